@@ -1,0 +1,554 @@
+#include "platform/engine/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <exception>
+#include <string>
+
+#include "platform/engine/Log.h"
+
+namespace engine {
+namespace {
+thread_local Engine* g_current = nullptr;
+
+template <class T, class Pred>
+void EraseIf(std::vector<T>& v, Pred pred) {
+    v.erase(std::remove_if(v.begin(), v.end(), pred), v.end());
+}
+}  // namespace
+
+// ---- routines, refs, components: the small pieces that need the engine ----
+
+void Routine::promise_type::unhandled_exception() noexcept {
+    // Game logic must not throw; if it does, the routine ends here rather than the game.
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Debug::LogWarning(std::string("a timed routine ended with an exception: ") + e.what());
+    } catch (...) {
+        Debug::LogWarning("a timed routine ended with an unknown exception");
+    }
+}
+
+namespace detail {
+void BeginWait(Routine::promise_type& promise, WaitKind kind, double seconds, std::function<bool()> predicate) {
+    Engine* e = promise.engine ? promise.engine : Engine::CurrentOrNull();
+    assert(e && "a routine waits outside any engine");
+    promise.wait.kind = kind;
+    promise.wait.setInFrame = e->frameCount();
+    promise.wait.until = kind == WaitKind::RealSeconds ? e->realtime() + seconds : e->timePrecise() + seconds;
+    promise.wait.predicate = std::move(predicate);
+}
+
+void RegisterComponent(Engine& engine, Component& component) { engine.OnComponentAdded(component); }
+}  // namespace detail
+
+ObjectRef::ObjectRef(const GameObject* obj) {
+    if (!obj) return;
+    engine_ = obj->engine_;
+    index_ = obj->slot_;
+    generation_ = obj->generation_;
+}
+
+GameObject* ObjectRef::get() const { return engine_ ? engine_->Resolve(index_, generation_) : nullptr; }
+
+Transform& Component::transform() const { return object_->transform(); }
+Engine& Component::engine() const { return object_->engine(); }
+bool Component::isActiveAndEnabled() const { return enabled && object_->activeInHierarchy(); }
+RoutineHandle Component::StartRoutine(Routine routine) { return engine().StartRoutine(*this, std::move(routine)); }
+void Component::StopRoutine(RoutineHandle handle) { engine().StopRoutine(handle); }
+void Component::StopAllRoutines() { engine().StopRoutinesOf(*this); }
+
+void Component::DefineInvokable(std::string name, std::function<void()> fn) {
+    for (auto& [n, f] : invokables_) {
+        if (n == name) {
+            f = std::move(fn);
+            return;
+        }
+    }
+    invokables_.emplace_back(std::move(name), std::move(fn));
+}
+void Component::Invoke(std::string_view name, float delaySeconds) {
+    engine().ScheduleInvoke(*this, std::string(name), delaySeconds);
+}
+void Component::CancelInvoke(std::string_view name) { engine().CancelInvoke(*this, name); }
+bool Component::IsInvoking(std::string_view name) const { return engine().IsInvoking(*this, name); }
+
+// ---- engine ----
+
+Engine::Engine() : previousCurrent_(g_current) { g_current = this; }
+
+Engine::~Engine() {
+    ClearRoutines();
+    subscriptions_.clear();
+    delayed_.clear();
+    // Objects go without callbacks: the world is being torn down as a whole.
+    components_.clear();
+    updaters_.clear();
+    pendingStart_.clear();
+    pendingAwake_.clear();
+    objects_.clear();
+    for (auto& s : slots_) s.object.reset();
+    if (g_current == this) g_current = previousCurrent_;
+}
+
+Engine& Engine::Current() {
+    assert(g_current && "no engine");
+    return *g_current;
+}
+Engine* Engine::CurrentOrNull() { return g_current; }
+
+GameObject* Engine::Resolve(uint32_t slot, uint32_t generation) const {
+    if (slot >= slots_.size()) return nullptr;
+    const Slot& s = slots_[slot];
+    if (s.generation != generation || !s.object || s.object->removed_) return nullptr;
+    return s.object.get();
+}
+
+GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
+    uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& slot = slots_[index];
+    slot.object.reset(new GameObject(*this));
+    GameObject& obj = *slot.object;
+    obj.name = std::move(name);
+    obj.slot_ = index;
+    obj.generation_ = slot.generation;
+    obj.order_ = nextOrder_++;
+    objects_.push_back(&obj);
+    byTag_[obj.tag_].push_back(&obj);
+    if (parent) obj.transform_.SetParent(parent, false);
+    return obj;
+}
+
+GameObject* Engine::Instantiate(const Template& tpl, Vector3 position, float rotationDegrees, GameObject* parent) {
+    if (!tpl) {
+        Debug::LogWarning("Instantiate: the template '" + tpl.name + "' is empty");
+        return nullptr;
+    }
+    Batch batch(*this);
+    GameObject& root = CreateObject(tpl.name, parent);
+    root.transform().SetPosition(position);
+    root.transform().SetRotation(rotationDegrees);
+    tpl.build(root);
+    return &root;
+}
+
+void Engine::Destroy(GameObject* obj) {
+    if (!obj || obj->removed_) return;
+    obj->destroyMarked_ = true;
+    anyMarked_ = true;
+}
+
+void Engine::Destroy(GameObject* obj, float delaySeconds) {
+    if (!obj || obj->removed_) return;
+    delayed_.push_back({Delayed::Kind::Destroy, ObjectRef(obj), nullptr, {}, time_ + delaySeconds, nextSeq_++});
+}
+
+void Engine::DontDestroyOnLoad(GameObject* obj) {
+    if (!obj) return;
+    GameObject* root = obj;
+    while (root->transform_.parent_) root = root->transform_.parent_;
+    root->keepOnLoad_ = true;
+}
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+    auto it = byTag_.find(std::string(tag));
+    if (it == byTag_.end()) return nullptr;
+    for (GameObject* o : it->second)
+        if (!o->removed_ && o->activeInHierarchy()) return o;
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    auto it = byTag_.find(std::string(tag));
+    if (it == byTag_.end()) return out;
+    for (GameObject* o : it->second)
+        if (!o->removed_ && o->activeInHierarchy()) out.push_back(o);
+    return out;
+}
+
+int Engine::CountWithTag(std::string_view tag) const {
+    auto it = byTag_.find(std::string(tag));
+    if (it == byTag_.end()) return 0;
+    int n = 0;
+    for (GameObject* o : it->second)
+        if (!o->removed_ && o->activeInHierarchy()) ++n;
+    return n;
+}
+
+GameObject* Engine::Find(std::string_view name) const {
+    for (GameObject* o : objects_)
+        if (!o->removed_ && o->name == name && o->activeInHierarchy()) return o;
+    return nullptr;
+}
+
+void Engine::OnTagChanged(GameObject& obj, const std::string& oldTag) {
+    auto& from = byTag_[oldTag];
+    from.erase(std::remove(from.begin(), from.end(), &obj), from.end());
+    auto& to = byTag_[obj.tag_];
+    auto pos = std::upper_bound(to.begin(), to.end(), obj.order_,
+                                [](uint64_t order, const GameObject* o) { return order < o->order_; });
+    to.insert(pos, &obj);
+}
+
+// ---- components ----
+
+void Engine::OnComponentAdded(Component& c) {
+    components_.push_back(&c);
+    if (c.needsUpdate_) updaters_.push_back(&c);
+    if (c.needsStart_ || c.needsUpdate_)
+        pendingStart_.push_back(&c);
+    else
+        c.started_ = true;
+    if (batchDepth_ > 0)
+        pendingAwake_.push_back(&c);
+    else
+        AwakeNow(c);
+}
+
+void Engine::AwakeNow(Component& c) {
+    if (c.awoken_ || c.removed_ || !c.object_->activeInHierarchy()) return;
+    c.awoken_ = true;
+    c.Awake();
+}
+
+void Engine::AwakeSubtree(GameObject& obj) {
+    if (!obj.activeInHierarchy()) return;
+    for (size_t i = 0; i < obj.components_.size(); ++i) AwakeNow(*obj.components_[i]);
+    auto children = obj.transform_.children_;
+    for (GameObject* child : children) AwakeSubtree(*child);
+}
+
+void Engine::OnActivated(GameObject& obj) {
+    if (batchDepth_ > 0) {
+        // Awake in creation order once the batch ends.
+        std::vector<GameObject*> stack{&obj};
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            for (auto& c : o->components_)
+                if (!c->awoken_) pendingAwake_.push_back(c.get());
+            for (GameObject* ch : o->transform_.children_) stack.push_back(ch);
+        }
+        return;
+    }
+    AwakeSubtree(obj);
+}
+
+void Engine::EndBatch() {
+    if (--batchDepth_ > 0) return;
+    while (!pendingAwake_.empty()) {
+        std::vector<Component*> batch;
+        batch.swap(pendingAwake_);
+        std::sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
+            return a->object_->order_ < b->object_->order_;
+        });
+        for (Component* c : batch) AwakeNow(*c);
+    }
+}
+
+// ---- scenes ----
+
+void Engine::RegisterScene(std::string name, SceneBuilder builder) { scenes_[std::move(name)] = std::move(builder); }
+
+bool Engine::HasScene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
+
+void Engine::LoadScene(std::string name) {
+    if (!HasScene(name)) {
+        Debug::LogWarning("LoadScene: there is no scene named '" + name + "'");
+        return;
+    }
+    pendingScene_ = std::move(name);
+}
+
+SubscriptionId Engine::SubscribeSceneLoaded(Component& owner, std::function<void(const std::string&)> handler) {
+    const uint64_t id = nextSubscription_++;
+    subscriptions_.push_back({id, &owner, ObjectRef(owner.object_), std::move(handler)});
+    return {id};
+}
+
+void Engine::Unsubscribe(SubscriptionId id) {
+    EraseIf(subscriptions_, [&](const Subscription& s) { return s.id == id.id; });
+}
+
+void Engine::PerformSceneLoad() {
+    std::string name = std::move(pendingScene_);
+    pendingScene_.clear();
+    for (GameObject* o : objects_)
+        if (!o->transform_.parent_ && !o->keepOnLoad_) o->destroyMarked_ = true;
+    anyMarked_ = true;
+    RemoveMarked();
+    activeScene_ = name;
+    {
+        Batch batch(*this);
+        scenes_[name](*this);
+    }
+    auto subs = subscriptions_;
+    for (auto& s : subs)
+        if (s.ownerObject.alive()) s.handler(name);
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (!c->removed_ && c->awoken_ && c->object_->activeInHierarchy()) c->OnLevelWasLoaded(name);
+    }
+}
+
+// ---- the frame ----
+
+void Engine::Step(float realDeltaSeconds) {
+    g_current = this;
+    float dt = realDeltaSeconds < 0 ? 0 : realDeltaSeconds;
+    if (maxDelta_ > 0 && dt > maxDelta_) dt = maxDelta_;
+    ++frame_;
+    unscaledDeltaTime_ = dt;
+    deltaTime_ = dt * timeScale_;
+    time_ += deltaTime_;
+    realtime_ += dt;
+
+    mainThread_.Drain();
+    if (!pendingScene_.empty()) PerformSceneLoad();
+    RunStarts();
+    RunUpdates();
+    RunRoutines();
+    RunDelayed();
+    RemoveMarked();
+    input_.EndFrame();
+}
+
+void Engine::Quit() {
+    if (quit_) return;
+    quit_ = true;
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (!components_[i]->removed_ && components_[i]->awoken_) components_[i]->OnApplicationQuit();
+}
+
+void Engine::RunStarts() {
+    std::vector<Component*> list;
+    list.swap(pendingStart_);
+    std::vector<Component*> kept;
+    for (Component* c : list) {
+        if (c->removed_ || c->started_) continue;
+        if (!c->awoken_ || !c->enabled || !c->object_->activeInHierarchy() || c->object_->condemned()) {
+            kept.push_back(c);
+            continue;
+        }
+        c->started_ = true;
+        c->Start();
+    }
+    // Components created during Start wait for the next frame, behind the ones still waiting.
+    kept.insert(kept.end(), pendingStart_.begin(), pendingStart_.end());
+    pendingStart_.swap(kept);
+}
+
+void Engine::RunUpdates() {
+    const size_t n = updaters_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = updaters_[i];
+        if (!c->removed_ && c->started_ && c->enabled && c->object_->activeInHierarchy()) c->Update();
+    }
+}
+
+RoutineHandle Engine::StartRoutine(Component& owner, Routine routine) {
+    if (!routine.valid()) return {};
+    auto entry = std::make_unique<RoutineEntry>();
+    entry->id = nextRoutineId_++;
+    entry->owner = &owner;
+    entry->ownerObject = ObjectRef(owner.object_);
+    entry->handle = routine.Release();
+    entry->handle.promise().engine = this;
+    RoutineEntry& e = *entry;
+    routines_.push_back(std::move(entry));
+    ResumeRoutine(e);  // the first step runs inside the caller
+    return {e.id};
+}
+
+void Engine::ResumeRoutine(RoutineEntry& entry) {
+    entry.handle.promise().wait.kind = WaitKind::None;
+    entry.running = true;
+    entry.handle.resume();
+    entry.running = false;
+}
+
+void Engine::StopRoutine(RoutineHandle handle) {
+    if (!handle) return;
+    for (auto& r : routines_)
+        if (r->id == handle.id) r->stopped = true;
+}
+
+void Engine::StopRoutinesOf(const Component& owner) {
+    for (auto& r : routines_)
+        if (r->owner == &owner) r->stopped = true;
+}
+
+bool Engine::IsRoutineRunning(RoutineHandle handle) const {
+    for (auto& r : routines_)
+        if (r->id == handle.id) return !r->stopped && !r->handle.done() && r->ownerObject.alive();
+    return false;
+}
+
+void Engine::RunRoutines() {
+    const size_t n = routines_.size();
+    for (size_t i = 0; i < n; ++i) {
+        RoutineEntry& r = *routines_[i];
+        if (r.stopped || r.handle.done()) continue;
+        if (!r.ownerObject.alive()) {
+            r.stopped = true;
+            continue;
+        }
+        const RoutineWait& w = r.handle.promise().wait;
+        if (frame_ <= w.setInFrame) continue;
+        bool due = false;
+        switch (w.kind) {
+            case WaitKind::GameSeconds: due = time_ >= w.until; break;
+            case WaitKind::RealSeconds: due = realtime_ >= w.until; break;
+            case WaitKind::NextFrame: due = true; break;
+            case WaitKind::Until: due = !w.predicate || w.predicate(); break;
+            case WaitKind::None: due = false; break;
+        }
+        if (due) ResumeRoutine(r);
+    }
+    for (auto& r : routines_) {
+        if ((r->stopped || r->handle.done()) && !r->running) {
+            r->handle.destroy();
+            r->handle = {};
+        }
+    }
+    EraseIf(routines_, [](const std::unique_ptr<RoutineEntry>& r) { return !r->handle; });
+}
+
+void Engine::ClearRoutines() {
+    for (auto& r : routines_)
+        if (r->handle) r->handle.destroy();
+    routines_.clear();
+}
+
+void Engine::ScheduleInvoke(Component& owner, std::string name, float delay) {
+    const bool known = std::any_of(owner.invokables_.begin(), owner.invokables_.end(),
+                                   [&](const auto& p) { return p.first == name; });
+    if (!known) {
+        Debug::LogWarning("Invoke: no operation named '" + name + "' on this component");
+        return;
+    }
+    delayed_.push_back({Delayed::Kind::Invoke, ObjectRef(owner.object_), &owner, std::move(name),
+                        time_ + static_cast<double>(delay), nextSeq_++});
+}
+
+void Engine::CancelInvoke(const Component& owner, std::string_view name) {
+    EraseIf(delayed_, [&](const Delayed& d) {
+        return d.kind == Delayed::Kind::Invoke && d.owner == &owner && d.name == name;
+    });
+}
+
+bool Engine::IsInvoking(const Component& owner, std::string_view name) const {
+    return std::any_of(delayed_.begin(), delayed_.end(), [&](const Delayed& d) {
+        return d.kind == Delayed::Kind::Invoke && d.owner == &owner && d.name == name && d.target.alive();
+    });
+}
+
+void Engine::RunDelayed() {
+    if (delayed_.empty()) return;
+    std::vector<Delayed> due;
+    std::vector<Delayed> rest;
+    for (auto& d : delayed_) (time_ >= d.due ? due : rest).push_back(std::move(d));
+    delayed_.swap(rest);
+    std::sort(due.begin(), due.end(), [](const Delayed& a, const Delayed& b) {
+        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+    });
+    for (auto& d : due) {
+        GameObject* target = d.target.get();
+        if (!target) continue;
+        if (d.kind == Delayed::Kind::Destroy) {
+            Destroy(target);
+            continue;
+        }
+        for (auto& [n, fn] : d.owner->invokables_) {
+            if (n == d.name) {
+                auto call = fn;  // the call may redefine its own entry
+                call();
+                break;
+            }
+        }
+    }
+}
+
+// ---- removal ----
+
+void Engine::MarkSubtreeRemoved(GameObject& obj, std::vector<GameObject*>& out) {
+    if (obj.removed_) return;
+    for (GameObject* child : obj.transform_.children_) MarkSubtreeRemoved(*child, out);
+    obj.removed_ = true;
+    out.push_back(&obj);
+}
+
+void Engine::RemoveMarked() {
+    if (!anyMarked_) return;
+    anyMarked_ = false;
+    std::vector<GameObject*> gone;
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* o = objects_[i];
+        if (o->destroyMarked_ && !o->removed_) MarkSubtreeRemoved(*o, gone);
+    }
+    if (gone.empty()) return;
+    for (GameObject* o : gone)
+        for (auto& c : o->components_) c->removed_ = true;
+    for (GameObject* o : gone)
+        for (auto& c : o->components_)
+            if (c->awoken_) c->OnDestroy();
+    for (GameObject* o : gone) {
+        GameObject* parent = o->transform_.parent_;
+        if (parent && !parent->removed_) {
+            auto& sib = parent->transform_.children_;
+            sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
+        }
+        auto& tagged = byTag_[o->tag_];
+        tagged.erase(std::remove(tagged.begin(), tagged.end(), o), tagged.end());
+    }
+    auto removedComponent = [](const Component* c) { return c->removed_; };
+    EraseIf(components_, removedComponent);
+    EraseIf(updaters_, removedComponent);
+    EraseIf(pendingStart_, removedComponent);
+    EraseIf(pendingAwake_, removedComponent);
+    EraseIf(objects_, [](const GameObject* o) { return o->removed_; });
+    for (auto& r : routines_) {
+        if (r->owner->removed_ && r->handle && !r->running) {
+            r->handle.destroy();
+            r->handle = {};
+        }
+    }
+    EraseIf(routines_, [](const std::unique_ptr<RoutineEntry>& r) { return !r->handle; });
+    EraseIf(subscriptions_, [](const Subscription& s) { return !s.ownerObject.alive(); });
+    EraseIf(delayed_, [](const Delayed& d) { return !d.target.alive(); });
+    for (GameObject* o : gone) {
+        Slot& s = slots_[o->slot_];
+        ++s.generation;
+        freeSlots_.push_back(o->slot_);
+        s.object.reset();
+    }
+}
+
+// ---- singletons ----
+
+Component* Engine::GetSingleton(std::type_index type) const {
+    auto it = singletons_.find(type);
+    if (it == singletons_.end() || !it->second.first.alive()) return nullptr;
+    return it->second.second;
+}
+
+void Engine::SetSingleton(std::type_index type, Component* component) {
+    if (!component) {
+        singletons_.erase(type);
+        return;
+    }
+    singletons_[type] = {ObjectRef(&component->gameObject()), component};
+}
+
+}  // namespace engine

@@ -1,0 +1,238 @@
+#pragma once
+// The engine: owns every object, runs the frame, keeps game time, scenes,
+// timed routines, delayed calls, input, the random source and the registry
+// of singletons. Deterministic: a seed, a fixed step and the same input give
+// the same frames.
+//
+// One frame (Step), in this order:
+//   0. completions posted by background threads run (MainThreadQueue);
+//   1. a scene load requested earlier happens: objects not kept are removed,
+//      the new scene is built (Awake as the build completes), then the
+//      scene-loaded handlers and OnLevelWasLoaded run;
+//   2. Start for components that have not started;
+//   3. Update, in creation order (objects made now start next frame);
+//   4. timed routines whose wait is over resume, then due delayed calls and
+//      delayed destructions run;
+//   5. objects marked for destruction are removed, children first; from here
+//      on they read as absent.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/Task.h"
+#include "platform/engine/Template.h"
+
+namespace engine {
+
+using SceneBuilder = std::function<void(Engine&)>;
+
+struct SubscriptionId {
+    uint64_t id = 0;
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine running the current frame (the most recently created one
+    // outside a frame). Components' static instances resolve through it.
+    static Engine& Current();
+    static Engine* CurrentOrNull();
+
+    // --- time ---
+    float time() const { return static_cast<float>(time_); }
+    double timePrecise() const { return time_; }
+    float deltaTime() const { return deltaTime_; }
+    float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+    double realtime() const { return realtime_; }
+    float timeScale() const { return timeScale_; }
+    void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+    uint64_t frameCount() const { return frame_; }
+    // Longest real step a measured frame may take (a stall does not teleport the game).
+    void SetMaxDeltaTime(float seconds) { maxDelta_ = seconds; }
+
+    // --- services every component may use ---
+    Input& input() { return input_; }
+    Random& random() { return random_; }
+    MainThreadQueue& mainThread() { return mainThread_; }
+
+    // --- objects ---
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    // Builds the template at a world position; null (with a warning) for an empty template.
+    GameObject* Instantiate(const Template& tpl, Vector3 position, float rotationDegrees = 0,
+                            GameObject* parent = nullptr);
+    void Destroy(GameObject* obj);
+    void Destroy(GameObject* obj, float delaySeconds);
+    void DontDestroyOnLoad(GameObject* obj);
+
+    // Lookups see active objects only, in creation order.
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    int CountWithTag(std::string_view tag) const;
+    GameObject* Find(std::string_view name) const;
+
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Component* c : components_) {
+            if (c->removed_) continue;
+            if (!includeInactive && !c->object_->activeInHierarchy()) continue;
+            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        }
+        return out;
+    }
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (Component* c : components_) {
+            if (c->removed_) continue;
+            if (!includeInactive && !c->object_->activeInHierarchy()) continue;
+            if (auto* t = dynamic_cast<T*>(c)) return t;
+        }
+        return nullptr;
+    }
+
+    size_t objectCount() const { return objects_.size(); }
+    const std::vector<GameObject*>& objects() const { return objects_; }
+
+    // --- scenes ---
+    void RegisterScene(std::string name, SceneBuilder builder);
+    bool HasScene(std::string_view name) const;
+    // Happens at the start of the next frame.
+    void LoadScene(std::string name);
+    const std::string& activeScene() const { return activeScene_; }
+    bool sceneLoadPending() const { return !pendingScene_.empty(); }
+    SubscriptionId SubscribeSceneLoaded(Component& owner, std::function<void(const std::string&)> handler);
+    void Unsubscribe(SubscriptionId id);
+
+    // --- the frame ---
+    void Step(float realDeltaSeconds);
+    // Tells every live component the app is quitting (OnApplicationQuit), once.
+    void Quit();
+    bool quitting() const { return quit_; }
+
+    // --- singletons registry (see Singleton.h) ---
+    Component* GetSingleton(std::type_index type) const;
+    void SetSingleton(std::type_index type, Component* component);
+
+    // --- used by components and routines ---
+    RoutineHandle StartRoutine(Component& owner, Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopRoutinesOf(const Component& owner);
+    bool IsRoutineRunning(RoutineHandle handle) const;
+    size_t routineCount() const { return routines_.size(); }
+    void ScheduleInvoke(Component& owner, std::string name, float delay);
+    void CancelInvoke(const Component& owner, std::string_view name);
+    bool IsInvoking(const Component& owner, std::string_view name) const;
+
+    // Groups creations so Awake runs once the whole hierarchy exists.
+    class Batch {
+    public:
+        explicit Batch(Engine& e) : e_(e) { ++e_.batchDepth_; }
+        ~Batch() { e_.EndBatch(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Engine& e_;
+    };
+
+    // Internal, called from GameObject / ObjectRef.
+    void OnComponentAdded(Component& c);
+    void OnActivated(GameObject& obj);
+    void OnTagChanged(GameObject& obj, const std::string& oldTag);
+    GameObject* Resolve(uint32_t slot, uint32_t generation) const;
+
+private:
+    struct Slot {
+        std::unique_ptr<GameObject> object;
+        uint32_t generation = 1;
+    };
+    struct RoutineEntry {
+        uint64_t id;
+        Component* owner;
+        ObjectRef ownerObject;
+        Routine::Handle handle;
+        bool stopped = false;
+        bool running = false;
+    };
+    struct Delayed {
+        enum class Kind { Invoke, Destroy } kind;
+        ObjectRef target;
+        Component* owner;  // for invokes
+        std::string name;
+        double due;
+        uint64_t seq;
+    };
+    struct Subscription {
+        uint64_t id;
+        Component* owner;
+        ObjectRef ownerObject;
+        std::function<void(const std::string&)> handler;
+    };
+
+    void EndBatch();
+    void AwakeNow(Component& c);
+    void AwakeSubtree(GameObject& obj);
+    void PerformSceneLoad();
+    void RunStarts();
+    void RunUpdates();
+    void RunRoutines();
+    void RunDelayed();
+    void RemoveMarked();
+    void MarkSubtreeRemoved(GameObject& obj, std::vector<GameObject*>& out);
+    void ResumeRoutine(RoutineEntry& entry);
+    void ClearRoutines();
+
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> freeSlots_;
+    std::vector<GameObject*> objects_;      // creation order
+    std::vector<Component*> components_;    // creation order
+    std::vector<Component*> updaters_;      // components with Update work
+    std::vector<Component*> pendingStart_;  // not yet started
+    std::vector<Component*> pendingAwake_;  // created inside a batch
+    std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
+    std::unordered_map<std::type_index, std::pair<ObjectRef, Component*>> singletons_;
+    std::map<std::string, SceneBuilder, std::less<>> scenes_;
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    std::vector<Delayed> delayed_;
+    std::vector<Subscription> subscriptions_;
+    bool anyMarked_ = false;
+    bool quit_ = false;
+
+    std::string activeScene_;
+    std::string pendingScene_;
+    int batchDepth_ = 0;
+    uint64_t nextOrder_ = 1;
+    uint64_t nextRoutineId_ = 1;
+    uint64_t nextSeq_ = 1;
+    uint64_t nextSubscription_ = 1;
+
+    double time_ = 0;
+    double realtime_ = 0;
+    float deltaTime_ = 0;
+    float unscaledDeltaTime_ = 0;
+    float timeScale_ = 1;
+    float maxDelta_ = 0;  // 0: no clamp (fixed steps)
+    uint64_t frame_ = 0;
+
+    Input input_;
+    Random random_;
+    MainThreadQueue mainThread_;
+    Engine* previousCurrent_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#pragma once
+// What the front end reads to draw the world: sprites, animators, materials.
+// Nothing here draws; these components only hold state.
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Image.h"
+
+namespace engine {
+
+// Sprites are named; the front end resolves the name against the art atlas.
+using SpriteId = std::string;
+
+class SpriteRenderer : public Component {
+public:
+    SpriteRenderer() {
+        needsStart_ = false;
+        needsUpdate_ = false;
+    }
+    explicit SpriteRenderer(SpriteId s) : SpriteRenderer() { sprite = std::move(s); }
+
+    SpriteId sprite;
+    Color color;            // tint
+    int sortingOrder = 0;   // within equal depth, higher draws later
+    float width = 1.0f;     // world units
+    float height = 1.0f;
+};
+
+// A looping animation with boolean parameters and a playback speed. The
+// front end picks the frame from game time × speed; components set parameters.
+class Animator : public Component {
+public:
+    Animator() {
+        needsStart_ = false;
+        needsUpdate_ = false;
+    }
+    explicit Animator(std::string clipName) : Animator() { clip = std::move(clipName); }
+
+    std::string clip;   // the animation's sprite base name (frames are clip + "_0", "_1", ...)
+    float speed = 1.0f; // playback speed
+    float phase = 0;    // offset in seconds, so animations need not run in step
+
+    void SetBool(std::string_view name, bool value) { bools_[std::string(name)] = value; }
+    bool GetBool(std::string_view name) const {
+        auto it = bools_.find(name);
+        return it != bools_.end() && it->second;
+    }
+    const std::map<std::string, bool, std::less<>>& bools() const { return bools_; }
+
+private:
+    std::map<std::string, bool, std::less<>> bools_;
+};
+
+// Named float parameters of a shader.
+class Material {
+public:
+    void SetFloat(std::string_view name, float value) { floats_[std::string(name)] = value; }
+    float GetFloat(std::string_view name) const {
+        auto it = floats_.find(name);
+        return it == floats_.end() ? 0.0f : it->second;
+    }
+    bool HasProperty(std::string_view name) const { return floats_.find(name) != floats_.end(); }
+
+private:
+    std::map<std::string, float, std::less<>> floats_;
+};
+
+}  // namespace engine
