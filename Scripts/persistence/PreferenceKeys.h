@@ -1,0 +1,14 @@
+#pragma once
+// The only keys the game keeps in the preference store, with the value each
+// reader assumes while the key is absent.
+#include <cstdint>
+
+class PreferenceKeys {
+public:
+    static constexpr const char* kMusicVolume = "MusicVolume";  // float, slider value
+    static constexpr const char* kSoundVolume = "SoundVolume";  // float, slider value
+    static constexpr const char* kLaunchCount = "LaunchCount";  // 32-bit integer
+
+    static constexpr float kDefaultVolume = 1.0f;
+    static constexpr int32_t kDefaultLaunchCount = 0;
+};

@@ -1,0 +1,30 @@
+#pragma once
+// The game's files in the data folder. Each name starts with "/" and is
+// appended to the folder's path as it stands.
+//
+// A user id comes from the sign-in service and ends up in a file name, so it
+// is checked first: letters, digits, "-" and "_" only, at most 128 of them.
+// Anything else ("../", "/", a NUL) would let a remote value choose a path.
+#include <optional>
+#include <string>
+#include <string_view>
+
+class SaveFileNames {
+public:
+    static constexpr std::string_view kSignedOutSave = "/SaveData_00000000000000000000";
+    static constexpr std::string_view kUserSavePrefix = "/SaveData_";
+    static constexpr std::string_view kUserDataPrefix = "/UserData_";
+    static constexpr std::string_view kFirstRun = "/FirstRun";
+    // What the first-run marker holds; only its existence is ever tested.
+    static constexpr std::string_view kFirstRunContent = "0000-0000-0000-00000000";
+
+    static std::string SignedOutSave(std::string_view dataFolder);
+    static std::string FirstRun(std::string_view dataFolder);
+    // None when the user id is not safe in a file name.
+    static std::optional<std::string> UserSave(std::string_view dataFolder, std::string_view userId);
+    static std::optional<std::string> UserData(std::string_view dataFolder, std::string_view userId);
+
+    // The twenty zeros of the signed-out save are refused too: that id would
+    // make a user's saves and the signed-out saves one file.
+    static bool IsSafeUserId(std::string_view userId);
+};

@@ -1,0 +1,32 @@
+#pragma once
+// The saved game: what "Resume" continues. Its text is indented JSON with
+// exactly these four members in this order; the file holds that text through
+// the save-text cipher, and `Score` is enciphered once more on its own.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Scripts/persistence/Outcome.h"
+
+class SaveGame {
+public:
+    std::string Score;            // the carried score, as a save text (see SavedScore)
+    float VirusLevel = 0;         // 0..20, whole
+    int32_t SpeedLevel = 0;       // 1 low, 2 medium, 3 high; 0 when no speed toggle was on
+    int32_t Is6TypesEnabled = 0;  // 1 on, 0 off
+
+    bool operator==(const SaveGame&) const = default;
+
+    std::string ToJson() const;
+    // Accepts `VirusLevel` written as 5 or 5.0 and ignores unknown members. A
+    // member missing, of the wrong type or out of its range rejects the text:
+    // the game would otherwise start a level no build can produce.
+    static Outcome<SaveGame> FromJson(std::string_view text);
+
+    // The whole file form: JSON through the cipher, and back.
+    Outcome<std::string> ToSaveText(std::string_view password) const;
+    // No value (and no error) when the text is the no-save marker or empty:
+    // there is simply nothing to continue. The marker never reaches the cipher.
+    static Outcome<std::optional<SaveGame>> FromSaveText(std::string_view saveText, std::string_view password);
+};
