@@ -38,9 +38,21 @@ public:
     }
     explicit Animator(std::string clipName) : Animator() { clip = std::move(clipName); }
 
-    std::string clip;   // the animation's sprite base name (frames are clip + "_0", "_1", ...)
-    float speed = 1.0f; // playback speed
-    float phase = 0;    // offset in seconds, so animations need not run in step
+    std::string clip;          // sprite base name; frame i is FrameName(i): clip + "0", clip + "1", ...
+    int frameCount = 1;
+    float framesPerSecond = 6;  // at speed 1
+    bool loop = true;           // else it holds the last frame
+    float speed = 1.0f;         // playback speed
+    float phase = 0;            // offset in seconds, so animations need not run in step
+
+    std::string FrameName(int i) const { return clip + std::to_string(i); }
+    // The frame shown at a given game time.
+    int FrameAt(double gameTime) const {
+        if (frameCount <= 1) return 0;
+        const double t = (gameTime + phase) * speed * framesPerSecond;
+        const long long f = t < 0 ? 0 : static_cast<long long>(t);
+        return loop ? static_cast<int>(f % frameCount) : static_cast<int>(f < frameCount ? f : frameCount - 1);
+    }
 
     void SetBool(std::string_view name, bool value) { bools_[std::string(name)] = value; }
     bool GetBool(std::string_view name) const {
