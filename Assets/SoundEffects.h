@@ -1,0 +1,13 @@
+#pragma once
+// Synthesized sound effects, one clip per name the game plays: "ButtonClick",
+// "OptionsClick", "PillMove", "PillTurn", "PillDown", "PillGoDown",
+// "PillsDestroy", "VirusDestroy", "VirusHit" (loops seamlessly), "NoMoreViruses".
+#include <vector>
+
+#include "platform/engine/AudioClip.h"
+
+namespace Assets {
+
+std::vector<engine::AudioClip> BuildSoundEffects();
+
+}  // namespace Assets

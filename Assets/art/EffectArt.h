@@ -1,0 +1,13 @@
+#pragma once
+#include "Assets/art/Paint.h"
+
+namespace Assets::art {
+
+// Frame 0..kKillEffectFrames-1 of the burst of colour 1..6.
+Image DrawKillEffect(int colour, int frame, int size);
+// Bonus decorations: 1 sparkles, 2 a star, 3 a star burst.
+Image DrawBonusDecoration(int strength);
+// Four-pointed twinkle (used by decorations and illustrations).
+void PaintSparkle(Image& img, float cx, float cy, float radius, const Color& c);
+
+}  // namespace Assets::art
