@@ -1,0 +1,49 @@
+#pragma once
+// Everything an operator can tune. Defaults are the production values; tests
+// lower the password-hashing cost and nothing else.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cloud/tree/ValueRules.h"
+
+namespace cloud {
+
+struct SmtpOptions {
+    std::string url;       // smtp://host:port or smtps://...; empty = write to the outbox
+    std::string from = "no-reply@pillfall.invalid";
+    std::string user;
+    std::string password;  // from the environment or a settings file, never a flag
+};
+
+struct CloudOptions {
+    // Argon2id cost. The default is libsodium's "interactive" level.
+    uint64_t argon2OpsLimit = 2;
+    size_t argon2MemLimitBytes = 64u * 1024 * 1024;
+
+    int64_t idTokenLifetimeMs = 60 * 60 * 1000;
+    int64_t recentSignInMs = 5 * 60 * 1000;
+    int64_t resetCodeLifetimeMs = 60 * 60 * 1000;
+    int64_t socialTokenLifetimeMs = 24 * 60 * 60 * 1000;
+
+    // Failed sign-ins allowed per window, per account and per client address.
+    int failuresPerAccount = 10;
+    int failuresPerAddress = 100;
+    int64_t failureWindowMs = 15 * 60 * 1000;
+
+    size_t maxBodyBytes = 1024 * 1024;
+    size_t maxPasswordBytes = 4096;
+    size_t maxDisplayNameBytes = 256;
+    ValueLimits values;
+
+    // Children every signed-in user may read in any record under "users".
+    std::vector<std::string> publicFields = {"username", "HighScore", "photo"};
+
+    std::filesystem::path outbox = "outbox";
+    SmtpOptions smtp;
+    // Base of links in mails (the public address of this service).
+    std::string publicUrl = "http://127.0.0.1:8080";
+};
+
+}  // namespace cloud

@@ -1,0 +1,42 @@
+#pragma once
+// What every part of the service shares for the life of the process.
+#include "cloud/Clock.h"
+#include "cloud/CloudOptions.h"
+#include "cloud/auth/PasswordHasher.h"
+#include "cloud/auth/RateLimiter.h"
+#include "cloud/auth/TokenStore.h"
+#include "cloud/mail/Mailer.h"
+#include "cloud/social/SocialProvider.h"
+#include "cloud/sql/SqlDatabase.h"
+
+namespace cloud {
+
+struct ServiceContext {
+    ServiceContext(SqlDatabase& database, const CloudOptions& opts, const Clock& clk, Mailer& mail)
+        : db(database),
+          options(opts),
+          clock(clk),
+          mailer(mail),
+          hasher(opts.argon2OpsLimit, opts.argon2MemLimitBytes),
+          tokens(opts.idTokenLifetimeMs),
+          limiter(opts.failureWindowMs),
+          social(clk, opts.socialTokenLifetimeMs) {}
+
+    SqlDatabase& db;
+    const CloudOptions& options;
+    const Clock& clock;
+    Mailer& mailer;
+    PasswordHasher hasher;
+    TokenStore tokens;
+    RateLimiter limiter;
+    SocialProvider social;
+};
+
+// One API call as the handlers see it, already parsed.
+struct ApiRequest {
+    std::string bearer;         // the ID token of "Authorization: Bearer ..."
+    std::string remoteAddress;  // the peer, for per-address limits
+    nlohmann::json body = nlohmann::json::object();
+};
+
+}  // namespace cloud

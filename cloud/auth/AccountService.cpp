@@ -1,0 +1,372 @@
+#include "cloud/auth/AccountService.h"
+
+#include "cloud/auth/AuthErrors.h"
+#include "cloud/auth/Authenticator.h"
+#include "cloud/auth/EmailAddress.h"
+#include "cloud/auth/Secrets.h"
+#include "cloud/sql/SqlError.h"
+#include "cloud/sql/Transaction.h"
+#include "cloud/tree/Path.h"
+
+namespace cloud {
+namespace ae = auth_error;
+namespace {
+
+// A string field of the body: nullopt when absent; `bad` set when present but
+// not a string.
+std::optional<std::string> StringField(const nlohmann::json& body, const char* name, bool& bad) {
+    auto it = body.find(name);
+    if (it == body.end() || it->is_null()) return std::nullopt;
+    if (!it->is_string()) {
+        bad = true;
+        return std::nullopt;
+    }
+    return it->get<std::string>();
+}
+
+Reply BadField(const char* name) { return ErrorReply(400, ae::kFailure, std::string("INVALID_") + name + ": must be a string"); }
+
+size_t CodePoints(const std::string& s) {
+    size_t n = 0;
+    for (char c : s)
+        if ((static_cast<unsigned char>(c) & 0xc0) != 0x80) ++n;
+    return n;
+}
+
+std::string AccountKey(const std::string& emailKey) { return "account:" + emailKey; }
+std::string AddressKey(const std::string& address) { return "address:" + address; }
+
+// A unique-key race between two requests lands here as a constraint error.
+bool IsConstraint(const SqlError& e) { return e.kind() == SqlError::Kind::Constraint; }
+
+}  // namespace
+
+std::optional<AccountService::Account> AccountService::FindByEmail(SqlConnection& conn, const std::string& email) {
+    auto rows = conn.Query(
+        "SELECT uid, email, password_hash, display_name, provider FROM accounts WHERE email_key = ?", {EmailKey(email)});
+    if (rows.empty()) return std::nullopt;
+    const auto& r = rows[0];
+    return Account{r.Text(0), r.IsNull(1) ? "" : r.Text(1), r.IsNull(2) ? "" : r.Text(2), r.Text(3), r.Text(4)};
+}
+
+std::optional<AccountService::Account> AccountService::FindByUid(SqlConnection& conn, const std::string& uid) {
+    auto rows = conn.Query("SELECT uid, email, password_hash, display_name, provider FROM accounts WHERE uid = ?", {uid});
+    if (rows.empty()) return std::nullopt;
+    const auto& r = rows[0];
+    return Account{r.Text(0), r.IsNull(1) ? "" : r.Text(1), r.IsNull(2) ? "" : r.Text(2), r.Text(3), r.Text(4)};
+}
+
+nlohmann::json AccountService::Profile(const Account& a) const {
+    return {{"localId", a.uid}, {"email", a.email}, {"displayName", a.displayName}, {"providerId", a.provider}};
+}
+
+nlohmann::json AccountService::SignedIn(const Account& a, const TokenPair& tokens) const {
+    auto j = Profile(a);
+    j["idToken"] = tokens.idToken;
+    j["refreshToken"] = tokens.refreshToken;
+    j["expiresIn"] = std::to_string(ctx_.tokens.idLifetimeMs() / 1000);
+    return j;
+}
+
+std::optional<Reply> AccountService::CheckNewPassword(const std::string& password) const {
+    if (password.empty()) return ErrorReply(400, ae::kMissingPassword, ae::kMissingPasswordText);
+    if (password.size() > ctx_.options.maxPasswordBytes)
+        return ErrorReply(400, ae::kFailure,
+                          "Password must be at most " + std::to_string(ctx_.options.maxPasswordBytes) + " bytes");
+    if (CodePoints(password) < 6) return ErrorReply(400, ae::kWeakPassword, ae::kWeakPasswordText);
+    return std::nullopt;
+}
+
+Reply AccountService::SignUp(const ApiRequest& req) {
+    bool bad = false;
+    auto email = StringField(req.body, "email", bad);
+    if (bad) return BadField("EMAIL");
+    auto password = StringField(req.body, "password", bad);
+    if (bad) return BadField("PASSWORD");
+    if (!email || email->empty()) return ErrorReply(400, ae::kMissingEmail, ae::kMissingEmailText);
+    if (!password || password->empty()) return ErrorReply(400, ae::kMissingPassword, ae::kMissingPasswordText);
+    if (!IsWellFormedEmail(*email)) return ErrorReply(400, ae::kInvalidEmail, ae::kInvalidEmailText);
+    {
+        auto conn = ctx_.db.Acquire();
+        if (FindByEmail(*conn, *email)) return ErrorReply(400, ae::kEmailAlreadyInUse, ae::kEmailInUseText);
+    }
+    if (auto weak = CheckNewPassword(*password)) return *weak;
+    auto hash = ctx_.hasher.Hash(*password);
+    if (!hash) return ErrorReply(503, ae::kFailure, "The service is busy. Try again later.");
+
+    Account a{NewUserId(), *email, *hash, "", "password"};
+    const int64_t now = ctx_.clock.NowMs();
+    auto conn = ctx_.db.Acquire();
+    try {
+        Transaction tx(*conn, TxKind::Write);
+        conn->Exec("INSERT INTO accounts(uid, email, email_key, password_hash, display_name, provider, created_at) "
+                   "VALUES (?, ?, ?, ?, '', 'password', ?)",
+                   {a.uid, a.email, EmailKey(a.email), a.passwordHash, now});
+        auto tokens = ctx_.tokens.IssuePair(*conn, a.uid, now, now);
+        tx.Commit();
+        return JsonReply(SignedIn(a, tokens));
+    } catch (const SqlError& e) {
+        if (IsConstraint(e)) return ErrorReply(400, ae::kEmailAlreadyInUse, ae::kEmailInUseText);
+        throw;
+    }
+}
+
+bool AccountService::SignInBlocked(SqlConnection& conn, const std::string& emailKey, const std::string& address) {
+    const int64_t now = ctx_.clock.NowMs();
+    return ctx_.limiter.Blocked(conn, AccountKey(emailKey), ctx_.options.failuresPerAccount, now) ||
+           ctx_.limiter.Blocked(conn, AddressKey(address), ctx_.options.failuresPerAddress, now);
+}
+
+void AccountService::RecordSignInFailure(const std::string& emailKey, const std::string& address) {
+    const int64_t now = ctx_.clock.NowMs();
+    auto conn = ctx_.db.Acquire();
+    Transaction tx(*conn, TxKind::Write);
+    ctx_.limiter.RecordFailure(*conn, AccountKey(emailKey), now);
+    ctx_.limiter.RecordFailure(*conn, AddressKey(address), now);
+    tx.Commit();
+}
+
+Reply AccountService::SignInWithPassword(const ApiRequest& req) {
+    bool bad = false;
+    auto email = StringField(req.body, "email", bad);
+    if (bad) return BadField("EMAIL");
+    auto password = StringField(req.body, "password", bad);
+    if (bad) return BadField("PASSWORD");
+    if (!email || email->empty()) return ErrorReply(400, ae::kMissingEmail, ae::kMissingEmailText);
+    if (!password || password->empty()) return ErrorReply(400, ae::kMissingPassword, ae::kMissingPasswordText);
+    if (!IsWellFormedEmail(*email)) return ErrorReply(400, ae::kInvalidEmail, ae::kInvalidEmailText);
+    const std::string key = EmailKey(*email);
+
+    std::optional<Account> account;
+    {
+        auto conn = ctx_.db.Acquire();
+        if (SignInBlocked(*conn, key, req.remoteAddress))
+            return ErrorReply(429, ae::kTooManyRequests, ae::kTooManyRequestsText);
+        account = FindByEmail(*conn, *email);
+    }
+    if (!account) {
+        RecordSignInFailure(key, req.remoteAddress);
+        return ErrorReply(400, ae::kUserNotFound, ae::kUserNotFoundText);
+    }
+    if (password->size() > ctx_.options.maxPasswordBytes || !ctx_.hasher.Verify(account->passwordHash, *password)) {
+        RecordSignInFailure(key, req.remoteAddress);
+        return ErrorReply(400, ae::kWrongPassword, ae::kWrongPasswordText);
+    }
+    const int64_t now = ctx_.clock.NowMs();
+    auto conn = ctx_.db.Acquire();
+    Transaction tx(*conn, TxKind::Write);
+    ctx_.limiter.Reset(*conn, AccountKey(key));
+    auto tokens = ctx_.tokens.IssuePair(*conn, account->uid, now, now);
+    tx.Commit();
+    return JsonReply(SignedIn(*account, tokens));
+}
+
+Reply AccountService::SignInWithIdp(const ApiRequest& req) {
+    bool bad = false;
+    auto token = StringField(req.body, "providerToken", bad);
+    if (bad || !token || token->empty())
+        return ErrorReply(400, ae::kInvalidCredential, ae::kInvalidCredentialText);
+    const int64_t now = ctx_.clock.NowMs();
+    auto conn = ctx_.db.Acquire();
+    auto who = ctx_.social.Resolve(*conn, *token);
+    if (!who) return ErrorReply(400, ae::kInvalidCredential, ae::kInvalidCredentialText);
+    const std::string subject = "social:" + who->account;
+    for (int attempt = 0;; ++attempt) {
+        try {
+            Transaction tx(*conn, TxKind::Write);
+            auto rows = conn->Query(
+                "SELECT uid, email, password_hash, display_name, provider FROM accounts WHERE provider_subject = ?",
+                {subject});
+            bool isNew = rows.empty();
+            Account a;
+            if (isNew) {
+                a = Account{NewUserId(), "", "", who->displayName, "social"};
+                conn->Exec("INSERT INTO accounts(uid, email, email_key, password_hash, display_name, provider, "
+                           "provider_subject, created_at) VALUES (?, NULL, NULL, NULL, ?, 'social', ?, ?)",
+                           {a.uid, a.displayName, subject, now});
+            } else {
+                const auto& r = rows[0];
+                a = Account{r.Text(0), r.IsNull(1) ? "" : r.Text(1), "", r.Text(3), r.Text(4)};
+            }
+            auto tokens = ctx_.tokens.IssuePair(*conn, a.uid, now, now);
+            tx.Commit();
+            auto body = SignedIn(a, tokens);
+            body["isNewUser"] = isNew;
+            return JsonReply(std::move(body));
+        } catch (const SqlError& e) {
+            // Two first sign-ins of one account at once: the loser retries and finds the winner's.
+            if (!IsConstraint(e) || attempt > 0) throw;
+        }
+    }
+}
+
+Reply AccountService::Refresh(const ApiRequest& req) {
+    bool bad = false;
+    auto token = StringField(req.body, "refreshToken", bad);
+    if (bad || !token || token->empty()) return ErrorReply(400, ae::kFailure, "MISSING_REFRESH_TOKEN");
+    const int64_t now = ctx_.clock.NowMs();
+    auto conn = ctx_.db.Acquire();
+    Transaction tx(*conn, TxKind::Write);
+    auto owner = ctx_.tokens.FindRefreshToken(*conn, *token);
+    if (!owner) return ErrorReply(401, ae::kInvalidUserToken, ae::kInvalidTokenText);
+    auto account = FindByUid(*conn, owner->uid);
+    if (!account) return ErrorReply(401, ae::kUserNotFound, ae::kUserNotFoundText);
+    auto idToken = ctx_.tokens.IssueIdToken(*conn, owner->uid, owner->authTimeMs, now);
+    tx.Commit();
+    auto body = SignedIn(*account, {idToken, *token});
+    return JsonReply(std::move(body));
+}
+
+Reply AccountService::Lookup(const ApiRequest& req) {
+    auto conn = ctx_.db.Acquire();
+    Reply reply;
+    auto owner = AuthenticateOrRespond(ctx_, *conn, req, reply);
+    if (!owner) return reply;
+    auto account = FindByUid(*conn, owner->uid);
+    if (!account) return ErrorReply(400, ae::kUserNotFound, ae::kUserNotFoundText);
+    return JsonReply({{"users", nlohmann::json::array({Profile(*account)})}});
+}
+
+Reply AccountService::Update(const ApiRequest& req) {
+    bool bad = false;
+    auto displayName = StringField(req.body, "displayName", bad);
+    if (bad) return BadField("DISPLAY_NAME");
+    auto email = StringField(req.body, "email", bad);
+    if (bad) return BadField("EMAIL");
+    auto password = StringField(req.body, "password", bad);
+    if (bad) return BadField("PASSWORD");
+    if (!displayName && !email && !password) return ErrorReply(400, ae::kFailure, "Nothing to update");
+    if (displayName && displayName->size() > ctx_.options.maxDisplayNameBytes)
+        return ErrorReply(400, ae::kFailure, "Display name must be at most " +
+                                                 std::to_string(ctx_.options.maxDisplayNameBytes) + " bytes");
+
+    std::optional<TokenOwner> owner;
+    std::optional<Account> account;
+    {
+        auto conn = ctx_.db.Acquire();
+        Reply reply;
+        owner = AuthenticateOrRespond(ctx_, *conn, req, reply);
+        if (!owner) return reply;
+        account = FindByUid(*conn, owner->uid);
+        if (!account) return ErrorReply(400, ae::kUserNotFound, ae::kUserNotFoundText);
+        const bool sensitive = email || password;
+        if (sensitive && ctx_.clock.NowMs() - owner->authTimeMs >= ctx_.options.recentSignInMs)
+            return ErrorReply(400, ae::kRequiresRecentLogin, ae::kRecentLoginText);
+        if (email) {
+            if (email->empty()) return ErrorReply(400, ae::kMissingEmail, ae::kMissingEmailText);
+            if (!IsWellFormedEmail(*email)) return ErrorReply(400, ae::kInvalidEmail, ae::kInvalidEmailText);
+            auto other = FindByEmail(*conn, *email);
+            if (other && other->uid != account->uid)
+                return ErrorReply(400, ae::kEmailAlreadyInUse, ae::kEmailInUseText);
+        }
+    }
+    std::optional<std::string> hash;
+    if (password) {
+        if (auto weak = CheckNewPassword(*password)) return *weak;
+        hash = ctx_.hasher.Hash(*password);
+        if (!hash) return ErrorReply(503, ae::kFailure, "The service is busy. Try again later.");
+    }
+
+    const int64_t now = ctx_.clock.NowMs();
+    auto conn = ctx_.db.Acquire();
+    try {
+        Transaction tx(*conn, TxKind::Write);
+        if (!FindByUid(*conn, account->uid)) return ErrorReply(400, ae::kUserNotFound, ae::kUserNotFoundText);
+        if (displayName) {
+            conn->Exec("UPDATE accounts SET display_name = ? WHERE uid = ?", {*displayName, account->uid});
+            account->displayName = *displayName;
+        }
+        if (email) {
+            conn->Exec("UPDATE accounts SET email = ?, email_key = ? WHERE uid = ?",
+                       {*email, EmailKey(*email), account->uid});
+            account->email = *email;
+        }
+        if (hash) conn->Exec("UPDATE accounts SET password_hash = ? WHERE uid = ?", {*hash, account->uid});
+        auto body = Profile(*account);
+        if (email || password) {
+            // New sign-in data ends every other session; the caller gets fresh tokens.
+            ctx_.tokens.RevokeAll(*conn, account->uid);
+            auto tokens = ctx_.tokens.IssuePair(*conn, account->uid, owner->authTimeMs, now);
+            body = SignedIn(*account, tokens);
+        }
+        tx.Commit();
+        return JsonReply(std::move(body));
+    } catch (const SqlError& e) {
+        if (IsConstraint(e)) return ErrorReply(400, ae::kEmailAlreadyInUse, ae::kEmailInUseText);
+        throw;
+    }
+}
+
+Reply AccountService::Delete(const ApiRequest& req) {
+    auto conn = ctx_.db.Acquire();
+    Transaction tx(*conn, TxKind::Write);
+    Reply reply;
+    auto owner = AuthenticateOrRespond(ctx_, *conn, req, reply);
+    if (!owner) return reply;
+    if (ctx_.clock.NowMs() - owner->authTimeMs >= ctx_.options.recentSignInMs)
+        return ErrorReply(400, ae::kRequiresRecentLogin, ae::kRecentLoginText);
+    conn->Exec("DELETE FROM accounts WHERE uid = ?", {owner->uid});
+    conn->Exec("DELETE FROM reset_codes WHERE uid = ?", {owner->uid});
+    ctx_.tokens.RevokeAll(*conn, owner->uid);
+    tx.Commit();
+    return JsonReply(nlohmann::json::object());
+}
+
+Reply AccountService::SendPasswordReset(const ApiRequest& req) {
+    bool bad = false;
+    auto email = StringField(req.body, "email", bad);
+    if (bad) return BadField("EMAIL");
+    if (!email || email->empty()) return ErrorReply(400, ae::kMissingEmail, ae::kMissingEmailText);
+    if (!IsWellFormedEmail(*email)) return ErrorReply(400, ae::kInvalidEmail, ae::kInvalidEmailText);
+    std::string code = NewSecretToken();
+    Account account;
+    {
+        auto conn = ctx_.db.Acquire();
+        Transaction tx(*conn, TxKind::Write);
+        auto found = FindByEmail(*conn, *email);
+        if (!found) return ErrorReply(400, ae::kUserNotFound, ae::kUserNotFoundText);
+        account = *found;
+        const int64_t now = ctx_.clock.NowMs();
+        conn->Exec("DELETE FROM reset_codes WHERE expires_at < ?", {now});
+        conn->Exec("INSERT INTO reset_codes(hash, uid, expires_at) VALUES (?, ?, ?)",
+                   {HashSecret(code), account.uid, now + ctx_.options.resetCodeLifetimeMs});
+        tx.Commit();
+    }
+    MailMessage m;
+    m.from = ctx_.options.smtp.from;
+    m.to = account.email;
+    m.subject = "Reset your Pillfall password";
+    m.body = "Hello,\n\nSomeone asked to reset the password of your Pillfall account " + account.email +
+             ".\nTo choose a new password, send this code with your new password to\n" + ctx_.options.publicUrl +
+             "/v1/accounts:resetPassword\n\n    " + code +
+             "\n\nThe code works once, for one hour. If you did not ask for this, ignore this message.\n";
+    if (auto err = ctx_.mailer.Send(m)) return ErrorReply(503, ae::kFailure, "Could not send the e-mail: " + *err);
+    return JsonReply({{"email", account.email}});
+}
+
+Reply AccountService::ResetPassword(const ApiRequest& req) {
+    bool bad = false;
+    auto code = StringField(req.body, "oobCode", bad);
+    if (bad) return BadField("OOB_CODE");
+    auto password = StringField(req.body, "newPassword", bad);
+    if (bad) return BadField("PASSWORD");
+    if (!code || code->empty() || code->size() > 128)
+        return ErrorReply(400, ae::kInvalidCredential, "The action code is invalid or has expired.");
+    if (auto weak = CheckNewPassword(password.value_or(""))) return *weak;
+    auto hash = ctx_.hasher.Hash(*password);
+    if (!hash) return ErrorReply(503, ae::kFailure, "The service is busy. Try again later.");
+    auto conn = ctx_.db.Acquire();
+    Transaction tx(*conn, TxKind::Write);
+    auto rows = conn->Query("SELECT uid, expires_at FROM reset_codes WHERE hash = ?", {HashSecret(*code)});
+    if (rows.empty() || rows[0].Int(1) <= ctx_.clock.NowMs())
+        return ErrorReply(400, ae::kInvalidCredential, "The action code is invalid or has expired.");
+    const std::string uid = rows[0].Text(0);
+    conn->Exec("DELETE FROM reset_codes WHERE uid = ?", {uid});
+    conn->Exec("UPDATE accounts SET password_hash = ? WHERE uid = ?", {*hash, uid});
+    ctx_.tokens.RevokeAll(*conn, uid);
+    auto account = FindByUid(*conn, uid);
+    tx.Commit();
+    return JsonReply({{"email", account ? account->email : ""}});
+}
+
+}  // namespace cloud

@@ -1,0 +1,40 @@
+#pragma once
+// The account endpoints: sign-up, the three sign-ins, token refresh, lookup,
+// update, delete and the password reset. Each takes the parsed request and
+// returns the whole answer. Password hashing runs outside any transaction so a
+// slow hash never holds the store's writer lock.
+#include "cloud/ServiceContext.h"
+#include "cloud/http/Reply.h"
+
+namespace cloud {
+
+class AccountService {
+public:
+    explicit AccountService(ServiceContext& ctx) : ctx_(ctx) {}
+
+    Reply SignUp(const ApiRequest& req);
+    Reply SignInWithPassword(const ApiRequest& req);
+    Reply SignInWithIdp(const ApiRequest& req);
+    Reply Refresh(const ApiRequest& req);
+    Reply Lookup(const ApiRequest& req);
+    Reply Update(const ApiRequest& req);
+    Reply Delete(const ApiRequest& req);
+    Reply SendPasswordReset(const ApiRequest& req);
+    Reply ResetPassword(const ApiRequest& req);
+
+private:
+    struct Account {
+        std::string uid, email, passwordHash, displayName, provider;
+    };
+    std::optional<Account> FindByEmail(SqlConnection& conn, const std::string& email);
+    std::optional<Account> FindByUid(SqlConnection& conn, const std::string& uid);
+    nlohmann::json Profile(const Account& a) const;
+    nlohmann::json SignedIn(const Account& a, const TokenPair& tokens) const;
+    bool SignInBlocked(SqlConnection& conn, const std::string& emailKey, const std::string& address);
+    void RecordSignInFailure(const std::string& emailKey, const std::string& address);
+    std::optional<Reply> CheckNewPassword(const std::string& password) const;
+
+    ServiceContext& ctx_;
+};
+
+}  // namespace cloud

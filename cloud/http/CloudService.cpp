@@ -1,0 +1,217 @@
+#include "cloud/http/CloudService.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "cloud/auth/AuthErrors.h"
+#include "cloud/http/QueryString.h"
+#include "cloud/mail/OutboxMailer.h"
+#include "cloud/mail/SmtpMailer.h"
+#include "cloud/social/AvatarImage.h"
+#include "cloud/sql/SqlError.h"
+#include "cloud/tree/DbErrors.h"
+#include "cloud/tree/ValueRules.h"
+
+namespace cloud {
+namespace {
+
+constexpr size_t kMaxJsonNesting = 64;
+constexpr size_t kMaxScoreboardTop = 100;
+constexpr size_t kMaxSocialAccountBytes = 128;
+
+std::string BearerToken(const std::string& header) {
+    if (header.size() < 7) return "";
+    std::string scheme = header.substr(0, 7);
+    for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return scheme == "bearer " ? header.substr(7) : "";
+}
+
+Reply NotFound() { return ErrorReply(404, 1, "Not found"); }
+Reply WrongMethod() { return ErrorReply(405, 1, "Method not allowed"); }
+
+std::optional<long> IntParam(const std::map<std::string, std::string>& q, const char* name, long fallback) {
+    auto it = q.find(name);
+    if (it == q.end()) return fallback;
+    long v = 0;
+    auto [p, ec] = std::from_chars(it->second.data(), it->second.data() + it->second.size(), v);
+    if (ec != std::errc() || p != it->second.data() + it->second.size()) return std::nullopt;
+    return v;
+}
+
+// orderBy="HighScore": the value is a JSON string, quotes included.
+std::optional<std::string> OrderByParam(const std::string& raw) {
+    auto j = nlohmann::json::parse(raw, nullptr, false);
+    if (!j.is_string()) return std::nullopt;
+    auto key = j.get<std::string>();
+    if (KeyProblem(key)) return std::nullopt;
+    return key;
+}
+
+}  // namespace
+
+CloudService::CloudService(std::unique_ptr<SqlDatabase> db, CloudOptions options, const Clock& clock)
+    : db_(std::move(db)), options_(std::move(options)), clock_(clock) {
+    if (options_.smtp.url.empty()) mailer_ = std::make_unique<OutboxMailer>(options_.outbox, clock_);
+    else mailer_ = std::make_unique<SmtpMailer>(options_.smtp, clock_);
+    ctx_ = std::make_unique<ServiceContext>(*db_, options_, clock_, *mailer_);
+    accounts_ = std::make_unique<AccountService>(*ctx_);
+    dbApi_ = std::make_unique<DatabaseApi>(*ctx_);
+}
+
+CloudService::~CloudService() = default;
+
+HttpResponse CloudService::Handle(const HttpRequest& req) {
+    Reply reply;
+    try {
+        reply = Route(req);
+    } catch (const std::exception& e) {
+        // Storage messages name tables and keys, never tokens or passwords (only
+        // their hashes reach SQL), so they are safe for the operator's log.
+        std::fprintf(stderr, "pillfall-cloud: %s %s failed: %s\n", req.method.c_str(),
+                     req.target.substr(0, req.target.find('?')).c_str(), e.what());
+        reply = ErrorReply(500, 1, "Internal error");
+    }
+    HttpResponse out;
+    out.status = reply.status;
+    out.contentType = reply.contentType;
+    out.body = reply.raw.empty() ? reply.body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) : reply.raw;
+    return out;
+}
+
+std::optional<Reply> CloudService::ParseBodyOrRespond(const HttpRequest& req, nlohmann::json& out, bool wantObject) {
+    if (req.body.size() > options_.maxBodyBytes) return ErrorReply(413, 1, "Request body too large");
+    if (JsonNestingDepth(req.body) > kMaxJsonNesting) return ErrorReply(400, 1, "Request body nested too deeply");
+    if (req.body.empty() && wantObject) {
+        out = nlohmann::json::object();
+        return std::nullopt;
+    }
+    out = nlohmann::json::parse(req.body, nullptr, false);
+    if (out.is_discarded()) return ErrorReply(400, 1, "Request body is not valid JSON");
+    if (wantObject && !out.is_object()) return ErrorReply(400, 1, "Request body must be a JSON object");
+    return std::nullopt;
+}
+
+Reply CloudService::Route(const HttpRequest& req) {
+    auto q = req.target.find('?');
+    std::string rawPath = req.target.substr(0, q);
+    std::string query = q == std::string::npos ? "" : req.target.substr(q + 1);
+    ApiRequest api;
+    api.bearer = BearerToken(req.authorization);
+    api.remoteAddress = req.remoteAddress;
+
+    if (rawPath.rfind("/v1/db/", 0) == 0 || rawPath == "/v1/db") return Db(req, rawPath.substr(6), query, api);
+    auto path = PercentDecode(rawPath, false);
+    if (!path) return ErrorReply(400, 1, "Broken percent-escape in path");
+    if (*path == "/v1/health") return req.method == "GET" ? Health() : WrongMethod();
+    if (*path == "/v1/scoreboard") return req.method == "GET" ? ScoreboardRoute(query, api) : WrongMethod();
+    if (path->rfind("/v1/social", 0) == 0) return Social(path->substr(10), req, query, api);
+    const bool isAccount = path->rfind("/v1/accounts:", 0) == 0;
+    if (!isAccount && *path != "/v1/token") return NotFound();
+    if (req.method != "POST") return WrongMethod();
+    if (auto bad = ParseBodyOrRespond(req, api.body, true)) return *bad;
+    if (!isAccount) return accounts_->Refresh(api);
+    return Accounts(path->substr(13), api);
+}
+
+Reply CloudService::Accounts(const std::string& action, const ApiRequest& api) {
+    if (action == "signUp") return accounts_->SignUp(api);
+    if (action == "signInWithPassword") return accounts_->SignInWithPassword(api);
+    if (action == "signInWithIdp") return accounts_->SignInWithIdp(api);
+    if (action == "lookup") return accounts_->Lookup(api);
+    if (action == "update") return accounts_->Update(api);
+    if (action == "delete") return accounts_->Delete(api);
+    if (action == "sendPasswordReset") return accounts_->SendPasswordReset(api);
+    if (action == "resetPassword") return accounts_->ResetPassword(api);
+    return NotFound();
+}
+
+Reply CloudService::Social(const std::string& route, const HttpRequest& req, const std::string& query,
+                           ApiRequest& api) {
+    if (route == ":login") {
+        if (req.method != "POST") return WrongMethod();
+        if (auto bad = ParseBodyOrRespond(req, api.body, true)) return *bad;
+        auto account = api.body.value("account", nlohmann::json());
+        auto name = api.body.value("displayName", nlohmann::json());
+        if (!account.is_string() || account.get<std::string>().empty() ||
+            account.get<std::string>().size() > kMaxSocialAccountBytes || KeyProblem(account.get<std::string>()))
+            return ErrorReply(400, auth_error::kInvalidCredential, "An account name (1 to 128 bytes) must be provided.");
+        if (!name.is_null() && (!name.is_string() || name.get<std::string>().size() > options_.maxDisplayNameBytes))
+            return ErrorReply(400, 1, "displayName must be a string of at most 256 bytes");
+        SocialAccount who{account.get<std::string>(), name.is_string() ? name.get<std::string>() : account.get<std::string>()};
+        auto conn = db_->Acquire();
+        auto token = ctx_->social.IssueToken(*conn, who);
+        return JsonReply({{"accessToken", token}, {"userId", who.account}, {"displayName", who.displayName},
+                          {"permissions", {"public_profile"}}});
+    }
+    if (route != "/me/picture" && route != "/me") return NotFound();
+    if (req.method != "GET") return WrongMethod();
+    std::optional<SocialAccount> who;
+    {
+        auto conn = db_->Acquire();
+        who = ctx_->social.Resolve(*conn, api.bearer);
+    }
+    if (!who) return ErrorReply(401, auth_error::kInvalidCredential, auth_error::kInvalidCredentialText);
+    if (route == "/me") return JsonReply({{"userId", who->account}, {"displayName", who->displayName}});
+    auto params = ParseQueryString(query);
+    if (!params) return ErrorReply(400, 1, "Broken query string");
+    auto type = params->count("type") ? params->at("type") : "square";
+    auto height = IntParam(*params, "height", 128);
+    auto width = IntParam(*params, "width", 128);
+    if (type != "square" || !height || !width || *height != *width || *height < 8 || *height > 1024)
+        return ErrorReply(400, 1, "Pictures are square, 8 to 1024 pixels: type=square&height=N&width=N");
+    auto jpeg = AvatarJpeg(who->account, static_cast<int>(*height));
+    if (!jpeg) return ErrorReply(500, 1, "Could not draw the picture");
+    Reply r;
+    r.contentType = "image/jpeg";
+    r.raw = std::move(*jpeg);
+    return r;
+}
+
+Reply CloudService::Db(const HttpRequest& req, const std::string& rawPath, const std::string& query, ApiRequest& api) {
+    std::string error;
+    auto path = ParseEncodedPath(rawPath, error);
+    if (!path) return ErrorReply(400, db_error::kInvalidPath, "Invalid path: " + error);
+    if (req.method == "GET") {
+        auto params = ParseQueryString(query);
+        if (!params) return ErrorReply(400, 1, "Broken query string");
+        std::optional<std::string> orderBy;
+        if (auto it = params->find("orderBy"); it != params->end()) {
+            orderBy = OrderByParam(it->second);
+            if (!orderBy) return ErrorReply(400, db_error::kInvalidPath, "orderBy must be a quoted key, like orderBy=\"HighScore\"");
+        }
+        return dbApi_->Get(api, *path, orderBy);
+    }
+    if (req.method == "PUT") {
+        nlohmann::json value;
+        if (req.body.empty()) return ErrorReply(400, db_error::kInvalidValue, "A value must be provided");
+        if (auto bad = ParseBodyOrRespond(req, value, false)) return *bad;
+        return dbApi_->Put(api, *path, value);
+    }
+    if (req.method == "DELETE") return dbApi_->Delete(api, *path);
+    return WrongMethod();
+}
+
+Reply CloudService::ScoreboardRoute(const std::string& query, const ApiRequest& api) {
+    auto params = ParseQueryString(query);
+    if (!params) return ErrorReply(400, 1, "Broken query string");
+    auto orderBy = params->count("orderBy") ? OrderByParam(params->at("orderBy")) : std::optional<std::string>("HighScore");
+    if (!orderBy) return ErrorReply(400, db_error::kInvalidPath, "orderBy must be a quoted key, like orderBy=\"HighScore\"");
+    auto top = IntParam(*params, "top", 10);
+    if (!top || *top < 0 || static_cast<size_t>(*top) > kMaxScoreboardTop)
+        return ErrorReply(400, 1, "top must be a number from 0 to 100");
+    std::string uid = params->count("uid") ? params->at("uid") : "";
+    if (!uid.empty() && KeyProblem(uid)) return ErrorReply(400, db_error::kInvalidPath, "uid is not a valid key");
+    return dbApi_->Scoreboard(api, *orderBy, static_cast<size_t>(*top), uid);
+}
+
+Reply CloudService::Health() {
+    try {
+        auto conn = db_->Acquire();
+        conn->Query("SELECT 1");
+    } catch (const SqlError&) {
+        return ErrorReply(503, 1, "Store unavailable");
+    }
+    return JsonReply({{"status", "ok"}});
+}
+
+}  // namespace cloud

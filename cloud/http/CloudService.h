@@ -1,0 +1,47 @@
+#pragma once
+// The whole service behind one call: routes a request to the account,
+// social-provider, database or scoreboard handlers and turns every failure
+// into an error answer. Thread-safe; the HTTP server calls it from many
+// threads, the embedded client from its workers.
+#include <memory>
+
+#include "cloud/Clock.h"
+#include "cloud/CloudOptions.h"
+#include "cloud/ServiceContext.h"
+#include "cloud/auth/AccountService.h"
+#include "cloud/http/HttpMessage.h"
+#include "cloud/mail/Mailer.h"
+#include "cloud/sql/SqlDatabase.h"
+#include "cloud/tree/DatabaseApi.h"
+
+namespace cloud {
+
+class CloudService {
+public:
+    CloudService(std::unique_ptr<SqlDatabase> db, CloudOptions options, const Clock& clock);
+    ~CloudService();
+
+    HttpResponse Handle(const HttpRequest& req);
+
+    SqlDatabase& database() { return *db_; }
+    const CloudOptions& options() const { return options_; }
+
+private:
+    Reply Route(const HttpRequest& req);
+    Reply Accounts(const std::string& action, const ApiRequest& api);
+    Reply Social(const std::string& route, const HttpRequest& req, const std::string& query, ApiRequest& api);
+    Reply Db(const HttpRequest& req, const std::string& rawPath, const std::string& query, ApiRequest& api);
+    Reply ScoreboardRoute(const std::string& query, const ApiRequest& api);
+    Reply Health();
+    std::optional<Reply> ParseBodyOrRespond(const HttpRequest& req, nlohmann::json& out, bool wantObject);
+
+    std::unique_ptr<SqlDatabase> db_;
+    CloudOptions options_;
+    const Clock& clock_;
+    std::unique_ptr<Mailer> mailer_;
+    std::unique_ptr<ServiceContext> ctx_;
+    std::unique_ptr<AccountService> accounts_;
+    std::unique_ptr<DatabaseApi> dbApi_;
+};
+
+}  // namespace cloud

@@ -1,0 +1,31 @@
+#pragma once
+// The answer to one API call, before it becomes HTTP: a status and a JSON body.
+// Errors have the body {"error": {"code": N, "message": TEXT}}.
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace cloud {
+
+struct Reply {
+    int status = 200;
+    nlohmann::json body = nlohmann::json::object();
+    std::string contentType = "application/json";
+    std::string raw;  // used instead of `body` for non-JSON answers (pictures)
+
+    bool ok() const { return status < 400; }
+};
+
+inline Reply ErrorReply(int status, int code, std::string message) {
+    Reply r;
+    r.status = status;
+    r.body = {{"error", {{"code", code}, {"message", std::move(message)}}}};
+    return r;
+}
+
+inline Reply JsonReply(nlohmann::json body) {
+    Reply r;
+    r.body = std::move(body);
+    return r;
+}
+
+}  // namespace cloud

@@ -1,0 +1,65 @@
+#include "cloud/sql/Schema.h"
+
+#include "cloud/sql/PostgresConnection.h"
+#include "cloud/sql/SqliteConnection.h"
+
+namespace cloud {
+namespace {
+
+// One row per leaf of the JSON tree, keyed by its path ("users/UID/save").
+// Byte order on paths is what makes a subtree one range scan, hence COLLATE "C".
+constexpr const char* kSqlite = R"SQL(
+CREATE TABLE IF NOT EXISTS nodes (path TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS accounts (
+    uid TEXT PRIMARY KEY, email TEXT, email_key TEXT UNIQUE, password_hash TEXT,
+    display_name TEXT NOT NULL DEFAULT '', provider TEXT NOT NULL,
+    provider_subject TEXT UNIQUE, created_at INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS tokens (
+    hash TEXT PRIMARY KEY, uid TEXT NOT NULL, kind INTEGER NOT NULL,
+    expires_at INTEGER NOT NULL, auth_time INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS tokens_uid ON tokens(uid);
+CREATE TABLE IF NOT EXISTS rate_limits (key TEXT PRIMARY KEY, window_start INTEGER NOT NULL, failures INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS reset_codes (hash TEXT PRIMARY KEY, uid TEXT NOT NULL, expires_at INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS social_tokens (
+    hash TEXT PRIMARY KEY, account TEXT NOT NULL, display_name TEXT NOT NULL, expires_at INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS sb_index (uid TEXT PRIMARY KEY, cls INTEGER NOT NULL, num REAL NOT NULL, str TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS sb_log (seq INTEGER PRIMARY KEY AUTOINCREMENT, uid TEXT);
+CREATE TABLE IF NOT EXISTS sb_meta (id INTEGER PRIMARY KEY, pruned_upto INTEGER NOT NULL);
+INSERT OR IGNORE INTO sb_meta(id, pruned_upto) VALUES (1, 0);
+)SQL";
+
+constexpr const char* kPostgres = R"SQL(
+SELECT pg_advisory_xact_lock(6100);
+CREATE TABLE IF NOT EXISTS nodes (path TEXT COLLATE "C" PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS accounts (
+    uid TEXT COLLATE "C" PRIMARY KEY, email TEXT, email_key TEXT UNIQUE, password_hash TEXT,
+    display_name TEXT NOT NULL DEFAULT '', provider TEXT NOT NULL,
+    provider_subject TEXT UNIQUE, created_at BIGINT NOT NULL);
+CREATE TABLE IF NOT EXISTS tokens (
+    hash TEXT PRIMARY KEY, uid TEXT NOT NULL, kind INTEGER NOT NULL,
+    expires_at BIGINT NOT NULL, auth_time BIGINT NOT NULL);
+CREATE INDEX IF NOT EXISTS tokens_uid ON tokens(uid);
+CREATE TABLE IF NOT EXISTS rate_limits (key TEXT PRIMARY KEY, window_start BIGINT NOT NULL, failures INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS reset_codes (hash TEXT PRIMARY KEY, uid TEXT NOT NULL, expires_at BIGINT NOT NULL);
+CREATE TABLE IF NOT EXISTS social_tokens (
+    hash TEXT PRIMARY KEY, account TEXT NOT NULL, display_name TEXT NOT NULL, expires_at BIGINT NOT NULL);
+CREATE TABLE IF NOT EXISTS sb_index (uid TEXT COLLATE "C" PRIMARY KEY, cls INTEGER NOT NULL,
+    num DOUBLE PRECISION NOT NULL, str TEXT COLLATE "C" NOT NULL);
+CREATE TABLE IF NOT EXISTS sb_log (seq BIGSERIAL PRIMARY KEY, uid TEXT COLLATE "C");
+CREATE TABLE IF NOT EXISTS sb_meta (id INTEGER PRIMARY KEY, pruned_upto BIGINT NOT NULL);
+INSERT INTO sb_meta(id, pruned_upto) VALUES (1, 0) ON CONFLICT DO NOTHING;
+)SQL";
+
+}  // namespace
+
+void ApplySchema(SqlDatabase& db) {
+    auto lease = db.Acquire();
+    if (db.dialect() == Dialect::Sqlite) {
+        static_cast<SqliteConnection&>(*lease).ExecScript(std::string("BEGIN IMMEDIATE;") + kSqlite + "COMMIT;");
+    } else {
+        // Instances starting together would race on CREATE; the lock makes it one at a time.
+        static_cast<PostgresConnection&>(*lease).ExecScript(std::string("BEGIN;") + kPostgres + "COMMIT;");
+    }
+}
+
+}  // namespace cloud

@@ -1,0 +1,34 @@
+#pragma once
+// One connection to the store. SQL is written once, with `?` placeholders, in the
+// dialect both SQLite and PostgreSQL accept; the backend adapts placeholders.
+// A connection is used by one thread at a time (the pool hands it out).
+#include <string_view>
+
+#include "cloud/sql/SqlValue.h"
+
+namespace cloud {
+
+enum class TxKind {
+    Read,   // a consistent snapshot for several statements
+    Write,  // serialised against other writers where the backend needs it
+};
+
+class SqlConnection {
+public:
+    virtual ~SqlConnection() = default;
+
+    virtual SqlRows Query(std::string_view sql, const SqlArgs& args = {}) = 0;
+    // Returns the number of rows changed.
+    virtual int64_t Exec(std::string_view sql, const SqlArgs& args = {}) = 0;
+
+    virtual void Begin(TxKind kind) = 0;
+    virtual void Commit() = 0;
+    virtual void Rollback() = 0;
+
+    // A lock held until the transaction ends, shared or exclusive, across every
+    // service instance on the same store. Backends with a single writer at a
+    // time need none.
+    virtual void LockForTransaction(int64_t key, bool shared) = 0;
+};
+
+}  // namespace cloud

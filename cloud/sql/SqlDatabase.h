@@ -1,0 +1,50 @@
+#pragma once
+// A store: a pool of connections plus the schema it was opened with.
+#include <memory>
+#include <string>
+
+#include "cloud/sql/SqlConnection.h"
+
+namespace cloud {
+
+class SqlDatabase;
+
+// A connection borrowed from the pool; returned when the lease ends.
+class ConnectionLease {
+public:
+    ConnectionLease(SqlDatabase& owner, std::unique_ptr<SqlConnection> conn);
+    ConnectionLease(ConnectionLease&&) noexcept = default;
+    ConnectionLease& operator=(ConnectionLease&&) = delete;
+    ConnectionLease(const ConnectionLease&) = delete;
+    ~ConnectionLease();
+
+    SqlConnection& operator*() const { return *conn_; }
+    SqlConnection* operator->() const { return conn_.get(); }
+
+private:
+    SqlDatabase* owner_;
+    std::unique_ptr<SqlConnection> conn_;
+};
+
+enum class Dialect { Sqlite, Postgres };
+
+class SqlDatabase {
+public:
+    virtual ~SqlDatabase() = default;
+    virtual Dialect dialect() const = 0;
+    virtual ConnectionLease Acquire() = 0;
+    virtual std::string Describe() const = 0;  // for logs: never holds a password
+
+protected:
+    friend class ConnectionLease;
+    virtual void Release(std::unique_ptr<SqlConnection> conn) = 0;
+};
+
+inline ConnectionLease::ConnectionLease(SqlDatabase& owner, std::unique_ptr<SqlConnection> conn)
+    : owner_(&owner), conn_(std::move(conn)) {}
+
+inline ConnectionLease::~ConnectionLease() {
+    if (conn_) owner_->Release(std::move(conn_));
+}
+
+}  // namespace cloud

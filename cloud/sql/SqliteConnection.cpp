@@ -1,0 +1,143 @@
+#include "cloud/sql/SqliteConnection.h"
+
+#include <sqlite3.h>
+
+#include "cloud/sql/SqlError.h"
+
+namespace cloud {
+
+void SqliteConnection::StmtDeleter::operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+
+SqliteConnection::SqliteConnection(const std::filesystem::path& file, std::mutex& writer)
+    : writer_(writer), writeLock_(writer, std::defer_lock) {
+    int rc = sqlite3_open_v2(file.c_str(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw SqlError(SqlError::Kind::Other, "cannot open " + file.string() + ": " + msg);
+    }
+    sqlite3_busy_timeout(db_, 10000);
+    // WAL keeps readers off the writer's back; NORMAL sync survives a crash of
+    // the process (the log is complete on disk before a commit returns to the
+    // OS), only a power cut may drop the last commits.
+    ExecScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF;");
+}
+
+SqliteConnection::~SqliteConnection() {
+    cache_.clear();
+    sqlite3_close(db_);
+}
+
+void SqliteConnection::Fail(const std::string& what, int rc) const {
+    auto kind = (rc & 0xff) == SQLITE_CONSTRAINT ? SqlError::Kind::Constraint : SqlError::Kind::Other;
+    throw SqlError(kind, what + ": " + sqlite3_errmsg(db_));
+}
+
+void SqliteConnection::ExecScript(const std::string& sql) {
+    char* err = nullptr;
+    int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        std::string msg = err ? err : "unknown error";
+        sqlite3_free(err);
+        throw SqlError(SqlError::Kind::Other, "sqlite: " + msg);
+    }
+}
+
+sqlite3_stmt* SqliteConnection::Prepare(std::string_view sql, const SqlArgs& args) {
+    auto key = std::string(sql);
+    auto it = cache_.find(key);
+    if (it == cache_.end()) {
+        sqlite3_stmt* raw = nullptr;
+        int rc = sqlite3_prepare_v3(db_, key.c_str(), static_cast<int>(key.size()), SQLITE_PREPARE_PERSISTENT,
+                                    &raw, nullptr);
+        if (rc != SQLITE_OK) Fail("prepare", rc);
+        it = cache_.emplace(key, Stmt(raw)).first;
+    }
+    sqlite3_stmt* st = it->second.get();
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    for (size_t i = 0; i < args.size(); ++i) {
+        int idx = static_cast<int>(i) + 1;
+        const auto& a = args[i];
+        int rc = SQLITE_OK;
+        if (auto n = std::get_if<int64_t>(&a)) {
+            rc = sqlite3_bind_int64(st, idx, *n);
+        } else if (auto d = std::get_if<double>(&a)) {
+            rc = sqlite3_bind_double(st, idx, *d);
+        } else if (auto s = std::get_if<std::string>(&a)) {
+            rc = sqlite3_bind_text(st, idx, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+        } else {
+            rc = sqlite3_bind_null(st, idx);
+        }
+        if (rc != SQLITE_OK) Fail("bind", rc);
+    }
+    return st;
+}
+
+SqlRows SqliteConnection::Query(std::string_view sql, const SqlArgs& args) {
+    sqlite3_stmt* st = Prepare(sql, args);
+    SqlRows rows;
+    for (;;) {
+        int rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) {
+            sqlite3_reset(st);
+            Fail("step", rc);
+        }
+        SqlRow row;
+        int n = sqlite3_column_count(st);
+        row.cols.reserve(static_cast<size_t>(n));
+        for (int c = 0; c < n; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER: row.cols.emplace_back(int64_t{sqlite3_column_int64(st, c)}); break;
+                case SQLITE_FLOAT: row.cols.emplace_back(sqlite3_column_double(st, c)); break;
+                case SQLITE_NULL: row.cols.emplace_back(std::monostate{}); break;
+                default: {
+                    auto text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                    row.cols.emplace_back(std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st, c))));
+                }
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    sqlite3_reset(st);
+    return rows;
+}
+
+int64_t SqliteConnection::Exec(std::string_view sql, const SqlArgs& args) {
+    Query(sql, args);
+    return sqlite3_changes64(db_);
+}
+
+void SqliteConnection::Begin(TxKind kind) {
+    if (kind == TxKind::Write) {
+        writeLock_.lock();
+        try {
+            Exec("BEGIN IMMEDIATE", {});
+        } catch (...) {
+            writeLock_.unlock();
+            throw;
+        }
+        return;
+    }
+    Exec("BEGIN", {});
+}
+
+void SqliteConnection::Commit() {
+    try {
+        Exec("COMMIT", {});
+    } catch (...) {
+        Rollback();
+        throw;
+    }
+    if (writeLock_.owns_lock()) writeLock_.unlock();
+}
+
+void SqliteConnection::Rollback() {
+    if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (writeLock_.owns_lock()) writeLock_.unlock();
+}
+
+}  // namespace cloud

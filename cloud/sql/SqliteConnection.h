@@ -1,0 +1,44 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "cloud/sql/SqlConnection.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace cloud {
+
+class SqliteConnection final : public SqlConnection {
+public:
+    SqliteConnection(const std::filesystem::path& file, std::mutex& writer);
+    ~SqliteConnection() override;
+
+    SqlRows Query(std::string_view sql, const SqlArgs& args) override;
+    int64_t Exec(std::string_view sql, const SqlArgs& args) override;
+    void Begin(TxKind kind) override;
+    void Commit() override;
+    void Rollback() override;
+    void LockForTransaction(int64_t, bool) override {}  // one writer at a time already
+
+    void ExecScript(const std::string& sql);
+
+private:
+    struct StmtDeleter {
+        void operator()(sqlite3_stmt* s) const;
+    };
+    using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
+
+    sqlite3_stmt* Prepare(std::string_view sql, const SqlArgs& args);
+    [[noreturn]] void Fail(const std::string& what, int rc) const;
+
+    sqlite3* db_ = nullptr;
+    std::mutex& writer_;
+    std::unique_lock<std::mutex> writeLock_;
+    std::unordered_map<std::string, Stmt> cache_;
+};
+
+}  // namespace cloud

@@ -1,0 +1,113 @@
+#include "cloud/tree/DatabaseApi.h"
+
+#include <algorithm>
+
+#include "cloud/auth/Authenticator.h"
+#include "cloud/sql/Transaction.h"
+#include "cloud/tree/DbErrors.h"
+#include "cloud/tree/TreeStore.h"
+#include "cloud/tree/ValueOrder.h"
+#include "cloud/tree/ValueRules.h"
+
+namespace cloud {
+namespace de = db_error;
+
+int64_t LockKeyFor(const std::string& text) {
+    uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return static_cast<int64_t>(h >> 1);
+}
+
+DatabaseApi::DatabaseApi(ServiceContext& ctx)
+    : ctx_(ctx), rules_(ctx.options.publicFields), index_("users", "HighScore") {}
+
+Reply DatabaseApi::Get(const ApiRequest& req, const Path& path, const std::optional<std::string>& orderBy) {
+    auto conn = ctx_.db.Acquire();
+    Reply reply;
+    auto owner = AuthenticateOrRespond(ctx_, *conn, req, reply);
+    if (!owner) return reply;
+    auto access = rules_.Read(path, owner->uid);
+    if (access == ReadAccess::Denied) return ErrorReply(403, de::kPermissionDenied, de::kPermissionDeniedText);
+    TreeStore::LeafFilter filter;
+    if (access == ReadAccess::PublicOnly) filter = rules_.PublicFilter(path);
+
+    Transaction tx(*conn, TxKind::Read);
+    if (!orderBy) {
+        auto value = TreeStore::Read(*conn, path, filter);
+        tx.Commit();
+        return JsonReply(std::move(value));
+    }
+    auto children = TreeStore::ReadChildren(*conn, path, filter);
+    tx.Commit();
+    std::vector<std::pair<OrderKey, size_t>> order;
+    order.reserve(children.size());
+    for (size_t i = 0; i < children.size(); ++i) {
+        const auto& v = children[i].second;
+        static const nlohmann::json kNull;
+        const nlohmann::json& sortValue = v.is_object() && v.contains(*orderBy) ? v[*orderBy] : kNull;
+        order.emplace_back(MakeOrderKey(children[i].first, sortValue), i);
+    }
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return OrderLess(a.first, b.first); });
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& [key, i] : order)
+        list.push_back({{"key", children[i].first}, {"value", std::move(children[i].second)}});
+    return JsonReply(std::move(list));
+}
+
+Reply DatabaseApi::Put(const ApiRequest& req, const Path& path, const nlohmann::json& value) {
+    return Write(req, path, value);
+}
+
+Reply DatabaseApi::Delete(const ApiRequest& req, const Path& path) { return Write(req, path, nullptr); }
+
+Reply DatabaseApi::Write(const ApiRequest& req, const Path& path, const nlohmann::json& value) {
+    auto conn = ctx_.db.Acquire();
+    Reply reply;
+    auto owner = AuthenticateOrRespond(ctx_, *conn, req, reply);
+    if (!owner) return reply;
+    if (!rules_.CanWrite(path, owner->uid)) return ErrorReply(403, de::kPermissionDenied, de::kPermissionDeniedText);
+    std::string error;
+    auto stored = NormalizeValue(value, path.Depth(), ctx_.options.values, error);
+    if (!stored) return ErrorReply(400, de::kInvalidValue, "Invalid value: " + error);
+
+    Transaction tx(*conn, TxKind::Write);
+    // Writers of one record queue behind each other on every instance, so two
+    // overlapping writes never interleave their leaves.
+    conn->LockForTransaction(LockKeyFor(path.keys[0] + "/" + path.keys[1]), false);
+    TreeStore::Write(*conn, path, *stored);
+    index_.AfterWrite(*conn, path, *stored);
+    tx.Commit();
+    return JsonReply(std::move(*stored));
+}
+
+nlohmann::json DatabaseApi::PublicRecord(SqlConnection& conn, const std::string& key) {
+    Path record{{index_.parent(), key}};
+    return TreeStore::Read(conn, record, rules_.PublicFilter(record));
+}
+
+Reply DatabaseApi::Scoreboard(const ApiRequest& req, const std::string& orderBy, size_t top, const std::string& userKey) {
+    if (orderBy != index_.orderBy())
+        return ErrorReply(400, de::kIndexNotDefined, "Index not defined: the scoreboard orders by \"" + index_.orderBy() + "\"");
+    {
+        auto conn = ctx_.db.Acquire();
+        Reply reply;
+        if (!AuthenticateOrRespond(ctx_, *conn, req, reply)) return reply;
+    }
+    Standing standing = index_.Query(ctx_.db, top, userKey);
+    auto conn = ctx_.db.Acquire();
+    Transaction tx(*conn, TxKind::Read);
+    nlohmann::json topList = nlohmann::json::array();
+    for (const auto& r : standing.top)
+        topList.push_back({{"key", r.key}, {"position", r.position}, {"value", PublicRecord(*conn, r.key)}});
+    nlohmann::json user;
+    if (standing.user)
+        user = {{"key", standing.user->key}, {"position", standing.user->position},
+                {"value", PublicRecord(*conn, standing.user->key)}};
+    tx.Commit();
+    return JsonReply({{"count", standing.count}, {"top", std::move(topList)}, {"user", std::move(user)}});
+}
+
+}  // namespace cloud

@@ -1,0 +1,38 @@
+#pragma once
+// The JSON-tree endpoints: read, write and delete any path the access rules
+// allow, children ordered by a child key, and the indexed scoreboard.
+#include <optional>
+#include <string>
+
+#include "cloud/ServiceContext.h"
+#include "cloud/http/Reply.h"
+#include "cloud/scoreboard/ScoreboardIndex.h"
+#include "cloud/tree/AccessRules.h"
+
+namespace cloud {
+
+class DatabaseApi {
+public:
+    explicit DatabaseApi(ServiceContext& ctx);
+
+    // `orderBy`: the child key to order the children by, when asked.
+    Reply Get(const ApiRequest& req, const Path& path, const std::optional<std::string>& orderBy);
+    Reply Put(const ApiRequest& req, const Path& path, const nlohmann::json& value);
+    Reply Delete(const ApiRequest& req, const Path& path);
+    Reply Scoreboard(const ApiRequest& req, const std::string& orderBy, size_t top, const std::string& userKey);
+
+    ScoreboardIndex& index() { return index_; }
+
+private:
+    Reply Write(const ApiRequest& req, const Path& path, const nlohmann::json& value);
+    nlohmann::json PublicRecord(SqlConnection& conn, const std::string& key);
+
+    ServiceContext& ctx_;
+    AccessRules rules_;
+    ScoreboardIndex index_;
+};
+
+// A stable 64-bit hash (FNV-1a) naming a store-wide lock; the same in every instance.
+int64_t LockKeyFor(const std::string& text);
+
+}  // namespace cloud

@@ -1,0 +1,133 @@
+#include "cloud/tree/TreeStore.h"
+
+#include <algorithm>
+
+#include "cloud/tree/ValueOrder.h"
+
+namespace cloud {
+namespace {
+
+std::string JoinChild(const std::string& base, const std::string& key) {
+    return base.empty() ? key : base + "/" + key;
+}
+
+void Flatten(const std::string& at, const nlohmann::json& v, std::vector<std::pair<std::string, std::string>>& out) {
+    if (!v.is_object()) {
+        out.emplace_back(at, v.dump());
+        return;
+    }
+    for (const auto& [key, child] : v.items()) Flatten(JoinChild(at, key), child, out);
+}
+
+std::vector<std::string_view> SplitKeys(std::string_view rel) {
+    std::vector<std::string_view> keys;
+    size_t start = 0;
+    while (start <= rel.size()) {
+        size_t end = rel.find('/', start);
+        if (end == std::string_view::npos) end = rel.size();
+        keys.push_back(rel.substr(start, end - start));
+        start = end + 1;
+    }
+    return keys;
+}
+
+void Place(nlohmann::json& root, const std::vector<std::string_view>& keys, nlohmann::json leaf) {
+    nlohmann::json* at = &root;
+    for (auto k : keys) {
+        if (!at->is_object()) *at = nlohmann::json::object();
+        at = &(*at)[std::string(k)];
+    }
+    *at = std::move(leaf);
+}
+
+}  // namespace
+
+nlohmann::json TreeStore::Read(SqlConnection& conn, const Path& path, const LeafFilter& filter) {
+    const std::string joined = path.Joined();
+    auto exact = conn.Query("SELECT value FROM nodes WHERE path = ?", {joined});
+    if (!exact.empty()) {
+        if (filter && !filter({})) return nullptr;
+        auto v = nlohmann::json::parse(exact[0].Text(0), nullptr, false);
+        return v.is_discarded() ? nlohmann::json() : v;
+    }
+    SqlRows rows;
+    size_t prefix = 0;
+    if (path.IsRoot()) {
+        rows = conn.Query("SELECT path, value FROM nodes WHERE path > '' ORDER BY path");
+    } else {
+        auto range = DescendantRange(joined);
+        rows = conn.Query("SELECT path, value FROM nodes WHERE path >= ? AND path < ? ORDER BY path", {range.lo, range.hi});
+        prefix = range.lo.size();
+    }
+    nlohmann::json out;
+    for (const auto& row : rows) {
+        auto keys = SplitKeys(std::string_view(row.Text(0)).substr(prefix));
+        if (filter && !filter(keys)) continue;
+        auto leaf = nlohmann::json::parse(row.Text(1), nullptr, false);
+        if (leaf.is_discarded()) continue;
+        Place(out, keys, std::move(leaf));
+    }
+    return out;
+}
+
+std::vector<std::pair<std::string, nlohmann::json>> TreeStore::ReadChildren(SqlConnection& conn, const Path& path,
+                                                                              const LeafFilter& filter) {
+    const std::string joined = path.Joined();
+    SqlRows rows;
+    size_t prefix = 0;
+    if (path.IsRoot()) {
+        rows = conn.Query("SELECT path, value FROM nodes WHERE path > '' ORDER BY path");
+    } else {
+        auto range = DescendantRange(joined);
+        rows = conn.Query("SELECT path, value FROM nodes WHERE path >= ? AND path < ? ORDER BY path", {range.lo, range.hi});
+        prefix = range.lo.size();
+    }
+    // Rows of one child are contiguous in path order: everything between
+    // "k/" and "k0" starts with "k/".
+    std::vector<std::pair<std::string, nlohmann::json>> children;
+    for (const auto& row : rows) {
+        auto keys = SplitKeys(std::string_view(row.Text(0)).substr(prefix));
+        if (children.empty() || children.back().first != keys[0]) children.emplace_back(std::string(keys[0]), nullptr);
+        if (filter && !filter(keys)) continue;
+        auto leaf = nlohmann::json::parse(row.Text(1), nullptr, false);
+        if (leaf.is_discarded()) continue;
+        auto& value = children.back().second;
+        if (keys.size() == 1) {
+            value = std::move(leaf);
+        } else {
+            Place(value, {keys.begin() + 1, keys.end()}, std::move(leaf));
+        }
+    }
+    std::sort(children.begin(), children.end(), [](const auto& a, const auto& b) { return KeyLess(a.first, b.first); });
+    return children;
+}
+
+void TreeStore::Write(SqlConnection& conn, const Path& path, const nlohmann::json& stored) {
+    const std::string joined = path.Joined();
+    if (path.IsRoot()) {
+        conn.Exec("DELETE FROM nodes");
+    } else {
+        auto range = DescendantRange(joined);
+        conn.Exec("DELETE FROM nodes WHERE path = ?", {joined});
+        conn.Exec("DELETE FROM nodes WHERE path >= ? AND path < ?", {range.lo, range.hi});
+        // A scalar standing at an ancestor would otherwise shadow the new subtree.
+        std::string ancestor;
+        conn.Exec("DELETE FROM nodes WHERE path = ?", {ancestor});
+        for (size_t i = 0; i + 1 < path.keys.size(); ++i) {
+            ancestor = JoinChild(ancestor, path.keys[i]);
+            conn.Exec("DELETE FROM nodes WHERE path = ?", {ancestor});
+        }
+    }
+    if (stored.is_null()) return;
+    std::vector<std::pair<std::string, std::string>> leaves;
+    Flatten(joined, stored, leaves);
+    for (const auto& [p, v] : leaves) conn.Exec("INSERT INTO nodes(path, value) VALUES (?, ?)", {p, v});
+}
+
+bool TreeStore::Exists(SqlConnection& conn, const std::string& joined) {
+    if (!conn.Query("SELECT 1 FROM nodes WHERE path = ?", {joined}).empty()) return true;
+    auto range = DescendantRange(joined);
+    return !conn.Query("SELECT 1 FROM nodes WHERE path >= ? AND path < ? LIMIT 1", {range.lo, range.hi}).empty();
+}
+
+}  // namespace cloud

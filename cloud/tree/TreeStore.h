@@ -1,0 +1,36 @@
+#pragma once
+// The JSON tree on top of the `nodes` table: one row per leaf, keyed by its
+// joined path. A subtree is one range scan; a write replaces a subtree and
+// drops any leaf standing where an ancestor object now has to be.
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "cloud/sql/SqlConnection.h"
+#include "cloud/tree/Path.h"
+
+namespace cloud {
+
+class TreeStore {
+public:
+    // Decides, from a leaf's path relative to the read path, whether it is read.
+    using LeafFilter = std::function<bool(const std::vector<std::string_view>& relativeKeys)>;
+
+    // The value at `path`, null when absent.
+    static nlohmann::json Read(SqlConnection& conn, const Path& path, const LeafFilter& filter = {});
+
+    // The children of `path` in key order, each with its value after `filter`;
+    // a child whose leaves were all filtered out stays in the list with null.
+    static std::vector<std::pair<std::string, nlohmann::json>> ReadChildren(SqlConnection& conn, const Path& path,
+                                                                            const LeafFilter& filter = {});
+
+    // Replaces the value at `path` with `stored` (already normalised; null
+    // deletes). Runs inside the caller's write transaction.
+    static void Write(SqlConnection& conn, const Path& path, const nlohmann::json& stored);
+
+    // Whether anything is stored at or below `joined`.
+    static bool Exists(SqlConnection& conn, const std::string& joined);
+};
+
+}  // namespace cloud
