@@ -1,0 +1,151 @@
+#include "Scripts/audio/AudioManager.h"
+
+#include <cmath>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+
+namespace {
+constexpr std::string_view kTheme = "StartTheme";
+constexpr std::string_view kStartScene = "StartScene";
+constexpr std::string_view kVirusHit = "VirusHit";
+
+Sound* FindByName(std::vector<Sound>& list, std::string_view name) {
+    for (Sound& s : list)
+        if (s._name == name) return &s;
+    return nullptr;
+}
+
+bool IsPlaying(const Sound& s) { return s._source && s._source->isPlaying(); }
+}  // namespace
+
+void AudioManager::Awake() {
+    engine::ClaimPersistentInstance(*this);
+    if (!mixer) engine::Debug::LogWarning("AudioManager: no mixer set; music and effects stay silent");
+    MakeSources(_music, "Music");
+    MakeSources(_sounds, "Sounds");
+    for (Sound& s : _sounds)
+        if (s._name == kVirusHit) _virusHitSound = &s;
+}
+
+void AudioManager::MakeSources(std::vector<Sound>& list, std::string_view group) {
+    engine::AudioMixerGroup* output = nullptr;
+    if (mixer) {
+        auto matches = mixer->FindMatchingGroups(group);
+        if (!matches.empty()) output = matches.front();
+    }
+    for (Sound& s : list) {
+        auto& source = gameObject().AddComponent<engine::AudioSource>();
+        source.SetOutput(output);
+        source.SetClip(s._clip);
+        source.volume = s._volume;
+        source.pitch = s._pitch;
+        source.loop = s._loop;
+        s._source = &source;
+    }
+}
+
+void AudioManager::Start() {
+    engine().SubscribeSceneLoaded(*this, [this](const std::string& scene) { OnSceneLoaded(scene); });
+}
+
+void AudioManager::OnSceneLoaded(const std::string& scene) {
+    if (scene == kStartScene) PlayMusic(kTheme);
+}
+
+bool AudioManager::AnyMusicPlaying() const {
+    for (const Sound& s : _music)
+        if (IsPlaying(s)) return true;
+    return false;
+}
+
+void AudioManager::Update() {
+    _isMusicPlaying = AnyMusicPlaying();
+    if (!_isMusicPlaying) {
+        if (startScreenExists && startScreenExists())
+            PlayMusic(kTheme);
+        else
+            PlayRandomMusic();
+    }
+    if (_virusHitSound && hitAnimationsStopped && hitAnimationsStopped() && IsPlaying(*_virusHitSound))
+        _virusHitSound->_source->Stop();
+}
+
+void AudioManager::PlayMusic(std::string_view name) {
+    Sound* entry = FindByName(_music, name);
+    if (!entry) return;
+    StopMusic();
+    if (entry->_source) entry->_source->Play();
+}
+
+void AudioManager::StopMusic() {
+    for (Sound& s : _music)
+        if (IsPlaying(s)) s._source->Stop();
+}
+
+void AudioManager::PlayRandomMusic() {
+    StopMusic();
+    const int n = static_cast<int>(_music.size());
+    int k = engine().random().Range(1, n - 1);
+    // Never the same track twice in a row: step past a repeat, wrapping to the first track.
+    if (k == _prevMusicNumber) k = k < n - 1 ? k + 1 : 1;
+    if (k < 0 || k >= n) return;
+    Sound& entry = _music[static_cast<size_t>(k)];
+    if (!entry._source || entry._source->isPlaying()) return;
+    entry._source->Play();
+    _prevMusicNumber = k;
+}
+
+void AudioManager::PlaySound(std::string_view name) {
+    Sound* entry = FindByName(_sounds, name);
+    if (entry && entry->_source) entry->_source->Play();
+}
+
+void AudioManager::SetVolumes(std::vector<Sound>& list, bool on) {
+    for (Sound& s : list)
+        if (s._source) s._source->volume = on ? s._volume : 0.0f;
+}
+
+void AudioManager::OffMusic() {
+    SetVolumes(_music, false);
+    _isMusicOn = false;
+}
+
+void AudioManager::OnMusic() {
+    SetVolumes(_music, true);
+    _isMusicOn = true;
+}
+
+void AudioManager::OffSounds() {
+    SetVolumes(_sounds, false);
+    _isSoundsOn = false;
+}
+
+void AudioManager::OnSounds() {
+    SetVolumes(_sounds, true);
+    _isSoundsOn = true;
+}
+
+void AudioManager::StopSounds() {
+    for (Sound& s : _sounds)
+        if (IsPlaying(s)) s._source->Stop();
+}
+
+void AudioManager::PauseSounds() {
+    for (Sound& s : _sounds)
+        if (IsPlaying(s)) s._source->Pause();
+}
+
+void AudioManager::ContinuePlaySounds() {
+    for (Sound& s : _sounds)
+        if (s._source) s._source->UnPause();
+}
+
+void AudioManager::SetMusicLevel(float sliderValue) {
+    if (mixer) mixer->SetFloat("MusicVol", 20.0f * std::log10(sliderValue));
+}
+
+void AudioManager::SetSFXLevel(float sliderValue) {
+    if (mixer) mixer->SetFloat("SoundsVol", 20.0f * std::log10(sliderValue));
+}

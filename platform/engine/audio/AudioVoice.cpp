@@ -1,0 +1,94 @@
+#include "platform/engine/audio/AudioVoice.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/audio/AudioFormat.h"
+
+namespace engine {
+namespace {
+
+constexpr uint64_t kFractionMask = (uint64_t{1} << kVoiceFractionBits) - 1;
+constexpr float kFractionScale = 1.0f / 4294967296.0f;
+constexpr size_t kRampFrames = 512;           // ~12 ms: long enough to hide a volume jump's click
+constexpr size_t kMaxAdvanceChunk = size_t{1} << 20;  // keeps step * frames far from overflow
+constexpr int kMaxClipRate = 384000;
+
+uint64_t EndOf(const AudioClip& clip) { return static_cast<uint64_t>(clip.frames()) << kVoiceFractionBits; }
+
+// Wraps or ends a voice that has run past its clip; false when it ended.
+bool SettleAtEnd(VoiceState& voice, uint64_t end, bool loop) {
+    if (voice.position < end) return true;
+    if (loop) {
+        voice.position %= end;
+        return true;
+    }
+    StopVoice(voice);
+    return false;
+}
+
+struct Frame {
+    float l = 0, r = 0;
+};
+
+Frame ReadFrame(const AudioClip& clip, size_t index) {
+    const float* f = clip.samples.data() + index * static_cast<size_t>(clip.channels);
+    return clip.channels > 1 ? Frame{f[0], f[1]} : Frame{f[0], f[0]};
+}
+
+}  // namespace
+
+bool ClipPlayable(const AudioClip* clip) {
+    if (!clip || clip->channels < 1 || clip->sampleRate < 1 || clip->sampleRate > kMaxClipRate) return false;
+    const size_t n = clip->frames();
+    return n > 0 && n < (size_t{1} << 31);
+}
+
+uint64_t VoiceStep(const AudioClip& clip, float pitch) {
+    if (!(pitch > kPitchMin)) return 0;
+    pitch = std::min(pitch, kPitchMax);
+    const double ratio = static_cast<double>(pitch) * clip.sampleRate / kOutputSampleRate;
+    return static_cast<uint64_t>(std::llround(ratio * 4294967296.0));
+}
+
+void StopVoice(VoiceState& voice) {
+    voice.playing = false;
+    voice.paused = false;
+    voice.position = 0;
+}
+
+void MixVoice(VoiceState& voice, const AudioClip& clip, uint64_t step, bool loop, float gain, float* out,
+              size_t frames) {
+    const uint64_t end = EndOf(clip);
+    const size_t n = clip.frames();
+    const float from = voice.lastGain < 0 ? gain : voice.lastGain;
+    const size_t ramp = from == gain ? 0 : std::min(frames, kRampFrames);
+    voice.lastGain = gain;
+    for (size_t i = 0; i < frames; ++i) {
+        if (!SettleAtEnd(voice, end, loop)) return;
+        const size_t index = static_cast<size_t>(voice.position >> kVoiceFractionBits);
+        const float frac = static_cast<float>(voice.position & kFractionMask) * kFractionScale;
+        const Frame a = ReadFrame(clip, index);
+        // Past the last frame a one-shot fades into silence; a loop into its first frame.
+        const Frame b = index + 1 < n ? ReadFrame(clip, index + 1) : loop ? ReadFrame(clip, 0) : Frame{};
+        const float g = i < ramp ? from + (gain - from) * static_cast<float>(i + 1) / static_cast<float>(ramp) : gain;
+        out[2 * i] += (a.l + (b.l - a.l) * frac) * g;
+        out[2 * i + 1] += (a.r + (b.r - a.r) * frac) * g;
+        voice.position += step;
+    }
+    SettleAtEnd(voice, end, loop);
+}
+
+void AdvanceVoice(VoiceState& voice, const AudioClip& clip, uint64_t step, bool loop, float gain, size_t frames) {
+    const uint64_t end = EndOf(clip);
+    voice.lastGain = gain;
+    if (!SettleAtEnd(voice, end, loop)) return;
+    while (frames > 0) {
+        const size_t chunk = std::min(frames, kMaxAdvanceChunk);
+        voice.position += step * chunk;
+        if (!SettleAtEnd(voice, end, loop)) return;
+        frames -= chunk;
+    }
+}
+
+}  // namespace engine
