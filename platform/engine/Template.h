@@ -18,3 +18,15 @@ struct Template {
 };
 
 }  // namespace engine
+
+#include <memory>
+
+namespace engine {
+// How scene set-up hands templates to components: shared, so a template lives
+// as long as anything that can still copy it.
+using TemplateRef = std::shared_ptr<const Template>;
+
+inline TemplateRef MakeTemplate(std::string name, std::function<void(GameObject& root)> build) {
+    return std::make_shared<const Template>(Template{std::move(name), std::move(build)});
+}
+}  // namespace engine

@@ -1,0 +1,57 @@
+#include "Scenes/GameLevelScene.h"
+
+#include "Assets/SpriteNames.h"
+#include "Scenes/Templates.h"
+#include "Scripts/level_screen/InGameUIManager.h"
+#include "Scripts/persistence/SaveManager.h"
+#include "Scripts/playfield/GameFieldController.h"
+#include "Scripts/playfield/LevelSettingsManager.h"
+#include "Scripts/playfield/ScoreManager.h"
+#include "platform/engine/Rendering.h"
+
+namespace Scenes {
+
+namespace Names = Assets::SpriteNames;
+
+void CreateLevelSettings(engine::Engine& engine, float virusLevel, int speedLevel, bool sixColours) {
+    engine::GameObject& obj = engine.CreateObject("LevelSettingsManager");
+    obj.SetTag("LevelSettingsManager");
+    auto& s = obj.AddComponent<LevelSettingsManager>();
+    s._virusLevel = virusLevel;
+    s._speedLevel = speedLevel;
+    s._is6TypesEnabled = sixColours;
+}
+
+void BuildGameLevel(engine::Engine& engine) {
+    // Controllers that the playfield finds at its creation come first.
+    engine.CreateObject("SaveManager").AddComponent<SaveManager>();
+    engine.CreateObject("InGameUIManager").AddComponent<InGameUIManager>();
+    engine.CreateObject("ScoreManager").AddComponent<ScoreManager>();
+
+    const LevelTemplates templates = MakeLevelTemplates();
+    engine::GameObject& field = engine.CreateObject("GameField");
+    field.SetTag("GameField");
+    field.transform().localPosition = {0, 0, 0};
+    auto& fc = field.AddComponent<GameFieldController>();
+    fc._width = kFieldWidth;
+    fc._height = kFieldHeight;
+    fc._virus = templates.virus;
+    fc._pill = templates.pill;
+    fc._bonus = templates.bonus;
+
+    engine::GameObject& back = engine.CreateObject("FieldBackground", &field);
+    auto& br = back.AddComponent<engine::SpriteRenderer>(std::string(Names::FieldBackground));
+    br.width = static_cast<float>(kFieldWidth);
+    br.height = static_cast<float>(kFieldHeight);
+    back.transform().localPosition = {0, 0, 5};
+    engine::GameObject& frame = engine.CreateObject("FieldFrame", &field);
+    auto& fr = frame.AddComponent<engine::SpriteRenderer>(std::string(Names::FieldFrame));
+    const float border = 2.0f * static_cast<float>(Assets::kFieldFrameBorder) / static_cast<float>(Assets::kPixelsPerCell);
+    fr.width = static_cast<float>(kFieldWidth) + border;
+    fr.height = static_cast<float>(kFieldHeight) + border;
+    frame.transform().localPosition = {0, 0, 4};
+}
+
+void RegisterScenes(engine::Engine& engine) { engine.RegisterScene(kGameLevel, BuildGameLevel); }
+
+}  // namespace Scenes

@@ -1,0 +1,23 @@
+#pragma once
+// The level scene "GameLevel": the playfield with its templates, and the
+// screen and controllers around it.
+#include "platform/engine/Engine.h"
+
+namespace Scenes {
+
+inline constexpr const char* kGameLevel = "GameLevel";
+inline constexpr const char* kStartScene = "StartScene";
+
+inline constexpr int kFieldWidth = 8;
+inline constexpr int kFieldHeight = 16;
+
+void BuildGameLevel(engine::Engine& engine);
+
+// The settings holder normally comes from the start screen; a level launched
+// on its own (the headless runner, tests) makes one with these settings.
+void CreateLevelSettings(engine::Engine& engine, float virusLevel, int speedLevel, bool sixColours);
+
+// Registers every scene of the game with the engine.
+void RegisterScenes(engine::Engine& engine);
+
+}  // namespace Scenes

@@ -1,0 +1,139 @@
+#pragma once
+// The playfield: the grid, virus placement, per-colour counters and the turn
+// cycle that spawns pills, checks lines, runs cascades and ends the level.
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Scripts/playfield/Cell.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Template.h"
+
+class InGameUIManager;
+class VirusController;
+
+// A cell object placed by a set layout instead of the random placement.
+struct LayoutPiece {
+    Cell cell;
+    int typeA = 1;
+    int typeB = 1;
+    bool isHalf = false;  // a lone pill half
+};
+
+class GameFieldController : public engine::Component {
+public:
+    // --- fields, in declaration order ---
+    int _width = 8;
+    int _height = 16;
+    int _virusesCount = 0;
+    engine::TemplateRef _virus;
+    engine::TemplateRef _pill;
+    float _fallTime = 0.8f;
+    float _deltaFallTime = 0.5f;
+    bool _is6TypesLevel = false;
+    int _highLinesOffset = 3;
+    float _previousTimeVertical = 0;
+
+    class Grid {
+    public:
+        void Allocate(int width, int height);  // height includes the overflow row
+        bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+        engine::GameObject* At(int x, int y) const { return Inside(x, y) ? cells_[Index(x, y)].get() : nullptr; }
+        engine::GameObject* At(Cell c) const { return At(c.x, c.y); }
+        // Outside the grid counts as taken: walls and floor.
+        bool Empty(int x, int y) const { return Inside(x, y) && At(x, y) == nullptr; }
+        void Set(int x, int y, engine::GameObject* obj) {
+            if (Inside(x, y)) cells_[Index(x, y)] = engine::ObjectRef(obj);
+        }
+        void Set(Cell c, engine::GameObject* obj) { Set(c.x, c.y, obj); }
+        int width() const { return width_; }
+        int height() const { return height_; }
+        bool allocated() const { return !cells_.empty(); }
+
+    private:
+        size_t Index(int x, int y) const { return static_cast<size_t>(x) * static_cast<size_t>(height_) + y; }
+        int width_ = 0;
+        int height_ = 0;
+        std::vector<engine::ObjectRef> cells_;
+    };
+    Grid _grid;
+
+    engine::Vector3 _gameFieldPosition;
+    bool _noPill = false;
+    engine::ObjectRef _nextPill;
+    engine::ObjectRef _currentPill;
+    Cell _currentFirstHalfPillPositionInGrid;
+    Cell _currentSecondHalfPillPositionInGrid;
+    CellList _pillsWithNoElementsDown;
+    CellList _pillsToCheckLines;
+    bool _fallCoroutine = false;
+    engine::ObjectRef LevelSettingsManager;
+    int _virusesLeft = 0;
+    InGameUIManager* _inGameUI = nullptr;
+    int _redVirusesCount = 0, _yellowVirusesCount = 0, _blueVirusesCount = 0, _purpleVirusesCount = 0,
+        _greenVirusesCount = 0, _orangeVirusesCount = 0;
+    int _prevVirusesCount = 0;
+    bool _isWaitAfterFall = false;
+    bool _isWaitAfterFallLaunched = false;
+    bool _secondPillWasInLine = false;
+    engine::TemplateRef _bonus;
+    int _virusesKilled = 0;
+    engine::ObjectRef _newBonus;
+    int _speedMultiplier = 1;
+    bool _isWaitUntilEffectStopped = false;
+    bool _isWaitUntilEffectStoppedLaunched = false;
+    bool _isLineSet = false;
+    bool IsFirstPoolOfPills = true;
+
+    // --- set-up by a runner or a test, before the first frame ---
+    // Replaces the random placement.
+    std::optional<std::vector<LayoutPiece>> _layout;
+    // Colours of the pills in spawn order (first half, second half); when it
+    // runs dry, pills keep their random colours.
+    std::vector<std::pair<int, int>> _pillColours;
+
+    GameFieldController() { DefineInvokable("InvokeCheckForLines", [this] { InvokeCheckForLines(); }); }
+
+    // --- lifecycle ---
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    // --- operations ---
+    void UpdateVirusCount(engine::GameObject* Virus, int _count);
+    engine::Routine Wait(float _time, int _waitType);
+
+    void _AddPillToGrid(engine::GameObject* _pillObject);
+    bool _IsValidMove(int _x, int _y, bool _isRotation, engine::GameObject* _pillObject) const;
+    void _UpdatePillPosition(int _x, int _y, bool _isRotation, engine::GameObject* _pillObject);
+    void _freezePillInGrid(engine::GameObject* _pillObject);
+    void InvokeCheckForLines();
+    void _checkForLines(Cell _PositionInGrid);
+    void _checkPillsWithoutElementsDown();
+    engine::Routine PillsGoDown();
+
+    // --- helpers other parts of the game read ---
+    // World centre of a cell, at depth -1.
+    engine::Vector3 CellCentre(int x, int y) const;
+    Cell LeftSpawnCell() const { return {_width / 2 - 1, _height - 1}; }
+    Cell RightSpawnCell() const { return {_width / 2, _height - 1}; }
+    int CountOf(int colourCode) const;
+    static int RoundHalfEven(double value);
+    static int HighLinesOffsetFor(int levelNumber, int current);
+
+private:
+    void ApplyStageSettings();
+    void PlaceViruses();
+    void PlaceLayout();
+    void ReportEmptyColours();
+    int* CounterFor(int colourCode);
+    void RunBusyStep(int virusCount);
+    void RunSpawnStep();
+    void ApplyScriptedColours(engine::GameObject* pill);
+    void RemoveCell(Cell c, int& pointSum, int& killsHere);
+    void PlaySound(const std::string& name) const;
+    VirusController* CellObject(Cell c) const;
+    size_t pillsMade_ = 0;
+};

@@ -1,0 +1,141 @@
+#include "Scripts/playfield/PillController.h"
+
+#include <cmath>
+
+#include "Scripts/audio/AudioManager.h"
+#include "Scripts/playfield/GameFieldController.h"
+#include "Scripts/playfield/VirusController.h"
+
+void PillController::Start() {
+    if (engine::GameObject* field = engine().FindWithTag("GameField"))
+        _gameField = field->GetComponent<GameFieldController>();
+    if (_gameField) _fallTime = _gameField->_fallTime;
+    _previousTimeVertical = engine().time();
+    _curtains = engine().FindWithTag("Curtains");
+}
+
+void PillController::PlaySound(const char* name) const {
+    if (AudioManager::_instance) AudioManager::_instance->PlaySound(name);
+}
+
+engine::Routine PillController::Wait(float _time) {
+    co_await engine::WaitForSeconds(_time);
+    if (_gameField) _gameField->IsFirstPoolOfPills = false;
+}
+
+void PillController::StartFreezeMethod() {
+    if (_gameField) _gameField->_freezePillInGrid(&gameObject());
+}
+
+void PillController::Update() {
+    if (!_gameField) return;
+    if (_curtains && _curtains->activeInHierarchy()) return;  // a scene transition covers the screen
+
+    TrySideways();
+    TryRotate();
+
+    if (_gameField->IsFirstPoolOfPills) {
+        StartRoutine(Wait(1));
+        if (_gameField->IsFirstPoolOfPills) return;
+    }
+    _fallTime = _gameField->_fallTime;
+
+    const engine::Input& in = engine().input();
+    const float now = engine().time();
+    const float soft = _downMoveSpeed / 10.0f;
+    const float keyInterval = in.GetKey(engine::Key::Down) ? soft : _fallTime;
+    const float axisInterval = in.GetAxis("Vertical") < 0 ? soft : _fallTime;
+    if (!(now - _previousTimeVertical > keyInterval) && !(now - _previousTimeVertical > axisInterval)) return;
+
+    if (_gameField->_IsValidMove(0, -1, false, &gameObject())) {
+        transform().Translate({0, -1, 0});
+        _previousTimeVertical = now;
+        _gameField->_UpdatePillPosition(0, -1, false, &gameObject());
+        return;
+    }
+    Lock();
+}
+
+bool PillController::TrySideways() {
+    const engine::Input& in = engine().input();
+    const float now = engine().time();
+    const float interval = _horMoveSpeed / 10.0f;
+    const bool due = now - _previousTimeHorizontal > interval;
+    int d = 0;
+    if (due && (in.GetKey(engine::Key::Left) || in.GetAxis("Horizontal") < 0))
+        d = -1;
+    else if (due && (in.GetKey(engine::Key::Right) || in.GetAxis("Horizontal") > 0))
+        d = 1;
+    if (d == 0) return false;
+    if (!_gameField->_IsValidMove(d, 0, false, &gameObject())) return false;
+    transform().Translate({static_cast<float>(d), 0, 0});
+    _previousTimeHorizontal = now;
+    _gameField->_UpdatePillPosition(d, 0, false, &gameObject());
+    PlaySound("PillMove");
+    return true;
+}
+
+void PillController::TryRotate() {
+    const engine::Input& in = engine().input();
+    if (!in.GetKeyDown(engine::Key::Space) && !in.GetButtonDown("Jump")) return;
+    if (!_gameField->_IsValidMove(0, 0, true, &gameObject())) return;
+    ShowRotation();
+    _gameField->_UpdatePillPosition(0, 0, true, &gameObject());
+    PlaySound("PillTurn");
+}
+
+void PillController::ShowRotation() {
+    if (transform().childCount() != 2) return;
+    engine::GameObject* first = transform().GetChild(0);
+    engine::GameObject* second = transform().GetChild(1);
+    const engine::Vector3 p1 = first->transform().position();
+    const engine::Vector3 p2 = second->transform().position();
+    const int W = _gameField->_width;
+    const auto& grid = _gameField->_grid;
+
+    engine::Vector3 d1{}, d2{};
+    if (std::fabs(p1.y - p2.y) < 0.01f) {
+        if (p1.x < p2.x) {  // second right
+            d1 = {0, 1, 0};
+            d2 = {-1, 0, 0};
+        } else {  // second left
+            d1 = {-1, 0, 0};
+            d2 = {0, 1, 0};
+        }
+    } else if (p1.y < p2.y) {  // second above: the lower half is the first
+        const auto* fc = first->GetComponent<VirusController>();
+        if (!fc) return;
+        const Cell f = fc->_positionInGrid;
+        if (f.x <= W - 2 && grid.Empty(f.x + 1, f.y)) {
+            d2 = {1, -1, 0};
+        } else {
+            d1 = {-1, 0, 0};
+            d2 = {0, -1, 0};
+        }
+    } else {  // second below
+        const auto* sc = second->GetComponent<VirusController>();
+        if (!sc) return;
+        const Cell s = sc->_positionInGrid;
+        if (s.x <= W - 2 && grid.Empty(s.x + 1, s.y)) {
+            d1 = {1, -1, 0};
+        } else {
+            d1 = {0, -1, 0};
+            d2 = {-1, 0, 0};
+        }
+    }
+    for (auto [half, d] : {std::pair{first, d1}, std::pair{second, d2}}) {
+        engine::Vector3& lp = half->transform().localPosition;
+        lp = {lp.x + d.x, lp.y + d.y, 0};
+        half->transform().localRotation -= 90;
+    }
+}
+
+void PillController::Lock() {
+    PlaySound("PillDown");
+    for (int i = 0; i < transform().childCount(); ++i) {
+        engine::Vector3& lp = transform().GetChild(i)->transform().localPosition;
+        lp = {lp.x, lp.y + 0.2f, -5};
+    }
+    _gameField->_freezePillInGrid(&gameObject());
+    enabled = false;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The falling pill: reads the player's input, moves and turns the pill,
+// lets it fall at the field's rate and locks it when it cannot fall further.
+#include "platform/engine/Engine.h"
+
+class GameFieldController;
+
+class PillController : public engine::Component {
+public:
+    float _fallTime = 0.8f;
+    float _horMoveSpeed = 1.2f;   // repeat interval is a tenth of this
+    float _downMoveSpeed = 1.0f;  // soft-drop interval is a tenth of this
+    float _previousTimeVertical = 0;
+    float _previousTimeHorizontal = 0;
+    GameFieldController* _gameField = nullptr;
+    engine::ObjectRef _curtains;
+
+    // First active frame: find the field and the curtain cover.
+    void Start() override;
+    void Update() override;
+
+    engine::Routine Wait(float _time);
+    void StartFreezeMethod();
+
+private:
+    bool TrySideways();
+    void TryRotate();
+    void ShowRotation();
+    void Lock();
+    void PlaySound(const char* name) const;
+};

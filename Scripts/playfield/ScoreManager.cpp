@@ -1,0 +1,39 @@
+#include "Scripts/playfield/ScoreManager.h"
+
+#include <limits>
+
+#include "Scripts/level_screen/InGameUIManager.h"
+#include "Scripts/persistence/SaveManager.h"
+
+void ScoreManager::Awake() {
+    engine::ClaimPersistentInstance(*this);
+    engine::DestroyUninitializedDuplicates<ScoreManager>(engine());
+    if (!_initialized) {
+        _initialized = true;
+        TotalScore = 0;
+    }
+}
+
+void ScoreManager::Start() {
+    const int saved = SaveManager::_instance ? SaveManager::_instance->GetScore() : 0;
+    AddScore(saved);
+}
+
+void ScoreManager::AddScore(int _score) {
+    // A corrupt save or a very long run must not wrap the total around.
+    const long long sum = static_cast<long long>(TotalScore) + _score;
+    if (sum > std::numeric_limits<int>::max())
+        TotalScore = std::numeric_limits<int>::max();
+    else if (sum < std::numeric_limits<int>::min())
+        TotalScore = std::numeric_limits<int>::min();
+    else
+        TotalScore = static_cast<int>(sum);
+    if (InGameUIManager::_instance)
+        InGameUIManager::_instance->UpdateScoreText(TotalScore > kDisplayCap ? kDisplayCap : TotalScore);
+}
+
+void ScoreManager::ReloadScore() {
+    TotalScore = 0;
+    if (SaveManager::_instance) SaveManager::_instance->_previousScore = 0;
+    AddScore(0);
+}

@@ -1,0 +1,304 @@
+#include "app/pillfall/Autoplayer.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+#include "Scripts/playfield/GameFieldController.h"
+#include "Scripts/playfield/PillController.h"
+#include "Scripts/playfield/VirusController.h"
+
+namespace runner {
+namespace {
+
+constexpr std::array<Autoplayer::Move, 4> kMoves = {Autoplayer::Move::Left, Autoplayer::Move::Right,
+                                                    Autoplayer::Move::Rotate, Autoplayer::Move::Down};
+
+// A key for a pill position: the first half's cell and the orientation.
+int Orientation(const Autoplayer::PillPos& p) {
+    if (p.f.y == p.s.y) return p.f.x < p.s.x ? 0 : 2;  // second right, second left
+    return p.s.y < p.f.y ? 1 : 3;                       // second below, second above
+}
+
+int Key(const Autoplayer::Board& b, const Autoplayer::PillPos& p) {
+    return (p.f.x * (b.height + 1) + p.f.y) * 4 + Orientation(p);
+}
+
+bool Shares(const Autoplayer::Board& b, int x, int y, int ta, int tb) {
+    if (!b.Inside(x, y)) return false;
+    const int a = b.a[b.Index(x, y)], c = b.b[b.Index(x, y)];
+    return a != 0 && (a == ta || a == tb || c == ta || c == tb);
+}
+
+// Clears the lines through (px, py) the way the field does (colour shared with the origin).
+void ClearFrom(Autoplayer::Board& b, int px, int py, int& killed, int& cleared, std::vector<uint8_t>& isVirus) {
+    if (!b.Inside(px, py) || b.a[b.Index(px, py)] == 0) return;
+    const int ta = b.a[b.Index(px, py)], tb = b.b[b.Index(px, py)];
+    std::vector<Cell> h{{px, py}}, v{{px, py}};
+    for (int c = px - 1; c >= 0 && Shares(b, c, py, ta, tb); --c) h.push_back({c, py});
+    for (int c = px + 1; c < b.width && Shares(b, c, py, ta, tb); ++c) h.push_back({c, py});
+    for (int r = py - 1; r >= 0 && Shares(b, px, r, ta, tb); --r) v.push_back({px, r});
+    for (int r = py + 1; r < b.height && Shares(b, px, r, ta, tb); ++r) v.push_back({px, r});
+    auto clear = [&](const std::vector<Cell>& run) {
+        if (run.size() < 4) return;
+        for (Cell c : run) {
+            const size_t i = b.Index(c.x, c.y);
+            if (b.a[i] == 0) continue;
+            if (isVirus[i]) ++killed;
+            ++cleared;
+            b.a[i] = b.b[i] = 0;
+            isVirus[i] = 0;
+        }
+    };
+    clear(h);
+    clear(v);
+}
+
+}  // namespace
+
+bool Autoplayer::Apply(const Board& board, PillPos& p, Move move) {
+    const int W = board.width, H = board.height;
+    const bool horizontal = p.f.y == p.s.y;
+    Cell f = p.f, s = p.s;
+    switch (move) {
+        case Move::Left:
+        case Move::Right: {
+            const int d = move == Move::Left ? -1 : 1;
+            if (!board.Empty(f.x + d, f.y) && !(f.x + d == s.x && f.y == s.y)) return false;
+            if (!board.Empty(s.x + d, s.y) && !(s.x + d == f.x && s.y == f.y)) return false;
+            f.x += d;
+            s.x += d;
+            break;
+        }
+        case Move::Down: {
+            if (horizontal) {
+                if (!board.Empty(f.x, f.y - 1) || !board.Empty(s.x, s.y - 1)) return false;
+            } else {
+                const int yb = std::min(f.y, s.y);
+                if (!board.Empty(f.x, yb - 1)) return false;
+            }
+            f.y -= 1;
+            s.y -= 1;
+            break;
+        }
+        case Move::Rotate: {
+            if (horizontal) {
+                const int xl = std::min(f.x, s.x);
+                if (f.y + 1 < H && !board.Empty(xl, f.y + 1)) return false;
+                if (f.x < s.x) {
+                    s = f;
+                    f = {f.x, f.y + 1};
+                } else {
+                    f = s;
+                    s = {s.x, s.y + 1};
+                }
+            } else {
+                const int x = f.x, yb = std::min(f.y, s.y);
+                const bool ok = (x >= 1 && x <= W - 2) ? (board.Empty(x + 1, yb) || board.Empty(x - 1, yb))
+                                : x == W - 1          ? board.Empty(x - 1, yb)
+                                                      : board.Empty(1, yb);
+                if (!ok) return false;
+                if (s.y < f.y) {  // second below
+                    if (s.x <= W - 2 && board.Empty(s.x + 1, s.y)) {
+                        f = {s.x + 1, s.y};
+                    } else {
+                        f = s;
+                        s = {s.x - 1, s.y};
+                    }
+                } else {  // second above
+                    if (f.x <= W - 2 && board.Empty(f.x + 1, f.y)) {
+                        s = {f.x + 1, f.y};
+                    } else {
+                        s = f;
+                        f = {f.x - 1, f.y};
+                    }
+                }
+            }
+            break;
+        }
+    }
+    p = {f, s};
+    return true;
+}
+
+double Autoplayer::Evaluate(const Board& board, const PillPos& pos, int cf, int cs) {
+    Board b = board;
+    std::vector<uint8_t> isVirus(b.a.size(), 0);
+    // Cells already on the board: viruses are what the field holds that is not a pill half;
+    // the snapshot marks them with types in the high bit of b.
+    for (size_t i = 0; i < b.a.size(); ++i) {
+        if (b.b[i] & 0x80) {
+            isVirus[i] = 1;
+            b.b[i] &= 0x7f;
+        }
+    }
+    double score = 0;
+    const int H = b.height;
+    const Cell cells[2] = {pos.f, pos.s};
+    const int colours[2] = {cf, cs};
+    for (int i = 0; i < 2; ++i) {
+        if (cells[i].y >= H) {
+            score -= 40;  // a half left in the overflow row is lost
+            continue;
+        }
+        const size_t k = b.Index(cells[i].x, cells[i].y);
+        b.a[k] = b.b[k] = static_cast<uint8_t>(colours[i]);
+    }
+    int killed = 0, cleared = 0;
+    for (Cell c : cells) ClearFrom(b, c.x, c.y, killed, cleared, isVirus);
+    score += killed * 1000.0 + cleared * 60.0;
+
+    for (int i = 0; i < 2; ++i) {
+        const Cell c = cells[i];
+        if (c.y >= H || b.a[b.Index(c.x, c.y)] == 0) continue;
+        const int col = colours[i];
+        // A run of the same colour below builds a column towards a clear.
+        int run = 0;
+        for (int y = c.y - 1; y >= 0 && Shares(b, c.x, y, col, col); --y) ++run;
+        if (run > 0) {
+            score += 40 + 18.0 * run;
+        } else if (c.y > 0 && !b.Empty(c.x, c.y - 1) && !(cells[1 - i] == Cell{c.x, c.y - 1})) {
+            score -= 45;  // covers another colour
+        }
+        for (int d : {-1, 1})
+            if (Shares(b, c.x + d, c.y, col, col)) score += 8;
+        // Height and holes under the half.
+        score -= 3.0 * c.y;
+        for (int y = c.y - 1; y >= 0 && b.Empty(c.x, y); --y) score -= 25;
+        const bool spawnColumn = c.x == b.width / 2 - 1 || c.x == b.width / 2;
+        if (c.y >= H - 4 && spawnColumn) score -= 600;
+        if (c.y >= H - 2) score -= 200;
+    }
+    return score;
+}
+
+Autoplayer::Board Autoplayer::Snapshot(const GameFieldController& field) {
+    Board b;
+    b.width = field._width;
+    b.height = field._height;
+    b.a.assign(static_cast<size_t>(b.width) * (b.height + 1), 0);
+    b.b = b.a;
+    for (int x = 0; x < b.width; ++x) {
+        for (int y = 0; y <= b.height; ++y) {
+            engine::GameObject* o = field._grid.At(x, y);
+            if (!o) continue;
+            auto* vc = o->GetComponent<VirusController>();
+            if (!vc) continue;
+            const size_t i = b.Index(x, y);
+            b.a[i] = static_cast<uint8_t>(vc->_typeA);
+            b.b[i] = static_cast<uint8_t>(vc->_typeB | (o->CompareTag("Virus") ? 0x80 : 0));
+        }
+    }
+    return b;
+}
+
+bool Autoplayer::ChooseTarget(const Board& board, const PillPos& start, int cf, int cs) {
+    std::vector<int> seen(static_cast<size_t>(board.width) * (board.height + 1) * 4, 0);
+    std::vector<PillPos> queue{start};
+    seen[static_cast<size_t>(Key(board, start))] = 1;
+    double best = std::numeric_limits<double>::lowest();
+    bool found = false;
+    for (size_t qi = 0; qi < queue.size(); ++qi) {
+        const PillPos p = queue[qi];
+        PillPos below = p;
+        if (!Apply(board, below, Move::Down)) {
+            const double s = Evaluate(board, p, cf, cs);
+            if (s > best) {
+                best = s;
+                target_ = p;
+                found = true;
+            }
+        }
+        for (Move m : kMoves) {
+            PillPos n = p;
+            if (!Apply(board, n, m)) continue;
+            int& mark = seen[static_cast<size_t>(Key(board, n))];
+            if (mark) continue;
+            mark = 1;
+            queue.push_back(n);
+        }
+    }
+    return found;
+}
+
+bool Autoplayer::PathTo(const Board& board, const PillPos& start) {
+    path_.clear();
+    pathIndex_ = 0;
+    if (start == target_) return true;
+    const size_t n = static_cast<size_t>(board.width) * (board.height + 1) * 4;
+    std::vector<int> parent(n, -1);
+    std::vector<PillPos> at(n);
+    std::vector<Move> via(n);
+    std::vector<PillPos> queue{start};
+    const int startKey = Key(board, start);
+    parent[static_cast<size_t>(startKey)] = startKey;
+    at[static_cast<size_t>(startKey)] = start;
+    for (size_t qi = 0; qi < queue.size(); ++qi) {
+        const PillPos p = queue[qi];
+        const int pk = Key(board, p);
+        for (Move m : kMoves) {
+            PillPos q = p;
+            if (!Apply(board, q, m)) continue;
+            const int qk = Key(board, q);
+            if (parent[static_cast<size_t>(qk)] != -1) continue;
+            parent[static_cast<size_t>(qk)] = pk;
+            at[static_cast<size_t>(qk)] = q;
+            via[static_cast<size_t>(qk)] = m;
+            if (q == target_) {
+                for (int k = qk; k != startKey; k = parent[static_cast<size_t>(k)])
+                    path_.push_back({at[static_cast<size_t>(parent[static_cast<size_t>(k)])],
+                                     at[static_cast<size_t>(k)], via[static_cast<size_t>(k)]});
+                std::reverse(path_.begin(), path_.end());
+                return true;
+            }
+            queue.push_back(q);
+        }
+    }
+    return false;
+}
+
+void Autoplayer::Drive(engine::Engine& engine) {
+    engine::Input& in = engine.input();
+    in.SetKey(engine::Key::Left, false);
+    in.SetKey(engine::Key::Right, false);
+    in.SetKey(engine::Key::Down, false);
+    engine::GameObject* fieldObj = engine.FindWithTag("GameField");
+    auto* field = fieldObj ? fieldObj->GetComponent<GameFieldController>() : nullptr;
+    if (!field || !field->_grid.allocated() || !field->_currentPill) return;
+    engine::GameObject* pill = field->_currentPill.get();
+    auto* pc = pill->GetComponent<PillController>();
+    if (!pc || !pc->enabled || pill->transform().childCount() != 2) return;
+
+    const PillPos now{field->_currentFirstHalfPillPositionInGrid, field->_currentSecondHalfPillPositionInGrid};
+    Board board = Snapshot(*field);
+    for (Cell c : {now.f, now.s}) {  // the pill itself is not an obstacle
+        board.a[board.Index(c.x, c.y)] = 0;
+        board.b[board.Index(c.x, c.y)] = 0;
+    }
+    if (!(plannedPill_ == pill)) {
+        plannedPill_ = pill;
+        auto* h0 = pill->transform().GetChild(0)->GetComponent<VirusController>();
+        auto* h1 = pill->transform().GetChild(1)->GetComponent<VirusController>();
+        if (!h0 || !h1 || !ChooseTarget(board, now, h0->_typeA, h1->_typeA)) return;
+        PathTo(board, now);
+    }
+    while (pathIndex_ < path_.size() && path_[pathIndex_].to == now) ++pathIndex_;
+    const bool onPath = pathIndex_ < path_.size() && path_[pathIndex_].from == now;
+    if (!onPath) {
+        if (now == target_) return;
+        if (!PathTo(board, now)) {
+            auto* h0 = pill->transform().GetChild(0)->GetComponent<VirusController>();
+            auto* h1 = pill->transform().GetChild(1)->GetComponent<VirusController>();
+            if (!ChooseTarget(board, now, h0->_typeA, h1->_typeA) || !PathTo(board, now)) return;
+        }
+        if (path_.empty()) return;
+    }
+    switch (path_[pathIndex_].move) {
+        case Move::Left: in.SetKey(engine::Key::Left, true); break;
+        case Move::Right: in.SetKey(engine::Key::Right, true); break;
+        case Move::Down: in.SetKey(engine::Key::Down, true); break;
+        case Move::Rotate: in.PressButton("Jump"); break;
+    }
+}
+
+}  // namespace runner

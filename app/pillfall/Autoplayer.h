@@ -1,0 +1,55 @@
+#pragma once
+// A built-in player. Before every frame it looks at the field and sets the
+// same virtual input a person would (keys held, a rotate press); it never
+// touches the grid. For each new pill it scores every reachable resting
+// place (viruses killed, cells cleared, colour matches below and beside,
+// height, holes, danger near the spawn cells) and steers there.
+#include <cstdint>
+#include <vector>
+
+#include "Scripts/playfield/Cell.h"
+#include "platform/engine/Engine.h"
+
+class GameFieldController;
+
+namespace runner {
+
+class Autoplayer {
+public:
+    void Drive(engine::Engine& engine);
+
+    // A board of base types for planning: W x (H + 1), each cell two types (0 empty).
+    struct Board {
+        int width = 0, height = 0;  // height counts visible rows only
+        std::vector<uint8_t> a, b;
+        bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y <= height; }
+        bool Empty(int x, int y) const { return Inside(x, y) && a[Index(x, y)] == 0; }
+        size_t Index(int x, int y) const { return static_cast<size_t>(x) * (height + 1) + y; }
+    };
+    struct PillPos {
+        Cell f, s;
+        bool operator==(const PillPos&) const = default;
+    };
+    enum class Move : uint8_t { Left, Right, Rotate, Down };
+
+    // The moves of the field's rules, on a board; false when not allowed.
+    static bool Apply(const Board& board, PillPos& pos, Move move);
+    // Scores a pill resting at pos with colours cf (first half) and cs.
+    static double Evaluate(const Board& board, const PillPos& pos, int cf, int cs);
+
+private:
+    struct Step {
+        PillPos from, to;
+        Move move;
+    };
+    bool ChooseTarget(const Board& board, const PillPos& start, int cf, int cs);
+    bool PathTo(const Board& board, const PillPos& start);
+    static Board Snapshot(const GameFieldController& field);
+
+    engine::ObjectRef plannedPill_;
+    PillPos target_{};
+    std::vector<Step> path_;
+    size_t pathIndex_ = 0;
+};
+
+}  // namespace runner

@@ -1,0 +1,58 @@
+#include "app/pillfall/HeadlessRunner.h"
+
+#include "Scenes/GameLevelScene.h"
+#include "Scripts/level_screen/InGameUIManager.h"
+#include "Scripts/playfield/GameFieldController.h"
+#include "app/pillfall/Autoplayer.h"
+
+namespace runner {
+namespace {
+
+// Hands the layout and pill list to the field as the level scene builds it.
+class LevelSetup : public engine::Component {
+public:
+    LevelSetup() { needsUpdate_ = false; }
+    LevelOptions options;
+    void OnLevelWasLoaded(const std::string&) override {
+        engine::GameObject* obj = engine().FindWithTag("GameField");
+        auto* field = obj ? obj->GetComponent<GameFieldController>() : nullptr;
+        if (!field) return;
+        field->_layout = options.layout;
+        field->_pillColours = options.pills;
+    }
+};
+
+}  // namespace
+
+int64_t PrepareLevel(engine::Engine& engine, const LevelOptions& level) {
+    engine.random().Seed(level.seed);
+    Scenes::RegisterScenes(engine);
+    Scenes::CreateLevelSettings(engine, level.level, level.speed, level.sixColours);
+    engine::GameObject& setup = engine.CreateObject("LevelSetup");
+    engine.DontDestroyOnLoad(&setup);
+    setup.AddComponent<LevelSetup>().options = level;
+    engine.LoadScene(Scenes::kGameLevel);
+    return static_cast<int64_t>(engine.frameCount());
+}
+
+bool LevelEnded() {
+    auto* ui = InGameUIManager::_instance.get();
+    return ui && (ui->IsLevelCompleteUIShowed() || ui->IsLevelFailedUIShowed());
+}
+
+int64_t RunLevel(engine::Engine& engine, const RunOptions& run) {
+    Autoplayer bot;
+    int64_t stepped = 0;
+    while (stepped < run.frames) {
+        const int64_t frame = static_cast<int64_t>(engine.frameCount()) + 1 - run.framesBeforeLevel;
+        if (run.script) run.script->Apply(frame, engine.input());
+        if (run.autoplay) bot.Drive(engine);
+        if (run.recorder) run.recorder->Record(frame, SampleActions(engine.input()));
+        engine.Step(run.dt);
+        ++stepped;
+        if (run.untilEnd && LevelEnded()) break;
+    }
+    return stepped;
+}
+
+}  // namespace runner

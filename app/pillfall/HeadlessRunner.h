@@ -1,0 +1,48 @@
+#pragma once
+// Runs the level scene without a window: a fixed step, scripted or bot
+// input, and the state as JSON at the end.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/pillfall/InputScript.h"
+#include "app/pillfall/LevelLayout.h"
+#include "platform/engine/Engine.h"
+
+namespace runner {
+
+struct LevelOptions {
+    float level = 0;
+    int speed = 1;
+    bool sixColours = false;
+    uint64_t seed = 1;
+    std::optional<std::vector<LayoutPiece>> layout;
+    std::vector<std::pair<int, int>> pills;
+};
+
+struct RunOptions {
+    int64_t frames = 600;
+    float dt = 1.0f / 60.0f;
+    bool untilEnd = false;
+    bool autoplay = false;
+    const InputScript* script = nullptr;
+    InputRecorder* recorder = nullptr;
+    // Engine frames already stepped when the level was prepared: script frame 1
+    // is the first frame after them.
+    int64_t framesBeforeLevel = 0;
+};
+
+// Seeds the engine, registers the scenes and asks for "GameLevel" with the
+// given settings, so that the next Step is the level's frame 1. Returns the
+// engine frames stepped so far (RunOptions::framesBeforeLevel).
+int64_t PrepareLevel(engine::Engine& engine, const LevelOptions& level);
+
+// Steps the prepared level; returns the number of frames stepped.
+int64_t RunLevel(engine::Engine& engine, const RunOptions& run);
+
+// True once the level-complete or level-failed dialog shows.
+bool LevelEnded();
+
+}  // namespace runner

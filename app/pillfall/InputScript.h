@@ -1,0 +1,44 @@
+#pragma once
+// Input scripts: one entry a line, "FRAME ACTION" or "FIRST-LAST ACTION",
+// ACTION one of left, right, down (held in those frames) or rotate (pressed
+// in that frame); '#' starts a comment. Frames count from 1, the level
+// scene's first frame.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/engine/Input.h"
+
+namespace runner {
+
+enum Action : uint8_t { kLeft = 1, kRight = 2, kDown = 4, kRotate = 8 };
+
+class InputScript {
+public:
+    // Returns an error text, empty when the script is good.
+    std::string Parse(std::string_view text);
+
+    uint8_t ActionsAt(int64_t frame) const;
+    // Feeds the actions of a frame into the engine's input, as keys.
+    void Apply(int64_t frame, engine::Input& input) const;
+    int64_t lastFrame() const { return frames_.empty() ? 0 : frames_.rbegin()->first; }
+
+private:
+    std::map<int64_t, uint8_t> frames_;
+};
+
+// What the pill controller sees of the input in a frame, as script actions.
+uint8_t SampleActions(const engine::Input& input);
+
+// Writes frames and their actions as a script, joining runs into ranges.
+class InputRecorder {
+public:
+    void Record(int64_t frame, uint8_t actions);
+    std::string Text() const;
+
+private:
+    std::map<int64_t, uint8_t> frames_;
+};
+
+}  // namespace runner
