@@ -65,6 +65,16 @@ TEST_F(MixerTest, LoopingSourceWrapsWithoutAGap) {
     for (size_t i = 0; i < all.size() / 2; ++i) ASSERT_FLOAT_EQ(all[2 * i], RampAt(n, static_cast<double>(i % n))) << i;
     EXPECT_TRUE(s.isPlaying());
     EXPECT_EQ(s.timeSamples(), (5u * 512u) % n);
+
+    // Between the last frame and the first, a loop blends into its own start.
+    auto& slow = Source(Ramp(4));
+    slow.loop = true;
+    slow.pitch = 0.5f;
+    s.Stop();
+    slow.Play();
+    auto out = RenderFrames(mixer, 9);
+    EXPECT_FLOAT_EQ(out[2 * 7], (RampAt(4, 3) + RampAt(4, 0)) / 2);
+    EXPECT_FLOAT_EQ(out[2 * 8], RampAt(4, 0));
 }
 
 TEST_F(MixerTest, PausedSourceHoldsItsPositionAndIsNotPlaying) {
