@@ -34,14 +34,15 @@ TEST(SdlAudioDevice, TheCardsClockDrivesTheMix) {
     if (!opened.device) GTEST_SKIP() << "no audio device here: " << opened.error;
     EXPECT_EQ(mixer.framesElapsed(), 2048u) << "primed to the latency target at once";
 
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
-    while (std::chrono::steady_clock::now() < until) {
+    // Until the card has played a fifth of a second (a slow machine gets more time).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (opened.device->framesConsumed() < 8820 && std::chrono::steady_clock::now() < until) {
         opened.device->Pump(0.01);
         const uint64_t consumed = opened.device->framesConsumed();
         ASSERT_LE(mixer.framesElapsed(), consumed + 2048) << "never more than the latency ahead";
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_GT(opened.device->framesConsumed(), 4410u) << "the card has been playing";
-    EXPECT_GT(s.timeSamples(), 4410u) << "and the source moved with it";
+    EXPECT_GE(opened.device->framesConsumed(), 8820u) << "the card has been playing";
+    EXPECT_GE(s.timeSamples(), 8820u) << "and the source moved with it";
     opened.device.reset();  // closes while the source still plays
 }
