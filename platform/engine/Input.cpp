@@ -40,6 +40,15 @@ void Input::EndFrame() {
     pointer_.pressed = false;
     pointer_.released = false;
     typed_.clear();
+    repeated_.fill(false);
+    std::vector<Queued> queued;
+    queued.swap(queued_);
+    for (const Queued& q : queued) {
+        if (q.button)
+            SetButton(q.name, q.value != 0.0f);
+        else
+            SetAxis(q.name, q.value);
+    }
 }
 
 void Input::Reset() {
@@ -52,6 +61,8 @@ void Input::Reset() {
     pointer_ = {};
     pointer_.present = present;
     typed_.clear();
+    repeated_.fill(false);
+    queued_.clear();
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -32,6 +33,8 @@ public:
     bool GetButtonDown(const std::string& name) const;
     const PointerState& Pointer() const { return pointer_; }
     const std::string& TypedText() const { return typed_; }
+    // Went down this frame, or the device repeated it while held (Backspace in a text field).
+    bool GetKeyRepeat(Key k) const { return GetKeyDown(k) || repeated_[Index(k)]; }
 
     // --- fed from outside ---
     void SetKey(Key k, bool down) { held_[Index(k)] = down; }
@@ -43,6 +46,15 @@ public:
     void SetPointer(float x, float y, bool down);
     void ClearPointer() { pointer_ = {}; }
     void AddText(const std::string& utf8) { typed_ += utf8; }
+    // The device repeated a held key this frame.
+    void RepeatKey(Key k) { repeated_[Index(k)] = true; }
+
+    // --- fed from inside a frame (on-screen controls) ---
+    // These take effect as the frame ends, in the order queued, so a
+    // component reads them from the next frame on whatever its place in the
+    // update order.
+    void QueueAxis(const std::string& name, float value) { queued_.push_back({name, value, false}); }
+    void QueueButton(const std::string& name, bool down) { queued_.push_back({name, down ? 1.0f : 0.0f, true}); }
 
     // Called by the engine after every frame.
     void EndFrame();
@@ -52,6 +64,12 @@ public:
 private:
     static size_t Index(Key k) { return static_cast<size_t>(k); }
 
+    struct Queued {
+        std::string name;
+        float value;
+        bool button;
+    };
+
     std::array<bool, static_cast<size_t>(Key::Count)> held_{};
     std::array<bool, static_cast<size_t>(Key::Count)> wasHeld_{};
     std::map<std::string, float, std::less<>> axes_;
@@ -59,6 +77,8 @@ private:
     std::map<std::string, bool, std::less<>> buttonsDown_;
     PointerState pointer_;
     std::string typed_;
+    std::array<bool, static_cast<size_t>(Key::Count)> repeated_{};
+    std::vector<Queued> queued_;
 };
 
 }  // namespace engine

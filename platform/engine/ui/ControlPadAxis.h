@@ -1,0 +1,33 @@
+#pragma once
+// A touch-pad key that holds a virtual axis while pressed: "Horizontal" at
+// -1 for the left key, +1 for the right key, "Vertical" at -1 for down.
+// Like every on-screen control it feeds the engine's input for the next
+// frame (Input::QueueAxis), so what the game reads does not depend on
+// whether the pad updates before or after it.
+#include <string>
+
+#include "platform/engine/ui/Selectable.h"
+
+namespace engine::ui {
+
+class ControlPadAxis : public Selectable {
+public:
+    ControlPadAxis() = default;
+    ControlPadAxis(std::string axisName, float axisValue) : axis(std::move(axisName)), value(axisValue) {}
+
+    std::string axis = "Horizontal";
+    float value = -1;
+
+    bool held() const { return held_; }
+
+    void OnPointerDown(const PointerEvent& e) override;
+    void OnPointerUp(const PointerEvent& e) override;
+    void OnDestroy() override;
+    bool holdsUnderPointer() const override { return true; }
+
+private:
+    void SetHeld(bool held);
+    bool held_ = false;
+};
+
+}  // namespace engine::ui

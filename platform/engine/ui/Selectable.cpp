@@ -1,0 +1,35 @@
+#include "platform/engine/ui/Selectable.h"
+
+namespace engine::ui {
+
+SelectionState Selectable::currentState() const {
+    if (!interactable) return SelectionState::Disabled;
+    if (pointerDown_ && pointerInside_) return SelectionState::Pressed;
+    if (pointerInside_) return SelectionState::Hovered;
+    return SelectionState::Normal;
+}
+
+void Selectable::ApplyLook() {
+    Image* image = targetGraphic.get();
+    if (!image) return;
+    switch (currentState()) {
+        case SelectionState::Normal:
+            image->stateTint = tints.normal;
+            image->stateSprite.clear();
+            break;
+        case SelectionState::Hovered:
+            image->stateTint = tints.hovered;
+            image->stateSprite = sprites.hovered;
+            break;
+        case SelectionState::Pressed:
+            image->stateTint = tints.pressed;
+            image->stateSprite = sprites.pressed;
+            break;
+        case SelectionState::Disabled:
+            image->stateTint = tints.disabled;
+            image->stateSprite = sprites.disabled;
+            break;
+    }
+}
+
+}  // namespace engine::ui

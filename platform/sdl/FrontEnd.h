@@ -1,0 +1,57 @@
+#pragma once
+// The desktop front end: a window, the drawing of the engine's state and
+// the device input, put together. The app either calls RunWindowed (the
+// whole loop) or drives a FrontEnd itself:
+//
+//   auto opened = sdl::FrontEnd::Open(options);
+//   if (!opened.frontEnd) { print opened.error; exit 1; }
+//   while (opened.frontEnd->PollEvents(engine)) { engine.Step(dt); opened.frontEnd->Draw(engine); opened.frontEnd->Present(); }
+#include <memory>
+#include <string>
+
+#include "Assets/SpriteAtlas.h"
+#include "platform/sdl/InputTranslator.h"
+#include "platform/sdl/SceneRenderer.h"
+#include "platform/sdl/SdlLibrary.h"
+#include "platform/sdl/Window.h"
+#include "platform/sdl/WindowOptions.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace sdl {
+
+class FrontEnd {
+public:
+    struct OpenResult {
+        std::unique_ptr<FrontEnd> frontEnd;
+        std::string error;  // one line: what is missing and what to do
+    };
+    static OpenResult Open(const WindowOptions& options);
+    ~FrontEnd();
+    FrontEnd(const FrontEnd&) = delete;
+    FrontEnd& operator=(const FrontEnd&) = delete;
+
+    // Feeds this frame's device events into the engine's input. Returns
+    // false when the window was closed (after telling the engine to quit).
+    bool PollEvents(engine::Engine& engine);
+    void Draw(const engine::Engine& engine);
+    void Present();
+    // The frame drawn last (call after Draw, before Present).
+    bool SaveScreenshot(const std::string& path, std::string* error = nullptr);
+
+    Window& window() { return *window_; }
+    SceneRenderer& renderer() { return *scene_; }
+
+private:
+    FrontEnd() = default;
+
+    std::unique_ptr<SdlLibrary> library_;
+    std::unique_ptr<Assets::SpriteAtlas> ownAtlas_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<SceneRenderer> scene_;
+    InputTranslator input_;
+};
+
+}  // namespace sdl

@@ -1,0 +1,177 @@
+#include "platform/sdl/InputTranslator.h"
+
+#include <cmath>
+#include <optional>
+
+namespace sdl {
+namespace {
+
+constexpr float kStickDeadZone = 0.35f;
+// SDL marks mouse events it makes up from touches with this id; touches come in on their own.
+constexpr Uint32 kTouchMouseId = 0xFFFFFFFFu;
+
+std::optional<engine::Key> KeyOf(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_LEFT: return engine::Key::Left;
+        case SDLK_RIGHT: return engine::Key::Right;
+        case SDLK_UP: return engine::Key::Up;
+        case SDLK_DOWN: return engine::Key::Down;
+        case SDLK_SPACE: return engine::Key::Space;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return engine::Key::Escape;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return engine::Key::Return;
+        case SDLK_BACKSPACE: return engine::Key::Backspace;
+        case SDLK_DELETE: return engine::Key::Delete;
+        case SDLK_TAB: return engine::Key::Tab;
+        case SDLK_HOME: return engine::Key::Home;
+        case SDLK_END: return engine::Key::End;
+        default: return std::nullopt;
+    }
+}
+
+engine::Vector2 WindowToCanvas(float x, float y, const InputTranslator::Mapping& m) {
+    return m.viewport.ToCanvas(x * m.pointScale, y * m.pointScale);
+}
+
+float StickValue(Sint16 raw) {
+    const float v = static_cast<float>(raw) / 32767.0f;
+    return std::fabs(v) < kStickDeadZone ? 0.0f : std::fmax(-1.0f, std::fmin(1.0f, v));
+}
+
+}  // namespace
+
+void InputTranslator::BeginFrame(engine::Input& input) {
+    if (clearPointer_) {
+        input.ClearPointer();
+        clearPointer_ = false;
+    }
+}
+
+bool InputTranslator::Handle(const SDL_Event& event, engine::Input& input, const Mapping& mapping) {
+    switch (event.type) {
+        case SDL_QUIT: return true;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: HandleKey(event.key, input); break;
+        case SDL_TEXTINPUT: input.AddText(event.text.text); break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == kTouchMouseId || fingerDown_) break;
+            {
+                const auto p = WindowToCanvas(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y),
+                                              mapping);
+                input.SetPointer(p.x, p.y, mouseDown_);
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which == kTouchMouseId || event.button.button != SDL_BUTTON_LEFT || fingerDown_) break;
+            {
+                mouseDown_ = event.type == SDL_MOUSEBUTTONDOWN;
+                const auto p = WindowToCanvas(static_cast<float>(event.button.x), static_cast<float>(event.button.y),
+                                              mapping);
+                input.SetPointer(p.x, p.y, mouseDown_);
+            }
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const SDL_TouchFingerEvent& f = event.tfinger;
+            if (event.type == SDL_FINGERDOWN && !fingerDown_) {
+                fingerDown_ = true;
+                finger_ = f.fingerId;
+            } else if (!fingerDown_ || f.fingerId != finger_) {
+                break;
+            }
+            const bool down = event.type != SDL_FINGERUP;
+            const auto p = mapping.viewport.ToCanvas(f.x * static_cast<float>(mapping.viewport.pixelWidth),
+                                                     f.y * static_cast<float>(mapping.viewport.pixelHeight));
+            input.SetPointer(p.x, p.y, down);
+            if (!down) {
+                fingerDown_ = false;
+                clearPointer_ = true;  // a lifted finger hovers nothing
+            }
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                input.Reset();
+                mouseDown_ = fingerDown_ = false;
+                lastHorizontal_ = lastVertical_ = 0;
+            } else if (event.window.event == SDL_WINDOWEVENT_LEAVE && !mouseDown_ && !fingerDown_) {
+                input.ClearPointer();
+            }
+            break;
+        default: HandleController(event, input); break;
+    }
+    return false;
+}
+
+void InputTranslator::HandleKey(const SDL_KeyboardEvent& e, engine::Input& input) {
+    const auto key = KeyOf(e.keysym.sym);
+    if (!key) return;
+    if (e.type == SDL_KEYDOWN && e.repeat) {
+        input.RepeatKey(*key);
+        return;
+    }
+    input.SetKey(*key, e.type == SDL_KEYDOWN);
+}
+
+void InputTranslator::HandleController(const SDL_Event& event, engine::Input& input) {
+    switch (event.type) {
+        case SDL_CONTROLLERDEVICEADDED: {
+            ControllerPtr c(SDL_GameControllerOpen(event.cdevice.which));
+            if (!c) return;
+            const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c.get()));
+            pads_[id].controller = std::move(c);
+            return;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED:
+            pads_.erase(event.cdevice.which);
+            UpdatePadAxes(input);
+            return;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            auto it = pads_.find(event.cbutton.which);
+            if (it == pads_.end()) return;
+            Pad& pad = it->second;
+            const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
+            switch (event.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: pad.left = down; break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: pad.right = down; break;
+                case SDL_CONTROLLER_BUTTON_DPAD_UP: pad.up = down; break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: pad.down = down; break;
+                case SDL_CONTROLLER_BUTTON_A: input.SetButton("Jump", down); return;
+                case SDL_CONTROLLER_BUTTON_START: input.SetKey(engine::Key::Escape, down); return;
+                default: return;
+            }
+            UpdatePadAxes(input);
+            return;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            auto it = pads_.find(event.caxis.which);
+            if (it == pads_.end()) return;
+            if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) it->second.stickX = StickValue(event.caxis.value);
+            if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) it->second.stickY = StickValue(event.caxis.value);
+            UpdatePadAxes(input);
+            return;
+        }
+        default: return;
+    }
+}
+
+void InputTranslator::UpdatePadAxes(engine::Input& input) {
+    float h = 0, v = 0;
+    for (const auto& [id, pad] : pads_) {
+        const float dh = static_cast<float>(pad.right) - static_cast<float>(pad.left);
+        const float dv = static_cast<float>(pad.up) - static_cast<float>(pad.down);
+        if (h == 0) h = dh != 0 ? dh : pad.stickX;
+        if (v == 0) v = dv != 0 ? dv : -pad.stickY;  // the stick reads down as positive
+    }
+    // Written only on a change, so the touch pad's axes are not overwritten every event.
+    if (h != lastHorizontal_) input.SetAxis("Horizontal", h);
+    if (v != lastVertical_) input.SetAxis("Vertical", v);
+    lastHorizontal_ = h;
+    lastVertical_ = v;
+}
+
+}  // namespace sdl

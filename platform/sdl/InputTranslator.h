@@ -1,0 +1,52 @@
+#pragma once
+// Device input into the engine's input, one SDL event at a time:
+//   keyboard  arrows, space, escape, return, backspace (repeats), delete,
+//             tab, home, end; typed text;
+//   mouse     the left button and motion as the pointer;
+//   touch     the first finger down as the pointer (others are ignored),
+//             let go of one frame after it lifts;
+//   gamepad   d-pad or left stick to "Horizontal"/"Vertical" (down is
+//             below 0), south button to "Jump", start to Escape.
+// Window coordinates become canvas units through the letterbox.
+#include <SDL.h>
+
+#include <map>
+
+#include "platform/engine/Input.h"
+#include "platform/sdl/SdlHandles.h"
+#include "platform/sdl/Viewport.h"
+
+namespace sdl {
+
+class InputTranslator {
+public:
+    // `pointScale`: drawable pixels per window point (2 on a double-density screen).
+    struct Mapping {
+        Viewport viewport;
+        float pointScale = 1;
+    };
+
+    // Call once before polling a frame's events.
+    void BeginFrame(engine::Input& input);
+    // Returns true when the event asks the app to quit.
+    bool Handle(const SDL_Event& event, engine::Input& input, const Mapping& mapping);
+
+private:
+    void HandleKey(const SDL_KeyboardEvent& e, engine::Input& input);
+    void HandleController(const SDL_Event& event, engine::Input& input);
+    void UpdatePadAxes(engine::Input& input);
+
+    struct Pad {
+        ControllerPtr controller;
+        bool left = false, right = false, up = false, down = false;
+        float stickX = 0, stickY = 0;
+    };
+    std::map<SDL_JoystickID, Pad> pads_;
+    float lastHorizontal_ = 0, lastVertical_ = 0;
+    bool clearPointer_ = false;
+    bool mouseDown_ = false;
+    bool fingerDown_ = false;
+    SDL_FingerID finger_ = 0;
+};
+
+}  // namespace sdl

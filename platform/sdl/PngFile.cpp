@@ -1,0 +1,81 @@
+#include "platform/sdl/PngFile.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace sdl {
+namespace {
+
+struct FileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+
+bool Fail(std::string* error, const std::string& why) {
+    if (error) *error = why;
+    return false;
+}
+
+// libpng reports errors by longjmp; keep that inside this one function.
+bool Encode(FILE* file, const engine::Image& image) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    std::vector<png_byte> row(static_cast<size_t>(image.width) * 4);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const uint32_t p = image.at(x, y);
+            png_byte* out = &row[static_cast<size_t>(x) * 4];
+            out[0] = static_cast<png_byte>(p >> 16);
+            out[1] = static_cast<png_byte>(p >> 8);
+            out[2] = static_cast<png_byte>(p);
+            out[3] = static_cast<png_byte>(p >> 24);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+bool WritePng(const std::string& path, const engine::Image& image, std::string* error) {
+    if (image.width <= 0 || image.height <= 0 || image.empty()) return Fail(error, "the picture is empty");
+    const std::string temp = path + ".part";
+    {
+        std::unique_ptr<FILE, FileCloser> file(std::fopen(temp.c_str(), "wb"));
+        if (!file) return Fail(error, "cannot write " + temp);
+        const bool ok = Encode(file.get(), image);
+        const bool flushed = std::fflush(file.get()) == 0;
+        if (!ok || !flushed) {
+            file.reset();
+            std::remove(temp.c_str());
+            return Fail(error, "cannot write the picture to " + temp + " (disk full?)");
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        std::remove(temp.c_str());
+        return Fail(error, "cannot move the picture to " + path + ": " + ec.message());
+    }
+    return true;
+}
+
+}  // namespace sdl

@@ -1,0 +1,254 @@
+#include "platform/sdl/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/Camera.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Rendering.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/CanvasWalk.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/InputField.h"
+#include "platform/engine/ui/Text.h"
+
+namespace sdl {
+namespace {
+
+using engine::ui::Rect;
+
+Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+void Tint(SDL_Texture* t, const engine::Color& c) {
+    SDL_SetTextureColorMod(t, Channel(c.r), Channel(c.g), Channel(c.b));
+    SDL_SetTextureAlphaMod(t, Channel(c.a));
+}
+
+SDL_FRect ToF(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
+
+engine::Vector3 LossyScale(const engine::GameObject& obj) {
+    engine::Vector3 s{1, 1, 1};
+    for (const engine::GameObject* p = &obj; p; p = p->transform().parent()) {
+        s.x *= p->transform().localScale.x;
+        s.y *= p->transform().localScale.y;
+    }
+    return s;
+}
+
+struct WorldItem {
+    const engine::SpriteRenderer* sprite;
+    float z;
+    size_t order;
+};
+
+}  // namespace
+
+SceneRenderer::OpenResult SceneRenderer::Open(SDL_Renderer& renderer, const Assets::SpriteAtlas& atlas,
+                                              const std::string& fontPath, const std::string& boldFontPath) {
+    auto texts = TextTextures::Open(renderer, fontPath, boldFontPath);
+    if (!texts.texts) return {nullptr, texts.error};
+    return {std::unique_ptr<SceneRenderer>(new SceneRenderer(renderer, atlas, std::move(texts.texts))), {}};
+}
+
+void SceneRenderer::Draw(const engine::Engine& engine, const Viewport& viewport) {
+    viewport_ = viewport;
+    SDL_RenderSetClipRect(&renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(&renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(&renderer_);
+    const Rect screen = viewport.ToPixels(engine::ui::Canvas::ScreenRect());
+    const engine::Camera* camera = engine::Camera::main(engine);
+    FillRect(screen, camera ? camera->backgroundColor : engine::Color{0, 0, 0, 1});
+    const SDL_Rect clip{static_cast<int>(std::floor(screen.x)), static_cast<int>(std::floor(screen.y)),
+                        static_cast<int>(std::ceil(screen.width)), static_cast<int>(std::ceil(screen.height))};
+    SDL_RenderSetClipRect(&renderer_, &clip);
+    DrawWorld(engine);
+    DrawCanvases(engine);
+    SDL_RenderSetClipRect(&renderer_, nullptr);
+    texts_->EndFrame();
+}
+
+void SceneRenderer::FillRect(const Rect& pixels, const engine::Color& color) {
+    if (color.a <= 0) return;
+    SDL_SetRenderDrawBlendMode(&renderer_, color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(&renderer_, Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a));
+    const SDL_FRect r = ToF(pixels);
+    SDL_RenderFillRectF(&renderer_, &r);
+}
+
+// ---- the world ----
+
+void SceneRenderer::DrawWorld(const engine::Engine& engine) {
+    const engine::Camera* camera = engine::Camera::main(engine);
+    if (!camera) return;
+    std::vector<WorldItem> items;
+    const auto sprites = engine.FindObjectsOfType<engine::SpriteRenderer>();
+    items.reserve(sprites.size());
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        const engine::SpriteRenderer* sr = sprites[i];
+        if (!sr->enabled || sr->color.a <= 0) continue;
+        items.push_back({sr, sr->gameObject().transform().position().z, i});
+    }
+    std::sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
+        if (a.z != b.z) return a.z > b.z;  // far (larger z) first
+        if (a.sprite->sortingOrder != b.sprite->sortingOrder) return a.sprite->sortingOrder < b.sprite->sortingOrder;
+        return a.order < b.order;
+    });
+    const float ppu = camera->PixelsPerUnit(engine::ui::Canvas::kHeight);
+    const engine::Vector3 centre = camera->gameObject().transform().position();
+    for (const WorldItem& item : items) DrawSprite(*item.sprite, ppu, centre);
+}
+
+void SceneRenderer::DrawSprite(const engine::SpriteRenderer& sr, float pixelsPerUnit,
+                               const engine::Vector3& cameraCentre) {
+    const engine::GameObject& obj = sr.gameObject();
+    std::string frame;
+    const engine::Animator* anim = obj.GetComponent<engine::Animator>();
+    if (anim && anim->enabled && !anim->clip.empty())
+        frame = anim->FrameName(anim->FrameAt(obj.engine().timePrecise()));
+    const SpriteTexture tex = sprites_.Get(frame.empty() ? std::string_view(sr.sprite) : std::string_view(frame));
+    if (!tex.texture) return;
+    const engine::Vector3 pos = obj.transform().position();
+    const engine::Vector3 scale = LossyScale(obj);
+    const float w = sr.width * std::fabs(scale.x) * pixelsPerUnit;
+    const float h = sr.height * std::fabs(scale.y) * pixelsPerUnit;
+    const float cx = engine::ui::Canvas::kWidth / 2 + (pos.x - cameraCentre.x) * pixelsPerUnit;
+    const float cy = engine::ui::Canvas::kHeight / 2 - (pos.y - cameraCentre.y) * pixelsPerUnit;
+    const Rect px = viewport_.ToPixels({cx - w / 2, cy - h / 2, w, h});
+    if (px.width <= 0 || px.height <= 0) return;
+    int flip = SDL_FLIP_NONE;
+    if (scale.x < 0) flip |= SDL_FLIP_HORIZONTAL;
+    if (scale.y < 0) flip |= SDL_FLIP_VERTICAL;
+    Tint(tex.texture, sr.color);
+    const SDL_FRect dst = ToF(px);
+    // The world turns counter-clockwise; SDL turns clockwise on a y-down screen.
+    SDL_RenderCopyExF(&renderer_, tex.texture, nullptr, &dst, -static_cast<double>(obj.transform().rotation()),
+                      nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+// ---- the canvases ----
+
+void SceneRenderer::DrawCanvases(const engine::Engine& engine) {
+    const auto nodes = engine::ui::WalkCanvases(engine);
+    if (nodes.empty()) return;
+    std::unordered_map<const engine::ui::Text*, const engine::ui::InputField*> fieldOfText;
+    for (const engine::ui::InputField* f : engine.FindObjectsOfType<engine::ui::InputField>())
+        if (const engine::ui::Text* t = f->textComponent.get()) fieldOfText[t] = f;
+    for (const engine::ui::UiNode& node : nodes) {
+        for (const auto& c : node.object->components()) {
+            if (!c->enabled) continue;
+            if (const auto* image = dynamic_cast<const engine::ui::Image*>(c.get())) {
+                DrawImage(*image, node.rect);
+            } else if (const auto* text = dynamic_cast<const engine::ui::Text*>(c.get())) {
+                auto it = fieldOfText.find(text);
+                DrawText(*text, node.rect, it == fieldOfText.end() ? nullptr : it->second);
+            }
+        }
+    }
+}
+
+void SceneRenderer::DrawImage(const engine::ui::Image& image, const Rect& rect) {
+    const engine::Color color = image.DrawnColor();
+    if (color.a <= 0 || rect.width <= 0 || rect.height <= 0) return;
+    Rect px = viewport_.ToPixels(rect);
+    if (!image.shader.empty() && effects_.Has(image.shader)) {
+        // Painted at canvas resolution: effects are soft, and a full-screen
+        // wipe at a high-density window's resolution would cost too much.
+        SDL_Texture* t = effects_.Texture(renderer_, image.shader, static_cast<int>(std::lround(rect.width)),
+                                          static_cast<int>(std::lround(rect.height)), image.material);
+        if (!t) return;
+        Tint(t, color);
+        const SDL_FRect dst = ToF(px);
+        SDL_RenderCopyF(&renderer_, t, nullptr, &dst);
+        return;
+    }
+    if (image.DrawnSprite().empty()) {
+        FillRect(px, color);
+        return;
+    }
+    const SpriteTexture tex = sprites_.Get(image.DrawnSprite());
+    if (!tex.texture) return;
+    Tint(tex.texture, color);
+    if (image.preserveAspect && tex.width > 0 && tex.height > 0) {
+        const float s = std::min(px.width / static_cast<float>(tex.width), px.height / static_cast<float>(tex.height));
+        const float w = static_cast<float>(tex.width) * s, h = static_cast<float>(tex.height) * s;
+        px = {px.x + (px.width - w) / 2, px.y + (px.height - h) / 2, w, h};
+    }
+    const SDL_FRect dst = ToF(px);
+    if (image.sliceBorder > 0) {
+        DrawNineSlice(tex, dst, image.sliceBorder);
+        return;
+    }
+    SDL_RenderCopyF(&renderer_, tex.texture, nullptr, &dst);
+}
+
+void SceneRenderer::DrawNineSlice(const SpriteTexture& tex, const SDL_FRect& dst, int border) {
+    const int b = std::min({border, tex.width / 2, tex.height / 2});
+    if (b <= 0) {
+        SDL_RenderCopyF(&renderer_, tex.texture, nullptr, &dst);
+        return;
+    }
+    // Corners keep their size in canvas units, shrunk only when the widget is smaller than two corners.
+    float d = static_cast<float>(b) * viewport_.scale;
+    d = std::min({d, dst.w / 2, dst.h / 2});
+    const int sx[4] = {0, b, tex.width - b, tex.width};
+    const int sy[4] = {0, b, tex.height - b, tex.height};
+    const float dx[4] = {dst.x, dst.x + d, dst.x + dst.w - d, dst.x + dst.w};
+    const float dy[4] = {dst.y, dst.y + d, dst.y + dst.h - d, dst.y + dst.h};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            const SDL_Rect src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
+            const SDL_FRect out{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
+            if (src.w <= 0 || src.h <= 0 || out.w <= 0 || out.h <= 0) continue;
+            SDL_RenderCopyF(&renderer_, tex.texture, &src, &out);
+        }
+    }
+}
+
+void SceneRenderer::DrawText(const engine::ui::Text& text, const Rect& rect, const engine::ui::InputField* field) {
+    const engine::Color color = text.DrawnColor();
+    const bool caret = field && field->caretVisible();
+    if (color.a <= 0 || (text.text.empty() && !caret)) return;
+    const Rect px = viewport_.ToPixels(rect);
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * viewport_.scale)));
+    const TextAlign align = text.horizontalAlign == engine::ui::HorizontalAlign::Left     ? TextAlign::Left
+                            : text.horizontalAlign == engine::ui::HorizontalAlign::Center ? TextAlign::Center
+                                                                                          : TextAlign::Right;
+    const int wrap = text.wrap ? std::max(1, static_cast<int>(px.width)) : 0;
+    const TextTexture tex = texts_->Get(text.text, pixelSize, text.bold, wrap, align);
+    const float w = static_cast<float>(tex.width);
+    const float h = tex.texture ? static_cast<float>(tex.height)
+                                : static_cast<float>(texts_->LineHeight(pixelSize, text.bold));
+    float x = align == TextAlign::Left ? px.x : align == TextAlign::Center ? px.x + (px.width - w) / 2 : px.right() - w;
+    if (text.clipToRect && w > px.width) x = px.right() - w;  // keep the end, where typing happens, in view
+    float y = text.verticalAlign == engine::ui::VerticalAlign::Top      ? px.y
+              : text.verticalAlign == engine::ui::VerticalAlign::Middle ? px.y + (px.height - h) / 2
+                                                                        : px.bottom() - h;
+    x = std::round(x);  // whole pixels keep glyphs crisp
+    y = std::round(y);
+    SDL_Rect oldClip;
+    SDL_RenderGetClipRect(&renderer_, &oldClip);
+    if (text.clipToRect) {
+        const SDL_Rect clip{static_cast<int>(px.x), static_cast<int>(px.y), static_cast<int>(std::ceil(px.width)),
+                            static_cast<int>(std::ceil(px.height))};
+        SDL_Rect both;
+        if (SDL_IntersectRect(&clip, &oldClip, &both) == SDL_FALSE) both = {0, 0, 0, 0};
+        SDL_RenderSetClipRect(&renderer_, &both);
+    }
+    if (tex.texture) {
+        Tint(tex.texture, color);
+        const SDL_FRect dst{x, y, w, h};
+        SDL_RenderCopyF(&renderer_, tex.texture, nullptr, &dst);
+    }
+    if (caret) {
+        const float cw = std::max(1.0f, std::round(2 * viewport_.scale));
+        const float ch = static_cast<float>(texts_->LineHeight(pixelSize, text.bold));
+        const float cx = tex.texture ? x + w + 1 : x - cw / 2;
+        FillRect({std::min(cx, px.right() - cw), y + (h - ch) / 2, cw, ch}, color);
+    }
+    if (text.clipToRect) SDL_RenderSetClipRect(&renderer_, oldClip.w > 0 ? &oldClip : nullptr);
+}
+
+}  // namespace sdl

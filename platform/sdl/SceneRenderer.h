@@ -1,0 +1,70 @@
+#pragma once
+// Draws what the engine holds onto an SDL renderer, reading only:
+//   1. the main camera's background, over the letterboxed canvas area
+//      (the bars outside it are black);
+//   2. the world: every active, enabled SpriteRenderer through the camera,
+//      back to front by depth (z: smaller is in front), then sortingOrder
+//      (higher later), then creation order; turned about the view axis,
+//      tinted, and showing its object's Animator frame when there is one;
+//   3. the canvases in sort order, each widget in hierarchy order: images
+//      (sprite, nine-slice, plain colour or an effect), texts, the caret of
+//      a focused input field.
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "Assets/SpriteAtlas.h"
+#include "platform/engine/ui/Rect.h"
+#include "platform/sdl/ImageEffects.h"
+#include "platform/sdl/SpriteTextures.h"
+#include "platform/sdl/TextTextures.h"
+#include "platform/sdl/Viewport.h"
+
+namespace engine {
+class Engine;
+class SpriteRenderer;
+namespace ui {
+class Image;
+class Text;
+class InputField;
+}  // namespace ui
+}  // namespace engine
+
+namespace sdl {
+
+class SceneRenderer {
+public:
+    struct OpenResult {
+        std::unique_ptr<SceneRenderer> renderer;
+        std::string error;
+    };
+    static OpenResult Open(SDL_Renderer& renderer, const Assets::SpriteAtlas& atlas, const std::string& fontPath,
+                           const std::string& boldFontPath);
+
+    // Draws one frame over the whole output (does not present).
+    void Draw(const engine::Engine& engine, const Viewport& viewport);
+
+    ImageEffects& effects() { return effects_; }
+    TextTextures& texts() { return *texts_; }
+
+private:
+    SceneRenderer(SDL_Renderer& renderer, const Assets::SpriteAtlas& atlas, std::unique_ptr<TextTextures> texts)
+        : renderer_(renderer), sprites_(renderer, atlas), texts_(std::move(texts)) {}
+
+    void DrawWorld(const engine::Engine& engine);
+    void DrawSprite(const engine::SpriteRenderer& sr, float pixelsPerUnit, const engine::Vector3& cameraCentre);
+    void DrawCanvases(const engine::Engine& engine);
+    void DrawImage(const engine::ui::Image& image, const engine::ui::Rect& rect);
+    void DrawText(const engine::ui::Text& text, const engine::ui::Rect& rect, const engine::ui::InputField* field);
+    void DrawNineSlice(const SpriteTexture& tex, const SDL_FRect& dst, int border);
+    void FillRect(const engine::ui::Rect& pixels, const engine::Color& color);
+
+    SDL_Renderer& renderer_;
+    SpriteTextures sprites_;
+    std::unique_ptr<TextTextures> texts_;
+    ImageEffects effects_;
+    Viewport viewport_;
+};
+
+}  // namespace sdl

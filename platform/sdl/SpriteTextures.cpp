@@ -1,0 +1,37 @@
+#include "platform/sdl/SpriteTextures.h"
+
+#include "platform/engine/Log.h"
+
+namespace sdl {
+
+TexturePtr SpriteTextures::Upload(SDL_Renderer& renderer, const engine::Image& image) {
+    if (image.empty() || image.width <= 0 || image.height <= 0) return nullptr;
+    TexturePtr t(
+        SDL_CreateTexture(&renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height));
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t.get(), nullptr, image.pixels.data(), image.width * 4);
+    SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t.get(), SDL_ScaleModeLinear);
+    return t;
+}
+
+SpriteTexture SpriteTextures::Get(std::string_view name) {
+    if (name.empty()) return {};
+    if (auto it = textures_.find(name); it != textures_.end())
+        return {it->second.texture.get(), it->second.width, it->second.height};
+    if (missing_.find(name) != missing_.end()) return {};
+    const engine::Image* image = atlas_.Sprite(name);
+    TexturePtr texture = image ? Upload(renderer_, *image) : nullptr;
+    if (!texture) {
+        engine::Debug::LogWarning("no sprite named '" + std::string(name) + "' in the atlas; it is not drawn");
+        missing_.emplace(name);
+        return {};
+    }
+    Entry& e = textures_[std::string(name)];
+    e.width = image->width;
+    e.height = image->height;
+    e.texture = std::move(texture);
+    return {e.texture.get(), e.width, e.height};
+}
+
+}  // namespace sdl

@@ -1,0 +1,43 @@
+#pragma once
+// How the app wants its window. Every field has a sensible default; the
+// app's flags fill in the rest.
+#include <string>
+
+namespace Assets {
+class SpriteAtlas;
+}
+namespace engine {
+class AudioDevice;
+}
+
+namespace sdl {
+
+struct WindowOptions {
+    std::string title = "Pillfall";
+    // Initial window size in screen points; 0 picks a portrait size that fits the display.
+    int width = 0;
+    int height = 0;
+    bool vsync = true;
+    std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::string boldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+    // 0: each frame steps by the measured time (clamped to maxStepSeconds).
+    // Above 0: every frame steps exactly this much (repeatable screenshots).
+    float fixedStepSeconds = 0;
+    float maxStepSeconds = 0.1f;
+
+    // Write a PNG of the window and quit, after this many frames (when above
+    // 0) or this many seconds of real time (when above 0), whichever comes first.
+    std::string screenshotPath;
+    int screenshotFrames = 0;
+    float screenshotAfterSeconds = 0;
+    // Quit after this many frames (0: run until the window closes).
+    int maxFrames = 0;
+
+    // Borrowed; when null the front end draws its own atlas.
+    const Assets::SpriteAtlas* atlas = nullptr;
+    // Borrowed; pumped after every step when set.
+    engine::AudioDevice* audio = nullptr;
+};
+
+}  // namespace sdl

@@ -1,0 +1,15 @@
+#pragma once
+// Two scenes for looking at the front end: "Widgets" (every widget of the
+// kit, the touch pad) and "World" (sprites, animation, rotation, depth).
+#include "Assets/SpriteAtlas.h"
+#include "platform/engine/Engine.h"
+
+namespace demo {
+
+struct DemoSettings {
+    float curtainCutOff = 1.2f;  // below 1.1 the curtain shows
+};
+
+void RegisterDemoScenes(engine::Engine& engine, const Assets::SpriteAtlas& atlas, DemoSettings settings);
+
+}  // namespace demo
