@@ -14,6 +14,7 @@ HttpServer::HttpServer(CloudService& service, ServerOptions options)
     // One byte over the limit so the service itself answers "too large" with its own error body.
     s.set_payload_max_length(service_.options().maxBodyBytes + 1);
     s.set_keep_alive_max_count(100000);
+    s.set_tcp_nodelay(true);
     s.set_read_timeout(30, 0);
     s.set_write_timeout(30, 0);
     auto handler = [this](const httplib::Request& in, httplib::Response& out) {

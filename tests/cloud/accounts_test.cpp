@@ -1,0 +1,265 @@
+// The account API from outside, over loopback, on both stores.
+#include <gtest/gtest.h>
+
+#include "cloud/auth/AuthErrors.h"
+#include "support/StoreParam.h"
+
+namespace cloudtest {
+namespace {
+
+namespace ae = cloud::auth_error;
+using nlohmann::json;
+
+struct Case {
+    const char* what;
+    json body;
+    int status;
+    int code;
+    const char* message;  // nullptr: not checked
+};
+
+void ExpectAnswer(const Case& c, const Answer& a) {
+    EXPECT_EQ(a.status, c.status) << c.what << ": " << a.raw;
+    EXPECT_EQ(a.code(), c.code) << c.what << ": " << a.raw;
+    if (c.message) {
+        EXPECT_EQ(a.message(), c.message) << c.what;
+    }
+}
+
+class AccountsTest : public StoreTest {};
+
+TEST_P(AccountsTest, SignUpChecksInOrder) {
+    PF_SKIP_WITHOUT_STORE();
+    auto& s = Server();
+    SignUp(s, "taken@example.com");
+    const Case cases[] = {
+        {"nothing", json::object(), 400, ae::kMissingEmail, ae::kMissingEmailText},
+        {"empty e-mail beats missing password", {{"email", ""}}, 400, ae::kMissingEmail, ae::kMissingEmailText},
+        {"missing password", {{"email", "x@example.com"}}, 400, ae::kMissingPassword, ae::kMissingPasswordText},
+        {"missing password beats malformed e-mail", {{"email", "nope"}}, 400, ae::kMissingPassword, nullptr},
+        {"malformed", {{"email", "nope"}, {"password", "123"}}, 400, ae::kInvalidEmail, ae::kInvalidEmailText},
+        {"malformed beats in use", {{"email", "taken@@example.com"}, {"password", "123"}}, 400, ae::kInvalidEmail, nullptr},
+        {"in use beats weak", {{"email", "taken@example.com"}, {"password", "123"}}, 400, ae::kEmailAlreadyInUse,
+         ae::kEmailInUseText},
+        {"in use, other case", {{"email", "TAKEN@example.com"}, {"password", "secret1"}}, 400, ae::kEmailAlreadyInUse,
+         nullptr},
+        {"weak", {{"email", "new@example.com"}, {"password", "12345"}}, 400, ae::kWeakPassword, ae::kWeakPasswordText},
+        {"weak counts characters, not bytes", {{"email", "new@example.com"}, {"password", "\xc3\xa9\xc3\xa9\xc3\xa9"}},
+         400, ae::kWeakPassword, nullptr},
+        {"not a string", {{"email", 5}, {"password", "secret1"}}, 400, ae::kFailure, nullptr},
+        {"ok", {{"email", "new@example.com"}, {"password", "123456"}}, 200, 0, nullptr},
+    };
+    for (const auto& c : cases) ExpectAnswer(c, s.Post("/v1/accounts:signUp", c.body));
+}
+
+TEST_P(AccountsTest, SignUpAnswersInTheHostedShape) {
+    PF_SKIP_WITHOUT_STORE();
+    auto& s = Server();
+    auto a = s.Post("/v1/accounts:signUp", {{"email", "Shape@Example.com"}, {"password", "secret1"}});
+    ASSERT_EQ(a.status, 200) << a.raw;
+    EXPECT_EQ(a.body["email"], "Shape@Example.com");
+    EXPECT_EQ(a.body["displayName"], "");
+    EXPECT_EQ(a.body["expiresIn"], "3600");
+    EXPECT_EQ(a.body["localId"].get<std::string>().size(), 28u);
+    EXPECT_EQ(a.body["idToken"].get<std::string>().size(), 43u);
+    EXPECT_NE(a.body["idToken"], a.body["refreshToken"]);
+}
+
+TEST_P(AccountsTest, SignInWithPassword) {
+    PF_SKIP_WITHOUT_STORE();
+    auto& s = Server();
+    auto u = SignUp(s, "ann@example.com", "secret1");
+    const Case cases[] = {
+        {"missing e-mail", {{"password", "x"}}, 400, ae::kMissingEmail, ae::kMissingEmailText},
+        {"missing password", {{"email", "ann@example.com"}}, 400, ae::kMissingPassword, ae::kMissingPasswordText},
+        {"malformed", {{"email", "ann"}, {"password", "x"}}, 400, ae::kInvalidEmail, ae::kInvalidEmailText},
+        {"unknown", {{"email", "bob@example.com"}, {"password", "secret1"}}, 400, ae::kUserNotFound,
+         ae::kUserNotFoundText},
+        {"wrong password", {{"email", "ann@example.com"}, {"password", "secret2"}}, 400, ae::kWrongPassword,
+         ae::kWrongPasswordText},
+        {"ok, any case of the address", {{"email", "ANN@example.com"}, {"password", "secret1"}}, 200, 0, nullptr},
+    };
+    for (const auto& c : cases) ExpectAnswer(c, s.Post("/v1/accounts:signInWithPassword", c.body));
+    auto ok = s.Post("/v1/accounts:signInWithPassword", {{"email", "ann@example.com"}, {"password", "secret1"}});
+    EXPECT_EQ(ok.body["localId"], u.uid);
+}
+
+TEST_P(AccountsTest, FailedSignInsAreLimitedPerAccountAndPerAddress) {
+    PF_SKIP_WITHOUT_STORE();
+    auto opts = TestServer::Cheap();
+    opts.failuresPerAccount = 3;
+    opts.failuresPerAddress = 5;
+    auto& s = Server(opts);
+    SignUp(s, "ann@example.com", "secret1");
+    auto wrong = json{{"email", "ann@example.com"}, {"password", "nope!!"}};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", wrong).code(), ae::kWrongPassword);
+    // Blocked now, even with the right password: the limit is checked first.
+    auto blocked = s.Post("/v1/accounts:signInWithPassword", {{"email", "ann@example.com"}, {"password", "secret1"}});
+    EXPECT_EQ(blocked.status, 429);
+    EXPECT_EQ(blocked.code(), ae::kTooManyRequests);
+    // Unknown accounts count against the address: two more failures reach 5.
+    auto other = json{{"email", "ghost@example.com"}, {"password", "secret1"}};
+    EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", other).code(), ae::kUserNotFound);
+    EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", other).code(), ae::kUserNotFound);
+    EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", other).code(), ae::kTooManyRequests);
+    // The window passes and the account signs in again.
+    s.clock().Advance(opts.failureWindowMs + 1);
+    auto ok = s.Post("/v1/accounts:signInWithPassword", {{"email", "ann@example.com"}, {"password", "secret1"}});
+    EXPECT_EQ(ok.status, 200) << ok.raw;
+}
+
+TEST_P(AccountsTest, IdTokenExpiresAfterAnHourAndRefreshes) {
+    PF_SKIP_WITHOUT_STORE();
+    auto& s = Server();
+    auto u = SignUp(s, "ann@example.com");
+    EXPECT_EQ(s.Post("/v1/accounts:lookup", json::object(), u.idToken).status, 200);
+    s.clock().Advance(60 * 60 * 1000 - 1);
+    EXPECT_EQ(s.Post("/v1/accounts:lookup", json::object(), u.idToken).status, 200);
+    s.clock().Advance(1);
+    auto expired = s.Post("/v1/accounts:lookup", json::object(), u.idToken);
+    EXPECT_EQ(expired.status, 401);
+    EXPECT_EQ(expired.code(), ae::kUserTokenExpired);
+
+    auto refreshed = s.Post("/v1/token", {{"refreshToken", u.refreshToken}});
+    ASSERT_EQ(refreshed.status, 200) << refreshed.raw;
+    EXPECT_EQ(refreshed.body["localId"], u.uid);
+    auto look = s.Post("/v1/accounts:lookup", json::object(), refreshed.body["idToken"]);
+    ASSERT_EQ(look.status, 200);
+    EXPECT_EQ(look.body["users"][0]["email"], "ann@example.com");
+
+    const Case bad[] = {
+        {"no refresh token", json::object(), 400, ae::kFailure, nullptr},
+        {"unknown refresh token", {{"refreshToken", "x"}}, 401, ae::kInvalidUserToken, nullptr},
+        {"an ID token is no refresh token", {{"refreshToken", refreshed.body["idToken"]}}, 401, ae::kInvalidUserToken,
+         nullptr},
+    };
+    for (const auto& c : bad) ExpectAnswer(c, s.Post("/v1/token", c.body));
+    EXPECT_EQ(s.Post("/v1/accounts:lookup", json::object(), "garbage").code(), ae::kInvalidUserToken);
+    EXPECT_EQ(s.Post("/v1/accounts:lookup", json::object()).code(), ae::kInvalidUserToken);
+}
+
+TEST_P(AccountsTest, SensitiveChangesNeedARecentSignIn) {
+    PF_SKIP_WITHOUT_STORE();
+    auto& s = Server();
+    auto u = SignUp(s, "ann@example.com");
+    s.clock().Advance(5 * 60 * 1000);
+    // A refreshed token keeps the time of the sign-in it came from.
+    auto fresh = s.Post("/v1/token", {{"refreshToken", u.refreshToken}});
+    std::string token = fresh.body["idToken"];
+    const Case cases[] = {
+        {"display name is not sensitive", {{"displayName", "Ann"}}, 200, 0, nullptr},
+        {"e-mail", {{"email", "new@example.com"}}, 400, ae::kRequiresRecentLogin, ae::kRecentLoginText},
+        {"password", {{"password", "secret2"}}, 400, ae::kRequiresRecentLogin, ae::kRecentLoginText},
+    };
+    for (const auto& c : cases) ExpectAnswer(c, s.Post("/v1/accounts:update", c.body, token));
+    ExpectAnswer({"delete", json::object(), 400, ae::kRequiresRecentLogin, ae::kRecentLoginText},
+                 s.Post("/v1/accounts:delete", json::object(), token));
+    // After signing in again the same requests go through.
+    auto again = s.Post("/v1/accounts:signInWithPassword", {{"email", "ann@example.com"}, {"password", "secret1"}});
+    auto ok = s.Post("/v1/accounts:update", {{"email", "new@example.com"}}, again.body["idToken"]);
+    EXPECT_EQ(ok.status, 200) << ok.raw;
+}
+
+TEST_P(AccountsTest, UpdateValidatesAndRevokesOldTokens) {
+    PF_SKIP_WITHOUT_STORE();
+    auto& s = Server();
+    auto ann = SignUp(s, "ann@example.com");
+    SignUp(s, "bob@example.com");
+    const Case cases[] = {
+        {"nothing to update", json::object(), 400, ae::kFailure, nullptr},
+        {"empty e-mail", {{"email", ""}}, 400, ae::kMissingEmail, nullptr},
+        {"malformed e-mail", {{"email", "ann"}}, 400, ae::kInvalidEmail, ae::kInvalidEmailText},
+        {"taken e-mail", {{"email", "BOB@example.com"}}, 400, ae::kEmailAlreadyInUse, ae::kEmailInUseText},
+        {"weak password", {{"password", "12345"}}, 400, ae::kWeakPassword, ae::kWeakPasswordText},
+        {"long display name", {{"displayName", std::string(300, 'x')}}, 400, ae::kFailure, nullptr},
+    };
+    for (const auto& c : cases) ExpectAnswer(c, s.Post("/v1/accounts:update", c.body, ann.idToken));
+
+    auto changed = s.Post("/v1/accounts:update", {{"password", "secret2"}, {"displayName", "Ann"}}, ann.idToken);
+    ASSERT_EQ(changed.status, 200) << changed.raw;
+    EXPECT_EQ(changed.body["displayName"], "Ann");
+    EXPECT_EQ(s.Post("/v1/accounts:lookup", json::object(), ann.idToken).code(), ae::kInvalidUserToken);
+    EXPECT_EQ(s.Post("/v1/token", {{"refreshToken", ann.refreshToken}}).code(), ae::kInvalidUserToken);
+    EXPECT_EQ(s.Post("/v1/accounts:lookup", json::object(), changed.body["idToken"]).status, 200);
+    EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", {{"email", "ann@example.com"}, {"password", "secret1"}}).code(),
+              ae::kWrongPassword);
+    EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", {{"email", "ann@example.com"}, {"password", "secret2"}}).status,
+              200);
+}
+
+TEST_P(AccountsTest, DeleteEndsTheAccountAndItsTokens) {
+    PF_SKIP_WITHOUT_STORE();
+    auto& s = Server();
+    auto u = SignUp(s, "ann@example.com");
+    EXPECT_EQ(s.Post("/v1/accounts:delete", json::object(), u.idToken).status, 200);
+    EXPECT_EQ(s.Post("/v1/accounts:lookup", json::object(), u.idToken).code(), ae::kInvalidUserToken);
+    EXPECT_EQ(s.Post("/v1/token", {{"refreshToken", u.refreshToken}}).code(), ae::kInvalidUserToken);
+    EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", {{"email", "ann@example.com"}, {"password", "secret1"}}).code(),
+              ae::kUserNotFound);
+    EXPECT_EQ(s.Post("/v1/accounts:signUp", {{"email", "ann@example.com"}, {"password", "secret1"}}).status, 200);
+}
+
+TEST_P(AccountsTest, PasswordResetMailsACodeThatWorksOnce) {
+    PF_SKIP_WITHOUT_STORE();
+    auto& s = Server();
+    auto u = SignUp(s, "ann@example.com");
+    const Case cases[] = {
+        {"missing", json::object(), 400, ae::kMissingEmail, ae::kMissingEmailText},
+        {"malformed", {{"email", "ann"}}, 400, ae::kInvalidEmail, ae::kInvalidEmailText},
+        {"unknown", {{"email", "bob@example.com"}}, 400, ae::kUserNotFound, ae::kUserNotFoundText},
+    };
+    for (const auto& c : cases) ExpectAnswer(c, s.Post("/v1/accounts:sendPasswordReset", c.body));
+    EXPECT_FALSE(std::filesystem::exists(s.outbox()));
+
+    ASSERT_EQ(s.Post("/v1/accounts:sendPasswordReset", {{"email", "ann@example.com"}}).status, 200);
+    std::vector<std::filesystem::path> mails;
+    for (const auto& e : std::filesystem::directory_iterator(s.outbox())) mails.push_back(e.path());
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_EQ(mails[0].extension(), ".eml");
+    std::ifstream in(mails[0]);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("To: ann@example.com\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\n\r\n"), std::string::npos);
+    // The code is the indented line of the body.
+    auto at = text.find("\r\n    ");
+    ASSERT_NE(at, std::string::npos);
+    std::string code = text.substr(at + 6, 43);
+
+    EXPECT_EQ(s.Post("/v1/accounts:resetPassword", {{"oobCode", code}, {"newPassword", "123"}}).code(), ae::kWeakPassword);
+    EXPECT_EQ(s.Post("/v1/accounts:resetPassword", {{"oobCode", code}, {"newPassword", "brand-new"}}).status, 200);
+    EXPECT_EQ(s.Post("/v1/accounts:resetPassword", {{"oobCode", code}, {"newPassword", "again-new"}}).code(),
+              ae::kInvalidCredential);
+    EXPECT_EQ(s.Post("/v1/token", {{"refreshToken", u.refreshToken}}).code(), ae::kInvalidUserToken);
+    EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", {{"email", "ann@example.com"}, {"password", "brand-new"}}).status,
+              200);
+}
+
+TEST_P(AccountsTest, SocialSignInCreatesOneAccountPerSocialAccount) {
+    PF_SKIP_WITHOUT_STORE();
+    auto& s = Server();
+    auto login = s.Post("/v1/social:login", {{"account", "kim"}, {"displayName", "Kim K"}});
+    ASSERT_EQ(login.status, 200) << login.raw;
+    std::string token = login.body["accessToken"];
+    auto first = s.Post("/v1/accounts:signInWithIdp", {{"providerToken", token}});
+    ASSERT_EQ(first.status, 200) << first.raw;
+    EXPECT_EQ(first.body["isNewUser"], true);
+    EXPECT_EQ(first.body["email"], "");
+    EXPECT_EQ(first.body["displayName"], "Kim K");
+    auto second = s.Post("/v1/accounts:signInWithIdp",
+                         {{"providerToken", s.Post("/v1/social:login", {{"account", "kim"}}).body["accessToken"]}});
+    EXPECT_EQ(second.body["isNewUser"], false);
+    EXPECT_EQ(second.body["localId"], first.body["localId"]);
+
+    const Case bad[] = {
+        {"no token", json::object(), 400, ae::kInvalidCredential, nullptr},
+        {"unknown token", {{"providerToken", "abc"}}, 400, ae::kInvalidCredential, nullptr},
+    };
+    for (const auto& c : bad) ExpectAnswer(c, s.Post("/v1/accounts:signInWithIdp", c.body));
+    s.clock().Advance(24 * 60 * 60 * 1000);
+    EXPECT_EQ(s.Post("/v1/accounts:signInWithIdp", {{"providerToken", token}}).code(), ae::kInvalidCredential);
+}
+
+PF_STORE_SUITE(AccountsTest);
+
+}  // namespace
+}  // namespace cloudtest

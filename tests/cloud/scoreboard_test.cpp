@@ -1,0 +1,158 @@
+// The indexed scoreboard against the full ordered walk the game would do, on
+// random data, through changes, and across two service instances on one store.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "support/StoreParam.h"
+
+namespace cloudtest {
+namespace {
+
+using nlohmann::json;
+
+class ScoreboardTest : public StoreTest {
+protected:
+    struct Player {
+        TestUser user;
+    };
+
+    // Positions by the walk: every child counts, highest first.
+    static std::vector<std::string> WalkOrder(TestServer& s, const std::string& token) {
+        auto ans = s.Call("GET", "/v1/db/users?orderBy=%22HighScore%22", "", token);
+        EXPECT_EQ(ans.status, 200) << ans.raw;
+        std::vector<std::string> keys;
+        for (const auto& c : ans.body) keys.push_back(c["key"]);
+        std::reverse(keys.begin(), keys.end());
+        return keys;
+    }
+
+    static json Board(TestServer& s, const std::string& token, const std::string& uid, int top = 10) {
+        auto ans = s.Call("GET", "/v1/scoreboard?orderBy=%22HighScore%22&top=" + std::to_string(top) + "&uid=" + uid, "",
+                          token);
+        EXPECT_EQ(ans.status, 200) << ans.raw;
+        return ans.body;
+    }
+
+    static void ExpectSameAsWalk(TestServer& s, const std::vector<Player>& players, const std::string& token) {
+        auto walk = WalkOrder(s, token);
+        for (const auto& p : players) {
+            auto board = Board(s, token, p.user.uid);
+            ASSERT_EQ(board["count"], walk.size());
+            ASSERT_EQ(board["top"].size(), std::min<size_t>(10, walk.size()));
+            for (size_t i = 0; i < board["top"].size(); ++i) {
+                EXPECT_EQ(board["top"][i]["key"], walk[i]) << "top row " << i;
+                EXPECT_EQ(board["top"][i]["position"], i + 1);
+            }
+            auto at = std::find(walk.begin(), walk.end(), p.user.uid);
+            if (at == walk.end()) {
+                EXPECT_TRUE(board["user"].is_null());
+            } else {
+                EXPECT_EQ(board["user"]["position"], at - walk.begin() + 1) << p.user.uid;
+            }
+        }
+    }
+
+    static json RandomScore(std::mt19937& rng) {
+        switch (rng() % 10) {
+            case 0: return nullptr;                  // no HighScore at all
+            case 1: return rng() % 2 == 0;           // booleans
+            case 2: return "s" + std::to_string(rng() % 3);
+            case 3: return json{{"odd", 1}};
+            default: return static_cast<int>(rng() % 20) - 5;  // many ties
+        }
+    }
+
+    static json RandomRecord(std::mt19937& rng) {
+        json r = {{"save", "SAVE" + std::to_string(rng())}};
+        if (rng() % 5 != 0) r["username"] = "p" + std::to_string(rng() % 1000);
+        auto score = RandomScore(rng);
+        if (!score.is_null()) r["HighScore"] = score;
+        return r;
+    }
+};
+
+TEST_P(ScoreboardTest, MatchesTheFullOrderedWalkOnRandomData) {
+    PF_SKIP_WITHOUT_STORE();
+    auto& s = Server();
+    std::mt19937 rng(1234);
+    std::vector<Player> players;
+    for (int i = 0; i < 30; ++i) {
+        players.push_back({SignUp(s, "p" + std::to_string(i) + "@example.com")});
+        // A few accounts never write a record; they are not on the board.
+        if (i % 7 == 6) continue;
+        auto& u = players.back().user;
+        ASSERT_EQ(s.Call("PUT", "/v1/db/users/" + u.uid, RandomRecord(rng).dump(), u.idToken).status, 200);
+    }
+    const std::string token = players[0].user.idToken;
+    ExpectSameAsWalk(s, players, token);
+
+    // Changes of every kind: new best scores, whole records, deletions, a
+    // record that loses its score, one that only gains a save.
+    for (int round = 0; round < 40; ++round) {
+        auto& u = players[rng() % players.size()].user;
+        const std::string r = "/v1/db/users/" + u.uid;
+        switch (rng() % 5) {
+            case 0: s.Call("DELETE", r, "", u.idToken); break;
+            case 1: s.Call("PUT", r, RandomRecord(rng).dump(), u.idToken); break;
+            case 2: s.Call("DELETE", r + "/HighScore", "", u.idToken); break;
+            case 3: s.Call("PUT", r + "/save", "\"NoData\"", u.idToken); break;
+            default: s.Call("PUT", r + "/HighScore", RandomScore(rng).dump(), u.idToken); break;
+        }
+        if (round % 10 == 9) ExpectSameAsWalk(s, players, token);
+    }
+}
+
+TEST_P(ScoreboardTest, RowsCarryPublicFieldsOnly) {
+    PF_SKIP_WITHOUT_STORE();
+    auto& s = Server();
+    auto ann = SignUp(s, "ann@example.com");
+    auto bob = SignUp(s, "bob@example.com");
+    s.Call("PUT", "/v1/db/users/" + ann.uid,
+           json{{"username", "ann"}, {"HighScore", 7}, {"photo", "PHOTO"}, {"save", "SECRET"}, {"LastUpdateDate", "x"}}.dump(),
+           ann.idToken);
+    auto board = Board(s, bob.idToken, ann.uid);
+    EXPECT_EQ(board["top"][0]["value"], json({{"username", "ann"}, {"HighScore", 7}, {"photo", "PHOTO"}}));
+    EXPECT_EQ(board["user"]["value"], board["top"][0]["value"]);
+    EXPECT_TRUE(Board(s, bob.idToken, bob.uid)["user"].is_null());
+
+    EXPECT_EQ(s.Call("GET", "/v1/scoreboard?orderBy=%22HighScore%22").status, 401);
+    EXPECT_EQ(s.Call("GET", "/v1/scoreboard?orderBy=%22save%22", "", bob.idToken).status, 400);
+    EXPECT_EQ(s.Call("GET", "/v1/scoreboard?top=1000", "", bob.idToken).status, 400);
+    EXPECT_EQ(s.Call("GET", "/v1/scoreboard?uid=a.b", "", bob.idToken).status, 400);
+}
+
+TEST_P(ScoreboardTest, TwoInstancesOnOneStoreSeeEachOthersWrites) {
+    PF_SKIP_WITHOUT_STORE();
+    auto& a = Server();
+    auto& b = Server();
+    auto ann = SignUp(a, "ann@example.com");
+    // Tokens issued by one instance work on the other: nothing lives in memory.
+    auto bob = SignUp(b, "bob@example.com");
+    ASSERT_EQ(b.Call("PUT", "/v1/db/users/" + ann.uid + "/HighScore", "50", ann.idToken).status, 200);
+    ASSERT_EQ(a.Call("PUT", "/v1/db/users/" + bob.uid + "/HighScore", "60", bob.idToken).status, 200);
+    EXPECT_EQ(a.Call("GET", "/v1/db/users/" + ann.uid + "/HighScore", "", ann.idToken).body, 50);
+
+    // Each instance built its index before the other's next write; both follow.
+    EXPECT_EQ(Board(a, ann.idToken, ann.uid)["user"]["position"], 2);
+    EXPECT_EQ(Board(b, ann.idToken, ann.uid)["user"]["position"], 2);
+    ASSERT_EQ(a.Call("PUT", "/v1/db/users/" + ann.uid + "/HighScore", "70", ann.idToken).status, 200);
+    EXPECT_EQ(Board(b, bob.idToken, ann.uid)["user"]["position"], 1);
+    ASSERT_EQ(b.Call("DELETE", "/v1/db/users/" + ann.uid, "", ann.idToken).status, 200);
+    auto board = Board(a, bob.idToken, ann.uid);
+    EXPECT_EQ(board["count"], 1);
+    EXPECT_TRUE(board["user"].is_null());
+    // Sign-in failures are counted in the store, so the limit holds across instances too.
+    auto failure = json{{"email", "bob@example.com"}, {"password", "wrong!"}};
+    for (int i = 0; i < 5; ++i) (i % 2 ? a : b).Post("/v1/accounts:signInWithPassword", failure);
+    auto opts = TestServer::Cheap();
+    opts.failuresPerAccount = 5;
+    auto& c = Server(opts);
+    EXPECT_EQ(c.Post("/v1/accounts:signInWithPassword", {{"email", "bob@example.com"}, {"password", "secret1"}}).status,
+              429);
+}
+
+PF_STORE_SUITE(ScoreboardTest);
+
+}  // namespace
+}  // namespace cloudtest
