@@ -46,7 +46,7 @@ Image DrawKillEffect(int colour, int frame, int size) {
     const ColourStyle st = StyleOf(colour);
     const float t = static_cast<float>(frame) / static_cast<float>(kKillEffectFrames - 1);
     const float ease = 1.0f - (1.0f - t) * (1.0f - t);
-    const float fade = 1.0f - t * t;
+    const float fade = 1.0f - 0.88f * t * t;  // the last frame keeps a faint trace
     const float c = static_cast<float>(size) / 2, unit = static_cast<float>(size) / 72.0f;
 
     // Flash, then a ring that thins as it spreads.
