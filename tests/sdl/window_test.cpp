@@ -1,0 +1,85 @@
+// The whole front end in a real window on SDL's dummy video driver: it
+// opens, draws a few frames of a scene, and the pixels are what they should be.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/engine/Camera.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/Text.h"
+#include "platform/sdl/FrontEnd.h"
+#include "platform/sdl/PngFile.h"
+
+using namespace engine;
+
+TEST(FrontEndWindow, OpensDrawsAndReadsBack) {
+    Assets::SpriteAtlas atlas;
+    atlas.Add("Red", engine::Image(4, 4, 0xFFFF0000u));
+    sdl::WindowOptions options;
+    options.width = 270;
+    options.height = 480;
+    options.vsync = false;
+    options.atlas = &atlas;
+    auto opened = sdl::FrontEnd::Open(options);
+    if (!opened.frontEnd) GTEST_SKIP() << "no video here: " << opened.error;
+    sdl::FrontEnd& fe = *opened.frontEnd;
+
+    Engine e;
+    auto& cam = e.CreateObject("Camera").AddComponent<Camera>();
+    cam.orthographicSize = 12;
+    cam.backgroundColor = Color::Rgba8(0, 0, 255);
+    auto& sr = e.CreateObject("Sprite").AddComponent<SpriteRenderer>("Red");
+    sr.width = sr.height = 4;
+    GameObject& canvas = e.CreateObject("Canvas");
+    canvas.AddComponent<ui::Canvas>();
+    GameObject& bar = e.CreateObject("Bar", &canvas);
+    bar.AddComponent<ui::RectTransform>().SetTopLeft(0, 0, 540, 100);
+    bar.AddComponent<ui::Image>().color = {0, 1, 0, 1};
+    GameObject& label = e.CreateObject("Label", &bar);
+    label.AddComponent<ui::RectTransform>().Stretch();
+    label.AddComponent<ui::Text>("Pillfall");
+
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(fe.PollEvents(e));
+        e.Step(1.0f / 60);
+        fe.Draw(e);
+        if (i < 2) fe.Present();
+    }
+    const engine::Image img = fe.window().ReadPixels();
+    ASSERT_FALSE(img.empty());
+    const int w = img.width, h = img.height;  // the window's pixels, letterboxed to the canvas
+    EXPECT_EQ(img.at(w / 2, h / 2), 0xFFFF0000u);
+    EXPECT_EQ(img.at(w / 2, h - 4), 0xFF0000FFu);
+    EXPECT_EQ(img.at(2, 2), 0xFF00FF00u);
+
+    const std::string path = (std::filesystem::temp_directory_path() / "pf_sdl_window_test.png").string();
+    std::string error;
+    ASSERT_TRUE(fe.SaveScreenshot(path, &error)) << error;
+    EXPECT_GT(std::filesystem::file_size(path), 100u);
+    std::filesystem::remove(path);
+}
+
+TEST(PngFile, WritesWholeFilesAndReportsFailures) {
+    const auto dir = std::filesystem::temp_directory_path();
+    const std::string path = (dir / "pf_png_test.png").string();
+    engine::Image img(3, 2, 0x80FF0000u);
+    ASSERT_TRUE(sdl::WritePng(path, img));
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    unsigned char sig[8] = {};
+    EXPECT_EQ(std::fread(sig, 1, 8, f), 8u);
+    std::fclose(f);
+    EXPECT_EQ(sig[1], 'P');
+    EXPECT_EQ(sig[2], 'N');
+    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+    std::filesystem::remove(path);
+
+    std::string error;
+    EXPECT_FALSE(sdl::WritePng((dir / "no-such-dir" / "x.png").string(), img, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(sdl::WritePng(path, engine::Image(), &error));
+}
