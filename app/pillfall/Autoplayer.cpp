@@ -146,28 +146,51 @@ double Autoplayer::Evaluate(const Board& board, const PillPos& pos, int cf, int 
     }
     int killed = 0, cleared = 0;
     for (Cell c : cells) ClearFrom(b, c.x, c.y, killed, cleared, isVirus);
-    score += killed * 1000.0 + cleared * 60.0;
+    score += killed * 1000.0 + cleared * 80.0;
 
     for (int i = 0; i < 2; ++i) {
         const Cell c = cells[i];
         if (c.y >= H || b.a[b.Index(c.x, c.y)] == 0) continue;
         const int col = colours[i];
-        // A run of the same colour below builds a column towards a clear.
+        const bool partnerBelow = cells[1 - i] == Cell{c.x, c.y - 1};
+        // A run of the colour below builds a column towards a clear; one that
+        // holds a virus is worth the most.
         int run = 0;
-        for (int y = c.y - 1; y >= 0 && Shares(b, c.x, y, col, col); --y) ++run;
-        if (run > 0) {
-            score += 40 + 18.0 * run;
-        } else if (c.y > 0 && !b.Empty(c.x, c.y - 1) && !(cells[1 - i] == Cell{c.x, c.y - 1})) {
-            score -= 45;  // covers another colour
+        bool runHasVirus = false;
+        int y = c.y - 1;
+        for (; y >= 0 && Shares(b, c.x, y, col, col); --y) {
+            ++run;
+            runHasVirus |= isVirus[b.Index(c.x, y)] != 0;
         }
-        for (int d : {-1, 1})
-            if (Shares(b, c.x + d, c.y, col, col)) score += 8;
+        const int belowRun = run;
+        for (int up = c.y + 1; up < H && Shares(b, c.x, up, col, col) && !(cells[1 - i] == Cell{c.x, up}); ++up) {
+            ++run;
+            runHasVirus |= isVirus[b.Index(c.x, up)] != 0;
+        }
+        if (run > 0) {
+            score += (runHasVirus ? 90.0 : 30.0) * run;
+        }
+        if (belowRun == 0 && c.y > 0 && !b.Empty(c.x, c.y - 1) && !partnerBelow) {
+            score -= isVirus[b.Index(c.x, c.y - 1)] ? 250 : 60;  // buries another colour
+        }
+        // Viruses of other colours buried further down this column.
+        for (; y >= 0; --y)
+            if (isVirus[b.Index(c.x, y)] && !Shares(b, c.x, y, col, col)) score -= 80;
+        for (int d : {-1, 1}) {
+            int hr = 0;
+            bool hv = false;
+            for (int x = c.x + d; Shares(b, x, c.y, col, col) && !(cells[1 - i] == Cell{x, c.y}); x += d) {
+                ++hr;
+                hv |= isVirus[b.Index(x, c.y)] != 0;
+            }
+            score += (hv ? 30.0 : 12.0) * hr;
+        }
         // Height and holes under the half.
-        score -= 3.0 * c.y;
-        for (int y = c.y - 1; y >= 0 && b.Empty(c.x, y); --y) score -= 25;
+        score -= 2.0 * c.y;
+        for (int h = c.y - 1; h >= 0 && b.Empty(c.x, h); --h) score -= 40;
         const bool spawnColumn = c.x == b.width / 2 - 1 || c.x == b.width / 2;
-        if (c.y >= H - 4 && spawnColumn) score -= 600;
-        if (c.y >= H - 2) score -= 200;
+        if (c.y >= H - 5 && spawnColumn) score -= 800;
+        if (c.y >= H - 2) score -= 300;
     }
     return score;
 }

@@ -1,0 +1,202 @@
+// The falling pill under player control: start hold, repeat timers, soft
+// drop, rotation display, locking, the curtain cover, and the two endings.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "LevelFixture.h"
+#include "Scripts/level_screen/InGameUIManager.h"
+#include "Scripts/playfield/PillController.h"
+#include "Scripts/playfield/VirusController.h"
+
+namespace {
+
+Cell FirstCell(const Level& lv) { return lv.field()._currentFirstHalfPillPositionInGrid; }
+
+// Frames (counted from the level's first) at which the first half's cell changed.
+std::vector<int64_t> ChangeFrames(Level& lv, int64_t frames, bool byColumn) {
+    std::vector<int64_t> out;
+    Cell last = FirstCell(lv);
+    for (int64_t i = 0; i < frames; ++i) {
+        lv.Run(1);
+        const Cell now = FirstCell(lv);
+        if ((byColumn && now.x != last.x) || (!byColumn && now.y != last.y))
+            out.push_back(static_cast<int64_t>(lv.engine->frameCount()));
+        last = now;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(PillControl, FirstPillHoldsForOneSecondButMovesAndTurns) {
+    Level lv(Bottom({"r......."}));
+    lv.Script("10 left\n12 rotate\n");
+    lv.Run(55);
+    EXPECT_EQ(lv.state()["pill"], nlohmann::ordered_json::parse("[[2,16],[2,15]]"));
+    const auto falls = ChangeFrames(lv, 60, false);
+    ASSERT_FALSE(falls.empty());
+    // It first falls once the hold of one second from its first active frame (2) is over.
+    EXPECT_GE(falls.front(), 62);
+    EXPECT_LE(falls.front(), 64);
+}
+
+TEST(PillControl, HeldSidewaysRepeatsEveryTwelveHundredthsPlusAtMostAFrame) {
+    Level lv(Bottom({"r......."}));
+    lv.Script("2-40 left\n60 right\n");
+    lv.Run(1);
+    const auto moves = ChangeFrames(lv, 64, true);
+    // Three moves to the wall, none while blocked, then right at once: the
+    // blocked presses never restarted the timer.
+    ASSERT_EQ(moves.size(), 4u);
+    for (size_t i = 1; i < 3; ++i) {
+        const int64_t gap = moves[i] - moves[i - 1];
+        EXPECT_GE(gap, 8);  // 0.12 s is 7.2 frames; the move needs more than that
+        EXPECT_LE(gap, 9);
+    }
+    EXPECT_EQ(moves[3], 60);
+    EXPECT_EQ(FirstCell(lv).x, 1);
+}
+
+TEST(PillControl, SoftDropStepsEveryTenthAndReleaseReturnsToTheFallInterval) {
+    Level lv(Bottom({"r......."}));
+    lv.Script("70-120 down\n");
+    lv.Run(69);
+    const auto falls = ChangeFrames(lv, 150, false);
+    ASSERT_GE(falls.size(), 5u);
+    size_t i = 1;
+    for (; i < falls.size() && falls[i] <= 121; ++i) {
+        EXPECT_GE(falls[i] - falls[i - 1], 6);
+        EXPECT_LE(falls[i] - falls[i - 1], 7);
+    }
+    ASSERT_LT(i, falls.size());
+    // After the release the next step waits the full 0.8 s from the last one.
+    EXPECT_GE(falls[i] - falls[i - 1], 48);
+    EXPECT_LE(falls[i] - falls[i - 1], 49);
+}
+
+TEST(PillControl, TurnsShowWhereTheCellsAreAndFourTurnsComeBack) {
+    Level lv(Bottom({"r......."}), "RB");
+    lv.Script("3 rotate\n5 rotate\n7 rotate\n9 rotate\n");
+    GameFieldController* g = nullptr;
+    for (int frame = 1; frame <= 10; ++frame) {
+        lv.Run(1);
+        g = &lv.field();
+        engine::GameObject* pill = g->_currentPill.get();
+        for (int i = 0; i < 2; ++i) {
+            engine::GameObject* half = pill->transform().GetChild(i);
+            const Cell c = half->GetComponent<VirusController>()->_positionInGrid;
+            const engine::Vector3 at = half->transform().position();
+            const engine::Vector3 want = g->CellCentre(c.x, c.y);
+            EXPECT_NEAR(at.x, want.x, 1e-4) << "frame " << frame;
+            EXPECT_NEAR(at.y, want.y - 0.2f, 1e-4) << "frame " << frame;  // falling halves sit 0.2 low
+        }
+    }
+    EXPECT_EQ(lv.state()["pill"], nlohmann::ordered_json::parse("[[3,15],[4,15]]"));
+    engine::GameObject* pill = g->_currentPill.get();
+    EXPECT_FLOAT_EQ(std::fmod(pill->transform().GetChild(0)->transform().localRotation, 360.0f), 0.0f);
+    EXPECT_EQ(pill->transform().GetChild(0)->GetComponent<VirusController>()->_typeA, 1);
+}
+
+TEST(PillControl, AHalfInTheOverflowRowIsHiddenUntilThePillFalls) {
+    Level lv(Bottom({"r......."}), "RB");
+    lv.Script("3 rotate\n");
+    lv.Run(4);
+    auto* top = lv.field()._grid.At(3, 16)->GetComponent<VirusController>();
+    EXPECT_FALSE(top->_redHalf->activeSelf());
+    lv.Run(70);  // the hold ends and the pill falls a row
+    EXPECT_EQ(top->_positionInGrid.y, 15);
+    EXPECT_TRUE(top->_redHalf->activeSelf());
+}
+
+TEST(PillControl, ARightWallTurnThroughTheControllerKicksLeft) {
+    Level lv(Bottom({"r......."}), "RB");
+    lv.Script("3 rotate\n5-40 right\n45 rotate\n");
+    lv.Run(46);
+    // Vertical at the wall (first above), then the kick: first at the wall, second left of it.
+    EXPECT_EQ(lv.state()["pill"], nlohmann::ordered_json::parse("[[7,15],[6,15]]"));
+}
+
+TEST(PillControl, NothingMovesWhileTheCurtainCovers) {
+    Level lv(Bottom({"r......."}));
+    lv.Run(1);
+    engine::GameObject& curtain = lv.engine->CreateObject("Curtain");
+    curtain.SetTag("Curtains");
+    lv.Script("2-210 left\n");
+    lv.Run(200);
+    EXPECT_EQ(lv.state()["pill"], nlohmann::ordered_json::parse("[[3,15],[4,15]]"));
+    curtain.SetActive(false);
+    lv.Run(5);
+    EXPECT_EQ(FirstCell(lv).x, 2);
+}
+
+TEST(PillControl, NextPillSpawnsRightAfterTheDelayedCheck) {
+    // Nothing clears: the next pill comes in the first frame after the check, 0.4 s after the lock.
+    Level lv(Bottom({"r..yy..."}), "RB,RB");
+    lv.Script("70-200 down\n");
+    int64_t lockFrame = -1, spawnFrame = -1;
+    engine::ObjectRef first;
+    for (int i = 0; i < 400 && spawnFrame < 0; ++i) {
+        lv.Run(1);
+        GameFieldController& g = lv.field();
+        if (!first) first = g._currentPill;
+        const bool locked = !g._currentPill->GetComponent<PillController>()->enabled;
+        if (lockFrame < 0 && locked) lockFrame = static_cast<int64_t>(lv.engine->frameCount());
+        if (lockFrame > 0 && !(g._currentPill == first.get())) spawnFrame = static_cast<int64_t>(lv.engine->frameCount());
+    }
+    ASSERT_GT(lockFrame, 0);
+    ASSERT_GT(spawnFrame, 0);
+    EXPECT_GE(spawnFrame - lockFrame, 24);  // 0.4 s
+    EXPECT_LE(spawnFrame - lockFrame, 26);
+}
+
+TEST(Endings, AnOccupiedSpawnCellFailsTheLevelAndStopsTime) {
+    Level lv("...y....\n" + Bottom({}).substr(9 * 1));
+    lv.Run(1);
+    EXPECT_TRUE(lv.state()["failed"]);
+    EXPECT_EQ(lv.engine->timeScale(), 0.0f);
+    EXPECT_EQ(lv.RunUntilEnd(5), 1);
+}
+
+TEST(Endings, AHalfLockedInTheOverflowRowVanishesWithoutPoints) {
+    // Column 3 is full up to row 14, so the turned pill locks at once with its
+    // first half in the overflow row; with no line it goes, and the next
+    // spawn finds its cell taken.
+    std::string layout = "........\n";
+    for (int y = 14; y >= 0; --y) layout += std::string("...") + (y % 2 ? 'r' : 'b') + "....\n";
+    Level lv(layout, "YR");
+    lv.Script("3 rotate\n");
+    lv.RunUntilEnd(60 * 10);
+    EXPECT_TRUE(lv.state()["failed"]);
+    EXPECT_EQ(lv.state()["score"], 0);
+    EXPECT_EQ(lv.field()._grid.At(3, 16), nullptr);
+}
+
+TEST(Endings, AHalfInTheOverflowRowClearsAsPartOfAColumn) {
+    std::string layout = "........\n";
+    for (int y = 14; y >= 0; --y) layout += std::string("...") + (y >= 13 ? 'r' : y % 2 ? 'b' : 'y') + "....\n";
+    Level lv(layout, "RR");
+    lv.Script("3 rotate\n");
+    lv.Run(60 * 3);
+    // First check: the overflow half, the second half (passed over) and two red
+    // viruses; the second half goes by its own check: 210 x 2 + 10 x 2.
+    EXPECT_EQ(lv.state()["score"], 440);
+    EXPECT_EQ(lv.field()._grid.At(3, 16), nullptr);
+    EXPECT_EQ(lv.row(15), "........");
+}
+
+TEST(Endings, TheCompleteDialogWaitsForEffectsAndShowsOnce) {
+    Level lv(Bottom({"...r....", "...r....", "...r...."}), "RB");
+    int64_t killFrame = -1;
+    for (int i = 0; i < 60 * 30 && !runner::LevelEnded(); ++i) {
+        lv.Run(1);
+        if (killFrame < 0 && lv.engine->CountWithTag("Virus") == 0)
+            killFrame = static_cast<int64_t>(lv.engine->frameCount());
+    }
+    ASSERT_TRUE(lv.state()["complete"]);
+    // The effect wait (0.6 s), two more cascade steps 0.2 s apart and the settle wait (0.4 s) come first.
+    EXPECT_GE(static_cast<int64_t>(lv.engine->frameCount()) - killFrame, 36 + 24 + 24);
+    EXPECT_EQ(lv.engine->timeScale(), 0.0f);
+    lv.Run(60);
+    EXPECT_TRUE(lv.state()["complete"]);
+}

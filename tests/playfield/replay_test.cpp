@@ -1,0 +1,63 @@
+// Determinism: the same seed and input give the same game, a recording
+// replays exactly, and the built-in player clears low levels.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "LevelFixture.h"
+#include "app/pillfall/LevelState.h"
+
+namespace {
+nlohmann::ordered_json Play(uint64_t seed, float level, int speed, int64_t frames, bool autoplay,
+                            const runner::InputScript* script, runner::InputRecorder* recorder,
+                            bool untilEnd = false) {
+    engine::Engine e;
+    runner::LevelOptions o;
+    o.seed = seed;
+    o.level = level;
+    o.speed = speed;
+    const int64_t before = runner::PrepareLevel(e, o);
+    runner::RunOptions run;
+    run.frames = frames;
+    run.autoplay = autoplay;
+    run.script = script;
+    run.recorder = recorder;
+    run.framesBeforeLevel = before;
+    run.untilEnd = untilEnd;
+    runner::RunLevel(e, run);
+    return runner::LevelStateJson(e);
+}
+}  // namespace
+
+TEST(Replay, ARecordedRunReplaysToTheSameState) {
+    runner::InputRecorder recorder;
+    const auto original = Play(11, 6, 2, 60 * 90, true, nullptr, &recorder);
+    runner::InputScript script;
+    ASSERT_EQ(script.Parse(recorder.Text()), "");
+    const auto replay = Play(11, 6, 2, 60 * 90, false, &script, nullptr);
+    EXPECT_EQ(original.dump(), replay.dump());
+    EXPECT_GT(original["score"].get<int>(), 0);  // the run did something worth replaying
+}
+
+uint64_t Fnv1a(const std::string& s) {
+    uint64_t h = 1469598103934665603ULL;
+    for (unsigned char c : s) h = (h ^ c) * 1099511628211ULL;
+    return h;
+}
+
+TEST(Replay, StateAfterAFixedSeedAndBotIsPinned) {
+    // Any change to the rules, the random source, the frame order or the bot
+    // shows up here; when a change is meant, update the constant with it.
+    const std::string dump = Play(42, 8, 3, 60 * 60, true, nullptr, nullptr).dump();
+    EXPECT_EQ(dump, Play(42, 8, 3, 60 * 60, true, nullptr, nullptr).dump());
+    EXPECT_EQ(Fnv1a(dump), 1430294513933513855ULL) << dump;
+}
+
+TEST(Autoplay, ClearsLowLevels) {
+    for (float level : {0.0f, 2.0f}) {
+        for (uint64_t seed : {1u, 2u, 3u}) {
+            const auto s = Play(seed, level, 2, 60 * 60 * 15, true, nullptr, nullptr, true);
+            EXPECT_TRUE(s["complete"]) << "level " << level << " seed " << seed << "\n" << s.dump();
+        }
+    }
+}
