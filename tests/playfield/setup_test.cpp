@@ -47,7 +47,8 @@ class SpeedTest : public ::testing::TestWithParam<SpeedCase> {};
 TEST_P(SpeedTest, SpeedSetsFallTimeStepAndMultiplier) {
     const SpeedCase c = GetParam();
     Level lv("", "", 0, c.speed);
-    GameFieldController& f = lv.field();  // set at creation, before any frame
+    lv.Run(1);
+    GameFieldController& f = lv.field();
     EXPECT_FLOAT_EQ(f._fallTime, c.fall);
     EXPECT_FLOAT_EQ(f._deltaFallTime, c.delta);
     EXPECT_EQ(f._speedMultiplier, c.multiplier);
