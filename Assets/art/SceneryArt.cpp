@@ -188,7 +188,7 @@ Image DrawStartBackdrop() {
         img.pixels[i] = Pack(Mix(c, glowColour, glow[i]));
     }
     Bokeh(img, 23, 22, Rgb(0xFFFFFF));
-    ScatterCapsules(img, 5, 22, 0.16f, 0.3f, 36, 84);
+    ScatterCapsules(img, 5, 22, 0.1f, 0.22f, 36, 84);
     for (int i = 0; i < 10; ++i) {
         Rng rng(static_cast<uint32_t>(100 + i));
         PaintSparkle(img, rng.Range(20, 520), rng.Range(20, 940), rng.Range(5, 11), Rgb(0xFFFFFF, rng.Range(0.4f, 0.8f)));

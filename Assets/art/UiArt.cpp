@@ -67,7 +67,8 @@ Image DrawButton(ButtonLook look) {
         return Mix(Shade(face, 1.22f), face, Clamp01((y - top) / (60.0f - lip)));
     });
     // Sheen across the upper half.
-    FillSdf(img, Whole(img), BoxDist(img, 12, top + 6, 72.0f - top - 26.0f, 10), Rgb(0xFFFFFF, pressed ? 0.12f : 0.25f));
+    FillSdf(img, Whole(img), [&](float x, float y) { return sdf::RoundBox(x, y, 120, top + 17, 100, 7, 7); },
+            Rgb(0xFFFFFF, pressed ? 0.12f : 0.22f));
     if (look == ButtonLook::Hovered) {
         FillSdf(img, Whole(img), [&](float x, float y) { return std::abs(BoxDist(img, 4, top, lip, 21)(x, y) + 2.0f) - 1.2f; },
                 Rgb(0xFFFFFF, 0.6f));

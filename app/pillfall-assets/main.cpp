@@ -63,6 +63,39 @@ engine::Image ContactSheet(const Assets::SpriteAtlas& atlas) {
     return sheet;
 }
 
+// A still of a level in play, to judge the pieces together.
+engine::Image MockLevel(const Assets::SpriteAtlas& atlas) {
+    namespace N = Assets::SpriteNames;
+    engine::Image frame = *atlas.Sprite(N::LevelBackdrop);
+    const int fx = (540 - 352) / 2, fy = 230, cell = Assets::kPixelsPerCell, b = Assets::kFieldFrameBorder;
+    auto put = [&](const std::string& name, int x, int y) { Paste(frame, *atlas.Sprite(name), x, y); };
+    put(std::string(N::FieldBackground), fx + b, fy + b);
+    auto at = [&](const std::string& name, int col, int row) { put(name, fx + b + col * cell, fy + b + (15 - row) * cell); };
+    const int viruses[][3] = {{0, 0, 1}, {2, 1, 2}, {5, 0, 3}, {7, 3, 4}, {1, 4, 5}, {4, 2, 6}, {6, 5, 1}, {3, 6, 2}, {0, 7, 3}};
+    for (const auto& v : viruses) at(N::Virus(v[2], v[0] % 4), v[0], v[1]);
+    at(N::HalfJoined(1), 3, 12);
+    at(N::HalfJoined(3), 3, 0);
+    at(N::HalfLone(2), 6, 0);
+    put(std::string(N::FieldFrame), fx, fy);
+    put(std::string(N::PreviewBox), 214, 150);
+    put(N::HalfJoined(2), 230, 166);
+    put(N::HalfJoined(3), 270, 166);
+    for (int i = 0; i < 6; ++i) put(N::HudDigit("004250"[i] - '0'), 40 + i * 28, 40);
+    for (int c = 1; c <= 6; ++c) {
+        put(N::Virus(c, 0), 30 + (c - 1) * 82, 100);
+        put(N::HudDigit(0), 70 + (c - 1) * 82, 100);
+    }
+    put(N::BonusDecoration(2), 300, 420);
+    put(N::BonusDigit(0), 300, 440);
+    put(N::BonusDigit(3), 336, 440);
+    put(N::KillEffect(1, 2), fx + b + 4 * cell - 16, fy + b + 12 * cell - 16);
+    put(std::string(N::PadLeft), 40, 880);
+    put(std::string(N::PadRight), 150, 880);
+    put(std::string(N::PadDown), 290, 880);
+    put(std::string(N::PadRotate), 400, 880);
+    return frame;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,6 +119,7 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (const auto& [name, img] : atlas.all()) ok &= preview::WritePng((out / "sprites" / (name + ".png")).string(), img);
     ok &= preview::WritePng((out / "sheet.png").string(), ContactSheet(atlas));
+    ok &= preview::WritePng((out / "level.png").string(), MockLevel(atlas));
 
     // Curtain at a row of cut-off values, quarter size, side by side.
     const float smoothing = Assets::kDefaultCurtainSmoothing;
