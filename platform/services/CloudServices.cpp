@@ -1,0 +1,74 @@
+#include "platform/services/CloudServices.h"
+
+#include <exception>
+
+#include "platform/services/client/CloudAuthService.h"
+#include "platform/services/client/CloudDatabase.h"
+#include "platform/services/client/CloudSocialKit.h"
+#include "platform/services/client/EmbeddedTransport.h"
+#include "platform/services/client/HttpTransport.h"
+#include "platform/services/client/OfflineTransport.h"
+#include "platform/services/client/RequestRunner.h"
+#include "platform/services/client/ServiceClient.h"
+
+namespace services {
+namespace {
+
+std::unique_ptr<Transport> MakeTransport(const CloudServicesOptions& o, std::string& startupError) {
+    if (o.endpoint == "off") return std::make_unique<OfflineTransport>("the cloud is switched off");
+    if (o.endpoint.rfind("http://", 0) == 0 || o.endpoint.rfind("https://", 0) == 0)
+        return std::make_unique<HttpTransport>(o.endpoint);
+    if (o.endpoint != "embedded") {
+        startupError = "unknown cloud endpoint (use embedded, off or an http(s) URL)";
+        return std::make_unique<OfflineTransport>(startupError);
+    }
+    cloud::CloudOptions cloudOptions;
+    if (o.embeddedArgon2Ops) cloudOptions.argon2OpsLimit = o.embeddedArgon2Ops;
+    if (o.embeddedArgon2MemBytes) cloudOptions.argon2MemLimitBytes = o.embeddedArgon2MemBytes;
+    try {
+        return std::make_unique<EmbeddedTransport>(o.dataFolder / "cloud", cloudOptions);
+    } catch (const std::exception& e) {
+        startupError = std::string("the embedded cloud could not start: ") + e.what();
+        return std::make_unique<OfflineTransport>(startupError);
+    }
+}
+
+}  // namespace
+
+// Declaration order is destruction order in reverse: the runner goes first, so
+// no worker is still inside a client when the clients go.
+struct CloudServices::Parts {
+    std::string startupError;
+    FaultInjector faults;
+    std::unique_ptr<ServiceClient> client;
+    std::unique_ptr<CloudAuthService> auth;
+    std::unique_ptr<CloudDatabase> db;
+    std::unique_ptr<CloudSocialKit> social;
+    std::unique_ptr<RequestRunner> runner;
+};
+
+CloudServices::CloudServices(const CloudServicesOptions& o, engine::MainThreadQueue& queue)
+    : parts_(std::make_unique<Parts>()) {
+    auto& p = *parts_;
+    auto transport = MakeTransport(o, p.startupError);
+    std::string endpoint = transport->Endpoint();
+    p.client = std::make_unique<ServiceClient>(std::move(transport), p.faults,
+                                               SessionFile(o.dataFolder / "cloud-session.json", endpoint));
+    p.runner = std::make_unique<RequestRunner>(queue, p.faults, o.workerThreads);
+    p.auth = std::make_unique<CloudAuthService>(*p.client, *p.runner);
+    p.db = std::make_unique<CloudDatabase>(*p.client, *p.runner);
+    p.social = std::make_unique<CloudSocialKit>(*p.client, *p.runner, o.socialAccount, o.socialDisplayName);
+}
+
+CloudServices::~CloudServices() {
+    // Stop the workers before the clients they call into.
+    parts_->runner.reset();
+}
+
+AuthService& CloudServices::Auth() { return *parts_->auth; }
+Database& CloudServices::Db() { return *parts_->db; }
+SocialKit& CloudServices::Social() { return *parts_->social; }
+FaultInjector& CloudServices::Faults() { return parts_->faults; }
+const std::string& CloudServices::StartupError() const { return parts_->startupError; }
+
+}  // namespace services

@@ -1,0 +1,55 @@
+#pragma once
+// The hosted services the game talks to, built from the settings' cloud
+// endpoint: "embedded" (the default: the service core runs inside the game,
+// storing under the data folder), "off" (every request fails as offline), or a
+// URL of a pillfall-cloud server. All three behave the same to the game.
+//
+// Completions are posted to `queue`, which must outlive this object; the
+// engine drains it every frame.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/engine/Task.h"
+#include "platform/services/AuthService.h"
+#include "platform/services/Database.h"
+#include "platform/services/FaultInjector.h"
+#include "platform/services/SocialKit.h"
+
+namespace services {
+
+struct CloudServicesOptions {
+    std::filesystem::path dataFolder;
+    std::string endpoint = "embedded";
+    std::string socialAccount = "player";  // the demo social network's identity (a setting)
+    std::string socialDisplayName;         // empty: the account name
+    size_t workerThreads = 4;
+    // Password-hashing cost of the embedded service; 0 keeps the real default.
+    // Tests lower it, nothing else should.
+    uint64_t embeddedArgon2Ops = 0;
+    size_t embeddedArgon2MemBytes = 0;
+};
+
+class CloudServices {
+public:
+    CloudServices(const CloudServicesOptions& options, engine::MainThreadQueue& queue);
+    ~CloudServices();
+    CloudServices(const CloudServices&) = delete;
+    CloudServices& operator=(const CloudServices&) = delete;
+
+    AuthService& Auth();
+    Database& Db();
+    SocialKit& Social();
+    FaultInjector& Faults();
+
+    // Why the services run offline although they were not asked to (the
+    // embedded store could not be opened); empty otherwise.
+    const std::string& StartupError() const;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace services

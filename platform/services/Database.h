@@ -1,0 +1,91 @@
+#pragma once
+// The hosted JSON-tree database as the game uses it: references to child paths,
+// set, remove, read once, children ordered by a child key, and the indexed
+// scoreboard. Tasks complete on the main loop, like every service request.
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Task.h"
+#include "platform/services/DataSnapshot.h"
+
+namespace services {
+
+class Database;
+
+// The children of a place ordered by one child key, lowest first.
+class DatabaseQuery {
+public:
+    DatabaseQuery(Database& db, std::vector<std::string> keys, std::string orderBy)
+        : db_(&db), keys_(std::move(keys)), orderBy_(std::move(orderBy)) {}
+    engine::Task<DataSnapshot> GetValue() const;
+
+private:
+    Database* db_;
+    std::vector<std::string> keys_;
+    std::string orderBy_;
+};
+
+// A place in the tree; cheap to copy. Keys are checked by the service.
+class DatabaseReference {
+public:
+    DatabaseReference(Database& db, std::vector<std::string> keys) : db_(&db), keys_(std::move(keys)) {}
+
+    DatabaseReference Child(const std::string& key) const;
+    const std::vector<std::string>& Keys() const { return keys_; }
+    std::string Key() const { return keys_.empty() ? "" : keys_.back(); }
+
+    engine::Task<engine::Unit> SetValue(nlohmann::json value) const;
+    engine::Task<engine::Unit> RemoveValue() const;
+    engine::Task<DataSnapshot> GetValue() const;
+    DatabaseQuery OrderByChild(const std::string& childKey) const { return {*db_, keys_, childKey}; }
+
+private:
+    Database* db_;
+    std::vector<std::string> keys_;
+};
+
+struct ScoreboardEntry {
+    std::string key;       // the user id
+    int64_t position = 0;  // 1 is the highest
+    DataSnapshot value;    // public fields only
+};
+
+struct ScoreboardResult {
+    int64_t count = 0;                    // every child counts, with or without a score
+    std::vector<ScoreboardEntry> top;     // highest first
+    std::optional<ScoreboardEntry> user;  // the asked-for user's own entry, if it has a record
+};
+
+class Database {
+public:
+    virtual ~Database() = default;
+
+    DatabaseReference RootReference() { return DatabaseReference(*this, {}); }
+
+    virtual engine::Task<engine::Unit> Set(const std::vector<std::string>& keys, nlohmann::json value) = 0;
+    virtual engine::Task<engine::Unit> Remove(const std::vector<std::string>& keys) = 0;
+    virtual engine::Task<DataSnapshot> Get(const std::vector<std::string>& keys) = 0;
+    virtual engine::Task<DataSnapshot> GetOrderedByChild(const std::vector<std::string>& keys,
+                                                          const std::string& childKey) = 0;
+    // The top `top` children of "users" by `orderBy` and `userId`'s own entry,
+    // computed by the service from its index.
+    virtual engine::Task<ScoreboardResult> GetScoreboard(const std::string& orderBy, int top,
+                                                         const std::string& userId) = 0;
+};
+
+inline DatabaseReference DatabaseReference::Child(const std::string& key) const {
+    auto keys = keys_;
+    keys.push_back(key);
+    return {*db_, std::move(keys)};
+}
+inline engine::Task<engine::Unit> DatabaseReference::SetValue(nlohmann::json value) const {
+    return db_->Set(keys_, std::move(value));
+}
+inline engine::Task<engine::Unit> DatabaseReference::RemoveValue() const { return db_->Remove(keys_); }
+inline engine::Task<DataSnapshot> DatabaseReference::GetValue() const { return db_->Get(keys_); }
+inline engine::Task<DataSnapshot> DatabaseQuery::GetValue() const { return db_->GetOrderedByChild(keys_, orderBy_); }
+
+}  // namespace services

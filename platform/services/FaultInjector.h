@@ -1,0 +1,75 @@
+#pragma once
+// Failures on demand, for tests: the next request of an operation fails with
+// a code and text, is cancelled, or never completes. Operation names:
+//   auth.signIn auth.signInWithCredential auth.createUser auth.updateDisplayName
+//   auth.updateEmail auth.updatePassword auth.deleteUser auth.sendPasswordReset
+//   db.set db.remove db.get db.getOrdered db.scoreboard
+//   social.init social.login social.graph
+// A rule may name one operation, a family ("db.") or every one ("*").
+// Thread-safe: rules are set by the test, taken by the request that starts.
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace services {
+
+struct Fault {
+    enum class Kind { Fail, Cancel, Hang };
+    Kind kind = Kind::Fail;
+    int code = 1;
+    std::string message = "Injected failure";
+
+    static Fault Fail(int code, std::string message) { return {Kind::Fail, code, std::move(message)}; }
+    static Fault Cancel() { return {Kind::Cancel, 0, ""}; }
+    static Fault Hang() { return {Kind::Hang, 0, ""}; }
+};
+
+class FaultInjector {
+public:
+    // `times` < 0: until cleared.
+    void Inject(std::string operation, Fault fault, int times = 1) {
+        std::lock_guard lock(mutex_);
+        rules_.push_back({std::move(operation), std::move(fault), times});
+    }
+    void Clear() {
+        std::lock_guard lock(mutex_);
+        rules_.clear();
+    }
+    // Every request fails as if the network were down while set.
+    void SetOffline(bool offline) {
+        std::lock_guard lock(mutex_);
+        offline_ = offline;
+    }
+    bool Offline() const {
+        std::lock_guard lock(mutex_);
+        return offline_;
+    }
+
+    std::optional<Fault> Take(const std::string& operation) {
+        std::lock_guard lock(mutex_);
+        for (auto it = rules_.begin(); it != rules_.end(); ++it) {
+            if (!Matches(it->operation, operation)) continue;
+            Fault f = it->fault;
+            if (it->times > 0 && --it->times == 0) rules_.erase(it);
+            return f;
+        }
+        return std::nullopt;
+    }
+
+private:
+    static bool Matches(const std::string& rule, const std::string& op) {
+        if (rule == "*" || rule == op) return true;
+        return !rule.empty() && rule.back() == '.' && op.rfind(rule, 0) == 0;
+    }
+    struct Rule {
+        std::string operation;
+        Fault fault;
+        int times;
+    };
+    mutable std::mutex mutex_;
+    std::vector<Rule> rules_;
+    bool offline_ = false;
+};
+
+}  // namespace services

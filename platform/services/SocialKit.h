@@ -1,0 +1,49 @@
+#pragma once
+// The social network's client kit, as the game uses it: initialise, log in with
+// read permissions, the access token, and graph requests (the profile
+// picture). A login or graph failure is part of the result (its error text),
+// as the kit reports it; the task itself completes normally.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Task.h"
+
+namespace services {
+
+struct SocialAccessToken {
+    std::string tokenString;
+    std::string userId;
+    std::vector<std::string> permissions;
+};
+
+struct SocialLoginResult {
+    std::string error;  // empty on success
+    bool cancelled = false;
+    std::optional<SocialAccessToken> accessToken;
+};
+
+struct SocialGraphResult {
+    std::string error;  // empty on success
+    std::string contentType;
+    std::vector<uint8_t> bytes;  // the picture's JPEG bytes for "me/picture?..."
+};
+
+class SocialKit {
+public:
+    virtual ~SocialKit() = default;
+
+    virtual engine::Task<engine::Unit> Init() = 0;
+    virtual bool IsInitialized() const = 0;
+
+    virtual engine::Task<SocialLoginResult> LogInWithReadPermissions(std::vector<std::string> permissions) = 0;
+    virtual bool IsLoggedIn() const = 0;
+    virtual std::optional<SocialAccessToken> CurrentAccessToken() const = 0;
+    virtual void LogOut() = 0;
+
+    // A GET graph request, e.g. "me/picture?type=square&height=128&width=128".
+    virtual engine::Task<SocialGraphResult> GraphRequest(const std::string& query) = 0;
+};
+
+}  // namespace services

@@ -1,0 +1,145 @@
+#include "platform/services/client/CloudAuthService.h"
+
+#include "platform/services/AuthError.h"
+
+namespace services {
+namespace {
+
+AuthUser UserFrom(const nlohmann::json& j) {
+    auto str = [&](const char* k) { return j.contains(k) && j[k].is_string() ? j[k].get<std::string>() : ""; };
+    return {str("localId"), str("email"), str("displayName"), str("providerId")};
+}
+
+engine::TaskError NoUser() { return {auth_error::kNoSignedInUser, "No user is signed in."}; }
+
+// Strings the game typed may not be valid UTF-8; refuse them instead of sending garbage.
+std::optional<std::string> DumpOrNull(const nlohmann::json& body) {
+    try {
+        return body.dump();
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+void CloudAuthService::State::Set(std::optional<AuthUser> u) {
+    user = std::move(u);
+    auto snapshot = listeners;  // a listener may add or remove listeners
+    for (auto& [id, fn] : snapshot) fn();
+}
+
+CloudAuthService::CloudAuthService(ServiceClient& client, RequestRunner& runner)
+    : client_(client), runner_(runner), state_(std::make_shared<State>()) {
+    if (auto saved = client_.LoadSaved()) state_->user = saved->user;
+    std::weak_ptr<State> weak = state_;
+    client_.SetOnRevoked([this, weak] {
+        runner_.PostToMain([weak] {
+            if (auto s = weak.lock(); s && s->user) s->Set(std::nullopt);
+        });
+    });
+}
+
+int CloudAuthService::AddStateChangedListener(std::function<void()> listener) {
+    int id = state_->nextId++;
+    state_->listeners.emplace(id, std::move(listener));
+    return id;
+}
+
+void CloudAuthService::RemoveStateChangedListener(int id) { state_->listeners.erase(id); }
+
+engine::Task<AuthUser> CloudAuthService::SignIn(const std::string& operation, const std::string& target,
+                                                nlohmann::json body) {
+    auto text = DumpOrNull(body);
+    if (!text) return runner_.FailLater<AuthUser>({auth_error::kFailure, "Text is not valid UTF-8"});
+    auto state = state_;
+    return runner_.Run<AuthUser>(operation, [this, target, text = *text, state]() {
+        auto answer = ServiceClient::Parse(client_.Call({"POST", target, "", text}));
+        if (auto* err = std::get_if<engine::TaskError>(&answer)) return Completion<AuthUser>::Fail(*err);
+        const auto& j = std::get<nlohmann::json>(answer);
+        AuthUser user = UserFrom(j);
+        client_.StartSession(user, j);
+        return Completion<AuthUser>::Ok(user, [state, user] { state->Set(user); });
+    });
+}
+
+engine::Task<AuthUser> CloudAuthService::SignInWithEmailAndPassword(const std::string& email,
+                                                                    const std::string& password) {
+    return SignIn("auth.signIn", "/v1/accounts:signInWithPassword", {{"email", email}, {"password", password}});
+}
+
+engine::Task<AuthUser> CloudAuthService::SignInWithCredential(const SocialCredential& credential) {
+    return SignIn("auth.signInWithCredential", "/v1/accounts:signInWithIdp", {{"providerToken", credential.accessToken}});
+}
+
+engine::Task<AuthUser> CloudAuthService::CreateUserWithEmailAndPassword(const std::string& email,
+                                                                        const std::string& password) {
+    return SignIn("auth.createUser", "/v1/accounts:signUp", {{"email", email}, {"password", password}});
+}
+
+engine::Task<engine::Unit> CloudAuthService::Update(const std::string& operation, nlohmann::json body) {
+    if (!state_->user) return runner_.FailLater<engine::Unit>(NoUser());
+    auto text = DumpOrNull(body);
+    if (!text) return runner_.FailLater<engine::Unit>({auth_error::kFailure, "Text is not valid UTF-8"});
+    auto state = state_;
+    const std::string uid = state_->user->userId;
+    return runner_.Run<engine::Unit>(operation, [this, text = *text, state, uid]() {
+        auto answer = ServiceClient::Parse(client_.AuthedCall({"POST", "/v1/accounts:update", "", text}));
+        if (auto* err = std::get_if<engine::TaskError>(&answer)) return Completion<engine::Unit>::Fail(*err);
+        const auto& j = std::get<nlohmann::json>(answer);
+        AuthUser user = UserFrom(j);
+        // A new e-mail or password ends the old session; the answer carries the new one.
+        if (j.contains("refreshToken")) client_.StartSession(user, j);
+        else client_.UpdateSavedUser(user);
+        return Completion<engine::Unit>::Ok({}, [state, user, uid] {
+            if (state->user && state->user->userId == uid) state->Set(user);
+        });
+    });
+}
+
+engine::Task<engine::Unit> CloudAuthService::UpdateDisplayName(const std::string& displayName) {
+    return Update("auth.updateDisplayName", {{"displayName", displayName}});
+}
+
+engine::Task<engine::Unit> CloudAuthService::UpdateEmail(const std::string& email) {
+    return Update("auth.updateEmail", {{"email", email}});
+}
+
+engine::Task<engine::Unit> CloudAuthService::UpdatePassword(const std::string& password) {
+    return Update("auth.updatePassword", {{"password", password}});
+}
+
+engine::Task<engine::Unit> CloudAuthService::DeleteUser() {
+    if (!state_->user) return runner_.FailLater<engine::Unit>(NoUser());
+    auto state = state_;
+    const std::string uid = state_->user->userId;
+    return runner_.Run<engine::Unit>("auth.deleteUser", [this, state, uid]() {
+        auto answer = ServiceClient::Parse(client_.AuthedCall({"POST", "/v1/accounts:delete", "", "{}"}));
+        if (auto* err = std::get_if<engine::TaskError>(&answer)) return Completion<engine::Unit>::Fail(*err);
+        client_.EndSession();
+        return Completion<engine::Unit>::Ok({}, [state, uid] {
+            if (state->user && state->user->userId == uid) state->Set(std::nullopt);
+        });
+    });
+}
+
+engine::Task<engine::Unit> CloudAuthService::SendPasswordResetEmail(const std::string& email) {
+    auto text = DumpOrNull({{"email", email}});
+    if (!text) return runner_.FailLater<engine::Unit>({auth_error::kInvalidEmail, "The email address is badly formatted."});
+    return runner_.Run<engine::Unit>("auth.sendPasswordReset", [this, text = *text]() {
+        auto answer = ServiceClient::Parse(client_.Call({"POST", "/v1/accounts:sendPasswordReset", "", text}));
+        if (auto* err = std::get_if<engine::TaskError>(&answer)) return Completion<engine::Unit>::Fail(*err);
+        return Completion<engine::Unit>::Ok({});
+    });
+}
+
+void CloudAuthService::SignOut() {
+    client_.EndSession();
+    if (!state_->user) return;
+    auto state = state_;
+    runner_.PostToMain([state] { state->Set(std::nullopt); });
+    // The game reads CurrentUser() right after signing out; it is none at once.
+    state_->user.reset();
+}
+
+}  // namespace services

@@ -1,0 +1,107 @@
+#include "platform/services/client/CloudDatabase.h"
+
+#include "platform/services/AuthError.h"
+
+namespace services {
+namespace {
+
+std::string DbTarget(const std::vector<std::string>& keys) {
+    std::string t = "/v1/db";
+    for (const auto& k : keys) t += "/" + EncodeComponent(k);
+    if (keys.empty()) t += "/";
+    return t;
+}
+
+ScoreboardEntry EntryFrom(const nlohmann::json& j) {
+    ScoreboardEntry e;
+    e.key = j.value("key", "");
+    e.position = j.contains("position") && j["position"].is_number_integer() ? j["position"].get<int64_t>() : 0;
+    e.value = DataSnapshot(e.key, j.contains("value") ? j["value"] : nlohmann::json());
+    return e;
+}
+
+}  // namespace
+
+std::string EncodeComponent(const std::string& s) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : s) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+engine::Task<engine::Unit> CloudDatabase::Write(const std::string& operation, const std::string& method,
+                                                const std::vector<std::string>& keys, std::string body) {
+    return runner_.Run<engine::Unit>(operation, [this, method, target = DbTarget(keys), body = std::move(body)]() {
+        auto answer = ServiceClient::Parse(client_.AuthedCall({method, target, "", body}));
+        if (auto* err = std::get_if<engine::TaskError>(&answer)) return Completion<engine::Unit>::Fail(*err);
+        return Completion<engine::Unit>::Ok({});
+    });
+}
+
+engine::Task<engine::Unit> CloudDatabase::Set(const std::vector<std::string>& keys, nlohmann::json value) {
+    std::string body;
+    try {
+        body = value.dump();
+    } catch (const nlohmann::json::exception&) {
+        return runner_.FailLater<engine::Unit>({db_error::kInvalidValue, "Invalid value: text is not valid UTF-8"});
+    }
+    return Write("db.set", "PUT", keys, std::move(body));
+}
+
+engine::Task<engine::Unit> CloudDatabase::Remove(const std::vector<std::string>& keys) {
+    return Write("db.remove", "DELETE", keys, "");
+}
+
+engine::Task<DataSnapshot> CloudDatabase::Get(const std::vector<std::string>& keys) {
+    std::string key = keys.empty() ? "" : keys.back();
+    return runner_.Run<DataSnapshot>("db.get", [this, key, target = DbTarget(keys)]() {
+        auto answer = ServiceClient::Parse(client_.AuthedCall({"GET", target, "", ""}));
+        if (auto* err = std::get_if<engine::TaskError>(&answer)) return Completion<DataSnapshot>::Fail(*err);
+        return Completion<DataSnapshot>::Ok(DataSnapshot(key, std::get<nlohmann::json>(answer)));
+    });
+}
+
+engine::Task<DataSnapshot> CloudDatabase::GetOrderedByChild(const std::vector<std::string>& keys,
+                                                            const std::string& childKey) {
+    std::string key = keys.empty() ? "" : keys.back();
+    std::string quoted = nlohmann::json(childKey).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string target = DbTarget(keys) + "?orderBy=" + EncodeComponent(quoted);
+    return runner_.Run<DataSnapshot>("db.getOrdered", [this, key, target]() {
+        auto answer = ServiceClient::Parse(client_.AuthedCall({"GET", target, "", ""}));
+        if (auto* err = std::get_if<engine::TaskError>(&answer)) return Completion<DataSnapshot>::Fail(*err);
+        const auto& list = std::get<nlohmann::json>(answer);
+        if (!list.is_array()) return Completion<DataSnapshot>::Fail({db_error::kFailure, "Unexpected answer"});
+        std::vector<DataSnapshot> children;
+        for (const auto& c : list)
+            if (c.is_object()) children.emplace_back(c.value("key", ""), c.contains("value") ? c["value"] : nlohmann::json());
+        return Completion<DataSnapshot>::Ok(DataSnapshot(key, std::move(children)));
+    });
+}
+
+engine::Task<ScoreboardResult> CloudDatabase::GetScoreboard(const std::string& orderBy, int top,
+                                                            const std::string& userId) {
+    std::string quoted = nlohmann::json(orderBy).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string target = "/v1/scoreboard?orderBy=" + EncodeComponent(quoted) + "&top=" + std::to_string(top);
+    if (!userId.empty()) target += "&uid=" + EncodeComponent(userId);
+    return runner_.Run<ScoreboardResult>("db.scoreboard", [this, target]() {
+        auto answer = ServiceClient::Parse(client_.AuthedCall({"GET", target, "", ""}));
+        if (auto* err = std::get_if<engine::TaskError>(&answer)) return Completion<ScoreboardResult>::Fail(*err);
+        const auto& j = std::get<nlohmann::json>(answer);
+        ScoreboardResult r;
+        r.count = j.contains("count") && j["count"].is_number_integer() ? j["count"].get<int64_t>() : 0;
+        if (j.contains("top") && j["top"].is_array())
+            for (const auto& e : j["top"]) r.top.push_back(EntryFrom(e));
+        if (j.contains("user") && j["user"].is_object()) r.user = EntryFrom(j["user"]);
+        return Completion<ScoreboardResult>::Ok(std::move(r));
+    });
+}
+
+}  // namespace services
