@@ -1,5 +1,5 @@
 // pillfall-sdl-demo [--scene Widgets|World] [--screenshot FILE] [--frames N]
-//                   [--screenshot-after SECONDS] [--curtain CUTOFF] [--width W --height H]
+//                   [--screenshot-after SECONDS] [--curtain CUTOFF] [--focus 1] [--width W --height H]
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -30,6 +30,8 @@ bool ParseArgs(int argc, char** argv, sdl::WindowOptions& options, std::string& 
             options.screenshotAfterSeconds = static_cast<float>(std::atof(value.c_str()));
         else if (arg == "--curtain")
             settings.curtainCutOff = static_cast<float>(std::atof(value.c_str()));
+        else if (arg == "--focus")
+            settings.focusField = value == "1";
         else if (arg == "--width")
             options.width = std::atoi(value.c_str());
         else if (arg == "--height")

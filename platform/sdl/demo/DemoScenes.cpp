@@ -293,6 +293,10 @@ void BuildWidgets(engine::Engine& e, const DemoSettings& settings) {
 
     AddControlPad(e, b, canvas, 790);
     AddCurtain(e, b, settings);
+    if (settings.focusField) {
+        email.SetTextWithoutNotify("player.one@example.org and a long tail");
+        email.ActivateInputField();
+    }
 }
 
 void BuildWorld(engine::Engine& e, const DemoSettings& settings) {

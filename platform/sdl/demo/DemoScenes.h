@@ -8,6 +8,7 @@ namespace demo {
 
 struct DemoSettings {
     float curtainCutOff = 1.2f;  // below 1.1 the curtain shows
+    bool focusField = false;     // start with text in the e-mail field, focused
 };
 
 void RegisterDemoScenes(engine::Engine& engine, const Assets::SpriteAtlas& atlas, DemoSettings settings);
