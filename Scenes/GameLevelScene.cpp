@@ -1,13 +1,16 @@
 #include "Scenes/GameLevelScene.h"
 
 #include "Assets/SpriteNames.h"
+#include "Scenes/AudioSetup.h"
 #include "Scenes/Templates.h"
 #include "Scripts/level_screen/InGameUIManager.h"
 #include "Scripts/persistence/SaveManager.h"
 #include "Scripts/playfield/GameFieldController.h"
 #include "Scripts/playfield/LevelSettingsManager.h"
 #include "Scripts/playfield/ScoreManager.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/Rendering.h"
+#include "platform/engine/ui/EventSystem.h"
 
 namespace Scenes {
 
@@ -22,8 +25,9 @@ void CreateLevelSettings(engine::Engine& engine, float virusLevel, int speedLeve
     s._is6TypesEnabled = sixColours;
 }
 
-void BuildGameLevel(engine::Engine& engine) {
+void BuildGameLevel(engine::Engine& engine, const GameResources& resources) {
     // Controllers that the playfield finds at its creation come first.
+    CreateAudioManager(engine, resources);
     engine.CreateObject("SaveManager").AddComponent<SaveManager>();
     engine.CreateObject("InGameUIManager").AddComponent<InGameUIManager>();
     engine.CreateObject("ScoreManager").AddComponent<ScoreManager>();
@@ -52,6 +56,22 @@ void BuildGameLevel(engine::Engine& engine) {
     frame.transform().localPosition = {0, 0, 4};
 }
 
-void RegisterScenes(engine::Engine& engine) { engine.RegisterScene(kGameLevel, BuildGameLevel); }
+void BuildCamera(engine::Engine& engine) {
+    engine::GameObject& cam = engine.CreateObject("Main Camera");
+    cam.SetTag("MainCamera");
+    auto& c = cam.AddComponent<engine::Camera>();
+    // 24 world units of height: the field (16 rows), the preview above it and the HUD around it.
+    c.orthographicSize = 12;
+    c.backgroundColor = engine::Color::Rgba8(18, 20, 38);
+    cam.transform().localPosition = {0, 0.5f, 0};
+    engine.CreateObject("EventSystem").AddComponent<engine::ui::EventSystem>();
+}
+
+void RegisterScenes(engine::Engine& engine, std::shared_ptr<const GameResources> resources) {
+    engine.RegisterScene(kGameLevel, [resources](engine::Engine& e) {
+        BuildCamera(e);
+        BuildGameLevel(e, *resources);
+    });
+}
 
 }  // namespace Scenes

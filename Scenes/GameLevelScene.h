@@ -1,6 +1,9 @@
 #pragma once
 // The level scene "GameLevel": the playfield with its templates, and the
 // screen and controllers around it.
+#include <memory>
+
+#include "Scenes/GameResources.h"
 #include "platform/engine/Engine.h"
 
 namespace Scenes {
@@ -11,13 +14,13 @@ inline constexpr const char* kStartScene = "StartScene";
 inline constexpr int kFieldWidth = 8;
 inline constexpr int kFieldHeight = 16;
 
-void BuildGameLevel(engine::Engine& engine);
+void BuildGameLevel(engine::Engine& engine, const GameResources& resources);
 
 // The settings holder normally comes from the start screen; a level launched
 // on its own (the headless runner, tests) makes one with these settings.
 void CreateLevelSettings(engine::Engine& engine, float virusLevel, int speedLevel, bool sixColours);
 
-// Registers every scene of the game with the engine.
-void RegisterScenes(engine::Engine& engine);
+// Registers every scene of the game with the engine; the scenes keep the resources.
+void RegisterScenes(engine::Engine& engine, std::shared_ptr<const GameResources> resources);
 
 }  // namespace Scenes

@@ -87,7 +87,7 @@ void AudioManager::StopMusic() {
 void AudioManager::PlayRandomMusic() {
     StopMusic();
     const int n = static_cast<int>(_music.size());
-    int k = engine().random().Range(1, n - 1);
+    int k = engine().presentationRandom().Range(1, n - 1);
     // Never the same track twice in a row: step past a repeat, wrapping to the first track.
     if (k == _prevMusicNumber) k = k < n - 1 ? k + 1 : 1;
     if (k < 0 || k >= n) return;

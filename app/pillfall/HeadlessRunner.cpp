@@ -24,9 +24,11 @@ public:
 
 }  // namespace
 
-int64_t PrepareLevel(engine::Engine& engine, const LevelOptions& level) {
-    engine.random().Seed(level.seed);
-    Scenes::RegisterScenes(engine);
+int64_t PrepareLevel(engine::Engine& engine, const LevelOptions& level,
+                     std::shared_ptr<const Scenes::GameResources> resources) {
+    engine.SeedRandom(level.seed);
+    if (!resources) resources = Scenes::LoadResources({.art = false, .audio = false});
+    Scenes::RegisterScenes(engine, std::move(resources));
     Scenes::CreateLevelSettings(engine, level.level, level.speed, level.sixColours);
     engine::GameObject& setup = engine.CreateObject("LevelSetup");
     engine.DontDestroyOnLoad(&setup);

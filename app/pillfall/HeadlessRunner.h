@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Scenes/GameResources.h"
 #include "app/pillfall/InputScript.h"
 #include "app/pillfall/LevelLayout.h"
 #include "platform/engine/Engine.h"
@@ -37,7 +38,9 @@ struct RunOptions {
 // Seeds the engine, registers the scenes and asks for "GameLevel" with the
 // given settings, so that the next Step is the level's frame 1. Returns the
 // engine frames stepped so far (RunOptions::framesBeforeLevel).
-int64_t PrepareLevel(engine::Engine& engine, const LevelOptions& level);
+// Without resources the level runs silent and undrawn (what a headless run needs).
+int64_t PrepareLevel(engine::Engine& engine, const LevelOptions& level,
+                     std::shared_ptr<const Scenes::GameResources> resources = nullptr);
 
 // Steps the prepared level; returns the number of frames stepped.
 int64_t RunLevel(engine::Engine& engine, const RunOptions& run);

@@ -67,7 +67,18 @@ public:
 
     // --- services every component may use ---
     Input& input() { return input_; }
+    // The game's random source: everything that shapes play draws from it.
     Random& random() { return random_; }
+    // A second stream from the same seed, for choices that never shape play
+    // (which music track comes next). Its draws happen on the audio clock,
+    // which differs between a window and a headless run; keeping them apart
+    // keeps a replay of the same input exact.
+    Random& presentationRandom() { return presentationRandom_; }
+    // Seeds both streams.
+    void SeedRandom(uint64_t seed) {
+        random_.Seed(seed);
+        presentationRandom_.Seed(seed ^ 0x9e3779b97f4a7c15ULL);
+    }
     MainThreadQueue& mainThread() { return mainThread_; }
 
     // --- objects ---
@@ -231,6 +242,7 @@ private:
 
     Input input_;
     Random random_;
+    Random presentationRandom_{0x9e3779b97f4a7c15ULL};
     MainThreadQueue mainThread_;
     Engine* previousCurrent_ = nullptr;
 };

@@ -125,11 +125,11 @@ TEST_F(AudioManagerTest, VirusHitIsTheLastEntryOfThatNameOrNone) {
     other.Step(kDt);  // the hit check with no entry to stop
 }
 
-TEST_F(AudioManagerTest, RandomDrawIsTheEnginesAndNeverRepeats) {
+TEST_F(AudioManagerTest, RandomDrawIsThePresentationStreamsAndNeverRepeats) {
     // Theme and four tracks: the draw gives 1 to 3, the step past a repeat can give 4.
     auto& am = Make(4);
     constexpr uint64_t seed = 20240611;
-    e.random().Seed(seed);
+    e.presentationRandom().Seed(seed);
     Random reference(seed);
     int prev = 1;
     std::vector<int> seen(5, 0);

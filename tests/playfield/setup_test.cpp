@@ -110,7 +110,8 @@ TEST(LevelSetup, ALevelBeyondWhatTheFieldHoldsIsCappedInsteadOfHanging) {
 
 TEST(LevelSetup, WithoutASettingsHolderNoVirusIsPlacedAndTheLevelEndsAsCleared) {
     engine::Engine e;
-    e.RegisterScene("GameLevel", Scenes::BuildGameLevel);
+    auto resources = Scenes::LoadResources({.art = false, .audio = false});
+    e.RegisterScene("GameLevel", [resources](engine::Engine& en) { Scenes::BuildGameLevel(en, *resources); });
     e.LoadScene("GameLevel");
     for (int i = 0; i < 120 && !(InGameUIManager::_instance && InGameUIManager::_instance->IsLevelCompleteUIShowed()); ++i)
         e.Step(1.0f / 60);
