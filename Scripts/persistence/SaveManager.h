@@ -1,6 +1,11 @@
 #pragma once
-// The save controller: saves and continues games, keeps the best score.
-// This first version answers what the playfield relies on.
+// The save controller: writes the saved game when a level ends or is left,
+// tells the start screen whether a game can be continued, starts the
+// continued game, hands its score to the score keeper, raises the best score.
+#include <optional>
+#include <string>
+
+#include "Scripts/persistence/SaveGame.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Singleton.h"
 
@@ -10,14 +15,28 @@ public:
 
     static inline engine::Instance<SaveManager> _instance;
 
-    // The score the level being played started with; the next save carries it.
+    bool _isSaveDataFound = false;
+    engine::ObjectRef _curtains;
     int _previousScore = 0;
+    std::string _encryptedScore;
+    std::optional<SaveGame> _saveGame;
+    std::optional<std::string> _saveDataFromDB;
+    bool _saveFromDB = false;
+    int currentHighScore = 0;
 
-    void Awake() override { engine::ClaimPersistentInstance(*this); }
+    // Where the save files live and the save-text password; set by the scene.
+    std::string dataFolder;
+    std::string savePassword = "MintHarbor";
 
-    // The score of the saved game being continued, or 0.
-    int GetScore() const { return _continuedScore; }
+    void Awake() override;
+    void Start() override;
+    void OnApplicationQuit() override;
 
-    // Set when a saved game is being continued.
-    int _continuedScore = 0;
+    void SaveData(int _plusLevel);
+    void CheckSaveData();
+    void LoadDataAndStart();
+    // The continued game's score, or 0.
+    int GetScore();
+    void UpdateHighScore();
+    void DeleteSaveData() { _saveGame.reset(); }
 };

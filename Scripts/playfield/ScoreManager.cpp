@@ -15,7 +15,7 @@ void ScoreManager::Awake() {
 }
 
 void ScoreManager::Start() {
-    const int saved = SaveManager::_instance ? SaveManager::_instance->GetScore() : 0;
+    const int saved = SaveManager::_instance ? SaveManager::_instance->GetScore() : 0;  // 0 unless continuing
     AddScore(saved);
 }
 

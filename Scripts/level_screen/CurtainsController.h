@@ -1,0 +1,44 @@
+#pragma once
+// The curtain over every change of scene: it closes, the next scene loads,
+// and it opens again when the new scene asks. It carries the stage settings
+// into the settings holder, and leaving the level for the start screen ends
+// the run of play (the kept screen objects and the score keeper go).
+#include <string>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Singleton.h"
+#include "platform/engine/ui/Image.h"
+
+class LevelSettingsManager;
+
+class CurtainsController : public engine::Component {
+public:
+    static inline engine::Instance<CurtainsController> _instance;
+
+    engine::ui::Image* _image = nullptr;
+    float _transitionSpeed = 0.2f;  // cut-off change per second of game time
+    float _StartCutOff = 1.0f;
+    bool _open = false;
+    bool _start = false;
+    std::string _sceneToLoad;
+    ::LevelSettingsManager* LevelSettingsManager = nullptr;
+    float _virusLevel = 0;
+    int _speedLevel = 0;
+    bool _is6Types = false;
+
+    // Fully open at or above this cut-off; fully closed at or below -kClosedAt - smoothing.
+    static constexpr float kOpenAt = 1.1f;
+    static constexpr float kClosedAt = 0.1f;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    void FadeAndLoadLevel(float virusLevel, int speedLevel, bool is6Types, const std::string& sceneToLoad);
+    void OpenCurtains();
+
+    float cutOff() const;
+
+private:
+    void FinishClosing();
+};
