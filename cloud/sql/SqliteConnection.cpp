@@ -9,7 +9,7 @@ namespace cloud {
 void SqliteConnection::StmtDeleter::operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
 
 SqliteConnection::SqliteConnection(const std::filesystem::path& file, std::mutex& writer)
-    : writer_(writer), writeLock_(writer, std::defer_lock) {
+    : writeLock_(writer, std::defer_lock) {
     int rc = sqlite3_open_v2(file.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {

@@ -36,7 +36,6 @@ private:
     [[noreturn]] void Fail(const std::string& what, int rc) const;
 
     sqlite3* db_ = nullptr;
-    std::mutex& writer_;
     std::unique_lock<std::mutex> writeLock_;
     std::unordered_map<std::string, Stmt> cache_;
 };

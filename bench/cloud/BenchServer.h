@@ -1,0 +1,88 @@
+#pragma once
+// A pillfall-cloud instance inside the benchmark process, on a loopback port,
+// plus the small helpers every benchmark needs. The load goes through real
+// sockets and the real HTTP stack; only start-up is in-process.
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cloud/Clock.h"
+#include "cloud/http/CloudService.h"
+#include "cloud/http/HttpServer.h"
+#include "cloud/sql/OpenDatabase.h"
+
+namespace bench {
+
+class BenchServer {
+public:
+    BenchServer(const std::string& store, cloud::CloudOptions options, size_t threads = 64) {
+        options.outbox = std::filesystem::temp_directory_path() / "pf-bench-outbox";
+        service_ = std::make_unique<cloud::CloudService>(cloud::OpenDatabase(store, threads), options, clock_);
+        server_ = std::make_unique<cloud::HttpServer>(*service_, cloud::ServerOptions{threads, false});
+        port_ = server_->Bind("127.0.0.1", 0);
+        thread_ = std::thread([this] { server_->Run(); });
+    }
+    ~BenchServer() {
+        server_->Stop();
+        thread_.join();
+    }
+    int port() const { return port_; }
+    cloud::CloudService& service() { return *service_; }
+
+private:
+    cloud::SystemClock clock_;
+    std::unique_ptr<cloud::CloudService> service_;
+    std::unique_ptr<cloud::HttpServer> server_;
+    std::thread thread_;
+    int port_ = -1;
+};
+
+inline std::unique_ptr<httplib::Client> Connect(int port) {
+    auto c = std::make_unique<httplib::Client>("127.0.0.1", port);
+    c->set_keep_alive(true);
+    c->set_tcp_nodelay(true);
+    c->set_read_timeout(120, 0);
+    return c;
+}
+
+struct Account {
+    std::string uid, idToken;
+};
+
+inline Account SignUp(httplib::Client& c, const std::string& email) {
+    auto r = c.Post("/v1/accounts:signUp", nlohmann::json{{"email", email}, {"password", "bench-password"}}.dump(),
+                    "application/json");
+    if (!r || r->status != 200) {
+        std::fprintf(stderr, "sign-up failed\n");
+        std::exit(1);
+    }
+    auto j = nlohmann::json::parse(r->body);
+    return {j["localId"], j["idToken"]};
+}
+
+inline double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1));
+    return v[i];
+}
+
+inline double MsSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+inline std::string ArgOr(int argc, char** argv, const std::string& name, const std::string& fallback) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (argv[i] == "--" + name) return argv[i + 1];
+    return fallback;
+}
+
+}  // namespace bench

@@ -1,0 +1,20 @@
+#!/bin/sh
+# Runs the cloud service's benchmarks from a build folder and prints one line
+# per figure. Usage: bench/cloud/run.sh [BUILD_DIR]   (default: build)
+# Options through the environment: USERS (scoreboard population, default
+# 1000000), SECONDS_EACH (default 10), PG_URL (also run against PostgreSQL).
+set -eu
+build=${1:-build}
+bin="$build/bench/cloud"
+users=${USERS:-1000000}
+secs=${SECONDS_EACH:-10}
+echo "== cloud: PUT users/UID/save, 32 clients, SQLite"
+"$bin/bench_cloud_writes" --clients 32 --seconds "$secs"
+if [ -n "${PG_URL:-}" ]; then
+    echo "== cloud: PUT users/UID/save, 32 clients, PostgreSQL"
+    "$bin/bench_cloud_writes" --clients 32 --seconds "$secs" --store "$PG_URL"
+fi
+echo "== cloud: scoreboard with $users users"
+"$bin/bench_cloud_scoreboard" --users "$users"
+echo "== cloud: sign-in throughput, Argon2id at the default cost"
+"$bin/bench_cloud_signin" --seconds "$secs"
