@@ -1,14 +1,38 @@
 #include "Scenes/GameResources.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <future>
+
+#include "platform/engine/DataFolder.h"
+#include "platform/engine/Log.h"
 
 #include "Assets/Music.h"
 #include "Assets/SoundEffects.h"
 
 namespace Scenes {
 
+GameResources::~GameResources() {
+    if (!temporaryFolder || dataFolder.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(dataFolder, ec);
+}
+
 std::shared_ptr<const GameResources> LoadResources(const ResourceOptions& options) {
     auto r = std::make_shared<GameResources>();
+    const engine::LogSink log = engine::DebugLogSink();
+    r->settings = options.settings;
+    r->files = std::make_shared<engine::Files>(log);
+    r->dataFolder = options.dataFolder;
+    if (r->dataFolder.empty()) {
+        char pattern[] = "/tmp/pillfall-XXXXXX";
+        if (const char* made = mkdtemp(pattern)) {
+            r->dataFolder = made;
+            r->temporaryFolder = true;
+        }
+    }
+    engine::DataFolder::Ensure(r->dataFolder, log);
+    r->preferences = std::make_shared<engine::Preferences>(*r->files, r->dataFolder + std::string(engine::Preferences::kFileName), log);
     r->mixer = std::make_shared<engine::AudioMixer>();
     r->mixer->ExposeVolume("MusicVol", r->mixer->AddGroup("Music"));
     r->mixer->ExposeVolume("SoundsVol", r->mixer->AddGroup("Sounds"));

@@ -7,24 +7,52 @@
 
 #include "Assets/SpriteAtlas.h"
 #include "platform/engine/AudioClip.h"
+#include "platform/engine/Files.h"
+#include "platform/engine/Preferences.h"
+#include "platform/engine/Settings.h"
 #include "platform/engine/audio/AudioMixer.h"
 
 namespace Scenes {
 
 struct GameResources {
+    GameResources() = default;
+    GameResources(const GameResources&) = delete;
+    GameResources& operator=(const GameResources&) = delete;
+    ~GameResources();
+
     std::shared_ptr<const Assets::SpriteAtlas> atlas;  // null when nothing is drawn
     std::vector<std::shared_ptr<const engine::AudioClip>> music;    // [0] the theme, then level tracks
     std::vector<std::shared_ptr<const engine::AudioClip>> effects;  // by name
     std::shared_ptr<engine::AudioMixer> mixer;                      // groups "Music", "Sounds"
+
+    // The app's settings, its data folder (made if missing), whole-file
+    // access and the preference store in that folder.
+    engine::Settings settings;
+    std::string dataFolder;
+    std::shared_ptr<engine::Files> files;
+    std::shared_ptr<engine::Preferences> preferences;
+    bool temporaryFolder = false;  // made for this run; removed with the resources
 };
 
 struct ResourceOptions {
+    // Nothing drawn, nothing heard: what a headless run or a test needs.
+    static ResourceOptions Headless() {
+        ResourceOptions o;
+        o.art = false;
+        o.audio = false;
+        return o;
+    }
     bool art = true;
     bool audio = true;
+    engine::Settings settings;
+    // Empty: a fresh temporary folder, removed with the resources; tests and
+    // headless runs that name no folder never touch the player's own saves.
+    std::string dataFolder;
 };
 
 // Builds the atlas and the clips (a few hundred milliseconds) and a mixer
-// with its groups and exposed levels "MusicVol" and "SoundsVol".
+// with its groups and exposed levels "MusicVol" and "SoundsVol"; opens the
+// data folder and its preference store.
 std::shared_ptr<const GameResources> LoadResources(const ResourceOptions& options);
 
 }  // namespace Scenes

@@ -27,7 +27,7 @@ public:
 int64_t PrepareLevel(engine::Engine& engine, const LevelOptions& level,
                      std::shared_ptr<const Scenes::GameResources> resources) {
     engine.SeedRandom(level.seed);
-    if (!resources) resources = Scenes::LoadResources({.art = false, .audio = false});
+    if (!resources) resources = Scenes::LoadResources(Scenes::ResourceOptions::Headless());
     Scenes::RegisterScenes(engine, std::move(resources));
     Scenes::CreateLevelSettings(engine, level.level, level.speed, level.sixColours);
     engine::GameObject& setup = engine.CreateObject("LevelSetup");

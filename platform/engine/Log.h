@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace engine {
+#include "platform/engine/LogSink.h"
 
-enum class LogLevel { Log, Warning };
+namespace engine {
 
 class Debug {
 public:
@@ -19,5 +19,15 @@ public:
     // Tests capture lines with this; the front end may add a console.
     static Sink SetSink(Sink sink);
 };
+
+// A LogSink that writes into the Debug log, for the file and settings layers.
+inline LogSink DebugLogSink() {
+    return [](LogLevel level, std::string_view text) {
+        if (level == LogLevel::Warning)
+            Debug::LogWarning(text);
+        else
+            Debug::Log(text);
+    };
+}
 
 }  // namespace engine

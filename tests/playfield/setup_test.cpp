@@ -110,7 +110,7 @@ TEST(LevelSetup, ALevelBeyondWhatTheFieldHoldsIsCappedInsteadOfHanging) {
 
 TEST(LevelSetup, WithoutASettingsHolderNoVirusIsPlacedAndTheLevelEndsAsCleared) {
     engine::Engine e;
-    auto resources = Scenes::LoadResources({.art = false, .audio = false});
+    auto resources = Scenes::LoadResources(Scenes::ResourceOptions::Headless());
     e.RegisterScene("GameLevel", [resources](engine::Engine& en) { Scenes::BuildGameLevel(en, *resources); });
     e.LoadScene("GameLevel");
     for (int i = 0; i < 120 && !(InGameUIManager::_instance && InGameUIManager::_instance->IsLevelCompleteUIShowed()); ++i)
