@@ -42,14 +42,24 @@ bool LevelEnded() {
     return ui && (ui->IsLevelCompleteUIShowed() || ui->IsLevelFailedUIShowed());
 }
 
+FrameDriver::FrameDriver(const RunOptions& run) : run_(run) {
+    if (run_.autoplay) bot_ = std::make_unique<Autoplayer>();
+}
+
+FrameDriver::~FrameDriver() = default;
+
+void FrameDriver::BeforeStep(engine::Engine& engine) {
+    const int64_t frame = static_cast<int64_t>(engine.frameCount()) + 1 - run_.framesBeforeLevel;
+    if (run_.script) run_.script->Apply(frame, engine.input());
+    if (bot_) bot_->Drive(engine);
+    if (run_.recorder) run_.recorder->Record(frame, SampleActions(engine.input()));
+}
+
 int64_t RunLevel(engine::Engine& engine, const RunOptions& run) {
-    Autoplayer bot;
+    FrameDriver driver(run);
     int64_t stepped = 0;
     while (stepped < run.frames) {
-        const int64_t frame = static_cast<int64_t>(engine.frameCount()) + 1 - run.framesBeforeLevel;
-        if (run.script) run.script->Apply(frame, engine.input());
-        if (run.autoplay) bot.Drive(engine);
-        if (run.recorder) run.recorder->Record(frame, SampleActions(engine.input()));
+        driver.BeforeStep(engine);
         engine.Step(run.dt);
         ++stepped;
         if (run.untilEnd && LevelEnded()) break;

@@ -42,6 +42,19 @@ struct RunOptions {
 int64_t PrepareLevel(engine::Engine& engine, const LevelOptions& level,
                      std::shared_ptr<const Scenes::GameResources> resources = nullptr);
 
+// Feeds a frame's input before it is stepped: the script, the built-in
+// player, and the recorder, in that order. The window uses it too.
+class FrameDriver {
+public:
+    explicit FrameDriver(const RunOptions& run);
+    ~FrameDriver();
+    void BeforeStep(engine::Engine& engine);
+
+private:
+    RunOptions run_;
+    std::unique_ptr<class Autoplayer> bot_;
+};
+
 // Steps the prepared level; returns the number of frames stepped.
 int64_t RunLevel(engine::Engine& engine, const RunOptions& run);
 

@@ -96,6 +96,7 @@ void InputRecorder::Record(int64_t frame, uint8_t actions) {
 
 std::string InputRecorder::Text() const {
     std::string out = "# Pillfall input script: FRAME ACTION or FIRST-LAST ACTION\n";
+    if (!header_.empty()) out += "# " + header_ + "\n";
     for (uint8_t bit : {kLeft, kRight, kDown, kRotate}) {
         const char* name = bit == kLeft ? "left" : bit == kRight ? "right" : bit == kDown ? "down" : "rotate";
         int64_t runStart = -1, prev = -1;

@@ -35,9 +35,12 @@ uint8_t SampleActions(const engine::Input& input);
 class InputRecorder {
 public:
     void Record(int64_t frame, uint8_t actions);
+    // A comment line at the top (how to replay it).
+    void SetHeader(std::string header) { header_ = std::move(header); }
     std::string Text() const;
 
 private:
+    std::string header_;
     std::map<int64_t, uint8_t> frames_;
 };
 

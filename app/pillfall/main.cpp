@@ -3,13 +3,23 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <filesystem>
+#include <random>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "Scenes/GameLevelScene.h"
+#include "Scenes/GameResources.h"
 #include "app/pillfall/HeadlessRunner.h"
 #include "app/pillfall/LevelState.h"
+#include "platform/engine/DataFolder.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Settings.h"
+#include "platform/engine/audio/NullAudioDevice.h"
+#include "platform/sdl/RunWindowed.h"
+#include "platform/sdl/audio/SdlAudioDevice.h"
 
 namespace {
 
@@ -43,34 +53,51 @@ bool WriteFile(const std::string& path, const std::string& text) {
     return static_cast<bool>(out);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    CLI::App app{"Pillfall, a falling-pill puzzle game"};
+struct Flags {
     bool headless = false;
     float level = 0;
     int speed = 1;
     bool six = false;
-    uint64_t seed = 1;
+    uint64_t seed = 0;
     std::string layoutFile, stateOut, pillList, inputFile, recordFile;
     int64_t frames = -1;
     float dt = 1.0f / 60.0f;
     bool untilEnd = false, autoplay = false;
+    std::string dataDir, settingsFile, cloud;
+    std::string screenshot;
+    int screenshotFrames = 0;
+    bool mute = false;
+    // Whether the player asked for a level straight away (else the window starts at the menu).
+    bool directLevel = false;
+};
 
-    app.add_flag("--headless", headless, "Run without a window and print the level's state as JSON");
-    app.add_option("--level", level, "Virus level, 0 to 20 (a fraction rounds half to even)");
-    app.add_option("--speed", speed, "Speed: 1 low, 2 medium, 3 high");
-    app.add_flag("--six-colours", six, "Six virus colours");
-    app.add_option("--seed", seed, "Seed of the random source (same seed and flags, same game)");
-    app.add_option("--layout", layoutFile, "A set playfield instead of the random viruses");
-    app.add_option("--frames", frames, "Frames to run (with --until-end: the upper bound)")->check(CLI::NonNegativeNumber);
-    app.add_option("--dt", dt, "Fixed time step in seconds")->check(CLI::Range(0.0001, 1.0));
-    app.add_option("--state-out", stateOut, "Write the final state to this file instead of standard output");
-    app.add_option("--pills", pillList, "Pill colours in spawn order, e.g. RB,YY,BR");
-    app.add_option("--input", inputFile, "Input script: FRAME ACTION or FIRST-LAST ACTION per line");
-    app.add_option("--record", recordFile, "Write the input of the run as an input script");
-    app.add_flag("--until-end", untilEnd, "Stop when the level-complete or level-failed dialog shows");
-    app.add_flag("--autoplay", autoplay, "Let the built-in player play");
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Pillfall, a falling-pill puzzle game"};
+    Flags f;
+    app.add_flag("--headless", f.headless, "Run without a window and print the level's state as JSON");
+    auto* levelOpt = app.add_option("--level", f.level, "Virus level, 0 to 20 (a fraction rounds half to even)");
+    auto* speedOpt = app.add_option("--speed", f.speed, "Speed: 1 low, 2 medium, 3 high");
+    auto* sixOpt = app.add_flag("--six-colours", f.six, "Six virus colours");
+    auto* seedOpt = app.add_option("--seed", f.seed, "Seed of the random source (same seed and flags, same game)");
+    app.add_option("--layout", f.layoutFile, "A set playfield instead of the random viruses");
+    app.add_option("--frames", f.frames, "Frames to run (with --until-end: the upper bound)")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--dt", f.dt, "Fixed time step in seconds")->check(CLI::Range(0.0001, 1.0));
+    app.add_option("--state-out", f.stateOut, "Write the final state to this file instead of standard output");
+    app.add_option("--pills", f.pillList, "Pill colours in spawn order, e.g. RB,YY,BR");
+    app.add_option("--input", f.inputFile, "Input script: FRAME ACTION or FIRST-LAST ACTION per line");
+    app.add_option("--record", f.recordFile, "Write the input of the run as an input script");
+    app.add_flag("--until-end", f.untilEnd, "Stop when the level-complete or level-failed dialog shows");
+    app.add_flag("--autoplay", f.autoplay, "Let the built-in player play");
+    app.add_option("--data-dir", f.dataDir, "Folder for saves and preferences (default: the per-user data folder)");
+    app.add_option("--settings", f.settingsFile, "Settings file (JSON)");
+    app.add_option("--cloud", f.cloud, "Cloud service: embedded (default), off, or an http(s) address");
+    app.add_option("--screenshot", f.screenshot, "Window: save a PNG of the window and quit");
+    app.add_option("--screenshot-frames", f.screenshotFrames, "Window: frames to run before the screenshot")
+        ->check(CLI::NonNegativeNumber);
+    app.add_flag("--mute", f.mute, "Window: no sound device");
 
     try {
         app.parse(argc, argv);
@@ -80,54 +107,119 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pillfall: %s\n", e.what());
         return kUsageError;
     }
+    f.directLevel = f.headless || levelOpt->count() || speedOpt->count() || sixOpt->count() || seedOpt->count() ||
+                    !f.layoutFile.empty() || !f.pillList.empty() || !f.inputFile.empty() || !f.recordFile.empty() ||
+                    f.autoplay;
+
+    // Settings: built-in defaults, then the settings file, then the flags.
+    engine::Files files(engine::DebugLogSink());
+    std::optional<std::string> settingsFile;
+    if (!f.settingsFile.empty()) {
+        settingsFile = f.settingsFile;
+    } else if (auto def = engine::Settings::DefaultFile(engine::DataFolder::SystemEnvironment());
+               def && std::filesystem::exists(*def)) {
+        settingsFile = def;
+    }
+    std::vector<std::pair<std::string, std::string>> overrides;
+    if (!f.dataDir.empty()) overrides.emplace_back(std::string(engine::Settings::kDataFolder), f.dataDir);
+    if (!f.cloud.empty()) overrides.emplace_back(std::string(engine::Settings::kCloudEndpoint), f.cloud);
+    engine::SettingsResult loaded = engine::Settings::Load(files, settingsFile, overrides);
+    if (!loaded) return Fail(loaded.error);
 
     runner::LevelOptions levelOptions;
-    levelOptions.level = level;
-    levelOptions.speed = speed;
-    levelOptions.sixColours = six;
-    levelOptions.seed = seed;
+    levelOptions.level = f.level;
+    levelOptions.speed = f.speed;
+    levelOptions.sixColours = f.six;
+    // A window game without a seed is a new game each time; headless runs are repeatable by default.
+    levelOptions.seed = seedOpt->count() ? f.seed : f.headless ? 1 : std::random_device{}();
     std::string error;
-    if (!layoutFile.empty()) {
+    if (!f.layoutFile.empty()) {
         std::string text;
-        if (!ReadFile(layoutFile, text, error)) return Fail(error);
-        runner::LayoutResult parsed = runner::ParseLayout(text, 8, 16);
-        if (!parsed.error.empty()) return Fail(layoutFile + ": " + parsed.error);
+        if (!ReadFile(f.layoutFile, text, error)) return Fail(error);
+        runner::LayoutResult parsed = runner::ParseLayout(text, Scenes::kFieldWidth, Scenes::kFieldHeight);
+        if (!parsed.error.empty()) return Fail(f.layoutFile + ": " + parsed.error);
         levelOptions.layout = std::move(parsed.pieces);
     }
-    if (!pillList.empty()) {
-        runner::PillListResult parsed = runner::ParsePillList(pillList);
+    if (!f.pillList.empty()) {
+        runner::PillListResult parsed = runner::ParsePillList(f.pillList);
         if (!parsed.error.empty()) return Fail(parsed.error);
         levelOptions.pills = std::move(parsed.pills);
     }
     runner::InputScript script;
-    if (!inputFile.empty()) {
+    if (!f.inputFile.empty()) {
         std::string text;
-        if (!ReadFile(inputFile, text, error)) return Fail(error);
-        if (std::string e = script.Parse(text); !e.empty()) return Fail(inputFile + ": " + e);
+        if (!ReadFile(f.inputFile, text, error)) return Fail(error);
+        if (std::string e = script.Parse(text); !e.empty()) return Fail(f.inputFile + ": " + e);
     }
 
-    if (!headless) std::fprintf(stderr, "pillfall: the window is not built yet; running headless\n");
+    // A headless run touches a data folder only when one is named.
+    Scenes::ResourceOptions ro = f.headless ? Scenes::ResourceOptions::Headless() : Scenes::ResourceOptions{};
+    ro.settings = *loaded.settings;
+    if (!f.headless || !ro.settings.dataFolder.empty()) {
+        auto folder = engine::DataFolder::Resolve(ro.settings.dataFolder, engine::DataFolder::SystemEnvironment());
+        if (!folder) return Fail("no data folder: set --data-dir or HOME");
+        ro.dataFolder = *folder;
+    }
+    auto resources = Scenes::LoadResources(ro);
 
     engine::Engine engine;
-    runner::PrepareLevel(engine, levelOptions);
     runner::InputRecorder recorder;
+    recorder.SetHeader("replay with: pillfall --headless --seed " + std::to_string(levelOptions.seed) + " --level " +
+                       std::to_string(f.level) + " --speed " + std::to_string(f.speed) + (f.six ? " --six-colours" : "") +
+                       (f.pillList.empty() ? "" : " --pills " + f.pillList) + " --input FILE");
     runner::RunOptions run;
-    run.frames = frames >= 0 ? frames : (untilEnd ? 216000 : 600);
-    run.dt = dt;
-    run.untilEnd = untilEnd;
-    run.autoplay = autoplay;
-    run.script = inputFile.empty() ? nullptr : &script;
-    run.recorder = recordFile.empty() ? nullptr : &recorder;
-    runner::RunLevel(engine, run);
-    engine.Quit();
+    run.frames = f.frames >= 0 ? f.frames : (f.untilEnd ? 216000 : 600);
+    run.dt = f.dt;
+    run.untilEnd = f.untilEnd;
+    run.autoplay = f.autoplay;
+    run.script = f.inputFile.empty() ? nullptr : &script;
+    run.recorder = f.recordFile.empty() ? nullptr : &recorder;
 
-    if (!recordFile.empty() && !WriteFile(recordFile, recorder.Text()))
-        return Fail("cannot write '" + recordFile + "'");
+    int status = 0;
+    if (f.headless) {
+        run.framesBeforeLevel = runner::PrepareLevel(engine, levelOptions, resources);
+        engine::NullAudioDevice device(*resources->mixer);
+        runner::RunLevel(engine, run);
+        engine.Quit();
+    } else {
+        Scenes::RegisterScenes(engine, resources);
+        if (f.directLevel || !engine.HasScene(Scenes::kStartScene)) {
+            run.framesBeforeLevel = runner::PrepareLevel(engine, levelOptions, resources);
+        } else {
+            engine.SeedRandom(levelOptions.seed);
+            engine.LoadScene(Scenes::kStartScene);
+        }
+        std::unique_ptr<engine::AudioDevice> device;
+        if (!f.mute) {
+            auto opened = sdl::SdlAudioDevice::Open(*resources->mixer);
+            if (opened.device) {
+                device = std::move(opened.device);
+            } else {
+                engine::Debug::LogWarning("no sound: " + opened.error);
+            }
+        }
+        if (!device) device = std::make_unique<engine::NullAudioDevice>(*resources->mixer);
+        runner::FrameDriver driver(run);
+        sdl::WindowOptions wo;
+        wo.atlas = resources->atlas.get();
+        wo.audio = device.get();
+        wo.beforeStep = [&driver](engine::Engine& e) { driver.BeforeStep(e); };
+        // Scripted, recorded or bot play steps exactly, so that it replays headless frame for frame.
+        if (run.script || run.recorder || run.autoplay) wo.fixedStepSeconds = f.dt;
+        wo.screenshotPath = f.screenshot;
+        wo.screenshotFrames = f.screenshotFrames;
+        if (f.frames >= 0) wo.maxFrames = static_cast<int>(f.frames);
+        status = sdl::RunWindowed(engine, wo);
+    }
+
+    if (!f.recordFile.empty() && !WriteFile(f.recordFile, recorder.Text()))
+        return Fail("cannot write '" + f.recordFile + "'");
+    if (!f.headless) return status;
     const std::string state = runner::LevelStateJson(engine).dump(2) + "\n";
-    if (stateOut.empty()) {
+    if (f.stateOut.empty()) {
         std::fwrite(state.data(), 1, state.size(), stdout);
-    } else if (!WriteFile(stateOut, state)) {
-        return Fail("cannot write '" + stateOut + "'");
+    } else if (!WriteFile(f.stateOut, state)) {
+        return Fail("cannot write '" + f.stateOut + "'");
     }
     return 0;
 }

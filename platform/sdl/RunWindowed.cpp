@@ -58,6 +58,7 @@ int RunWindowed(engine::Engine& engine, const WindowOptions& options) {
         const double dt = options.fixedStepSeconds > 0
                               ? options.fixedStepSeconds
                               : std::clamp(measured, 0.0, static_cast<double>(options.maxStepSeconds));
+        if (options.beforeStep) options.beforeStep(engine);
         engine.Step(static_cast<float>(dt));
         if (options.audio) options.audio->Pump(engine.unscaledDeltaTime());
         fe.Draw(engine);

@@ -1,6 +1,7 @@
 #pragma once
 // How the app wants its window. Every field has a sensible default; the
 // app's flags fill in the rest.
+#include <functional>
 #include <string>
 
 namespace Assets {
@@ -8,6 +9,7 @@ class SpriteAtlas;
 }
 namespace engine {
 class AudioDevice;
+class Engine;
 }
 
 namespace sdl {
@@ -38,6 +40,9 @@ struct WindowOptions {
     const Assets::SpriteAtlas* atlas = nullptr;
     // Borrowed; pumped after every step when set.
     engine::AudioDevice* audio = nullptr;
+    // Runs after the frame's events are in and before the frame is stepped
+    // (an input script, the built-in player, a recorder).
+    std::function<void(engine::Engine&)> beforeStep;
 };
 
 }  // namespace sdl
