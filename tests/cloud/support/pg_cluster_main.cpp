@@ -1,6 +1,7 @@
 // pf_test_pgcluster start|stop DIR: the CTest fixture around the PostgreSQL
 // tests. A missing PostgreSQL is not a failure here; the tests report it.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "support/PgCluster.h"
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     std::string cmd = argv[1];
     if (cmd == "stop") {
         cloudtest::PgCluster::Stop(argv[2]);
+        std::error_code ec;
+        std::filesystem::remove_all(argv[2], ec);
         return 0;
     }
     if (!cloudtest::PgCluster::BinDir()) {
