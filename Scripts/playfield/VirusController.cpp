@@ -8,6 +8,7 @@
 bool VirusController::IsHalf() const { return gameObject().CompareTag("HalfPill"); }
 
 void VirusController::Awake() {
+    isHalf_ = IsHalf();
     if (engine::GameObject* field = engine().FindWithTag("GameField"))
         _gameField = field->GetComponent<GameFieldController>();
     auto& rng = engine().random();
@@ -67,7 +68,7 @@ engine::GameObject* VirusController::LoneLook(int type) const {
 }
 
 void VirusController::Update() {
-    if (!IsHalf()) return;
+    if (!isHalf_) return;
     engine::GameObject* parent = transform().parent();
     if (!parent) return;
     const int siblings = parent->transform().childCount();

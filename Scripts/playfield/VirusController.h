@@ -48,6 +48,7 @@ public:
     bool IsHalf() const;
 
 private:
+    bool isHalf_ = false;  // the tag, read once: the check runs every frame for every cell object
     void ShowAppearance();
     engine::GameObject* VirusLook(int code) const;
     engine::GameObject* JoinedLook(int type) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 
 #include "Scripts/playfield/GameFieldController.h"
 #include "Scripts/playfield/PillController.h"
@@ -293,26 +294,32 @@ void Autoplayer::Drive(engine::Engine& engine) {
     if (!pc || !pc->enabled || pill->transform().childCount() != 2) return;
 
     const PillPos now{field->_currentFirstHalfPillPositionInGrid, field->_currentSecondHalfPillPositionInGrid};
-    Board board = Snapshot(*field);
-    for (Cell c : {now.f, now.s}) {  // the pill itself is not an obstacle
-        board.a[board.Index(c.x, c.y)] = 0;
-        board.b[board.Index(c.x, c.y)] = 0;
-    }
+    // The board is only read when a plan is made: most frames just follow it.
+    std::optional<Board> board;
+    const auto boardNow = [&]() -> const Board& {
+        if (!board) {
+            board = Snapshot(*field);
+            for (Cell c : {now.f, now.s}) {  // the pill itself is not an obstacle
+                board->a[board->Index(c.x, c.y)] = 0;
+                board->b[board->Index(c.x, c.y)] = 0;
+            }
+        }
+        return *board;
+    };
+    auto* h0 = pill->transform().GetChild(0)->GetComponent<VirusController>();
+    auto* h1 = pill->transform().GetChild(1)->GetComponent<VirusController>();
+    if (!h0 || !h1) return;
     if (!(plannedPill_ == pill)) {
         plannedPill_ = pill;
-        auto* h0 = pill->transform().GetChild(0)->GetComponent<VirusController>();
-        auto* h1 = pill->transform().GetChild(1)->GetComponent<VirusController>();
-        if (!h0 || !h1 || !ChooseTarget(board, now, h0->_typeA, h1->_typeA)) return;
-        PathTo(board, now);
+        if (!ChooseTarget(boardNow(), now, h0->_typeA, h1->_typeA)) return;
+        PathTo(boardNow(), now);
     }
     while (pathIndex_ < path_.size() && path_[pathIndex_].to == now) ++pathIndex_;
     const bool onPath = pathIndex_ < path_.size() && path_[pathIndex_].from == now;
     if (!onPath) {
         if (now == target_) return;
-        if (!PathTo(board, now)) {
-            auto* h0 = pill->transform().GetChild(0)->GetComponent<VirusController>();
-            auto* h1 = pill->transform().GetChild(1)->GetComponent<VirusController>();
-            if (!ChooseTarget(board, now, h0->_typeA, h1->_typeA) || !PathTo(board, now)) return;
+        if (!PathTo(boardNow(), now)) {
+            if (!ChooseTarget(boardNow(), now, h0->_typeA, h1->_typeA) || !PathTo(boardNow(), now)) return;
         }
         if (path_.empty()) return;
     }

@@ -201,7 +201,21 @@ void Engine::OnTagChanged(GameObject& obj, const std::string& oldTag) {
 
 // ---- components ----
 
+const std::vector<std::pair<Component*, void*>>& Engine::ComponentsOfType(std::type_index type, Cast cast) const {
+    TypeCache& cache = typeCache_[type];
+    if (cache.version != componentsVersion_) {
+        cache.components.clear();
+        for (Component* c : components_) {
+            if (c->removed_) continue;
+            if (void* p = cast(c)) cache.components.emplace_back(c, p);
+        }
+        cache.version = componentsVersion_;
+    }
+    return cache.components;
+}
+
 void Engine::OnComponentAdded(Component& c) {
+    ++componentsVersion_;
     components_.push_back(&c);
     if (c.needsUpdate_) updaters_.push_back(&c);
     if (c.needsStart_ || c.needsUpdate_)
@@ -332,6 +346,18 @@ void Engine::Quit() {
 }
 
 void Engine::RunStarts() {
+    if (pendingStart_.empty()) return;
+    // Most frames nothing is new: only components still waiting (a disabled
+    // preview pill) are here, and they stay without a fresh allocation.
+    bool anyReady = false;
+    for (Component* c : pendingStart_) {
+        if (c->removed_ || c->started_ ||
+            (c->awoken_ && c->enabled && c->object_->activeInHierarchy() && !c->object_->condemned())) {
+            anyReady = true;
+            break;
+        }
+    }
+    if (!anyReady) return;
     std::vector<Component*> list;
     list.swap(pendingStart_);
     std::vector<Component*> kept;
@@ -456,6 +482,8 @@ bool Engine::IsInvoking(const Component& owner, std::string_view name) const {
 
 void Engine::RunDelayed() {
     if (delayed_.empty()) return;
+    const bool anyDue = std::any_of(delayed_.begin(), delayed_.end(), [&](const Delayed& d) { return time_ >= d.due; });
+    if (!anyDue) return;
     std::vector<Delayed> due;
     std::vector<Delayed> rest;
     for (auto& d : delayed_) (time_ >= d.due ? due : rest).push_back(std::move(d));
@@ -512,6 +540,7 @@ void Engine::RemoveMarked() {
         auto& tagged = byTag_[o->tag_];
         tagged.erase(std::remove(tagged.begin(), tagged.end(), o), tagged.end());
     }
+    ++componentsVersion_;
     auto removedComponent = [](const Component* c) { return c->removed_; };
     EraseIf(components_, removedComponent);
     EraseIf(updaters_, removedComponent);

@@ -96,22 +96,26 @@ public:
     int CountWithTag(std::string_view tag) const;
     GameObject* Find(std::string_view name) const;
 
+    // Creation order. Cached per type between creations and removals, so a
+    // lookup every frame (the event system's canvases, the camera) is cheap.
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        const auto& all = ComponentsOfType(std::type_index(typeid(T)), &CastTo<T>);
         std::vector<T*> out;
-        for (Component* c : components_) {
+        out.reserve(all.size());
+        for (const auto& [c, cast] : all) {
             if (c->removed_) continue;
             if (!includeInactive && !c->object_->activeInHierarchy()) continue;
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            out.push_back(static_cast<T*>(cast));
         }
         return out;
     }
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (Component* c : components_) {
+        for (const auto& [c, cast] : ComponentsOfType(std::type_index(typeid(T)), &CastTo<T>)) {
             if (c->removed_) continue;
             if (!includeInactive && !c->object_->activeInHierarchy()) continue;
-            if (auto* t = dynamic_cast<T*>(c)) return t;
+            return static_cast<T*>(cast);
         }
         return nullptr;
     }
@@ -195,6 +199,15 @@ private:
         std::function<void(const std::string&)> handler;
     };
 
+    // Every live component whose cast to the type succeeds, with that cast,
+    // rebuilt after any creation or removal.
+    using Cast = void* (*)(Component*);
+    template <class T>
+    static void* CastTo(Component* c) {
+        return dynamic_cast<T*>(c);
+    }
+    const std::vector<std::pair<Component*, void*>>& ComponentsOfType(std::type_index type, Cast cast) const;
+
     void EndBatch();
     void AwakeNow(Component& c);
     void AwakeSubtree(GameObject& obj);
@@ -223,6 +236,12 @@ private:
     std::vector<Subscription> subscriptions_;
     bool anyMarked_ = false;
     bool quit_ = false;
+    struct TypeCache {
+        uint64_t version = 0;
+        std::vector<std::pair<Component*, void*>> components;
+    };
+    uint64_t componentsVersion_ = 1;
+    mutable std::unordered_map<std::type_index, TypeCache> typeCache_;
 
     std::string activeScene_;
     std::string pendingScene_;

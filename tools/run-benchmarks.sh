@@ -1,0 +1,20 @@
+#!/bin/sh
+# Runs every benchmark from a build folder (default: build) and prints its figures.
+#   tools/run-benchmarks.sh [BUILD_DIR]
+# The cloud benchmarks take a few minutes (a million-user scoreboard); skip
+# them with SKIP_CLOUD=1.
+set -eu
+build=${1:-build}
+echo "== playfield: one frame of a level-20 field; autoplayed level-20 games at speed 3"
+"$build/bench/playfield/bench_playfield"
+echo "== playfield: peak memory of one autoplayed level-20 game"
+"$build/bench/playfield/bench_playfield_memory"
+echo "== persistence: one save's cipher work, ours against libmcrypt + OpenSSL"
+"$build/bench/persistence/bench_persistence"
+echo "== assets: sprite and clip synthesis at start-up"
+"$build/bench/assets/bench_assets"
+echo "== audio: mixing cost"
+"$build/bench/audio/bench_audio"
+if [ -z "${SKIP_CLOUD:-}" ]; then
+    "$(dirname "$0")/../bench/cloud/run.sh" "$build"
+fi
