@@ -3,14 +3,14 @@
 #   make test   installs what is missing, builds both flavours, runs every test
 #
 # Other targets: build, test-fast (the normal flavour only), test-sanitize,
-# bench, clean.
+# test-fuzz (each fuzz target for FUZZ_SECONDS, default 20), bench, clean.
 
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD     ?= build
 SANBUILD  ?= build-sanitize
 PLAYARGS  ?=
 
-.PHONY: all deps build build-sanitize play test test-fast test-sanitize bench clean
+.PHONY: all deps build build-sanitize play test test-fast test-sanitize test-fuzz bench clean
 
 all: build
 
@@ -39,10 +39,13 @@ test-sanitize: build-sanitize
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	    ctest --test-dir $(SANBUILD) --output-on-failure -j $(JOBS)
 
-test: test-fast test-sanitize
+test-fuzz: deps
+	FUZZ_SECONDS=$${FUZZ_SECONDS:-20} JOBS=$(JOBS) tools/run-fuzz.sh
+
+test: test-fast test-sanitize test-fuzz
 
 bench: build
 	tools/run-benchmarks.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANBUILD)
+	rm -rf $(BUILD) $(SANBUILD) build-fuzz
