@@ -1,11 +1,201 @@
-// First version: only what the playfield relies on; saving and continuing come next.
 #include "Scripts/persistence/SaveManager.h"
 
-void SaveManager::Awake() { engine::ClaimPersistentInstance(*this); }
-void SaveManager::Start() {}
-void SaveManager::OnApplicationQuit() {}
-void SaveManager::SaveData(int) {}
-void SaveManager::CheckSaveData() {}
-void SaveManager::LoadDataAndStart() {}
-int SaveManager::GetScore() { return 0; }
-void SaveManager::UpdateHighScore() {}
+#include <utility>
+
+#include "Scripts/level_screen/CurtainsController.h"
+#include "Scripts/online/FirebaseManager.h"
+#include "Scripts/persistence/NoSaveMarker.h"
+#include "Scripts/persistence/SaveFileNames.h"
+#include "Scripts/persistence/SaveTextCipher.h"
+#include "Scripts/persistence/SavedScore.h"
+#include "Scripts/playfield/LevelSettingsManager.h"
+#include "Scripts/playfield/ScoreManager.h"
+#include "Scripts/start_screen/UIManagerScript.h"
+#include "platform/engine/Log.h"
+
+namespace {
+
+constexpr const char* kGameLevel = "GameLevel";
+constexpr const char* kStartScene = "StartScene";
+
+// The signed-in user, or null while nobody is (or there is no online controller).
+const SignedInUser* SignedIn() {
+    const FirebaseManager* online = FirebaseManager::_instance.get();
+    return online && online->user ? &*online->user : nullptr;
+}
+
+bool IsDeletingSave() {
+    const FirebaseManager* online = FirebaseManager::_instance.get();
+    return online && online->_isInDeleteSaveState;
+}
+
+void Warn(const std::string& line) { engine::Debug::LogWarning("SaveManager: " + line); }
+
+}  // namespace
+
+void SaveManager::Configure(engine::Files& appFiles, std::string folder, std::string password) {
+    files = &appFiles;
+    dataFolder = std::move(folder);
+    savePassword = std::move(password);
+}
+
+void SaveManager::Awake() {
+    if (!engine::ClaimPersistentInstance(*this)) return;
+    FindCurtains();
+}
+
+void SaveManager::Start() {
+    engine().SubscribeSceneLoaded(*this, [this](const std::string& scene) { OnSceneLoaded(scene); });
+    CheckSaveData();
+}
+
+void SaveManager::OnApplicationQuit() {
+    if (engine().activeScene() == kGameLevel) UpdateHighScore();
+}
+
+void SaveManager::OnSceneLoaded(const std::string& scene) {
+    if (scene != kStartScene) return;
+    _curtains = engine().FindWithTag("Curtains");
+    // A start scene that leaves its curtain hidden still has one to resume with.
+    if (!_curtains) FindCurtains();
+    CheckSaveData();
+}
+
+void SaveManager::FindCurtains() {
+    if (CurtainsController* c = engine().FindObjectOfType<CurtainsController>(true)) _curtains = &c->gameObject();
+}
+
+SaveManager::LevelAndSpeed SaveManager::RollOver(float virusLevel, int speedLevel, int plusLevel) {
+    if (virusLevel + static_cast<float>(plusLevel) <= kTopVirusLevel)
+        return {virusLevel + static_cast<float>(plusLevel), speedLevel};
+    if (speedLevel < kTopSpeedLevel) return {0, speedLevel + 1};
+    return {virusLevel, speedLevel};
+}
+
+void SaveManager::SaveData(int _plusLevel) {
+    if (_plusLevel != 0 && _plusLevel != 1) {
+        Warn("SaveData takes 0 or 1 extra levels; nothing saved");
+        return;
+    }
+    const LevelSettingsManager* settings = LevelSettingsManager::_instance.get();
+    if (!settings) {
+        Warn("no stage settings to save; nothing saved");
+        return;
+    }
+    if (_plusLevel == 1 && ScoreManager::_instance) _previousScore = ScoreManager::_instance->TotalScore;
+
+    Outcome<std::string> score = SavedScore::Encrypt(_previousScore, savePassword);
+    if (!score) {
+        Warn("the score could not be enciphered (" + score.error().message + "); nothing saved");
+        return;
+    }
+    _encryptedScore = score.value();
+
+    SaveGame save;
+    save.Score = _encryptedScore;
+    const LevelAndSpeed next = RollOver(settings->_virusLevel, settings->_speedLevel, _plusLevel);
+    save.VirusLevel = next.virusLevel;
+    save.SpeedLevel = next.speedLevel;
+    save.Is6TypesEnabled = settings->_is6TypesEnabled ? 1 : 0;
+    const std::string json = save.ToJson();
+
+    // The cloud and the file each get their own encryption of the same record.
+    FirebaseManager* online = FirebaseManager::_instance.get();
+    if (SignedIn() && online->isConnected) {
+        Outcome<std::string> cloud = SaveTextCipher::Encrypt(json, savePassword);
+        if (cloud)
+            online->UpdateSaveGame(cloud.value());
+        else
+            Warn("the cloud save could not be enciphered (" + cloud.error().message + ")");
+    }
+
+    if (!HasStorage()) {
+        WarnNoStorageOnce();
+        return;
+    }
+    const std::optional<std::string> target = TargetFile();
+    if (!target) {
+        Warn("the signed-in user's id cannot name a file; the save was not written on this device");
+        return;
+    }
+    Outcome<std::string> local = SaveTextCipher::Encrypt(json, savePassword);
+    if (!local) {
+        Warn("the save could not be enciphered (" + local.error().message + "); the old save stays");
+        return;
+    }
+    // A failed write keeps the old file whole and is logged by Files itself.
+    files->WriteAllText(*target, local.value());
+}
+
+std::optional<std::string> SaveManager::TargetFile() const {
+    if (const SignedInUser* user = SignedIn()) return SaveFileNames::UserSave(dataFolder, user->UserId);
+    return SaveFileNames::SignedOutSave(dataFolder);
+}
+
+void SaveManager::CheckSaveData() {
+    bool found = false;
+    if (SignedIn()) {
+        // The profile load copies the user save file into the resumable save.
+        found = _saveDataFromDB && !NoSaveMarker::MeansNoSave(*_saveDataFromDB) && !IsDeletingSave();
+        _saveFromDB = true;
+    } else {
+        found = HasStorage() && files->Exists(SaveFileNames::SignedOutSave(dataFolder)) && !IsDeletingSave();
+        _saveFromDB = false;
+    }
+    _isSaveDataFound = found;
+    if (UIManagerScript::_instance) UIManagerScript::_instance->ShowResumeButton(found);
+}
+
+std::optional<std::string> SaveManager::ReadResumeText() const {
+    if (_saveFromDB) return _saveDataFromDB;
+    if (!HasStorage()) return std::nullopt;
+    const std::string path = SaveFileNames::SignedOutSave(dataFolder);
+    if (!files->Exists(path)) return std::nullopt;
+    return files->ReadAllText(path);
+}
+
+void SaveManager::LoadDataAndStart() {
+    const std::optional<std::string> text = ReadResumeText();
+    if (!text) return;
+    Outcome<std::optional<SaveGame>> read = SaveGame::FromSaveText(*text, savePassword);
+    if (!read) {
+        Warn("the saved game could not be read (" + read.error().message + "); nothing to continue");
+        return;
+    }
+    if (!read.value()) return;  // the no-save marker: nothing to continue
+
+    engine::GameObject* holder = _curtains.get();
+    CurtainsController* curtain = holder ? holder->GetComponent<CurtainsController>() : nullptr;
+    if (!curtain) {
+        Warn("no curtain to start the saved game with");
+        return;
+    }
+    _saveGame = *read.value();
+    holder->SetActive(true);
+    curtain->FadeAndLoadLevel(_saveGame->VirusLevel, _saveGame->SpeedLevel, _saveGame->Is6TypesEnabled == 1,
+                              kGameLevel);
+}
+
+int SaveManager::GetScore() {
+    _previousScore = 0;
+    if (!_saveGame) return _previousScore;
+    Outcome<int32_t> score = SavedScore::Decrypt(_saveGame->Score, savePassword);
+    if (score)
+        _previousScore = score.value();
+    else
+        Warn("the saved score could not be read (" + score.error().message + "); the game goes on from 0");
+    return _previousScore;
+}
+
+void SaveManager::UpdateHighScore() {
+    const ScoreManager* score = ScoreManager::_instance.get();
+    if (!score || currentHighScore >= score->TotalScore) return;
+    if (FirebaseManager* online = FirebaseManager::_instance.get()) online->UpdateHighScore(score->TotalScore);
+    currentHighScore = score->TotalScore;
+}
+
+void SaveManager::WarnNoStorageOnce() {
+    if (warnedNoStorage_) return;
+    warnedNoStorage_ = true;
+    Warn("no data folder was set; games are not saved on this device");
+}

@@ -2,11 +2,20 @@
 // The save controller: writes the saved game when a level ends or is left,
 // tells the start screen whether a game can be continued, starts the
 // continued game, hands its score to the score keeper, raises the best score.
+//
+// It reaches the disk only through the Files it is given (every write is the
+// safe, whole-file kind) and only inside the data folder it is given. Until
+// the app has handed both over, nothing is read or written: an empty folder
+// would put the save files at the filesystem's root.
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Scripts/persistence/SaveGame.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Files.h"
+#include "platform/engine/Settings.h"
 #include "platform/engine/Singleton.h"
 
 class SaveManager : public engine::Component {
@@ -24,14 +33,24 @@ public:
     bool _saveFromDB = false;
     int currentHighScore = 0;
 
-    // Where the save files live and the save-text password; set by the scene.
-    std::string dataFolder;
-    std::string savePassword = "MintHarbor";
+    // Set by the scene from the app's settings before the first frame; see Configure.
+    engine::Files* files = nullptr;  // the app's, outlives the engine
+    std::string dataFolder;          // no trailing "/"
+    std::string savePassword{engine::Settings::kDefaultSavePassword};
 
+    void Configure(engine::Files& appFiles, std::string folder, std::string password);
+    bool HasStorage() const { return files != nullptr && !dataFolder.empty(); }
+
+    // Creation: the first controller is kept for the app's life; it finds the curtain.
     void Awake() override;
+    // First frame: listens for scene loads, then runs the resume check.
     void Start() override;
+    // Quitting in the middle of a level keeps its best score but writes no save.
     void OnApplicationQuit() override;
 
+    // 1 when a level was cleared (the save holds the next level and the
+    // running score), 0 when the player leaves a level for the menu (the same
+    // level and the score it began with).
     void SaveData(int _plusLevel);
     void CheckSaveData();
     void LoadDataAndStart();
@@ -39,4 +58,28 @@ public:
     int GetScore();
     void UpdateHighScore();
     void DeleteSaveData() { _saveGame.reset(); }
+
+    // The level that follows `virusLevel` at `speedLevel` when `plusLevel`
+    // levels are added: past level 20 the speed goes up and the levels start
+    // again at 0; at the top speed the top level is played again. The level
+    // end dialog's next level uses the same rule.
+    struct LevelAndSpeed {
+        float virusLevel = 0;
+        int speedLevel = 0;
+        bool operator==(const LevelAndSpeed&) const = default;
+    };
+    static LevelAndSpeed RollOver(float virusLevel, int speedLevel, int plusLevel);
+
+    static constexpr float kTopVirusLevel = 20;
+    static constexpr int kTopSpeedLevel = 3;
+
+private:
+    void OnSceneLoaded(const std::string& scene);
+    void FindCurtains();
+    // The file this save goes to: the signed-in user's or the signed-out one.
+    std::optional<std::string> TargetFile() const;
+    std::optional<std::string> ReadResumeText() const;
+    void WarnNoStorageOnce();
+
+    bool warnedNoStorage_ = false;
 };
