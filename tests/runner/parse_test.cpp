@@ -1,0 +1,85 @@
+// The runner's inputs: layouts, pill lists and input scripts, good and bad.
+#include <gtest/gtest.h>
+
+#include "app/pillfall/InputScript.h"
+#include "app/pillfall/LevelLayout.h"
+
+namespace {
+std::string Rows(int n, const std::string& row = "........") {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += row + "\n";
+    return s;
+}
+}  // namespace
+
+TEST(Layout, ReadsEveryCharacterTopRowFirst) {
+    const auto r = runner::ParseLayout(Rows(15) + "rbypoRBY\r\n", 8, 16);
+    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.pieces.size(), 8u);
+    const int types[8][3] = {{1, 1, 0}, {2, 2, 0}, {3, 3, 0}, {1, 2, 0}, {1, 3, 0}, {1, 1, 1}, {2, 2, 1}, {3, 3, 1}};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(r.pieces[static_cast<size_t>(i)].cell, (Cell{i, 0}));
+        EXPECT_EQ(r.pieces[static_cast<size_t>(i)].typeA, types[i][0]);
+        EXPECT_EQ(r.pieces[static_cast<size_t>(i)].typeB, types[i][1]);
+        EXPECT_EQ(r.pieces[static_cast<size_t>(i)].isHalf, types[i][2] == 1);
+    }
+    EXPECT_EQ(runner::ParseLayout("g.......\n" + Rows(15), 8, 16).pieces.at(0).cell, (Cell{0, 15}));
+}
+
+TEST(Layout, BadLayoutsSayWhatIsWrong) {
+    const std::pair<std::string, std::string> cases[] = {
+        {Rows(15), "layout: 15 lines, expected 16"},
+        {Rows(17), "layout: 17 lines, expected 16"},
+        {Rows(3) + ".......\n" + Rows(12), "layout: line 4 has 7 characters, expected 8"},
+        {Rows(1) + "...x....\n" + Rows(14), "layout: unknown character 'x' at line 2, column 4"},
+        {Rows(1) + std::string("...\x01....\n") + Rows(14), "layout: unknown character byte 1 at line 2, column 4"},
+        {"", "layout: 0 lines, expected 16"},
+    };
+    for (const auto& [text, error] : cases) EXPECT_EQ(runner::ParseLayout(text, 8, 16).error, error);
+}
+
+TEST(PillList, GoodAndBad) {
+    const auto ok = runner::ParsePillList("RB,YY,BR");
+    ASSERT_EQ(ok.error, "");
+    EXPECT_EQ(ok.pills, (std::vector<std::pair<int, int>>{{1, 2}, {3, 3}, {2, 1}}));
+    for (const char* bad : {"", "R", "RBY", "RB,,YY", "rb", "RB,XX", "RB,"})
+        EXPECT_NE(runner::ParsePillList(bad).error, "") << bad;
+}
+
+TEST(InputScriptText, FramesRangesAndComments) {
+    runner::InputScript s;
+    ASSERT_EQ(s.Parse("# moves\n3 left\n5-7 down  # soft drop\n\n6 rotate\n"), "");
+    EXPECT_EQ(s.ActionsAt(3), runner::kLeft);
+    EXPECT_EQ(s.ActionsAt(4), 0);
+    EXPECT_EQ(s.ActionsAt(6), runner::kDown | runner::kRotate);
+    EXPECT_EQ(s.ActionsAt(7), runner::kDown);
+    EXPECT_EQ(s.lastFrame(), 7);
+}
+
+TEST(InputScriptText, BadLinesAreNamedAndChangeNothing) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"3", "input script line 1: expected FRAME ACTION"},
+        {"3 jump", "input script line 1: unknown action 'jump' (left, right, down, rotate)"},
+        {"0 left", "input script line 1: bad frame '0'"},
+        {"x left", "input script line 1: bad frame 'x'"},
+        {"1 left\n9-4 down", "input script line 2: the range ends before it starts"},
+        {"1-99999999999 down", "input script line 1: frame beyond 10000000"},
+    };
+    for (const auto& [text, error] : cases) {
+        runner::InputScript s;
+        ASSERT_EQ(s.Parse("2 left\n"), "");
+        EXPECT_EQ(s.Parse(text), error);
+        EXPECT_EQ(s.ActionsAt(2), runner::kLeft);  // the old script stays
+    }
+}
+
+TEST(InputScriptText, RecordingReadsBackAsTheSameFrames) {
+    runner::InputRecorder rec;
+    rec.SetHeader("replay with: test");
+    const uint8_t frames[] = {0, runner::kLeft, runner::kLeft, 0, runner::kRotate, runner::kRotate | runner::kDown,
+                              runner::kDown};
+    for (int f = 1; f <= 7; ++f) rec.Record(f, frames[f - 1]);
+    runner::InputScript s;
+    ASSERT_EQ(s.Parse(rec.Text()), "");
+    for (int f = 1; f <= 7; ++f) EXPECT_EQ(s.ActionsAt(f), frames[f - 1]) << f;
+}
