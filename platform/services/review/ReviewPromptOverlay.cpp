@@ -1,0 +1,118 @@
+#include "platform/services/review/ReviewPromptOverlay.h"
+
+#include <utility>
+
+#include "Assets/SpriteNames.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/Text.h"
+
+namespace services {
+
+namespace {
+
+namespace Names = Assets::SpriteNames;
+namespace ui = engine::ui;
+
+constexpr float kPanelWidth = 460;
+constexpr float kPanelHeight = 400;
+constexpr float kStarSize = 68;
+constexpr float kStarGap = 8;
+const engine::Color kInk = engine::Color::Rgba8(40, 36, 60);
+const engine::Color kStarInk = engine::Color::Rgba8(236, 170, 30);
+
+engine::GameObject& Node(engine::Engine& e, const char* name, engine::GameObject& parent, float x, float y, float w,
+                         float h) {
+    engine::GameObject& o = e.CreateObject(name, &parent);
+    o.AddComponent<ui::RectTransform>().SetTopLeft(x, y, w, h);
+    return o;
+}
+
+ui::Text& Label(engine::Engine& e, engine::GameObject& parent, std::string text, float fontSize, bool bold,
+                engine::Color ink) {
+    engine::GameObject& o = e.CreateObject("Label", &parent);
+    o.AddComponent<ui::RectTransform>().Stretch();
+    auto& t = o.AddComponent<ui::Text>(std::move(text));
+    t.fontSize = fontSize;
+    t.bold = bold;
+    t.wrap = true;
+    t.color = ink;
+    return t;
+}
+
+ui::Button& MakeButton(engine::Engine& e, engine::GameObject& parent, const char* name, float x, float y, float w,
+                       float h) {
+    engine::GameObject& o = Node(e, name, parent, x, y, w, h);
+    auto& img = o.AddComponent<ui::Image>(std::string(Names::ButtonNormal));
+    img.sliceBorder = Assets::kButtonSlice;
+    auto& b = o.AddComponent<ui::Button>();
+    b.targetGraphic = &img;
+    b.sprites.hovered = std::string(Names::ButtonHovered);
+    b.sprites.pressed = std::string(Names::ButtonPressed);
+    b.sprites.disabled = std::string(Names::ButtonDisabled);
+    return b;
+}
+
+void AddStars(engine::Engine& e, engine::GameObject& panel, ReviewPromptOverlay& prompt) {
+    const float row = ReviewAnswer::kMaxStars * kStarSize + (ReviewAnswer::kMaxStars - 1) * kStarGap;
+    const float left = (kPanelWidth - row) / 2;
+    for (int stars = 1; stars <= ReviewAnswer::kMaxStars; ++stars) {
+        const float x = left + static_cast<float>(stars - 1) * (kStarSize + kStarGap);
+        ui::Button& b = MakeButton(e, panel, "Star", x, 190, kStarSize, kStarSize);
+        b.gameObject().name = "Star" + std::to_string(stars);
+        Label(e, b.gameObject(), "\u2605", 40, false, kStarInk);
+        b.onClick.AddListener([ref = engine::Ref<ReviewPromptOverlay>(&prompt), stars] {
+            if (ReviewPromptOverlay* p = ref.get()) p->Answer(ReviewAnswer::Rated(stars));
+        });
+    }
+}
+
+}  // namespace
+
+ReviewPromptOverlay& ReviewPromptOverlay::Show(engine::Engine& e, DoneHandler onDone) {
+    engine::Engine::Batch batch(e);
+    engine::GameObject& root = e.CreateObject(kObjectName);
+    root.AddComponent<ui::Canvas>().sortingOrder = kSortingOrder;
+    auto& prompt = root.AddComponent<ReviewPromptOverlay>();
+    prompt.onDone_ = std::move(onDone);
+
+    engine::GameObject& backdrop = e.CreateObject("Backdrop", &root);
+    backdrop.AddComponent<ui::RectTransform>().Stretch();
+    backdrop.AddComponent<ui::Image>().color = {0, 0, 0, 0.55f};
+
+    engine::GameObject& panel = e.CreateObject("Panel", &root);
+    panel.AddComponent<ui::RectTransform>().SetAnchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, kPanelWidth, kPanelHeight);
+    panel.AddComponent<ui::Image>(std::string(Names::Panel)).sliceBorder = Assets::kPanelSlice;
+
+    Label(e, Node(e, "Title", panel, 30, 34, kPanelWidth - 60, 50), "Enjoying Pillfall?", 34, true, kInk);
+    Label(e, Node(e, "Question", panel, 40, 94, kPanelWidth - 80, 80),
+          "If you have a moment, tap a star to tell us how you like it.", 24, false, kInk);
+    AddStars(e, panel, prompt);
+
+    ui::Button& later = MakeButton(e, panel, "NotNowButton", (kPanelWidth - 220) / 2, 296, 220, 64);
+    Label(e, later.gameObject(), "Not now", 28, true, kInk);
+    later.onClick.AddListener([ref = engine::Ref<ReviewPromptOverlay>(&prompt)] {
+        if (ReviewPromptOverlay* p = ref.get()) p->Answer(ReviewAnswer::Later());
+    });
+    return prompt;
+}
+
+void ReviewPromptOverlay::Answer(const ReviewAnswer& answer) {
+    if (done_) return;
+    Finish(answer);
+    engine().Destroy(&gameObject());
+}
+
+void ReviewPromptOverlay::OnDestroy() {
+    if (!done_) Finish(std::nullopt);
+}
+
+void ReviewPromptOverlay::Finish(std::optional<ReviewAnswer> answer) {
+    done_ = true;
+    if (onDone_) onDone_(std::move(answer));
+}
+
+}  // namespace services
