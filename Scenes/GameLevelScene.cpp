@@ -2,6 +2,7 @@
 
 #include "Assets/SpriteNames.h"
 #include "Scenes/AudioSetup.h"
+#include "Scenes/LevelScreen.h"
 #include "Scenes/Templates.h"
 #include "Scripts/level_screen/InGameUIManager.h"
 #include "Scripts/persistence/SaveManager.h"
@@ -29,7 +30,7 @@ void BuildGameLevel(engine::Engine& engine, const GameResources& resources) {
     // Controllers that the playfield finds at its creation come first.
     CreateAudioManager(engine, resources);
     engine.CreateObject("SaveManager").AddComponent<SaveManager>();
-    engine.CreateObject("InGameUIManager").AddComponent<InGameUIManager>();
+    BuildLevelScreen(engine, resources);  // the HUD, its dialogs and the in-level screen controller
     engine.CreateObject("ScoreManager").AddComponent<ScoreManager>();
 
     const LevelTemplates templates = MakeLevelTemplates();

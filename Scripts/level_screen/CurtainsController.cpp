@@ -7,6 +7,7 @@
 #include "Scripts/level_screen/VirusPackDontDestroyOnLoad.h"
 #include "Scripts/playfield/LevelSettingsManager.h"
 #include "Scripts/playfield/ScoreManager.h"
+#include "platform/engine/Log.h"
 
 namespace {
 
@@ -73,6 +74,14 @@ void CurtainsController::Update() {
 }
 
 void CurtainsController::FinishClosing() {
+    if (!engine().HasScene(_sceneToLoad)) {
+        // Ending the run of play without leaving the level would pull the
+        // screen and the score out from under the playfield: stay, and let
+        // the player see the level again.
+        engine::Debug::LogWarning("CurtainsController: there is no scene named '" + _sceneToLoad + "'; staying");
+        OpenCurtains();
+        return;
+    }
     if (_sceneToLoad == "GameLevel") {
         if (!LevelSettingsManager) {
             if (engine::GameObject* holder = engine().FindWithTag("LevelSettingsManager"))

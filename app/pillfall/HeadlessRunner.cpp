@@ -1,6 +1,7 @@
 #include "app/pillfall/HeadlessRunner.h"
 
 #include "Scenes/GameLevelScene.h"
+#include "Scenes/LevelScreen.h"
 #include "Scripts/level_screen/InGameUIManager.h"
 #include "Scripts/playfield/GameFieldController.h"
 #include "app/pillfall/Autoplayer.h"
@@ -30,6 +31,7 @@ int64_t PrepareLevel(engine::Engine& engine, const LevelOptions& level,
     if (!resources) resources = Scenes::LoadResources(Scenes::ResourceOptions::Headless());
     Scenes::RegisterScenes(engine, std::move(resources));
     Scenes::CreateLevelSettings(engine, level.level, level.speed, level.sixColours);
+    if (level.curtainCover) Scenes::BuildCurtain(engine, Scenes::CurtainStart::Closed);
     engine::GameObject& setup = engine.CreateObject("LevelSetup");
     engine.DontDestroyOnLoad(&setup);
     setup.AddComponent<LevelSetup>().options = level;

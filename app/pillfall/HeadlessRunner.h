@@ -21,6 +21,10 @@ struct LevelOptions {
     uint64_t seed = 1;
     std::optional<std::vector<LayoutPiece>> layout;
     std::vector<std::pair<int, int>> pills;
+    // Start behind a closed curtain that opens on the first frame, as after a
+    // scene change (the pill then waits for it). Off: nothing covers the
+    // level and the pill takes input from frame 2.
+    bool curtainCover = false;
 };
 
 struct RunOptions {

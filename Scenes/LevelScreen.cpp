@@ -1,0 +1,219 @@
+#include "Scenes/LevelScreen.h"
+
+#include <string>
+#include <vector>
+
+#include "Assets/Curtain.h"
+#include "Assets/SpriteNames.h"
+#include "Scenes/LevelScreenDialogs.h"
+#include "Scenes/LevelScreenWidgets.h"
+#include "Scripts/level_screen/CanvasDontDestroyOnLoad.h"
+#include "Scripts/level_screen/CurtainsCanvasDontDestroyOnLoad.h"
+#include "Scripts/level_screen/CurtainsController.h"
+#include "Scripts/level_screen/InGameUIManager.h"
+#include "Scripts/level_screen/VirusCounterLook.h"
+#include "Scripts/level_screen/VirusPackDontDestroyOnLoad.h"
+#include "platform/engine/ui/ControlPadAxis.h"
+#include "platform/engine/ui/ControlPadButton.h"
+#include "platform/engine/ui/RectTransform.h"
+
+namespace Scenes {
+
+namespace ui = engine::ui;
+namespace Names = Assets::SpriteNames;
+using engine::GameObject;
+
+namespace {
+
+// A closing or an opening takes a little over a second: long enough to read
+// as a curtain, short enough not to keep a player waiting between levels.
+constexpr float kCurtainSpeed = 1.2f;
+constexpr float kOpenCutOff = 1.2f;
+
+// The 2D layout: the counters stand in a column right of the field's frame.
+constexpr float kCounterIconX = 4.95f;
+constexpr float kCounterTopY = 6.95f;
+constexpr float kCounterStep = 1.8f;
+constexpr float kCounterIconSize = 0.9f;
+constexpr float kCounterDigitW = 0.5f;
+constexpr float kCounterDigitH = 0.82f;
+// The next pill waits centred above the field (the playfield puts it there).
+constexpr engine::Vector3 kPreviewAt{0, 9.4f, 0.5f};
+
+void BuildWorld(ScreenBuilder& b) {
+    b.Sprite("Backdrop", nullptr, Names::LevelBackdrop, {0, 0.5f, 9}, 13.5f, 24);
+    b.Sprite("PreviewBox", nullptr, Names::PreviewBox, kPreviewAt, 2.8f, 1.8f);
+}
+
+void BuildCounter(ScreenBuilder& b, GameObject& pack, int colour, float y) {
+    const std::string name(Assets::ColourName(colour));
+    auto& icon = b.Sprite(name + "Big", &pack, Names::Virus(colour, 0), {kCounterIconX, y, 0}, kCounterIconSize,
+                          kCounterIconSize);
+    auto& anim = icon.gameObject().AddComponent<engine::Animator>("Virus" + name);
+    anim.frameCount = Assets::kVirusFrames;
+    anim.framesPerSecond = Assets::kVirusFramesPerSecond;
+    anim.phase = 0.17f * static_cast<float>(colour);  // the six do not bob in step
+    anim.SetBool("IsInHitState", false);
+    anim.SetBool("IsAllKilled", false);
+    auto& look = icon.gameObject().AddComponent<VirusCounterLook>();
+    look.idleClip = "Virus" + name;
+    look.hitClip = "Virus" + name + "Hit";
+    look.clearedSprite = Names::VirusCleared(colour);
+    const float first = kCounterIconSize / 2 + 0.07f + kCounterDigitW / 2;
+    b.Sprite(name + "FirstNumber", &icon.gameObject(), Names::HudDigit(0), {first, 0, 0}, kCounterDigitW,
+             kCounterDigitH);
+    b.Sprite(name + "SecondNumber", &icon.gameObject(), Names::HudDigit(0), {first + kCounterDigitW, 0, 0},
+             kCounterDigitW, kCounterDigitH);
+}
+
+void BuildVirusPack(engine::Engine& e, ScreenBuilder& b) {
+    GameObject& pack = e.CreateObject("VirusPack");
+    pack.SetTag("VirusPack");
+    pack.AddComponent<VirusPackDontDestroyOnLoad>();
+    // Colour code order: red, blue, yellow, then the three of the six-colour option.
+    for (int colour = 1; colour <= 6; ++colour)
+        BuildCounter(b, pack, colour, kCounterTopY - kCounterStep * static_cast<float>(colour - 1));
+}
+
+void DigitRow(ScreenBuilder& b, GameObject& parent, int first, int count, float x, float y, float w, float h) {
+    for (int i = 0; i < count; ++i) {
+        GameObject& d = b.Node(std::to_string(first + i) + "Number", &parent, x + w * static_cast<float>(i), y, w, h);
+        b.Picture(d, Names::HudDigit(0)).raycastTarget = false;
+    }
+}
+
+struct HudButtons {
+    ui::Button* menu;
+    ui::Button* settings;
+};
+
+HudButtons BuildHud(ScreenBuilder& b, GameObject& canvas) {
+    b.Label("ScoreCaption", &canvas, "SCORE", 18, 14, 168, 22, 18, Palette::Muted());
+    GameObject& score = b.Node("ScoreNumbersBlock", &canvas, 18, 38, 168, 46);
+    score.SetTag("ScoreNumbersBlock");
+    DigitRow(b, score, 1, 6, 0, 0, 28, 46);
+    b.Label("NextCaption", &canvas, "NEXT", 220, 64, 100, 22, 16, Palette::Muted());
+
+    HudButtons buttons{};
+    buttons.menu = &b.TextButton("MenuButton", &canvas, "MENU", 328, 22, 94, 54, 20);
+    buttons.settings = &b.TextButton("SettingsButton", &canvas, "", 432, 22, 94, 54, 20);
+    GameObject& gear = b.Node("Icon", &buttons.settings->gameObject(), 27, 5, 40, 40);
+    b.Picture(gear, Names::SoundOn).raycastTarget = false;
+
+    GameObject& level = b.Node("VirusLevelBlock", &canvas, 8, 196, 78, 76);
+    level.SetTag("VirusLevelBlock");
+    b.Label("Caption", &level, "LEVEL", 0, 0, 78, 22, 17, Palette::Muted());
+    DigitRow(b, level, 3, 2, 11, 28, 28, 46);
+
+    GameObject& speed = b.Node("SpeedBlock", &canvas, 8, 300, 78, 60);
+    speed.SetTag("SpeedBlock");
+    b.Label("Caption", &speed, "SPEED", 0, 0, 78, 22, 17, Palette::Muted());
+    b.Label("LowText", &speed, "LOW", 0, 26, 78, 32, 22, Palette::Calm());
+    b.Label("MedText", &speed, "MED", 0, 26, 78, 32, 22, Palette::Gold()).gameObject().SetActive(false);
+    b.Label("HighText", &speed, "HIGH", 0, 26, 78, 32, 22, Palette::Alarm()).gameObject().SetActive(false);
+
+    b.Label("VirusCaption", &canvas, "VIRUS", 446, 172, 94, 22, 17, Palette::Muted());
+    return buttons;
+}
+
+void BuildControls(ScreenBuilder& b) {
+    // Not kept: every load brings its own pad, which the controller finds again.
+    GameObject& canvas = b.Canvas("ControlsCanvas", -1);
+    GameObject& pad = b.Node("Controls", &canvas, 0, 842, 540, 118);
+    pad.SetTag("Controls");
+    struct Key {
+        std::string_view sprite;
+        float x;
+        const char* input;
+        float value;  // 0: a button
+    };
+    const Key keys[] = {{Names::PadLeft, 14, "Horizontal", -1},
+                        {Names::PadDown, 126, "Vertical", -1},
+                        {Names::PadRight, 238, "Horizontal", 1},
+                        {Names::PadRotate, 418, "Jump", 0}};
+    for (const Key& k : keys) {
+        GameObject& o = b.Node(std::string(k.sprite), &pad, k.x, 6, 106, 106);
+        auto& img = b.Picture(o, k.sprite);
+        ui::Selectable* s = nullptr;
+        if (k.value != 0)
+            s = &o.AddComponent<ui::ControlPadAxis>(k.input, k.value);
+        else
+            s = &o.AddComponent<ui::ControlPadButton>(k.input);
+        s->targetGraphic = &img;
+    }
+}
+
+void SetDigits(InGameUIManager& m) {
+    engine::SpriteId* slots[] = {&m.Number0, &m.Number1, &m.Number2, &m.Number3, &m.Number4,
+                                 &m.Number5, &m.Number6, &m.Number7, &m.Number8, &m.Number9};
+    for (int d = 0; d < 10; ++d) *slots[d] = Names::HudDigit(d);
+}
+
+void Wire(InGameUIManager& m, const HudButtons& hud, const DialogWidgets& w) {
+    using M = InGameUIManager;
+    hud.menu->onClick.AddListener(ui::Bind(m, &M::BackToMenu));
+    hud.settings->onClick.AddListener(ui::Bind(m, &M::ShowSettingsUI));
+    for (ui::Button* menu : w.menuButtons) menu->onClick.AddListener(ui::Bind(m, &M::BackToMenu));
+    w.nextLevel->onClick.AddListener(ui::Bind(m, &M::LoadNextLevel));
+    w.restart->onClick.AddListener(ui::Bind(m, &M::ReLoadLevel));
+    w.closeSettings->onClick.AddListener(ui::Bind(m, &M::CloseSettingsUI));
+    w.music->onValueChanged.AddListener(ui::Bind(m, &M::ChangeMusicSetting));
+    w.sounds->onValueChanged.AddListener(ui::Bind(m, &M::ChangeSoundSetting));
+    w.musicVolume->onValueChanged.AddListener(ui::Bind(m, &M::MusicVolumeChange));
+    w.soundsVolume->onValueChanged.AddListener(ui::Bind(m, &M::SoundsVolumeChange));
+    m._musicEnabler = &w.music->gameObject();
+    m._soundsEnabler = &w.sounds->gameObject();
+    m._musicVolSlider = &w.musicVolume->gameObject();
+    m._SoundsVolSlider = &w.soundsVolume->gameObject();
+    m._musicSoundsOnSprite = std::string(Names::ToggleOn);
+    m._musicSoundsOffSprite = std::string(Names::ToggleOff);
+}
+
+}  // namespace
+
+GameObject& BuildCurtain(engine::Engine& engine, CurtainStart start) {
+    engine::Engine::Batch batch(engine);
+    ScreenBuilder b(engine);
+    GameObject& canvas = b.Canvas("CurtainsCanvas", 100);
+    canvas.AddComponent<CurtainsCanvasDontDestroyOnLoad>();
+    GameObject& curtain = b.Fill("Curtains", &canvas);
+    curtain.SetTag("Curtains");
+    auto& img = curtain.AddComponent<ui::Image>();
+    img.shader = "Curtain";
+    img.material.SetFloat("_Smoothing", Assets::kDefaultCurtainSmoothing);
+    auto& c = curtain.AddComponent<CurtainsController>();
+    c._transitionSpeed = kCurtainSpeed;
+    if (start == CurtainStart::Closed) {
+        c._StartCutOff = -(CurtainsController::kClosedAt + 0.1f) - Assets::kDefaultCurtainSmoothing;
+    } else {
+        c._StartCutOff = kOpenCutOff;
+        c._open = true;
+        c._start = true;
+    }
+    img.material.SetFloat("_CutOff", c._StartCutOff);
+    return curtain;
+}
+
+InGameUIManager& BuildLevelScreen(engine::Engine& engine, const GameResources& resources) {
+    // Everything below is found by the controller as it is created: no
+    // creation step may run before the whole screen exists.
+    engine::Engine::Batch batch(engine);
+    ScreenBuilder b(engine);
+    if (!CurtainsController::_instance) BuildCurtain(engine, CurtainStart::Open);
+    BuildWorld(b);
+    BuildVirusPack(engine, b);
+
+    GameObject& canvas = b.Canvas("Canvas", 0);
+    canvas.AddComponent<CanvasDontDestroyOnLoad>();
+    const HudButtons hud = BuildHud(b, canvas);
+    const DialogWidgets dialogs = BuildDialogs(b, canvas, resources);
+    BuildControls(b);
+
+    auto& m = engine.CreateObject("InGameUIManager").AddComponent<InGameUIManager>();
+    SetDigits(m);
+    m.preferences = resources.preferences;
+    Wire(m, hud, dialogs);
+    return m;
+}
+
+}  // namespace Scenes

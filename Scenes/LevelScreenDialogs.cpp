@@ -1,0 +1,104 @@
+#include "Scenes/LevelScreenDialogs.h"
+
+#include <string>
+
+#include "Assets/SpriteNames.h"
+#include "platform/engine/audio/AudioMixer.h"
+#include "platform/engine/audio/AudioSource.h"
+
+namespace Scenes {
+
+namespace ui = engine::ui;
+namespace Names = Assets::SpriteNames;
+using engine::GameObject;
+
+namespace {
+
+constexpr float kW = ScreenBuilder::kPanelWidth;
+constexpr float kButtonX = 40;
+constexpr float kButtonW = kW - 2 * kButtonX;
+
+// The jingle a dialog plays as it opens. It goes with the music: the
+// controller mutes it while music is switched off.
+void AddOwnSound(GameObject& dialog, const GameResources& resources, const char* clipName) {
+    auto& source = dialog.AddComponent<engine::AudioSource>();
+    source.playOnAwake = true;
+    source.volume = 0.8f;
+    for (const auto& clip : resources.effects)
+        if (clip && clip->name == clipName) source.SetClip(clip);
+    if (resources.mixer) {
+        auto groups = resources.mixer->FindMatchingGroups("Music");
+        if (!groups.empty()) source.SetOutput(groups.front());
+    }
+}
+
+void Title(ScreenBuilder& b, GameObject& panel, const std::string& text, engine::Color color) {
+    b.Label("Title", &panel, text, 0, 26, kW, 54, 40, color);
+}
+
+void BuildSettings(ScreenBuilder& b, GameObject& canvas, DialogWidgets& w) {
+    auto parts = b.Dialog("SettingsUI", &canvas, 250, 440);
+    GameObject& panel = *parts.panel;
+    Title(b, panel, "SETTINGS", Palette::Ink());
+    struct Row {
+        const char* name;
+        std::string_view icon;
+        float y;
+        ui::Toggle** toggle;
+        ui::Slider** slider;
+    };
+    const Row rows[] = {{"Music", Names::MusicOn, 106, &w.music, &w.musicVolume},
+                        {"Sound", Names::SoundOn, 186, &w.sounds, &w.soundsVolume}};
+    for (const Row& r : rows) {
+        GameObject& icon = b.Node(std::string(r.name) + "Icon", &panel, 26, r.y, 56, 56);
+        b.Picture(icon, r.icon).raycastTarget = false;
+        *r.toggle = &b.Switch(std::string(r.name) + "Toggle", &panel, 92, r.y + 4, 96, 48);
+        *r.slider = &b.VolumeSlider(std::string(r.name) + "Slider", &panel, 206, r.y + 4, 206);
+    }
+    w.closeSettings = &b.TextButton("CloseButton", &panel, "CLOSE", kButtonX, 270, kButtonW, 80, 30);
+    w.menuButtons.push_back(&b.TextButton("MenuButton", &panel, "MENU", kButtonX, 362, kButtonW, 60, 24));
+    parts.root->SetActive(false);
+}
+
+void BuildComplete(ScreenBuilder& b, GameObject& canvas, const GameResources& resources, DialogWidgets& w) {
+    auto parts = b.Dialog("LevelCompleteUI", &canvas, 290, 340);
+    GameObject& panel = *parts.panel;
+    Title(b, panel, "LEVEL CLEAR!", Palette::Gold());
+    b.Label("Text", &panel, "Every virus is gone.", 0, 88, kW, 30, 22, Palette::Muted(), false);
+    // Found by the controller directly under the dialog, so it is not inside the panel's node.
+    w.nextLevel = &b.TextButton("NextLevelButton", parts.root, "NEXT LEVEL", 50 + kButtonX, 290 + 140, kButtonW, 84, 32);
+    w.menuButtons.push_back(&b.TextButton("MenuButton", &panel, "MENU", kButtonX, 246, kButtonW, 64, 24));
+    AddOwnSound(*parts.root, resources, "NoMoreViruses");
+    parts.root->SetActive(false);
+}
+
+void BuildFailed(ScreenBuilder& b, GameObject& canvas, const GameResources& resources, DialogWidgets& w) {
+    constexpr float top = 240;
+    auto parts = b.Dialog("LevelFailedUI", &canvas, top, 450);
+    GameObject& panel = *parts.panel;
+    Title(b, panel, "GAME OVER", Palette::Alarm());
+    // The score block and the restart button are looked up as children of the dialog itself.
+    GameObject& score = b.Node("LevelFailedScoreBlock", parts.root, 50 + 70, top + 92, 300, 120);
+    b.Label("Caption", &score, "SCORE", 0, 0, 300, 24, 18, Palette::Muted());
+    for (int i = 0; i < 6; ++i) {
+        GameObject& d = b.Node(std::to_string(i + 1) + "Number", &score, 48 + 34 * static_cast<float>(i), 28, 34, 56);
+        b.Picture(d, Names::HudDigit(0)).raycastTarget = false;
+    }
+    b.Label("NewRecordObject", &score, "NEW RECORD!", 0, 90, 300, 28, 24, Palette::Gold()).gameObject().SetActive(false);
+    w.restart = &b.TextButton("RestartButton", parts.root, "RESTART", 50 + kButtonX, top + 250, kButtonW, 84, 32);
+    w.menuButtons.push_back(&b.TextButton("MenuButton", &panel, "MENU", kButtonX, 356, kButtonW, 64, 24));
+    AddOwnSound(*parts.root, resources, "VirusHit");
+    parts.root->SetActive(false);
+}
+
+}  // namespace
+
+DialogWidgets BuildDialogs(ScreenBuilder& b, GameObject& canvas, const GameResources& resources) {
+    DialogWidgets w;
+    BuildSettings(b, canvas, w);
+    BuildComplete(b, canvas, resources, w);
+    BuildFailed(b, canvas, resources, w);
+    return w;
+}
+
+}  // namespace Scenes

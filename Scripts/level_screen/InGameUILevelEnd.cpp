@@ -1,0 +1,114 @@
+// The level-end dialogs and the three ways on from them: next level, restart
+// and back to the menu. Each step's order matters (what is saved before the
+// best score moves, what the failed dialog compares against).
+#include "Scripts/audio/AudioManager.h"
+#include "Scripts/level_screen/CurtainsController.h"
+#include "Scripts/level_screen/InGameUIManager.h"
+#include "Scripts/online/FirebaseManager.h"
+#include "Scripts/persistence/SaveManager.h"
+#include "Scripts/playfield/LevelSettingsManager.h"
+#include "Scripts/playfield/ScoreManager.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/ui/Image.h"
+
+namespace {
+
+bool Shown(const engine::ObjectRef& obj) { return obj && obj->activeSelf(); }
+
+void SaveNextLevel() {
+    if (SaveManager* save = SaveManager::_instance.get()) save->SaveData(1);
+}
+
+void RaiseBestScore() {
+    if (SaveManager* save = SaveManager::_instance.get()) save->UpdateHighScore();
+}
+
+}  // namespace
+
+bool InGameUIManager::IsLevelCompleteUIShowed() const { return Shown(LevelCompleteUI); }
+bool InGameUIManager::IsLevelFailedUIShowed() const { return Shown(LevelFailedUI); }
+
+void InGameUIManager::MuteOwnSound(engine::GameObject* dialog) const {
+    if (!dialog) return;
+    const AudioManager* audio = AudioManager::_instance.get();
+    const bool musicOn = !audio || audio->_isMusicOn;
+    if (auto* own = dialog->GetComponent<engine::AudioSource>()) own->mute = !musicOn;
+}
+
+void InGameUIManager::ShowLevelCompleteUI() {
+    engine().SetTimeScale(0);
+    MuteOwnSound(LevelCompleteUI.get());
+    if (engine::GameObject* dialog = LevelCompleteUI.get()) dialog->SetActive(true);
+    SaveNextLevel();
+    RaiseBestScore();
+}
+
+void InGameUIManager::ShowLevelFailedUI() {
+    if (FirebaseManager* online = FirebaseManager::_instance.get()) online->DeleteSaveData();
+    SaveManager* save = SaveManager::_instance.get();
+    if (save) save->_saveGame.reset();
+    // Compared before the best score is raised: beating it is a new record, matching it is not.
+    const int total = ScoreManager::_instance ? ScoreManager::_instance->TotalScore : 0;
+    const bool newRecord = save && total > save->currentHighScore;
+    RaiseBestScore();
+    engine().SetTimeScale(0);
+    MuteOwnSound(LevelFailedUI.get());
+    if (engine::GameObject* dialog = LevelFailedUI.get()) dialog->SetActive(true);
+    CopyScoreToFailedDialog();
+    if (engine::GameObject* mark = _newRecordObject.get()) mark->SetActive(newRecord);
+}
+
+void InGameUIManager::CopyScoreToFailedDialog() {
+    const engine::ObjectRef* hud[] = {&_firstScoreNumber, &_secondScoreNumber, &_thirdScoreNumber,
+                                      &_forthScoreNumber,  &_fifthScoreNumber,  &_sixthScoreNumber};
+    const engine::ObjectRef* dialog[] = {&_firstLevelFailedScoreNumber, &_secondLevelFailedScoreNumber,
+                                         &_thirdLevelFailedScoreNumber, &_forthLevelFailedScoreNumber,
+                                         &_fifthLevelFailedScoreNumber, &_sixthLevelFailedScoreNumber};
+    for (size_t i = 0; i < 6; ++i) {
+        const engine::GameObject* from = hud[i]->get();
+        engine::GameObject* to = dialog[i]->get();
+        const auto* src = from ? from->GetComponent<engine::ui::Image>() : nullptr;
+        auto* dst = to ? to->GetComponent<engine::ui::Image>() : nullptr;
+        if (src && dst) dst->sprite = src->sprite;
+    }
+}
+
+void InGameUIManager::StartTransition(float virusLevel, int speedLevel, bool is6Types, const std::string& scene) {
+    engine::GameObject* curtain = _curtains.get();
+    auto* controller = curtain ? curtain->GetComponent<CurtainsController>() : nullptr;
+    if (!controller) {
+        engine::Debug::LogWarning("InGameUIManager: no curtain in the scene; cannot go on to '" + scene + "'");
+        return;
+    }
+    curtain->SetActive(true);
+    controller->FadeAndLoadLevel(virusLevel, speedLevel, is6Types, scene);
+}
+
+void InGameUIManager::LoadNextLevel() {
+    PlaySound("ButtonClick");
+    const ::LevelSettingsManager* s = LevelSettingsManager.get();
+    const float L = s ? s->_virusLevel : 0;
+    const int S = s ? s->_speedLevel : 1;
+    SaveNextLevel();
+    const SaveManager::LevelAndSpeed next = SaveManager::RollOver(L, S, 1);
+    SetVirusLevelAndSpeed(next.virusLevel, next.speedLevel);
+    StartTransition(next.virusLevel, next.speedLevel, SixColours(), "GameLevel");
+}
+
+void InGameUIManager::ReLoadLevel() {
+    PlaySound("ButtonClick");
+    const ::LevelSettingsManager* s = LevelSettingsManager.get();
+    StartTransition(s ? s->_virusLevel : 0, s ? s->_speedLevel : 1, SixColours(), "GameLevel");
+    if (ScoreManager* score = ScoreManager::_instance.get()) score->ReloadScore();
+    if (SaveManager* save = SaveManager::_instance.get()) save->_saveGame.reset();
+}
+
+void InGameUIManager::BackToMenu() {
+    PlaySound("ButtonClick");
+    if (!IsLevelCompleteUIShowed() && !IsLevelFailedUIShowed())
+        if (SaveManager* save = SaveManager::_instance.get()) save->SaveData(0);
+    RaiseBestScore();
+    if (_settingsChanged) StoreVolumes();
+    if (AudioManager* audio = AudioManager::_instance.get()) audio->StopSounds();
+    StartTransition(0, 1, false, "StartScene");
+}

@@ -1,0 +1,21 @@
+#pragma once
+// What a HUD virus counter icon looks like for its two animation parameters:
+// the idle loop, a faster hit loop while "IsInHitState" is on, and a still
+// cleared picture once "IsAllKilled" is on. The controller only sets the
+// parameters; this picks the clip, as an animation state machine would.
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Rendering.h"
+
+class VirusCounterLook : public engine::Component {
+public:
+    std::string idleClip;    // e.g. "VirusRed"
+    std::string hitClip;     // e.g. "VirusRedHit"
+    engine::SpriteId clearedSprite;
+    float hitSpeed = 2.0f;   // the hit loop runs faster than the idle one
+
+    void Update() override;
+    // Applies the look for the current parameters at once.
+    void Refresh();
+};
