@@ -2,6 +2,7 @@
 
 #include "Scripts/audio/AudioManager.h"
 #include "Scripts/level_screen/InGameUIManager.h"
+#include "Scripts/start_screen/UIManagerScript.h"
 
 namespace Scenes {
 namespace {
@@ -23,7 +24,7 @@ void CreateAudioManager(engine::Engine& engine, const GameResources& resources) 
         const bool loop = clip->name == "VirusHit";
         am._sounds.push_back({clip->name, clip, kEffectVolume, 1, loop, nullptr});
     }
-    am.startScreenExists = [] { return false; };
+    am.startScreenExists = [] { return static_cast<bool>(UIManagerScript::_instance); };
     am.hitAnimationsStopped = [] {
         auto* ui = InGameUIManager::_instance.get();
         return ui && ui->IsHitAnimationStopped();

@@ -3,6 +3,7 @@
 #include "Assets/SpriteNames.h"
 #include "Scenes/AudioSetup.h"
 #include "Scenes/LevelScreen.h"
+#include "Scenes/StartScene.h"
 #include "Scenes/Templates.h"
 #include "Scripts/level_screen/InGameUIManager.h"
 #include "Scripts/persistence/SaveManager.h"
@@ -73,6 +74,7 @@ void RegisterScenes(engine::Engine& engine, std::shared_ptr<const GameResources>
         BuildCamera(e);
         BuildGameLevel(e, *resources);
     });
+    engine.RegisterScene(kStartScene, [resources](engine::Engine& e) { BuildStartScene(e, *resources); });
 }
 
 }  // namespace Scenes

@@ -1,18 +1,204 @@
 #pragma once
-// The start screen controller. This first version only holds the Resume
-// button's state, which the save controller sets.
+// The start screen controller: every screen and dialog of the start scene,
+// the switches between them, the loading overlay, the audio controls of the
+// settings screen, the stage settings and level launch, and the account
+// dialogs' own checks. The online controller reports back through the
+// dialog operations (OpenWarningUI, ShowUserData, EndLoading, ...).
+//
+// Every reference below is set by the scene; any of them may be missing,
+// and an operation that needs a missing one skips that step. The controller
+// lives with its scene: it is not kept across loads, and `_instance` reads
+// as absent while another scene is loaded.
+#include <array>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "platform/engine/Engine.h"
+#include "platform/engine/Files.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/ObjectRef.h"
+#include "platform/engine/Preferences.h"
+#include "platform/engine/Rendering.h"
 #include "platform/engine/Singleton.h"
+#include "platform/engine/Template.h"
+#include "platform/engine/WebPage.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/InputField.h"
+#include "platform/engine/ui/Slider.h"
+#include "platform/engine/ui/Text.h"
+#include "platform/engine/ui/Toggle.h"
 
 class UIManagerScript : public engine::Component {
 public:
     static inline engine::Instance<UIManagerScript> _instance;
 
-    void Awake() override { _instance = this; }
+    // The menu gives way after this long even when the profile never loads.
+    static constexpr float kLoadingFallbackSeconds = 6.0f;
+    // What a volume slider shows while its switch is off: -80 dB.
+    static constexpr float kMutedSliderValue = 0.0001f;
 
-    void ShowResumeButton(bool show) { _resumeShown = show; }
-    bool resumeShown() const { return _resumeShown; }
+    // --- full screens ---
+    engine::ObjectRef StartUI, LoadingUI, SettingstUI, RegisterEmailUI, UserDataUI, ScoreboardUI, CreditsUI,
+        HowToPlayUI, AccountSettingsUI, StageSettingsUI;
+    // --- dialogs ---
+    engine::ObjectRef LoginDialogUI, RegisterDialogUI, WarningUI, SuccessUI, FBWarningUI, FBSuccessUI,
+        ChangeEmailDialogUI, ChangePasswordDialogUI, ChangeUsernameDialogUI, DeleteAccountDialogUI,
+        SuccessfullDeleteDialog, AccSetWarningUI, AccSetSuccessUI, ResetPasswordUI, SuccessfulEmailUI;
+    // --- profile areas: exactly one of them shows ---
+    engine::ObjectRef ButtonsWhenSignedOutUI, UserDataWhenSignedInUI;
+    // --- buttons that come and go ---
+    engine::ObjectRef ResumeButton, ScoreboardButton, AccSettingsButton, ButtonChangeEmail, ButtonChangePassword;
+
+    // --- audio controls; each toggle's image is its target graphic ---
+    engine::Ref<engine::ui::Toggle> _musicEnabler, _soundsEnabler;
+    engine::SpriteId _musicSoundsOnSprite, _musicSoundsOffSprite;
+    engine::Ref<engine::ui::Slider> _musicVolSlider, _SoundsVolSlider;
+
+    // --- stage settings ---
+    engine::Ref<engine::ui::Slider> VirusLevelBar;
+    engine::SpriteId Number0, Number1, Number2, Number3, Number4, Number5, Number6, Number7, Number8, Number9;
+    engine::Ref<engine::ui::Image> _firstVirusLevelNumber, _secondVirusLevelNumber;
+    engine::Ref<engine::ui::Toggle> _6TypesEnabler;  // its image is its target graphic
+    engine::SpriteId _6TypesOnSprite, _6TypesOffSprite;
+    engine::Ref<engine::ui::Toggle> _lowSpeedToggle, _midSpeedToggle, _highSpeedToggle;
+
+    // --- account fields and texts ---
+    engine::Ref<engine::ui::InputField> emailLoginField, passwordLoginField;
+    engine::Ref<engine::ui::InputField> usernameRegisterField, emailRegisterField, passwordRegisterField,
+        passwordRegisterVerifyField;
+    engine::Ref<engine::ui::Text> warningLoginText, warningRegisterText, FBWarningLoginText, warningAccSetText;
+    engine::Ref<engine::ui::InputField> newemailField, confirmemailField, newPasswordField, confirmPasswordField,
+        newUserNameField, confirmUsernameField;
+    engine::Ref<engine::ui::Image> userPhoto;
+    engine::Ref<engine::ui::Text> usernameField, highScoreField;
+
+    // --- scoreboard: rows are copies of the template under the container ---
+    engine::TemplateRef scoreElement;
+    engine::ObjectRef scoreboardContent;
+
+    // --- what the scene hands in from the app ---
+    engine::Files* files = nullptr;               // whole-file access; outlives the scene
+    std::string dataFolder;                       // empty: no first-run marker is written
+    engine::Preferences* preferences = nullptr;   // the volume keys; outlives the scene
+    std::string privacyPolicyUrl;                 // a setting; only http(s) is ever opened
+    engine::WebPage webPage{engine::WebPage::XdgOpenLauncher(), engine::DebugLogSink()};
+
+    // --- set by code ---
+    engine::ObjectRef _curtains;
+    bool _settingsChanged = false;
+
+    // Creation: claims `_instance`, runs the first-run check, finds the curtain.
+    void Awake() override;
+    // First frame: the audio controls, then the loading fallback routine.
+    void Start() override;
+    // A return from a level: the kept curtain opens over the menu.
+    void OnLevelWasLoaded(const std::string& scene) override;
+
+    // --- called from other subsystems ---
+    void EndLoading();
+    void ShowResumeButton(bool show);
+    bool resumeShown() const;
+    void ShowScoreboardButton();
+    void DisableScoreboardButton();
+    void HideButtonsWhenNotConnected();
+
+    // --- screen switches ---
+    void OpenSettingsUI();
+    void CloseSettingsUI();
+    void OpenRegisterEmailUIScreen();
+    void CloseRegisterEmailUIScreen();
+    void OpenRegisterDialog();
+    void ReturnFromRegisterToLoginDialog();
+    void ReturnFromRegisterEmailToSettings();
+    void OpenResetPasswordUI();
+    void ReturnFromResetPasswordToLogin();
+    void OpenAccountSettingsUI();
+    void ReturnFromAccountToMainSettingsUI();
+    void CloseAccountSettingsUI();
+    void OpenChangeEmailSettings();
+    void ReturnFromChangeEmailToAcoountSettings();
+    void OpenChangePasswordSettings();
+    void ReturnFromChangePasswordToAcoountSettings();
+    void OpenChangeUsernameSettings();
+    void ReturnFromChangeUsernameToAcoountSettings();
+    void OpenDeleteAccountSettings();
+    void ReturnFromDeleteAccountToAcoountSettings();
+    void DeleteAccountNOButton();
+    void OpenStageSettingsUI();
+    void CloseStageSettingsUI();
+    void ScoreboardScreen();
+    void ShowScoreboard();
+    void CloseScoreboardUI();
+    void OpenCreditsUI();
+    void CloseCreditsUI();
+    void OpenHowToPlayUI();
+    void CloseHowToPlayUI();
+    void CloseWarningUI();
+    void CloseFBSuccessUI();
+    void CloseFBWarningUI();
+    void CloseAccSetWarningUI();
+    void CloseAccSetSuccessUI();
+    void CloseSuccessfullDeleteDialog();
+    void OpenSuccessUI();
+    void OpenFBSuccessUI();
+    void OpenAccSetSuccessUI();
+    void OpenSuccessfulEmailUI();
+
+    // --- privacy link and audio controls ---
+    void PrivacyPolicyButton();
+    void ChangeMusicSetting();
+    void ChangeSoundSetting();
+    void MusicVolumeChange();
+    void SoundsVolumeChange();
+
+    // --- stage settings and launch ---
+    void ChangeVirusLevelNumbers();
+    void Change6TypesSprite();
+    void OnSpeedChange();
+    void GetSettingsAndLoadLevel();
+    void Resume();
+    // 1 low, 2 medium, 3 high, the lowest that is on; 0 with none on.
+    int ChosenSpeedLevel() const;
+
+    // --- account buttons ---
+    void LoginButton();
+    void RegisterButton();
+    void SignOutButton();
+    void ChangeEmailButton();
+    void ChangePasswordButton();
+    void ChangeUsernameButton();
+    void DeleteAccountYesButton();
+    void SendEmailYesButton();
+
+    // --- what the online controller calls back ---
+    void OpenWarningUI(const std::string& message, const std::string& type);
+    void OpenFBWarningUI(const std::string& message);
+    void OpenAccSetWarningUI(const std::string& message);
+    void ShowUserData(const std::string& name);
+    void ShowSignInButtons();
+    void ClearLoginFields();
+    void ClearRegisterFields();
+    void OpenAccSetSuccessUIAfterDeletingAccount();
+
+    // --- read back by the headless runner and tests ---
+    // Every screen and dialog field with its name, in declaration order.
+    std::vector<std::pair<std::string_view, const engine::ObjectRef*>> Screens() const;
+    // The names of the screens and dialogs that are active now.
+    std::vector<std::string> ShownScreens() const;
+    // The warning texts and the profile's user name and high score, by field name.
+    std::vector<std::pair<std::string, std::string>> Texts() const;
 
 private:
+    void FirstRunCheck();
+    void FindCurtainAtCreation();
+    void SetUpAudioControls();
+    void Clear();
+    void Click() const;
+    void OptionsClick() const;
+    std::array<engine::SpriteId, 10> Numbers() const;
+    engine::Routine LoadingFallback();
+
     bool _resumeShown = false;
 };

@@ -1,0 +1,608 @@
+#include "Scenes/StartScene.h"
+
+#include <string>
+
+#include "Assets/Curtain.h"
+#include "Assets/SpriteAtlas.h"
+#include "Assets/SpriteNames.h"
+#include "Scenes/AudioSetup.h"
+#include "Scenes/GameLevelScene.h"
+#include "Scenes/StartSceneWidgets.h"
+#include "Scripts/level_screen/CurtainsCanvasDontDestroyOnLoad.h"
+#include "Scripts/level_screen/CurtainsController.h"
+#include "Scripts/level_screen/LoadingTextAnimation.h"
+#include "Scripts/online/FirebaseManager.h"
+#include "Scripts/online/ScoreElement.h"
+#include "Scripts/persistence/SaveManager.h"
+#include "Scripts/playfield/LevelSettingsManager.h"
+#include "Scripts/start_screen/HowToPlayUIManager.h"
+#include "Scripts/start_screen/RowStack.h"
+#include "Scripts/start_screen/UIManagerScript.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/EventSystem.h"
+#include "platform/engine/ui/ToggleGroup.h"
+
+namespace Scenes {
+namespace {
+
+namespace N = Assets::SpriteNames;
+namespace ui = engine::ui;
+using engine::Color;
+using engine::GameObject;
+using menu::ButtonStyle;
+using menu::Kit;
+using menu::kButtonHeight;
+using menu::kSmallButtonHeight;
+
+// A full closing or opening of the curtain takes about 1.4 s.
+constexpr float kCurtainSpeed = 0.9f;
+constexpr float kLoadingDotsSeconds = 0.45f;
+constexpr float kRowHeight = 52;
+
+// Builds one screen or dialog after another onto the controller.
+class StartSceneBuilder {
+public:
+    StartSceneBuilder(engine::Engine& e, UIManagerScript& controller) : kit_(e), ui_(controller) {}
+
+    void Build(GameObject& canvas, GameObject& loadingCanvas);
+
+private:
+    template <class T = UIManagerScript>
+    ui::Button& Button(std::string name, GameObject* parent, const std::string& label, float x, float y, float w,
+                       float h, void (T::*handler)(), ButtonStyle style = ButtonStyle::Primary, T* target = nullptr) {
+        T& t = target ? *target : ui_;
+        return kit_.Button(std::move(name), parent, label, x, y, w, h, ui::Bind(t, handler), style);
+    }
+    // An OK button at the foot of a result dialog.
+    void OkButton(std::string name, GameObject* panel, float panelHeight, void (UIManagerScript::*handler)()) {
+        Button(std::move(name), panel, "OK", 118, panelHeight - kButtonHeight - 28, 240, kButtonHeight, handler);
+    }
+    // A message dialog with a fixed text.
+    engine::ObjectRef Message(const std::string& name, GameObject& canvas, const std::string& title,
+                              const std::string& text, const std::string& okName,
+                              void (UIManagerScript::*handler)());
+    // A dialog whose text the controller sets.
+    engine::ObjectRef Warning(const std::string& name, GameObject& canvas, const std::string& textName,
+                              engine::Ref<ui::Text>& text, const std::string& okName,
+                              void (UIManagerScript::*handler)());
+
+    void Backdrop(GameObject& canvas);
+    void MainMenu(GameObject& canvas);
+    void Profile(GameObject& menu);
+    void Loading(GameObject& canvas);
+    void StageSettings(GameObject& canvas);
+    void Settings(GameObject& canvas);
+    void AudioRow(GameObject& panel, float y, bool music);
+    void SignIn(GameObject& canvas);
+    void LoginDialog(GameObject& panel);
+    void RegisterDialog(GameObject& panel);
+    void Scoreboard(GameObject& canvas);
+    void Credits(GameObject& canvas);
+    void HowToPlay(GameObject& canvas);
+    void AccountSettings(GameObject& canvas);
+    void ChangeDialogs(GameObject& canvas);
+    engine::ObjectRef ChangeDialog(const std::string& name, GameObject& canvas, const std::string& title,
+                                   const std::string& newName, const std::string& newHint,
+                                   engine::Ref<ui::InputField>& newField, const std::string& confirmName,
+                                   const std::string& confirmHint, engine::Ref<ui::InputField>& confirmField,
+                                   bool password, const std::string& okName, void (UIManagerScript::*ok)(),
+                                   const std::string& cancelName, void (UIManagerScript::*cancel)());
+    void ResultDialogs(GameObject& canvas);
+
+    Kit kit_;
+    UIManagerScript& ui_;
+};
+
+void StartSceneBuilder::Build(GameObject& canvas, GameObject& loadingCanvas) {
+    Backdrop(canvas);
+    MainMenu(canvas);
+    StageSettings(canvas);
+    Settings(canvas);
+    SignIn(canvas);
+    // A screen of its own in the controller's set; nothing opens it yet.
+    GameObject& userData = kit_.Stretched("UserDataUI", &canvas);
+    userData.SetActive(false);
+    ui_.UserDataUI = &userData;
+    Scoreboard(canvas);
+    Credits(canvas);
+    HowToPlay(canvas);
+    AccountSettings(canvas);
+    ChangeDialogs(canvas);
+    ResultDialogs(canvas);
+    Loading(loadingCanvas);
+}
+
+void StartSceneBuilder::Backdrop(GameObject& canvas) {
+    auto& back = kit_.Picture(kit_.Stretched("Backdrop", &canvas), N::StartBackdrop);
+    back.raycastTarget = false;
+}
+
+void StartSceneBuilder::MainMenu(GameObject& canvas) {
+    GameObject& menu = kit_.Stretched("StartUI", &canvas);
+    ui_.StartUI = &menu;
+    menu.SetActive(false);  // the loading overlay gives way to it
+    kit_.Sprite("TitleLogo", &menu, N::TitleLogo, 30, 56, 480, 150);
+    Profile(menu);
+
+    // A column that closes up around the buttons that come and go.
+    GameObject& column = kit_.Node("MainButtons", &menu, 90, 378, 360, 540);
+    column.AddComponent<RowStack>().spacing = 14;
+    const float w = 360, h = 72;
+    Button("OpenStageSettingsUI", &column, "Play", 0, 0, w, 88, &UIManagerScript::OpenStageSettingsUI);
+    auto& resume = Button("Resume", &column, "Resume", 0, 0, w, h, &UIManagerScript::Resume);
+    ui_.ResumeButton = &resume.gameObject();
+    resume.gameObject().SetActive(false);
+    auto& board = Button("ScoreboardScreen", &column, "Scoreboard", 0, 0, w, h, &UIManagerScript::ScoreboardScreen,
+                         ButtonStyle::Secondary);
+    ui_.ScoreboardButton = &board.gameObject();
+    board.gameObject().SetActive(false);
+    Button("OpenHowToPlayUI", &column, "How to play", 0, 0, w, h, &UIManagerScript::OpenHowToPlayUI,
+           ButtonStyle::Secondary);
+    Button("OpenSettingsUI", &column, "Settings", 0, 0, w, h, &UIManagerScript::OpenSettingsUI, ButtonStyle::Secondary);
+    Button("OpenCreditsUI", &column, "Credits", 0, 0, w, h, &UIManagerScript::OpenCreditsUI, ButtonStyle::Secondary);
+}
+
+void StartSceneBuilder::Profile(GameObject& menu) {
+    GameObject& signedOut = kit_.Node("ButtonsWhenSignedOutUI", &menu, 30, 222, 480, 124);
+    ui_.ButtonsWhenSignedOutUI = &signedOut;
+    kit_.Picture(signedOut, N::Panel, Assets::kPanelSlice);
+    kit_.Label("Hint", &signedOut, "Keep your best score and saved game", 0, 12, 480, 36, 21).color = menu::SoftInk();
+    Button("OpenRegisterEmailUIScreen_2", &signedOut, "Sign in", 100, 50, 280, kSmallButtonHeight,
+           &UIManagerScript::OpenRegisterEmailUIScreen, ButtonStyle::Secondary);
+
+    GameObject& signedIn = kit_.Node("UserDataWhenSignedInUI", &menu, 30, 222, 480, 124);
+    ui_.UserDataWhenSignedInUI = &signedIn;
+    signedIn.SetActive(false);
+    kit_.Picture(signedIn, N::Panel, Assets::kPanelSlice);
+    auto& photo = kit_.Sprite("userPhoto", &signedIn, N::Virus(2, 0), 18, 18, 88, 88);
+    ui_.userPhoto = &photo;
+    auto& name = kit_.Label("usernameField", &signedIn, "", 122, 16, 216, 44, 28, ui::HorizontalAlign::Left, true);
+    name.clipToRect = true;
+    ui_.usernameField = &name;
+    kit_.Label("BestLabel", &signedIn, "BEST", 122, 66, 70, 40, 20, ui::HorizontalAlign::Left, true).color =
+        menu::SoftInk();
+    auto& best = kit_.Label("highScoreField", &signedIn, "0", 186, 64, 150, 44, 30, ui::HorizontalAlign::Left, true);
+    best.color = menu::Gold();
+    ui_.highScoreField = &best;
+    auto& account = Button("OpenAccountSettingsUI", &signedIn, "Account", 344, 14, 122, 46,
+                           &UIManagerScript::OpenAccountSettingsUI);
+    ui_.AccSettingsButton = &account.gameObject();
+    Button("SignOutButton", &signedIn, "Sign out", 344, 66, 122, 46, &UIManagerScript::SignOutButton,
+           ButtonStyle::Secondary);
+}
+
+void StartSceneBuilder::Loading(GameObject& canvas) {
+    GameObject& loading = kit_.Stretched("LoadingUI", &canvas);
+    ui_.LoadingUI = &loading;
+    kit_.Picture(loading, N::StartBackdrop);  // takes the pointer: nothing behind it can be pressed
+    kit_.Sprite("TitleLogo", &loading, N::TitleLogo, 30, 300, 480, 150);
+    auto& caption = kit_.Label("LoadingText", &loading, "Loading.", 200, 500, 200, 50, 32, ui::HorizontalAlign::Left,
+                               true);
+    caption.gameObject().AddComponent<LoadingTextAnimation>()._amimationSpeed = kLoadingDotsSeconds;
+    for (int c = 1; c <= 3; ++c)
+        kit_.Sprite("Virus", &loading, N::Virus(c, 0), 186 + static_cast<float>(c - 1) * 64, 580, 40, 40);
+}
+
+void StartSceneBuilder::StageSettings(GameObject& canvas) {
+    const float height = 664;
+    const menu::Frame f = kit_.Dialog("StageSettingsUI", &canvas, "New game", height);
+    ui_.StageSettingsUI = f.root;
+    f.root->SetActive(false);
+    GameObject& panel = *f.panel;
+    const float w = 476;
+
+    kit_.Label("VirusLevelLabel", &panel, "VIRUS LEVEL", 0, 86, w, 32, 22, ui::HorizontalAlign::Center, true).color =
+        menu::SoftInk();
+    kit_.Sprite("DigitsBox", &panel, N::PreviewBox, w / 2 - 66, 122, 132, 88).preserveAspect = false;
+    auto& tens = kit_.Sprite("_firstVirusLevelNumber", &panel, N::HudDigit(0), w / 2 - 46, 132, 42, 69);
+    auto& units = kit_.Sprite("_secondVirusLevelNumber", &panel, N::HudDigit(0), w / 2 + 4, 132, 42, 69);
+    ui_._firstVirusLevelNumber = &tens;
+    ui_._secondVirusLevelNumber = &units;
+    auto& level = kit_.Slider("VirusLevelBar", &panel, 36, 222, w - 72, 0, 20, true);
+    level.onValueChanged.AddListener(ui::Bind(ui_, &UIManagerScript::ChangeVirusLevelNumbers));
+    ui_.VirusLevelBar = &level;
+
+    kit_.Label("SpeedLabel", &panel, "SPEED", 0, 292, w, 32, 22, ui::HorizontalAlign::Center, true).color =
+        menu::SoftInk();
+    GameObject& group = kit_.Node("SpeedGroup", &panel, 0, 0, 0, 0);
+    auto& speeds = group.AddComponent<ui::ToggleGroup>();
+    const char* names[] = {"_lowSpeedToggle", "_midSpeedToggle", "_highSpeedToggle"};
+    const char* labels[] = {"Low", "Medium", "High"};
+    engine::Ref<ui::Toggle>* fields[] = {&ui_._lowSpeedToggle, &ui_._midSpeedToggle, &ui_._highSpeedToggle};
+    for (int i = 0; i < 3; ++i) {
+        auto& t = kit_.Choice(names[i], &panel, labels[i], 30 + static_cast<float>(i) * 143, 330, 130, 64);
+        t.SetGroup(&speeds);
+        t.SetIsOnWithoutNotify(i == 1);
+        t.onValueChanged.AddListener(ui::Bind(ui_, &UIManagerScript::OnSpeedChange));
+        *fields[i] = &t;
+    }
+
+    kit_.Label("SixColoursLabel", &panel, "SIX COLOURS", 36, 426, 240, 48, 22, ui::HorizontalAlign::Left, true).color =
+        menu::SoftInk();
+    auto& six = kit_.Switch("_6TypesEnabler", &panel, w - 36 - 96, 426, false);
+    six.onValueChanged.AddListener(ui::Bind(ui_, &UIManagerScript::Change6TypesSprite));
+    ui_._6TypesEnabler = &six;
+    ui_._6TypesOnSprite = std::string(N::ToggleOn);
+    ui_._6TypesOffSprite = std::string(N::ToggleOff);
+    for (int c = 1; c <= 6; ++c)
+        kit_.Sprite("Virus", &panel, N::Virus(c, 0), 62 + static_cast<float>(c - 1) * 60, 492, 44, 44);
+
+    Button("CloseStageSettingsUI", &panel, "Back", 28, height - kButtonHeight - 30, 170, kButtonHeight,
+           &UIManagerScript::CloseStageSettingsUI, ButtonStyle::Secondary);
+    Button("GetSettingsAndLoadLevel", &panel, "Start", 214, height - kButtonHeight - 30, 234, kButtonHeight,
+           &UIManagerScript::GetSettingsAndLoadLevel);
+
+    ui_.Number0 = N::HudDigit(0);
+    ui_.Number1 = N::HudDigit(1);
+    ui_.Number2 = N::HudDigit(2);
+    ui_.Number3 = N::HudDigit(3);
+    ui_.Number4 = N::HudDigit(4);
+    ui_.Number5 = N::HudDigit(5);
+    ui_.Number6 = N::HudDigit(6);
+    ui_.Number7 = N::HudDigit(7);
+    ui_.Number8 = N::HudDigit(8);
+    ui_.Number9 = N::HudDigit(9);
+}
+
+void StartSceneBuilder::Settings(GameObject& canvas) {
+    const menu::Frame f = kit_.Screen("SettingstUI", &canvas, "Settings", 130, 790);
+    ui_.SettingstUI = f.root;
+    f.root->SetActive(false);
+    GameObject& panel = *f.panel;
+    ui_._musicSoundsOnSprite = std::string(N::ToggleOn);
+    ui_._musicSoundsOffSprite = std::string(N::ToggleOff);
+    AudioRow(panel, 28, true);
+    AudioRow(panel, 178, false);
+    Button("OpenRegisterEmailUIScreen", &panel, "Sign in or register", 40, 346, 412, kButtonHeight,
+           &UIManagerScript::OpenRegisterEmailUIScreen);
+    Button("OpenCreditsUI_2", &panel, "Credits", 40, 440, 198, kSmallButtonHeight, &UIManagerScript::OpenCreditsUI,
+           ButtonStyle::Secondary);
+    Button("PrivacyPolicyButton", &panel, "Privacy", 254, 440, 198, kSmallButtonHeight,
+           &UIManagerScript::PrivacyPolicyButton, ButtonStyle::Secondary);
+    Button("CloseSettingsUI", &panel, "Back", 90, 660 - kButtonHeight - 34, 312, kButtonHeight,
+           &UIManagerScript::CloseSettingsUI, ButtonStyle::Secondary);
+}
+
+void StartSceneBuilder::AudioRow(GameObject& panel, float y, bool music) {
+    kit_.Sprite(music ? "MusicIcon" : "SoundIcon", &panel, music ? N::MusicOn : N::SoundOn, 28, y, 60, 60);
+    kit_.Label(music ? "MusicLabel" : "SoundLabel", &panel, music ? "Music" : "Sound", 104, y, 200, 60, 30,
+               ui::HorizontalAlign::Left, true);
+    auto& toggle = kit_.Switch(music ? "_musicEnabler" : "_soundsEnabler", &panel, 368, y + 6, true);
+    toggle.onValueChanged.AddListener(
+        ui::Bind(ui_, music ? &UIManagerScript::ChangeMusicSetting : &UIManagerScript::ChangeSoundSetting));
+    auto& slider = kit_.Slider(music ? "_musicVolSlider" : "_SoundsVolSlider", &panel, 100, y + 76, 364,
+                               UIManagerScript::kMutedSliderValue, 1, false);
+    slider.SetValueWithoutNotify(1);
+    slider.onValueChanged.AddListener(
+        ui::Bind(ui_, music ? &UIManagerScript::MusicVolumeChange : &UIManagerScript::SoundsVolumeChange));
+    (music ? ui_._musicEnabler : ui_._soundsEnabler) = &toggle;
+    (music ? ui_._musicVolSlider : ui_._SoundsVolSlider) = &slider;
+}
+
+void StartSceneBuilder::SignIn(GameObject& canvas) {
+    const menu::Frame f = kit_.Screen("RegisterEmailUI", &canvas, "Your account", 130, 720);
+    ui_.RegisterEmailUI = f.root;
+    f.root->SetActive(false);
+    LoginDialog(*f.panel);
+    RegisterDialog(*f.panel);
+    Button("CloseRegisterEmailUIScreen", f.root, "Back", 114, 760, 312, kButtonHeight,
+           &UIManagerScript::CloseRegisterEmailUIScreen, ButtonStyle::Secondary);
+}
+
+void StartSceneBuilder::LoginDialog(GameObject& panel) {
+    GameObject& d = kit_.Stretched("LoginDialogUI", &panel);
+    ui_.LoginDialogUI = &d;
+    kit_.Label("Heading", &d, "Sign in with e-mail", 0, 26, 492, 44, 28, ui::HorizontalAlign::Center, true);
+    ui_.emailLoginField = &kit_.Field("emailLoginField", &d, "E-mail", 32, 90, 428, false);
+    ui_.passwordLoginField = &kit_.Field("passwordLoginField", &d, "Password", 32, 170, 428, true);
+    Button("LoginButton", &d, "Sign in", 32, 260, 428, kButtonHeight, &UIManagerScript::LoginButton);
+    Button("OpenResetPasswordUI", &d, "Forgot your password?", 32, 352, 428, kSmallButtonHeight,
+           &UIManagerScript::OpenResetPasswordUI, ButtonStyle::Secondary);
+    kit_.Label("NewHere", &d, "New here?", 0, 428, 492, 36, 22).color = menu::SoftInk();
+    Button("OpenRegisterDialog", &d, "Create an account", 32, 468, 428, kSmallButtonHeight,
+           &UIManagerScript::OpenRegisterDialog, ButtonStyle::Secondary);
+}
+
+void StartSceneBuilder::RegisterDialog(GameObject& panel) {
+    GameObject& d = kit_.Stretched("RegisterDialogUI", &panel);
+    ui_.RegisterDialogUI = &d;
+    d.SetActive(false);
+    kit_.Label("Heading", &d, "Create an account", 0, 26, 492, 44, 28, ui::HorizontalAlign::Center, true);
+    ui_.usernameRegisterField = &kit_.Field("usernameRegisterField", &d, "User name", 32, 84, 428, false);
+    ui_.emailRegisterField = &kit_.Field("emailRegisterField", &d, "E-mail", 32, 160, 428, false);
+    ui_.passwordRegisterField = &kit_.Field("passwordRegisterField", &d, "Password", 32, 236, 428, true);
+    ui_.passwordRegisterVerifyField =
+        &kit_.Field("passwordRegisterVerifyField", &d, "Repeat password", 32, 312, 428, true);
+    Button("RegisterButton", &d, "Create account", 32, 398, 428, kButtonHeight, &UIManagerScript::RegisterButton);
+    Button("ReturnFromRegisterToLoginDialog", &d, "I already have an account", 32, 490, 428, kSmallButtonHeight,
+           &UIManagerScript::ReturnFromRegisterToLoginDialog, ButtonStyle::Secondary);
+}
+
+// Each row of the board is a copy of this template.
+engine::TemplateRef ScoreRowTemplate() {
+    return engine::MakeTemplate("ScoreElement", [](GameObject& root) {
+        Kit kit(root.engine());
+        root.AddComponent<ui::RectTransform>().SetTopLeft(0, 0, 460, kRowHeight);
+        auto& back = kit.Picture(root, "");
+        back.color = Color::Rgba8(255, 255, 255, 22);
+        back.raycastTarget = false;
+        auto& row = root.AddComponent<ScoreElement>();
+        auto& number = kit.Label("numberText", &root, "", 6, 0, 62, kRowHeight, 24, ui::HorizontalAlign::Right, true);
+        number.color = menu::Gold();
+        GameObject& portrait = kit.Node("portraitField", &root, 78, 4, 44, 44);
+        kit.Picture(portrait, N::Virus(2, 0)).raycastTarget = false;
+        auto& name = kit.Label("usernameText", &root, "", 134, 0, 200, kRowHeight, 24, ui::HorizontalAlign::Left);
+        name.clipToRect = true;
+        auto& score = kit.Label("HighScoreText", &root, "", 334, 0, 114, kRowHeight, 24, ui::HorizontalAlign::Right,
+                                true);
+        row.numberText = &number;
+        row.portraitField = &portrait;
+        row.usernameText = &name;
+        row.HighScoreText = &score;
+    });
+}
+
+void StartSceneBuilder::Scoreboard(GameObject& canvas) {
+    const menu::Frame f = kit_.Screen("ScoreboardUI", &canvas, "Scoreboard", 124, 840);
+    ui_.ScoreboardUI = f.root;
+    f.root->SetActive(false);
+    GameObject& panel = *f.panel;
+    const auto header = [&](const char* name, const char* text, float x, float w, ui::HorizontalAlign align) {
+        kit_.Label(name, &panel, text, x, 18, w, 36, 20, align, true).color = menu::SoftInk();
+    };
+    header("RankHeader", "#", 22, 62, ui::HorizontalAlign::Right);
+    header("PlayerHeader", "PLAYER", 150, 200, ui::HorizontalAlign::Left);
+    header("BestHeader", "BEST", 350, 114, ui::HorizontalAlign::Right);
+    GameObject& content = kit_.Node("scoreboardContent", &panel, 16, 62, 460, 640);
+    content.AddComponent<RowStack>().spacing = 6;
+    ui_.scoreboardContent = &content;
+    ui_.scoreElement = ScoreRowTemplate();
+    Button("CloseScoreboardUI", f.root, "Back", 114, 862, 312, kButtonHeight, &UIManagerScript::CloseScoreboardUI,
+           ButtonStyle::Secondary);
+}
+
+void StartSceneBuilder::Credits(GameObject& canvas) {
+    const menu::Frame f = kit_.Screen("CreditsUI", &canvas, "Credits", 130, 760);
+    ui_.CreditsUI = f.root;
+    f.root->SetActive(false);
+    kit_.Sprite("TitleLogo", f.panel, N::TitleLogo, 66, 30, 360, 112);
+    kit_.Paragraph("CreditsText", f.panel,
+                   "A falling-pill puzzle for everyone who likes to tidy up.\n\n"
+                   "Design, code, pictures and music: the Pillfall team.\n\n"
+                   "Every picture is painted and every tune is played by the game itself, "
+                   "on a small engine of our own.\n\n"
+                   "Thank you for playing!",
+                   36, 170, 420, 420, 25);
+    Button("CloseCreditsUI", f.root, "Back", 114, 790, 312, kButtonHeight, &UIManagerScript::CloseCreditsUI,
+           ButtonStyle::Secondary);
+}
+
+void StartSceneBuilder::HowToPlay(GameObject& canvas) {
+    const menu::Frame f = kit_.Screen("HowToPlayUI", &canvas, "How to play", 124, 790);
+    ui_.HowToPlayUI = f.root;
+    f.root->SetActive(false);
+    GameObject& panel = *f.panel;
+    auto& pager = panel.AddComponent<HowToPlayUIManager>();
+    const char* captions[] = {
+        "Pills fall from the top. Slide them left and right, drop them faster and turn them.",
+        "Line up four or more of one colour in a row or a column and they clear.",
+        "A virus in a cleared line is gone. Clear every virus to finish the level.",
+        "Halves left hanging fall down and can clear more lines: a cascade!",
+    };
+    engine::ObjectRef* pages[] = {&pager._page1, &pager._page2, &pager._page3, &pager._page4};
+    for (int p = 1; p <= 4; ++p) {
+        GameObject& page = kit_.Stretched("_page" + std::to_string(p), &panel);
+        kit_.Sprite("Illustration", &page, N::HowToPlayPage(p), 46, 28, 400, 300);
+        kit_.Paragraph("Caption", &page, captions[p - 1], 34, 352, 424, 150, 27);
+        kit_.Label("PageNumber", &page, std::to_string(p) + " / 4", 166, 560, 160, 64, 26, ui::HorizontalAlign::Center,
+                   true)
+            .color = menu::SoftInk();
+        page.SetActive(p == 1);
+        *pages[p - 1] = &page;
+    }
+    const auto arrow = [&](const char* name, std::string_view sprite, float x,
+                           void (HowToPlayUIManager::*handler)()) -> GameObject& {
+        GameObject& o = kit_.Node(name, &panel, x, 552, 80, 80);
+        auto& img = kit_.Picture(o, sprite);
+        img.preserveAspect = true;
+        auto& b = o.AddComponent<ui::Button>();
+        b.targetGraphic = &img;
+        b.onClick.AddListener(ui::Bind(pager, handler));
+        return o;
+    };
+    pager._leftArrow = &arrow("LeftArrowClick", N::ArrowLeft, 40, &HowToPlayUIManager::LeftArrowClick);
+    pager._rightArrow = &arrow("RightArrowClick", N::ArrowRight, 372, &HowToPlayUIManager::RightArrowClick);
+    pager._leftArrow->SetActive(false);
+    Button("CloseHowToPlayUI", f.root, "Got it!", 114, 820, 312, kButtonHeight, &UIManagerScript::CloseHowToPlayUI);
+}
+
+void StartSceneBuilder::AccountSettings(GameObject& canvas) {
+    const menu::Frame f = kit_.Screen("AccountSettingsUI", &canvas, "Account settings", 130, 572);
+    ui_.AccountSettingsUI = f.root;
+    f.root->SetActive(false);
+    GameObject& column = kit_.Node("AccountButtons", f.panel, 40, 36, 412, 500);
+    column.AddComponent<RowStack>().spacing = 18;
+    const float w = 412;
+    ui_.ButtonChangeEmail = &Button("OpenChangeEmailSettings", &column, "Change e-mail", 0, 0, w, kButtonHeight,
+                                    &UIManagerScript::OpenChangeEmailSettings)
+                                 .gameObject();
+    ui_.ButtonChangePassword = &Button("OpenChangePasswordSettings", &column, "Change password", 0, 0, w,
+                                       kButtonHeight, &UIManagerScript::OpenChangePasswordSettings)
+                                    .gameObject();
+    Button("OpenChangeUsernameSettings", &column, "Change user name", 0, 0, w, kButtonHeight,
+           &UIManagerScript::OpenChangeUsernameSettings);
+    Button("OpenDeleteAccountSettings", &column, "Delete account", 0, 0, w, kButtonHeight,
+           &UIManagerScript::OpenDeleteAccountSettings, ButtonStyle::Danger);
+    Button("ReturnFromAccountToMainSettingsUI", f.root, "Settings", 40, 604, 220, kButtonHeight,
+           &UIManagerScript::ReturnFromAccountToMainSettingsUI, ButtonStyle::Secondary);
+    Button("CloseAccountSettingsUI", f.root, "Close", 280, 604, 220, kButtonHeight,
+           &UIManagerScript::CloseAccountSettingsUI, ButtonStyle::Secondary);
+}
+
+engine::ObjectRef StartSceneBuilder::ChangeDialog(const std::string& name, GameObject& canvas,
+                                                  const std::string& title, const std::string& newName,
+                                                  const std::string& newHint, engine::Ref<ui::InputField>& newField,
+                                                  const std::string& confirmName, const std::string& confirmHint,
+                                                  engine::Ref<ui::InputField>& confirmField, bool password,
+                                                  const std::string& okName, void (UIManagerScript::*ok)(),
+                                                  const std::string& cancelName,
+                                                  void (UIManagerScript::*cancel)()) {
+    const float height = 400;
+    const menu::Frame f = kit_.Dialog(name, &canvas, title, height);
+    f.root->SetActive(false);
+    newField = &kit_.Field(newName, f.panel, newHint, 28, 92, 420, password);
+    confirmField = &kit_.Field(confirmName, f.panel, confirmHint, 28, 170, 420, password);
+    Button(cancelName, f.panel, "Cancel", 28, height - kButtonHeight - 30, 190, kButtonHeight, cancel,
+           ButtonStyle::Secondary);
+    Button(okName, f.panel, "Change", 234, height - kButtonHeight - 30, 214, kButtonHeight, ok);
+    return f.root;
+}
+
+void StartSceneBuilder::ChangeDialogs(GameObject& canvas) {
+    ui_.ChangeEmailDialogUI = ChangeDialog(
+        "ChangeEmailDialogUI", canvas, "Change e-mail", "newemailField", "New e-mail", ui_.newemailField,
+        "confirmemailField", "Repeat new e-mail", ui_.confirmemailField, false, "ChangeEmailButton",
+        &UIManagerScript::ChangeEmailButton, "ReturnFromChangeEmailToAcoountSettings",
+        &UIManagerScript::ReturnFromChangeEmailToAcoountSettings);
+    ui_.ChangePasswordDialogUI = ChangeDialog(
+        "ChangePasswordDialogUI", canvas, "Change password", "newPasswordField", "New password", ui_.newPasswordField,
+        "confirmPasswordField", "Repeat new password", ui_.confirmPasswordField, true, "ChangePasswordButton",
+        &UIManagerScript::ChangePasswordButton, "ReturnFromChangePasswordToAcoountSettings",
+        &UIManagerScript::ReturnFromChangePasswordToAcoountSettings);
+    ui_.ChangeUsernameDialogUI = ChangeDialog(
+        "ChangeUsernameDialogUI", canvas, "Change user name", "newUserNameField", "New user name",
+        ui_.newUserNameField, "confirmUsernameField", "Repeat new user name", ui_.confirmUsernameField, false,
+        "ChangeUsernameButton", &UIManagerScript::ChangeUsernameButton, "ReturnFromChangeUsernameToAcoountSettings",
+        &UIManagerScript::ReturnFromChangeUsernameToAcoountSettings);
+
+    const float height = 420;
+    const menu::Frame del = kit_.Dialog("DeleteAccountDialogUI", &canvas, "Delete account?", height);
+    del.root->SetActive(false);
+    ui_.DeleteAccountDialogUI = del.root;
+    kit_.Paragraph("Text", del.panel,
+                   "Your profile, best score and saved game go for good. This cannot be undone.", 32, 90, 412, 150,
+                   26);
+    Button("DeleteAccountNOButton", del.panel, "Keep it", 28, height - kButtonHeight - 30, 190, kButtonHeight,
+           &UIManagerScript::DeleteAccountNOButton, ButtonStyle::Secondary);
+    Button("DeleteAccountYesButton", del.panel, "Delete", 234, height - kButtonHeight - 30, 214, kButtonHeight,
+           &UIManagerScript::DeleteAccountYesButton, ButtonStyle::Danger);
+
+    const menu::Frame reset = kit_.Dialog("ResetPasswordUI", &canvas, "Reset password", height);
+    reset.root->SetActive(false);
+    ui_.ResetPasswordUI = reset.root;
+    kit_.Paragraph("Text", reset.panel,
+                   "We will send a link to reset your password to the e-mail address you entered on the sign-in "
+                   "screen.",
+                   32, 90, 412, 170, 26);
+    Button("ReturnFromResetPasswordToLogin", reset.panel, "Back", 28, height - kButtonHeight - 30, 190,
+           kButtonHeight, &UIManagerScript::ReturnFromResetPasswordToLogin, ButtonStyle::Secondary);
+    Button("SendEmailYesButton", reset.panel, "Send", 234, height - kButtonHeight - 30, 214, kButtonHeight,
+           &UIManagerScript::SendEmailYesButton);
+}
+
+engine::ObjectRef StartSceneBuilder::Message(const std::string& name, GameObject& canvas, const std::string& title,
+                                             const std::string& text, const std::string& okName,
+                                             void (UIManagerScript::*handler)()) {
+    const float height = 330;
+    const menu::Frame f = kit_.Dialog(name, &canvas, title, height);
+    f.root->SetActive(false);
+    kit_.Paragraph("Text", f.panel, text, 32, 92, 412, 120, 26);
+    OkButton(okName, f.panel, height, handler);
+    return f.root;
+}
+
+engine::ObjectRef StartSceneBuilder::Warning(const std::string& name, GameObject& canvas,
+                                             const std::string& textName, engine::Ref<ui::Text>& text,
+                                             const std::string& okName, void (UIManagerScript::*handler)()) {
+    const float height = 380;
+    const menu::Frame f = kit_.Dialog(name, &canvas, "Oops!", height);
+    f.root->SetActive(false);
+    text = &kit_.Paragraph(textName, f.panel, "", 32, 92, 412, 160, 26);
+    OkButton(okName, f.panel, height, handler);
+    return f.root;
+}
+
+void StartSceneBuilder::ResultDialogs(GameObject& canvas) {
+    ui_.WarningUI = Warning("WarningUI", canvas, "warningLoginText", ui_.warningLoginText, "CloseWarningUI",
+                            &UIManagerScript::CloseWarningUI);
+    // The registration text shares the sign-in text's place; one of them is always empty.
+    ui_.warningRegisterText = &kit_.Paragraph("warningRegisterText", ui_.warningLoginText->gameObject().transform().parent(),
+                                              "", 32, 92, 412, 160, 26);
+    ui_.SuccessUI = Message("SuccessUI", canvas, "Welcome!", "You are signed in. Your best score and saved game "
+                            "now follow you.", "ReturnFromRegisterEmailToSettings",
+                            &UIManagerScript::ReturnFromRegisterEmailToSettings);
+    ui_.FBWarningUI = Warning("FBWarningUI", canvas, "FBWarningLoginText", ui_.FBWarningLoginText, "CloseFBWarningUI",
+                              &UIManagerScript::CloseFBWarningUI);
+    ui_.FBSuccessUI = Message("FBSuccessUI", canvas, "Welcome!", "You are signed in with your social account.",
+                              "CloseFBSuccessUI", &UIManagerScript::CloseFBSuccessUI);
+    ui_.AccSetWarningUI = Warning("AccSetWarningUI", canvas, "warningAccSetText", ui_.warningAccSetText,
+                                  "CloseAccSetWarningUI", &UIManagerScript::CloseAccSetWarningUI);
+    ui_.AccSetSuccessUI = Message("AccSetSuccessUI", canvas, "Done!", "Your account is up to date.",
+                                  "CloseAccSetSuccessUI", &UIManagerScript::CloseAccSetSuccessUI);
+    ui_.SuccessfulEmailUI = Message("SuccessfulEmailUI", canvas, "Check your inbox",
+                                    "We sent you a link to reset your password.", "ReturnFromResetPasswordToLogin_2",
+                                    &UIManagerScript::ReturnFromResetPasswordToLogin);
+    ui_.SuccessfullDeleteDialog = Message("SuccessfullDeleteDialog", canvas, "Account deleted",
+                                          "Your account is gone. You can keep playing without one.",
+                                          "CloseSuccessfullDeleteDialog",
+                                          &UIManagerScript::CloseSuccessfullDeleteDialog);
+}
+
+// The curtain and its canvas are kept for the app's whole run; the copies
+// that come with a later visit of this scene remove themselves.
+void BuildStartCurtain(engine::Engine& e) {
+    GameObject& canvas = e.CreateObject("CurtainsCanvas");
+    canvas.AddComponent<ui::Canvas>().sortingOrder = 100;
+    canvas.AddComponent<CurtainsCanvasDontDestroyOnLoad>();
+    GameObject& curtain = e.CreateObject("Curtains", &canvas);
+    curtain.SetTag("Curtains");
+    curtain.AddComponent<ui::RectTransform>().Stretch();
+    auto& img = curtain.AddComponent<ui::Image>();
+    img.shader = "Curtain";
+    img.material.SetFloat("_CutOff", 1.2f);
+    img.material.SetFloat("_Smoothing", Assets::kDefaultCurtainSmoothing);
+    auto& controller = curtain.AddComponent<CurtainsController>();
+    controller._transitionSpeed = kCurtainSpeed;
+    curtain.SetActive(false);  // open at rest; a launch shows it and closes it
+}
+
+void BuildControllers(engine::Engine& e, const GameResources& resources) {
+    GameObject& holder = e.CreateObject("LevelSettingsManager");
+    holder.SetTag("LevelSettingsManager");
+    holder.AddComponent<LevelSettingsManager>();
+    CreateAudioManager(e, resources);
+    e.CreateObject("FirebaseManager").AddComponent<FirebaseManager>();
+    BuildStartCurtain(e);
+    auto& saves = e.CreateObject("SaveManager").AddComponent<SaveManager>();
+    saves.dataFolder = resources.dataFolder;
+    saves.savePassword = resources.settings.savePassword;
+}
+
+}  // namespace
+
+void BuildStartScene(engine::Engine& e, const GameResources& resources, const StartSceneHooks& hooks) {
+    GameObject& cam = e.CreateObject("Main Camera");
+    cam.SetTag("MainCamera");
+    auto& camera = cam.AddComponent<engine::Camera>();
+    camera.orthographicSize = 12;
+    camera.backgroundColor = Color::Rgba8(38, 18, 70);
+    e.CreateObject("EventSystem").AddComponent<ui::EventSystem>();
+    BuildControllers(e, resources);
+
+    GameObject& canvas = e.CreateObject("Canvas");
+    canvas.AddComponent<ui::Canvas>().sortingOrder = 0;
+    GameObject& loadingCanvas = e.CreateObject("LoadingCanvas");
+    loadingCanvas.AddComponent<ui::Canvas>().sortingOrder = 50;
+
+    auto& controller = e.CreateObject("UIManagerScript").AddComponent<UIManagerScript>();
+    controller.files = resources.files.get();
+    controller.dataFolder = resources.dataFolder;
+    controller.preferences = resources.preferences.get();
+    controller.privacyPolicyUrl = resources.settings.privacyUrl;
+    if (hooks.openWebPage) controller.webPage = engine::WebPage(hooks.openWebPage, engine::DebugLogSink());
+    StartSceneBuilder(e, controller).Build(canvas, loadingCanvas);
+}
+
+}  // namespace Scenes

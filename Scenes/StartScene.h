@@ -1,0 +1,25 @@
+#pragma once
+// The start scene "StartScene": the menu and every screen and dialog of the
+// start screen controller, the kept controllers of the app (settings holder,
+// sound player, online controller, save controller) and the curtain.
+//
+// Object names are the script's own: each screen, dialog, entry, text,
+// toggle and slider is named after the controller's field that refers to it
+// ("StageSettingsUI", "emailLoginField", "VirusLevelBar"); each button after
+// the handler it runs ("OpenStageSettingsUI"), with "_2", "_3" where several
+// buttons run one handler.
+#include "Scenes/GameResources.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/WebPage.h"
+
+namespace Scenes {
+
+struct StartSceneHooks {
+    // Shows the privacy page; empty: the desktop's browser. Tests pass one
+    // that only records the address.
+    engine::WebPage::Launcher openWebPage;
+};
+
+void BuildStartScene(engine::Engine& engine, const GameResources& resources, const StartSceneHooks& hooks = {});
+
+}  // namespace Scenes

@@ -1,0 +1,13 @@
+#include "Scripts/online/ScoreElement.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/ui/Image.h"
+
+void ScoreElement::NewScoreElement(const std::string& _username, int32_t _points, int32_t _number,
+                                   const engine::SpriteId& _portrait) {
+    if (usernameText) usernameText->text = _username;
+    if (HighScoreText) HighScoreText->text = std::to_string(_points);
+    if (numberText) numberText->text = _number == 0 ? "..." : std::to_string(_number) + ".";
+    if (!portraitField) return;
+    if (auto* image = portraitField->GetComponent<engine::ui::Image>()) image->sprite = _portrait;
+}

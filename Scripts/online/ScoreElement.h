@@ -1,0 +1,27 @@
+#pragma once
+// One row of the scoreboard: position, user name, score and photo. The row
+// template carries it; the scoreboard load fills each copy.
+#include <cstdint>
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/ObjectRef.h"
+#include "platform/engine/Rendering.h"
+#include "platform/engine/ui/Text.h"
+
+class ScoreElement : public engine::Component {
+public:
+    ScoreElement() {
+        needsStart_ = false;
+        needsUpdate_ = false;
+    }
+
+    engine::Ref<engine::ui::Text> usernameText;
+    engine::Ref<engine::ui::Text> HighScoreText;
+    engine::ObjectRef portraitField;  // has the UI image of the photo
+    engine::Ref<engine::ui::Text> numberText;
+
+    // Position 0 marks a placeholder row and shows "...".
+    void NewScoreElement(const std::string& _username, int32_t _points, int32_t _number,
+                         const engine::SpriteId& _portrait);
+};

@@ -1,0 +1,16 @@
+#include "Scripts/start_screen/RowStack.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/ui/RectTransform.h"
+
+void RowStack::Layout() {
+    float y = top;
+    for (engine::GameObject* child : transform().children()) {
+        if (!child->activeSelf() || child->condemned()) continue;
+        auto* rect = child->GetComponent<engine::ui::RectTransform>();
+        if (!rect) continue;
+        const float height = rect->sizeDelta.y;
+        rect->SetTopLeft(0, y, rect->sizeDelta.x, height);
+        y += height + spacing;
+    }
+}

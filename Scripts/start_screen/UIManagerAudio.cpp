@@ -1,0 +1,84 @@
+// The settings screen's music and sound controls, and the privacy link.
+#include "Scripts/audio/AudioManager.h"
+#include "Scripts/persistence/PreferenceKeys.h"
+#include "Scripts/start_screen/UIManagerScript.h"
+
+namespace {
+
+struct AudioRow {
+    engine::ui::Toggle* toggle;
+    engine::ui::Slider* slider;
+    bool on;
+    const char* key;
+};
+
+void SetToggleImage(engine::ui::Toggle& toggle, const engine::SpriteId& sprite) {
+    if (engine::ui::Image* image = toggle.targetGraphic.get()) image->sprite = sprite;
+}
+
+}  // namespace
+
+// Set from code without notifying, so the first frame neither clicks nor
+// counts as a slider move: only the player's own moves are stored.
+void UIManagerScript::SetUpAudioControls() {
+    AudioManager* audio = AudioManager::_instance.get();
+    const bool musicOn = !audio || audio->_isMusicOn;
+    const bool soundsOn = !audio || audio->_isSoundsOn;
+    const AudioRow rows[] = {
+        {_musicEnabler.get(), _musicVolSlider.get(), musicOn, PreferenceKeys::kMusicVolume},
+        {_soundsEnabler.get(), _SoundsVolSlider.get(), soundsOn, PreferenceKeys::kSoundVolume},
+    };
+    for (const AudioRow& row : rows) {
+        if (row.toggle) {
+            SetToggleImage(*row.toggle, row.on ? _musicSoundsOnSprite : _musicSoundsOffSprite);
+            row.toggle->SetIsOnWithoutNotify(row.on);
+        }
+        if (!row.slider) continue;
+        const float stored =
+            preferences ? preferences->GetFloat(row.key, PreferenceKeys::kDefaultVolume) : PreferenceKeys::kDefaultVolume;
+        row.slider->SetValueWithoutNotify(row.on ? stored : kMutedSliderValue);
+    }
+    if (!audio) return;
+    if (_musicVolSlider) audio->SetMusicLevel(_musicVolSlider->value());
+    if (_SoundsVolSlider) audio->SetSFXLevel(_SoundsVolSlider->value());
+}
+
+void UIManagerScript::ChangeMusicSetting() {
+    OptionsClick();
+    if (!_musicEnabler) return;
+    const bool on = _musicEnabler->isOn();
+    SetToggleImage(*_musicEnabler, on ? _musicSoundsOnSprite : _musicSoundsOffSprite);
+    AudioManager* audio = AudioManager::_instance.get();
+    if (!audio) return;
+    if (on)
+        audio->OnMusic();
+    else
+        audio->OffMusic();
+}
+
+void UIManagerScript::ChangeSoundSetting() {
+    OptionsClick();
+    if (!_soundsEnabler) return;
+    const bool on = _soundsEnabler->isOn();
+    SetToggleImage(*_soundsEnabler, on ? _musicSoundsOnSprite : _musicSoundsOffSprite);
+    AudioManager* audio = AudioManager::_instance.get();
+    if (!audio) return;
+    if (on)
+        audio->OnSounds();
+    else
+        audio->OffSounds();
+}
+
+void UIManagerScript::MusicVolumeChange() {
+    if (!_musicVolSlider) return;
+    if (AudioManager* audio = AudioManager::_instance.get()) audio->SetMusicLevel(_musicVolSlider->value());
+    _settingsChanged = true;
+}
+
+void UIManagerScript::SoundsVolumeChange() {
+    if (!_SoundsVolSlider) return;
+    if (AudioManager* audio = AudioManager::_instance.get()) audio->SetSFXLevel(_SoundsVolSlider->value());
+    _settingsChanged = true;
+}
+
+void UIManagerScript::PrivacyPolicyButton() { webPage.Open(privacyPolicyUrl); }

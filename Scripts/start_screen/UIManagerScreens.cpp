@@ -1,0 +1,253 @@
+// The start screen's show/hide switches. Each button switch plays the click
+// first, then hides, then shows, in that order; the result dialogs that the
+// online controller opens play nothing.
+#include "Scripts/online/FirebaseManager.h"
+#include "Scripts/persistence/PreferenceKeys.h"
+#include "Scripts/start_screen/UIManagerScript.h"
+
+namespace {
+
+void Show(const engine::ObjectRef& obj) {
+    if (obj) obj->SetActive(true);
+}
+
+void Hide(const engine::ObjectRef& obj) {
+    if (obj) obj->SetActive(false);
+}
+
+}  // namespace
+
+// The full screens go; the main menu, the stage settings and every dialog stay.
+void UIManagerScript::Clear() {
+    for (const engine::ObjectRef* screen :
+         {&SettingstUI, &RegisterEmailUI, &UserDataUI, &ScoreboardUI, &CreditsUI, &HowToPlayUI, &AccountSettingsUI})
+        Hide(*screen);
+}
+
+void UIManagerScript::OpenSettingsUI() {
+    Click();
+    Clear();
+    Show(SettingstUI);
+}
+
+void UIManagerScript::CloseSettingsUI() {
+    Click();
+    Hide(SettingstUI);
+    if (!preferences) return;
+    if (_settingsChanged) {
+        if (_musicVolSlider) preferences->SetFloat(PreferenceKeys::kMusicVolume, _musicVolSlider->value());
+        if (_SoundsVolSlider) preferences->SetFloat(PreferenceKeys::kSoundVolume, _SoundsVolSlider->value());
+        _settingsChanged = false;
+    }
+    preferences->Save();
+}
+
+void UIManagerScript::OpenRegisterEmailUIScreen() {
+    Click();
+    Clear();
+    Show(RegisterEmailUI);
+}
+
+void UIManagerScript::CloseRegisterEmailUIScreen() {
+    Click();
+    Hide(RegisterEmailUI);
+}
+
+void UIManagerScript::OpenRegisterDialog() {
+    Click();
+    Hide(LoginDialogUI);
+    Show(RegisterDialogUI);
+}
+
+void UIManagerScript::ReturnFromRegisterToLoginDialog() {
+    Click();
+    Hide(RegisterDialogUI);
+    Show(LoginDialogUI);
+}
+
+// Leaves the login dialog, not the register dialog, ready for the next visit.
+void UIManagerScript::ReturnFromRegisterEmailToSettings() {
+    Click();
+    Hide(SuccessUI);
+    ReturnFromRegisterToLoginDialog();
+    Hide(RegisterEmailUI);
+    Show(SettingstUI);
+}
+
+void UIManagerScript::OpenResetPasswordUI() {
+    Click();
+    Show(ResetPasswordUI);
+}
+
+void UIManagerScript::ReturnFromResetPasswordToLogin() {
+    Click();
+    Hide(ResetPasswordUI);
+    Hide(SuccessfulEmailUI);
+    Show(LoginDialogUI);
+}
+
+// A social-network account has no e-mail or password of ours to change.
+void UIManagerScript::OpenAccountSettingsUI() {
+    Click();
+    Clear();
+    const FirebaseManager* online = FirebaseManager::_instance.get();
+    const bool socialUser = online && online->_isFBUser;
+    if (socialUser) {
+        Hide(ButtonChangeEmail);
+        Hide(ButtonChangePassword);
+    } else {
+        Show(ButtonChangeEmail);
+        Show(ButtonChangePassword);
+    }
+    Show(AccountSettingsUI);
+}
+
+void UIManagerScript::ReturnFromAccountToMainSettingsUI() {
+    Click();
+    Clear();
+    Show(SettingstUI);
+}
+
+void UIManagerScript::CloseAccountSettingsUI() {
+    Click();
+    Hide(AccountSettingsUI);
+}
+
+void UIManagerScript::OpenChangeEmailSettings() {
+    Click();
+    Show(ChangeEmailDialogUI);
+}
+
+void UIManagerScript::ReturnFromChangeEmailToAcoountSettings() {
+    Click();
+    Hide(ChangeEmailDialogUI);
+    Show(AccountSettingsUI);
+}
+
+void UIManagerScript::OpenChangePasswordSettings() {
+    Click();
+    Show(ChangePasswordDialogUI);
+}
+
+void UIManagerScript::ReturnFromChangePasswordToAcoountSettings() {
+    Click();
+    Hide(ChangePasswordDialogUI);
+    Show(AccountSettingsUI);
+}
+
+void UIManagerScript::OpenChangeUsernameSettings() {
+    Click();
+    Show(ChangeUsernameDialogUI);
+}
+
+void UIManagerScript::ReturnFromChangeUsernameToAcoountSettings() {
+    Click();
+    Hide(ChangeUsernameDialogUI);
+    Show(AccountSettingsUI);
+}
+
+void UIManagerScript::OpenDeleteAccountSettings() {
+    Click();
+    Show(DeleteAccountDialogUI);
+}
+
+void UIManagerScript::ReturnFromDeleteAccountToAcoountSettings() {
+    Click();
+    Hide(DeleteAccountDialogUI);
+    Show(AccountSettingsUI);
+}
+
+void UIManagerScript::DeleteAccountNOButton() {
+    Click();
+    Hide(DeleteAccountDialogUI);
+}
+
+void UIManagerScript::OpenStageSettingsUI() {
+    Click();
+    Show(StageSettingsUI);
+}
+
+void UIManagerScript::CloseStageSettingsUI() {
+    Click();
+    Hide(StageSettingsUI);
+}
+
+void UIManagerScript::ScoreboardScreen() {
+    Click();
+    Clear();
+    Show(ScoreboardUI);
+}
+
+void UIManagerScript::ShowScoreboard() {
+    Click();
+    if (UIManagerScript* current = _instance.get()) current->ScoreboardScreen();
+}
+
+void UIManagerScript::CloseScoreboardUI() {
+    Click();
+    Hide(ScoreboardUI);
+}
+
+void UIManagerScript::OpenCreditsUI() {
+    Click();
+    Clear();
+    Show(CreditsUI);
+}
+
+void UIManagerScript::CloseCreditsUI() {
+    Click();
+    Hide(CreditsUI);
+}
+
+void UIManagerScript::OpenHowToPlayUI() {
+    Click();
+    Clear();
+    Show(HowToPlayUI);
+}
+
+void UIManagerScript::CloseHowToPlayUI() {
+    Click();
+    Hide(HowToPlayUI);
+}
+
+void UIManagerScript::CloseWarningUI() {
+    Click();
+    Hide(WarningUI);
+}
+
+void UIManagerScript::CloseFBSuccessUI() {
+    Click();
+    Hide(FBSuccessUI);
+}
+
+void UIManagerScript::CloseFBWarningUI() {
+    Click();
+    Hide(FBWarningUI);
+}
+
+void UIManagerScript::CloseAccSetWarningUI() {
+    Click();
+    Hide(AccSetWarningUI);
+}
+
+// Only the e-mail entries are emptied; the password and name entries keep
+// their text until the player edits them.
+void UIManagerScript::CloseAccSetSuccessUI() {
+    Click();
+    Hide(AccSetSuccessUI);
+    if (newemailField) newemailField->SetText("");
+    if (confirmemailField) confirmemailField->SetText("");
+    Hide(ChangeEmailDialogUI);
+    Hide(ChangePasswordDialogUI);
+    Hide(ChangeUsernameDialogUI);
+}
+
+void UIManagerScript::CloseSuccessfullDeleteDialog() {
+    Click();
+    Hide(SuccessfullDeleteDialog);
+}
+
+void UIManagerScript::OpenSuccessUI() { Show(SuccessUI); }
+void UIManagerScript::OpenFBSuccessUI() { Show(FBSuccessUI); }
+void UIManagerScript::OpenAccSetSuccessUI() { Show(AccSetSuccessUI); }
+void UIManagerScript::OpenSuccessfulEmailUI() { Show(SuccessfulEmailUI); }

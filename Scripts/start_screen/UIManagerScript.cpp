@@ -1,0 +1,149 @@
+#include "Scripts/start_screen/UIManagerScript.h"
+
+#include "Scripts/audio/AudioManager.h"
+#include "Scripts/level_screen/CurtainsController.h"
+#include "Scripts/online/FirebaseManager.h"
+#include "Scripts/persistence/SaveFileNames.h"
+#include "platform/engine/Log.h"
+
+namespace {
+
+void SetShown(const engine::ObjectRef& obj, bool shown) {
+    if (obj) obj->SetActive(shown);
+}
+
+bool IsShown(const engine::ObjectRef& obj) { return obj && obj->activeSelf(); }
+
+}  // namespace
+
+void UIManagerScript::Awake() {
+    if (_instance && _instance.get() != this) {
+        // A second controller in one scene stands aside; its object stays.
+        enabled = false;
+        return;
+    }
+    _instance = this;
+    FirstRunCheck();
+    FindCurtainAtCreation();
+}
+
+void UIManagerScript::Start() {
+    if (_instance.get() != this) return;
+    SetUpAudioControls();
+    StartRoutine(LoadingFallback());
+}
+
+// The controller is made with its scene, so the load that made it is the
+// only one it hears: at the app's first start the curtain is still hidden
+// (the lookup sees active objects only), after a level it is the kept,
+// closed curtain.
+void UIManagerScript::OnLevelWasLoaded(const std::string& scene) {
+    if (_instance.get() != this || scene != "StartScene") return;
+    engine::GameObject* curtain = engine().FindWithTag("Curtains");
+    if (!curtain) return;
+    _curtains = curtain;
+    if (auto* c = curtain->GetComponent<CurtainsController>()) c->OpenCurtains();
+}
+
+void UIManagerScript::FirstRunCheck() {
+    // Without a data folder the marker's name would point at the root of the
+    // file system; such a run (a test, a tool) simply counts as not the first.
+    if (!files || dataFolder.empty()) return;
+    const std::string marker = SaveFileNames::FirstRun(dataFolder);
+    if (files->Exists(marker)) return;
+    SetShown(HowToPlayUI, true);
+    if (!files->WriteAllText(marker, SaveFileNames::kFirstRunContent))
+        engine::Debug::LogWarning("start screen: the first-run marker could not be written");
+}
+
+void UIManagerScript::FindCurtainAtCreation() {
+    if (auto* c = engine().FindObjectOfType<CurtainsController>(true)) _curtains = &c->gameObject();
+}
+
+engine::Routine UIManagerScript::LoadingFallback() {
+    co_await engine::WaitForSeconds(kLoadingFallbackSeconds);
+    if (UIManagerScript* current = _instance.get()) current->EndLoading();
+}
+
+void UIManagerScript::EndLoading() {
+    if (!IsShown(LoadingUI)) return;
+    SetShown(LoadingUI, false);
+    SetShown(StartUI, true);
+}
+
+void UIManagerScript::ShowResumeButton(bool show) {
+    _resumeShown = show;
+    SetShown(ResumeButton, show);
+}
+
+bool UIManagerScript::resumeShown() const { return _resumeShown; }
+
+void UIManagerScript::ShowScoreboardButton() {
+    if (!ScoreboardButton) return;
+    const FirebaseManager* online = FirebaseManager::_instance.get();
+    SetShown(ScoreboardButton, online && online->user.has_value() && online->isConnected);
+}
+
+void UIManagerScript::DisableScoreboardButton() { SetShown(ScoreboardButton, false); }
+
+void UIManagerScript::HideButtonsWhenNotConnected() {
+    if (UIManagerScript* current = _instance.get()) current->ShowScoreboardButton();
+    SetShown(AccSettingsButton, false);
+}
+
+void UIManagerScript::Click() const {
+    if (AudioManager* audio = AudioManager::_instance.get()) audio->PlaySound("ButtonClick");
+}
+
+void UIManagerScript::OptionsClick() const {
+    if (AudioManager* audio = AudioManager::_instance.get()) audio->PlaySound("OptionsClick");
+}
+
+std::vector<std::pair<std::string_view, const engine::ObjectRef*>> UIManagerScript::Screens() const {
+    return {
+        {"StartUI", &StartUI},
+        {"LoadingUI", &LoadingUI},
+        {"SettingstUI", &SettingstUI},
+        {"RegisterEmailUI", &RegisterEmailUI},
+        {"UserDataUI", &UserDataUI},
+        {"ScoreboardUI", &ScoreboardUI},
+        {"CreditsUI", &CreditsUI},
+        {"HowToPlayUI", &HowToPlayUI},
+        {"AccountSettingsUI", &AccountSettingsUI},
+        {"StageSettingsUI", &StageSettingsUI},
+        {"LoginDialogUI", &LoginDialogUI},
+        {"RegisterDialogUI", &RegisterDialogUI},
+        {"WarningUI", &WarningUI},
+        {"SuccessUI", &SuccessUI},
+        {"FBWarningUI", &FBWarningUI},
+        {"FBSuccessUI", &FBSuccessUI},
+        {"ChangeEmailDialogUI", &ChangeEmailDialogUI},
+        {"ChangePasswordDialogUI", &ChangePasswordDialogUI},
+        {"ChangeUsernameDialogUI", &ChangeUsernameDialogUI},
+        {"DeleteAccountDialogUI", &DeleteAccountDialogUI},
+        {"SuccessfullDeleteDialog", &SuccessfullDeleteDialog},
+        {"AccSetWarningUI", &AccSetWarningUI},
+        {"AccSetSuccessUI", &AccSetSuccessUI},
+        {"ResetPasswordUI", &ResetPasswordUI},
+        {"SuccessfulEmailUI", &SuccessfulEmailUI},
+    };
+}
+
+std::vector<std::string> UIManagerScript::ShownScreens() const {
+    std::vector<std::string> shown;
+    for (const auto& [name, ref] : Screens())
+        if (*ref && (*ref)->activeInHierarchy()) shown.emplace_back(name);
+    return shown;
+}
+
+std::vector<std::pair<std::string, std::string>> UIManagerScript::Texts() const {
+    const std::pair<const char*, const engine::Ref<engine::ui::Text>*> fields[] = {
+        {"warningLoginText", &warningLoginText},   {"warningRegisterText", &warningRegisterText},
+        {"FBWarningLoginText", &FBWarningLoginText}, {"warningAccSetText", &warningAccSetText},
+        {"usernameField", &usernameField},         {"highScoreField", &highScoreField},
+    };
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& [name, ref] : fields)
+        if (*ref) out.emplace_back(name, (*ref)->text);
+    return out;
+}
