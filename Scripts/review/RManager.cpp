@@ -27,12 +27,16 @@ engine::Routine RManager::ReviewRoutine() {
     _reviewManager = createReviewService ? createReviewService(engine()) : nullptr;
     if (!_reviewManager) co_return;
     const engine::Task<services::ReviewTicket> request = _reviewManager->RequestReviewFlow();
-    co_await engine::WaitUntil([request] { return request.IsCompleted(); });
+    // Named awaitables: g++ 12 destroys a temporary holding a capture twice
+    // when it sits inside the co_await expression itself.
+    engine::WaitUntil requestDone([&request] { return request.IsCompleted(); });
+    co_await requestDone;
     // A refused request ends it quietly: nothing is shown and nothing retried.
     if (!request.Succeeded()) co_return;
     _playReviewInfo = request.Result();
     const engine::Task<engine::Unit> launch = _reviewManager->LaunchReviewFlow(*_playReviewInfo);
-    co_await engine::WaitUntil([launch] { return launch.IsCompleted(); });
+    engine::WaitUntil launchDone([&launch] { return launch.IsCompleted(); });
+    co_await launchDone;
     // What the player did with the prompt is the store's business.
     _playReviewInfo.reset();
 }
