@@ -3,6 +3,7 @@
 #include "Assets/SpriteNames.h"
 #include "Scenes/AudioSetup.h"
 #include "Scenes/LevelScreen.h"
+#include "Scenes/SaveSetup.h"
 #include "Scenes/StartScene.h"
 #include "Scenes/Templates.h"
 #include "Scripts/level_screen/InGameUIManager.h"
@@ -30,7 +31,7 @@ void CreateLevelSettings(engine::Engine& engine, float virusLevel, int speedLeve
 void BuildGameLevel(engine::Engine& engine, const GameResources& resources) {
     // Controllers that the playfield finds at its creation come first.
     CreateAudioManager(engine, resources);
-    engine.CreateObject("SaveManager").AddComponent<SaveManager>();
+    CreateSaveManager(engine, resources);
     BuildLevelScreen(engine, resources);  // the HUD, its dialogs and the in-level screen controller
     engine.CreateObject("ScoreManager").AddComponent<ScoreManager>();
 

@@ -1,0 +1,13 @@
+#include "Scenes/SaveSetup.h"
+
+#include "Scripts/persistence/SaveManager.h"
+
+namespace Scenes {
+
+void CreateSaveManager(engine::Engine& engine, const GameResources& resources) {
+    auto& saves = engine.CreateObject("SaveManager").AddComponent<SaveManager>();
+    if (resources.files && !resources.dataFolder.empty())
+        saves.Configure(*resources.files, resources.dataFolder, resources.settings.savePassword);
+}
+
+}  // namespace Scenes
