@@ -2,14 +2,13 @@
 
 #include <string>
 
-#include "Assets/Curtain.h"
 #include "Assets/SpriteAtlas.h"
 #include "Assets/SpriteNames.h"
 #include "Scenes/AudioSetup.h"
 #include "Scenes/GameLevelScene.h"
+#include "Scenes/LevelScreen.h"
+#include "Scenes/ReviewSetup.h"
 #include "Scenes/StartSceneWidgets.h"
-#include "Scripts/level_screen/CurtainsCanvasDontDestroyOnLoad.h"
-#include "Scripts/level_screen/CurtainsController.h"
 #include "Scripts/level_screen/LoadingTextAnimation.h"
 #include "Scripts/online/FirebaseManager.h"
 #include "Scripts/online/ScoreElement.h"
@@ -36,8 +35,6 @@ using menu::Kit;
 using menu::kButtonHeight;
 using menu::kSmallButtonHeight;
 
-// A full closing or opening of the curtain takes about 1.4 s.
-constexpr float kCurtainSpeed = 0.9f;
 constexpr float kLoadingDotsSeconds = 0.45f;
 constexpr float kRowHeight = 52;
 
@@ -550,34 +547,23 @@ void StartSceneBuilder::ResultDialogs(GameObject& canvas) {
                                           &UIManagerScript::CloseSuccessfullDeleteDialog);
 }
 
-// The curtain and its canvas are kept for the app's whole run; the copies
-// that come with a later visit of this scene remove themselves.
-void BuildStartCurtain(engine::Engine& e) {
-    GameObject& canvas = e.CreateObject("CurtainsCanvas");
-    canvas.AddComponent<ui::Canvas>().sortingOrder = 100;
-    canvas.AddComponent<CurtainsCanvasDontDestroyOnLoad>();
-    GameObject& curtain = e.CreateObject("Curtains", &canvas);
-    curtain.SetTag("Curtains");
-    curtain.AddComponent<ui::RectTransform>().Stretch();
-    auto& img = curtain.AddComponent<ui::Image>();
-    img.shader = "Curtain";
-    img.material.SetFloat("_CutOff", 1.2f);
-    img.material.SetFloat("_Smoothing", Assets::kDefaultCurtainSmoothing);
-    auto& controller = curtain.AddComponent<CurtainsController>();
-    controller._transitionSpeed = kCurtainSpeed;
-    curtain.SetActive(false);  // open at rest; a launch shows it and closes it
-}
-
-void BuildControllers(engine::Engine& e, const GameResources& resources) {
+void BuildControllers(engine::Engine& e, const GameResources& resources, const StartSceneHooks& hooks) {
     GameObject& holder = e.CreateObject("LevelSettingsManager");
     holder.SetTag("LevelSettingsManager");
     holder.AddComponent<LevelSettingsManager>();
     CreateAudioManager(e, resources);
     e.CreateObject("FirebaseManager").AddComponent<FirebaseManager>();
-    BuildStartCurtain(e);
+    // The app's first scene: the curtain opens by itself and covers nothing;
+    // on a return from a level the kept one stays and this copy goes.
+    BuildCurtain(e, CurtainStart::Open);
     auto& saves = e.CreateObject("SaveManager").AddComponent<SaveManager>();
     saves.dataFolder = resources.dataFolder;
     saves.savePassword = resources.settings.savePassword;
+    if (!resources.preferences || !resources.files) return;
+    if (hooks.reviewService)
+        CreateReviewPrompt(e, *resources.preferences, hooks.reviewService);
+    else
+        CreateReviewPrompt(e, *resources.preferences, *resources.files, resources.dataFolder);
 }
 
 }  // namespace
@@ -589,7 +575,7 @@ void BuildStartScene(engine::Engine& e, const GameResources& resources, const St
     camera.orthographicSize = 12;
     camera.backgroundColor = Color::Rgba8(38, 18, 70);
     e.CreateObject("EventSystem").AddComponent<ui::EventSystem>();
-    BuildControllers(e, resources);
+    BuildControllers(e, resources, hooks);
 
     GameObject& canvas = e.CreateObject("Canvas");
     canvas.AddComponent<ui::Canvas>().sortingOrder = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // The start scene "StartScene": the menu and every screen and dialog of the
 // start screen controller, the kept controllers of the app (settings holder,
-// sound player, online controller, save controller) and the curtain.
+// sound player, online controller, save controller, review prompt) and the
+// curtain.
 //
 // Object names are the script's own: each screen, dialog, entry, text,
 // toggle and slider is named after the controller's field that refers to it
@@ -11,6 +12,7 @@
 #include "Scenes/GameResources.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/WebPage.h"
+#include "platform/services/review/ReviewService.h"
 
 namespace Scenes {
 
@@ -18,6 +20,8 @@ struct StartSceneHooks {
     // Shows the privacy page; empty: the desktop's browser. Tests pass one
     // that only records the address.
     engine::WebPage::Launcher openWebPage;
+    // The store review service; empty: the desktop's own rating prompt.
+    services::ReviewServiceFactory reviewService;
 };
 
 void BuildStartScene(engine::Engine& engine, const GameResources& resources, const StartSceneHooks& hooks = {});
