@@ -21,7 +21,8 @@ constexpr float kPanelWidth = 460;
 constexpr float kPanelHeight = 400;
 constexpr float kStarSize = 68;
 constexpr float kStarGap = 8;
-const engine::Color kInk = engine::Color::Rgba8(40, 36, 60);
+const engine::Color kPanelInk = engine::Color::Rgba8(246, 242, 255);  // on the dark panel
+const engine::Color kButtonInk = engine::Color::Rgba8(30, 34, 52);   // on the light buttons
 const engine::Color kStarInk = engine::Color::Rgba8(236, 170, 30);
 
 engine::GameObject& Node(engine::Engine& e, const char* name, engine::GameObject& parent, float x, float y, float w,
@@ -87,13 +88,13 @@ ReviewPromptOverlay& ReviewPromptOverlay::Show(engine::Engine& e, DoneHandler on
     panel.AddComponent<ui::RectTransform>().SetAnchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, kPanelWidth, kPanelHeight);
     panel.AddComponent<ui::Image>(std::string(Names::Panel)).sliceBorder = Assets::kPanelSlice;
 
-    Label(e, Node(e, "Title", panel, 30, 34, kPanelWidth - 60, 50), "Enjoying Pillfall?", 34, true, kInk);
+    Label(e, Node(e, "Title", panel, 30, 34, kPanelWidth - 60, 50), "Enjoying Pillfall?", 34, true, kPanelInk);
     Label(e, Node(e, "Question", panel, 40, 94, kPanelWidth - 80, 80),
-          "If you have a moment, tap a star to tell us how you like it.", 24, false, kInk);
+          "If you have a moment, tap a star to tell us how you like it.", 24, false, kPanelInk);
     AddStars(e, panel, prompt);
 
     ui::Button& later = MakeButton(e, panel, "NotNowButton", (kPanelWidth - 220) / 2, 296, 220, 64);
-    Label(e, later.gameObject(), "Not now", 28, true, kInk);
+    Label(e, later.gameObject(), "Not now", 28, true, kButtonInk);
     later.onClick.AddListener([ref = engine::Ref<ReviewPromptOverlay>(&prompt)] {
         if (ReviewPromptOverlay* p = ref.get()) p->Answer(ReviewAnswer::Later());
     });
