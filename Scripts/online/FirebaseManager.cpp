@@ -1,23 +1,134 @@
 #include "Scripts/online/FirebaseManager.h"
 
+#include "Scripts/online/OnlineSupport.h"
+#include "Scripts/persistence/SaveFileNames.h"
+#include "platform/engine/Log.h"
+
+namespace {
+
+constexpr const char* kStartScene = "StartScene";
+constexpr float kAutoLoginDelaySeconds = 0.5f;
+
+SignedInUser FromAuth(const services::AuthUser& u) { return {u.userId, u.displayName, u.email}; }
+
+}  // namespace
+
+void FirebaseManager::Configure(Config config) { config_ = std::move(config); }
+
 void FirebaseManager::Awake() {
-    engine::ClaimPersistentInstance(*this);
+    const bool kept = engine::ClaimPersistentInstance(*this);
     engine::DestroyUninitializedDuplicates<FirebaseManager>(engine());
+    // A copy on its way out never reaches its first frame; it must not open
+    // the services a second time either.
+    if (kept && !_initialized) StartDependencyCheck();
+}
+
+// The check reports in a later frame, as the kit's own background check does.
+void FirebaseManager::StartDependencyCheck() {
+    if (!config_.makeServices) return;
+    services_ = config_.makeServices(engine().mainThread());
+    const int status = !services_ ? UnavailableMissing
+                       : services_->StartupError().empty() ? Available
+                                                           : UnavailableOther;
+    if (!services_ || !services_->StartupError().empty())
+        engine::Debug::LogWarning("online services unavailable" +
+                                  (services_ ? ": " + services_->StartupError() : std::string()));
+    engine().mainThread().Post([self = engine::Ref<FirebaseManager>(this), status] {
+        FirebaseManager* manager = self.get();
+        if (!manager) return;
+        manager->dependencyStatus = status;
+        if (status == Available) manager->InitializeFirebase();
+    });
+}
+
+void FirebaseManager::InitializeFirebase() {
+    auth = &services_->Auth();
+    authListener_ = auth->AddStateChangedListener([self = engine::Ref<FirebaseManager>(this)] {
+        if (FirebaseManager* manager = self.get()) manager->AuthStateChanged();
+    });
+    AuthStateChanged();
+    DBReference = services_->Db().RootReference();
     _initialized = true;
 }
 
-void FirebaseManager::UpdateSaveGame(const std::string&) {}
-void FirebaseManager::UpdateHighScore(int) {}
-void FirebaseManager::DeleteSaveData() {}
-void FirebaseManager::ReloadData() {}
-void FirebaseManager::ReloadDataFromFile() {}
-void FirebaseManager::LoginStart(const std::string&, const std::string&) {}
-void FirebaseManager::RegisterStart(const std::string&, const std::string&, const std::string&) {}
-void FirebaseManager::FacebookLoginButton(const std::string&) {}
-void FirebaseManager::SignOut() { user.reset(); }
-void FirebaseManager::ChangeEmailStart(const std::string&) {}
-void FirebaseManager::ChangePasswordStart(const std::string&) {}
-void FirebaseManager::ChangeUsernameStart(const std::string&) {}
-void FirebaseManager::DeleteAccountStart() {}
-void FirebaseManager::SendEmailStart(const std::string&) {}
-void FirebaseManager::ScoreboardButton() {}
+void FirebaseManager::AuthStateChanged() {
+    if (!auth) return;
+    const std::optional<services::AuthUser> current = auth->CurrentUser();
+    if (!current) return;
+    user = FromAuth(*current);
+    _isFBUser = current->email.empty();
+}
+
+void FirebaseManager::Start() {
+    engine().SubscribeSceneLoaded(*this, [this](const std::string& scene) { OnSceneLoaded(scene); });
+    if (config_.makeProbe) probe_ = config_.makeProbe(services_.get());
+    CheckConnectionToDB();
+}
+
+void FirebaseManager::OnDestroy() {
+    if (auth && authListener_) auth->RemoveStateChangedListener(authListener_);
+    authListener_ = 0;
+}
+
+void FirebaseManager::OnSceneLoaded(const std::string& scene) {
+    if (scene == kStartScene) CheckConnectionToDB();
+}
+
+engine::RoutineHandle FirebaseManager::CheckConnectionToDB() { return StartRoutine(ConnectionCheck()); }
+engine::RoutineHandle FirebaseManager::CheckAutoLogin() { return StartRoutine(AutoLoginCheck()); }
+
+// Without a probe (no configuration) there is nothing to ask, and the
+// state stays as the callers were told: online, nobody signed in.
+engine::Routine FirebaseManager::ConnectionCheck() {
+    if (!probe_) co_return;
+    if (!probe_->InternetReachable()) {
+        isConnected = false;
+        CheckAutoLogin();
+        if (UIManagerScript* ui = online::StartScreen()) ui->HideButtonsWhenNotConnected();
+        co_await engine::NextFrame();
+        co_return;
+    }
+    engine::Task<engine::Unit> request = probe_->Get(engine().mainThread());
+    co_await online::Completion(request);
+    if (!request.Succeeded()) {
+        isConnected = false;
+        CheckAutoLogin();
+        if (UIManagerScript* ui = online::StartScreen()) ui->HideButtonsWhenNotConnected();
+        co_return;
+    }
+    isConnected = true;
+    CheckAutoLogin();
+}
+
+engine::Routine FirebaseManager::AutoLoginCheck() {
+    co_await engine::WaitForSeconds(kAutoLoginDelaySeconds);
+    UIManagerScript* ui = online::StartScreen();
+    if (user) {
+        _isAutoLogin = true;
+        if (ui) ui->ShowUserData(user->DisplayName);
+        if (UIManagerScript* still = online::StartScreen()) still->ShowScoreboardButton();
+        co_return;
+    }
+    if (ui) ui->EndLoading();
+}
+
+std::optional<services::DatabaseReference> FirebaseManager::UserRecord() const {
+    if (!user || !DBReference) return std::nullopt;
+    return DBReference->Child("users").Child(user->UserId);
+}
+
+std::optional<std::string> FirebaseManager::UserDataFile() const {
+    if (!user || !HasStorage()) return std::nullopt;
+    return SaveFileNames::UserData(config_.dataFolder, user->UserId);
+}
+
+std::optional<std::string> FirebaseManager::UserSaveFile() const {
+    if (!user || !HasStorage()) return std::nullopt;
+    return SaveFileNames::UserSave(config_.dataFolder, user->UserId);
+}
+
+engine::SpriteId FirebaseManager::PhotoSpriteFor(const std::string& photoText) {
+    if (photoText.empty()) return _userMissingPhotoSprite;
+    auto sprite = photos_.FromPhotoText(photoText);
+    return sprite ? sprite->id : _userMissingPhotoSprite;
+}

@@ -1,14 +1,34 @@
 #pragma once
-// The online controller: the signed-in user, connectivity, and every online
-// operation the save controller, the level-end dialogs and the start screen
-// start. This first version answers as for a player who is not signed in:
-// no user, online, not deleting, not restored, not a social-network user;
-// operations that need a user do nothing.
+// The online controller: owns the connection to the hosted sign-in service
+// and database, knows the signed-in user, decides whether the game counts as
+// online, and runs every online operation as a timed routine on its own
+// instance: the cloud writes, sign-in, registration and sign-out, account
+// maintenance, the profile and save sync, and the scoreboard.
+//
+// A persistent singleton: the first one keeps itself across scene loads;
+// a copy that comes with a reloaded start scene destroys itself.
+//
+// Until the scene hands it a Config (Scenes::CreateOnlineManager does), it
+// has no services and no probe: it answers as for a player who is not signed
+// in, and its operations do nothing.
+//
+// Failures of the services are shown as the dialog messages of the start
+// screen (never retried) or not at all; they never touch a local file.
+// Passwords and tokens pass through, are never logged and never kept.
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "Scripts/online/ConnectivityProbe.h"
+#include "Scripts/online/PhotoSprites.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Files.h"
+#include "platform/engine/Rendering.h"
+#include "platform/engine/Settings.h"
 #include "platform/engine/Singleton.h"
+#include "platform/services/CloudServices.h"
 
 // What the game knows of the signed-in user.
 struct SignedInUser {
@@ -17,33 +37,149 @@ struct SignedInUser {
     std::string Email;
 };
 
+
 class FirebaseManager : public engine::Component {
 public:
+    // The service kit's answer to its start-up check: 0 available, else why not.
+    enum DependencyStatus : int {
+        Available = 0,
+        UnavailableDisabled = 1,
+        UnavailableInvalid = 2,
+        UnavailableMissing = 3,
+        UnavailablePermission = 4,
+        UnavailableUpdaterequired = 5,
+        UnavailableUpdating = 6,
+        UnavailableOther = 7,
+    };
+
+    // What the scene hands in before the first frame.
+    struct Config {
+        // Makes the app's services on the engine's main-thread queue; null
+        // result or no function: dependencies unavailable.
+        std::function<std::unique_ptr<services::CloudServices>(engine::MainThreadQueue&)> makeServices;
+        // Makes the connectivity probe once the services exist (they may be null).
+        std::function<std::unique_ptr<ConnectivityProbe>(const services::CloudServices*)> makeProbe;
+        engine::Files* files = nullptr;  // the app's; outlives the engine
+        std::string dataFolder;          // no trailing "/"; empty: no local files are touched
+        std::string savePassword{engine::Settings::kDefaultSavePassword};
+    };
+
     static inline engine::Instance<FirebaseManager> _instance;
-    bool _initialized = false;
 
+    int dependencyStatus = Available;
+    services::AuthService* auth = nullptr;
     std::optional<SignedInUser> user;
-    bool isConnected = true;
-    bool _isInDeleteSaveState = false;
-    bool _isAutoLogin = false;
+    std::optional<services::DatabaseReference> DBReference;
+    bool _initialized = false;
+    std::optional<PhotoSprite> _tempUserPhoto;
+    engine::SpriteId _userMissingPhotoSprite;
     bool _isFBUser = false;
+    bool isConnected = true;
+    bool _isAutoLogin = false;
+    bool _isInDeleteSaveState = false;
 
+    void Configure(Config config);
+
+    // Creation: the singleton and its sweep, then the dependency check.
     void Awake() override;
+    // First frame: listens for scene loads, then the connectivity check.
+    void Start() override;
+    void OnDestroy() override;
 
+    // --- start-up ---
+    engine::RoutineHandle CheckConnectionToDB();
+    engine::RoutineHandle CheckAutoLogin();
+    void AuthStateChanged();
+
+    // --- cloud writes (each a routine; the date stamp follows a confirmed write) ---
+    engine::RoutineHandle UpdateUsernameDatabase(const std::string& _username);
+    engine::RoutineHandle LoadHighScoreToDB(int32_t hiscore);
+    engine::RoutineHandle UpdateSave(const std::string& _save);
+    engine::RoutineHandle UploadPhotoToDB();
+    engine::RoutineHandle UpdatePoints(int32_t _points);
+    engine::RoutineHandle UpdateKills(int32_t _kills);
+    engine::RoutineHandle UpdateStars(int32_t _stars);
+    engine::RoutineHandle UpdateLastUpdateDate();
     void UpdateSaveGame(const std::string& _jSonText);
-    void UpdateHighScore(int _score);
-    void DeleteSaveData();
-    void ReloadData();
-    void ReloadDataFromFile();
+
+    // --- sign-in, registration, sign-out ---
     void LoginStart(const std::string& emailLogin, const std::string& passwordLogin);
     void RegisterStart(const std::string& emailRegister, const std::string& passwordRegister,
                        const std::string& usernameRegister);
     void FacebookLoginButton(const std::string& accessToken);
+    engine::RoutineHandle FacebookLogin(const std::string& accessToken);
+    void FbGetPicture(const services::SocialGraphResult& result);
     void SignOut();
+
+    // --- account maintenance ---
     void ChangeEmailStart(const std::string& newEmail);
     void ChangePasswordStart(const std::string& newPassword);
     void ChangeUsernameStart(const std::string& newusername);
     void DeleteAccountStart();
     void SendEmailStart(const std::string& email);
+    void SaveDataButton();
+    engine::RoutineHandle UpdateUsernameAuth(const std::string& _username);
+
+    // --- profile and save sync ---
+    void ReloadData();
+    void ReloadDataFromFile();
+    void UpdateHighScore(int _score);
+    void DeleteSaveData();
+    void GetHighScore();
+    void LoadSaveDataFromDB();
+    engine::RoutineHandle WriteUserDataOnDisk(const std::string& HighScore, const std::string& UserName,
+                                              const std::string& UserPhoto, const std::string& _userId);
+    engine::RoutineHandle UpdateUserDataOnDisk(const std::string& HighScore, const std::string& UserName);
+
+    // --- scoreboard ---
     void ScoreboardButton();
+    engine::RoutineHandle LoadScoreBoardData();
+
+    // --- for the scene, the front end and tests ---
+    // The app's services; null before start-up or when they are unavailable.
+    services::CloudServices* Services() const { return services_.get(); }
+    // The picture a photo sprite shows (null for atlas sprites).
+    const engine::Image* PhotoImage(std::string_view spriteId) const { return photos_.Find(spriteId); }
+    // The sprite for a photo text, or the missing-photo sprite.
+    engine::SpriteId PhotoSpriteFor(const std::string& photoText);
+
+private:
+    void StartDependencyCheck();
+    void InitializeFirebase();
+    void OnSceneLoaded(const std::string& scene);
+    engine::Routine ConnectionCheck();
+    engine::Routine AutoLoginCheck();
+
+    engine::Routine SetUserValue(std::string child, nlohmann::json value, int followUp);
+    engine::Routine Login(std::string _email, std::string _password);
+    engine::Routine Register(std::string _email, std::string _password, std::string _username);
+    engine::Routine SocialSignIn(std::string accessToken);
+    engine::Routine PictureRequest();
+    engine::Routine ChangeEmail(std::string _newEmail);
+    engine::Routine ChangePassword(std::string _newPassword);
+    engine::Routine ChangeUsername(std::string _username);
+    engine::Routine DeleteDatabaseRecord(std::string _userId);
+    engine::Routine DeleteAccount();
+    engine::Routine SendEmail(std::string _email);
+    engine::Routine SetDisplayName(std::string _username);
+    engine::Routine LoadUserData();
+    engine::Routine LoadUserDataFromFile();
+    engine::Routine WriteUserData(std::string HighScore, std::string UserName, std::string UserPhoto,
+                                  std::string _userId);
+    engine::Routine UpdateUserData(std::string HighScore, std::string UserName);
+    engine::Routine ReadHighScore();
+    engine::Routine ReadSave();
+    engine::Routine ScoreboardLoad();
+
+    // The signed-in user's record, "users" / id; none without a user or a database.
+    std::optional<services::DatabaseReference> UserRecord() const;
+    std::optional<std::string> UserDataFile() const;
+    std::optional<std::string> UserSaveFile() const;
+    bool HasStorage() const { return config_.files && !config_.dataFolder.empty(); }
+
+    Config config_;
+    std::unique_ptr<services::CloudServices> services_;
+    std::unique_ptr<ConnectivityProbe> probe_;
+    PhotoSprites photos_;
+    int authListener_ = 0;
 };

@@ -1,0 +1,140 @@
+#include "Scenes/OnlineSetup.h"
+
+#include "Assets/SpriteNames.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/Text.h"
+
+namespace Scenes {
+namespace {
+
+namespace Names = Assets::SpriteNames;
+namespace ui = engine::ui;
+
+constexpr float kPanelWidth = 480;
+constexpr float kPanelHeight = 300;
+const engine::Color kInk = engine::Color::Rgba8(40, 36, 60);
+
+std::string EndpointText(const engine::CloudEndpoint& e) {
+    switch (e.mode) {
+        case engine::CloudMode::Off: return "off";
+        case engine::CloudMode::Url: return e.url;
+        case engine::CloudMode::Embedded: break;
+    }
+    return "embedded";
+}
+
+engine::GameObject& Node(engine::Engine& e, const char* name, engine::GameObject& parent, float x, float y, float w,
+                         float h) {
+    engine::GameObject& o = e.CreateObject(name, &parent);
+    o.AddComponent<ui::RectTransform>().SetTopLeft(x, y, w, h);
+    return o;
+}
+
+void Label(engine::Engine& e, engine::GameObject& parent, std::string text, float fontSize, bool bold) {
+    engine::GameObject& o = e.CreateObject("Label", &parent);
+    o.AddComponent<ui::RectTransform>().Stretch();
+    auto& t = o.AddComponent<ui::Text>(std::move(text));
+    t.fontSize = fontSize;
+    t.bold = bold;
+    t.wrap = true;
+    t.color = kInk;
+}
+
+ui::Button& MakeButton(engine::Engine& e, engine::GameObject& parent, const char* name, float x, float y) {
+    engine::GameObject& o = Node(e, name, parent, x, y, 190, 64);
+    auto& img = o.AddComponent<ui::Image>(std::string(Names::ButtonNormal));
+    img.sliceBorder = Assets::kButtonSlice;
+    auto& b = o.AddComponent<ui::Button>();
+    b.targetGraphic = &img;
+    b.sprites.hovered = std::string(Names::ButtonHovered);
+    b.sprites.pressed = std::string(Names::ButtonPressed);
+    b.sprites.disabled = std::string(Names::ButtonDisabled);
+    return b;
+}
+
+}  // namespace
+
+services::CloudServicesOptions CloudOptionsFor(const engine::Settings& settings, const std::string& dataFolder) {
+    services::CloudServicesOptions o;
+    o.dataFolder = dataFolder;
+    o.endpoint = EndpointText(settings.cloudEndpoint);
+    return o;
+}
+
+FirebaseManager::Config OnlineConfigFor(const GameResources& resources,
+                                        std::function<void(services::CloudServicesOptions&)> tune) {
+    FirebaseManager::Config config;
+    services::CloudServicesOptions options = CloudOptionsFor(resources.settings, resources.dataFolder);
+    if (tune) tune(options);
+    config.makeServices = [options](engine::MainThreadQueue& queue) {
+        return std::make_unique<services::CloudServices>(options, queue);
+    };
+    config.makeProbe = [settings = resources.settings](const services::CloudServices* cloud) {
+        return MakeConnectivityProbe(settings, cloud);
+    };
+    config.files = resources.files.get();
+    config.dataFolder = resources.dataFolder;
+    config.savePassword = resources.settings.savePassword;
+    return config;
+}
+
+FirebaseManager& CreateOnlineManager(engine::Engine& engine, const GameResources& resources) {
+    return CreateOnlineManager(engine, OnlineConfigFor(resources));
+}
+
+FirebaseManager& CreateOnlineManager(engine::Engine& engine, FirebaseManager::Config config) {
+    engine::Engine::Batch batch(engine);
+    auto& manager = engine.CreateObject("FirebaseManager").AddComponent<FirebaseManager>();
+    manager.Configure(std::move(config));
+    // The start screen's own stand-in picture for a player without a photo.
+    manager._userMissingPhotoSprite = Names::Virus(2, 0);
+    return manager;
+}
+
+FacebookManager& CreateSocialLogin(engine::Engine& engine) {
+    auto& social = engine.CreateObject("FacebookManager").AddComponent<FacebookManager>();
+    social.showLoginScreen = [](engine::Engine& e) { return BuildSocialLoginScreen(e); };
+    return social;
+}
+
+ConnectionManager& CreateConnectionManager(engine::Engine& engine, const GameResources& resources) {
+    engine::Engine::Batch batch(engine);
+    auto& probe = engine.CreateObject("ConnectionManager").AddComponent<ConnectionManager>();
+    probe.pingAddress = resources.settings.pingAddress;
+    return probe;
+}
+
+SocialLoginScreen* BuildSocialLoginScreen(engine::Engine& e) {
+    engine::Engine::Batch batch(e);
+    engine::GameObject& root = e.CreateObject("SocialLoginScreen");
+    root.AddComponent<ui::Canvas>().sortingOrder = kSocialLoginSortingOrder;
+    auto& screen = root.AddComponent<SocialLoginScreen>();
+
+    engine::GameObject& backdrop = e.CreateObject("Backdrop", &root);
+    backdrop.AddComponent<ui::RectTransform>().Stretch();
+    backdrop.AddComponent<ui::Image>().color = {0, 0, 0, 0.55f};
+
+    engine::GameObject& panel = e.CreateObject("Panel", &root);
+    panel.AddComponent<ui::RectTransform>().SetAnchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, kPanelWidth, kPanelHeight);
+    panel.AddComponent<ui::Image>(std::string(Names::Panel)).sliceBorder = Assets::kPanelSlice;
+    Label(e, Node(e, "Title", panel, 30, 30, kPanelWidth - 60, 50), "Social sign-in", 34, true);
+    Label(e, Node(e, "Question", panel, 40, 88, kPanelWidth - 80, 90),
+          "Pillfall would like your public profile: your name and picture.", 24, false);
+
+    ui::Button& go = MakeButton(e, panel, "ContinueButton", 40, 200);
+    Label(e, go.gameObject(), "Continue", 28, true);
+    go.onClick.AddListener([ref = engine::Ref<SocialLoginScreen>(&screen)] {
+        if (SocialLoginScreen* s = ref.get()) s->Continue();
+    });
+    ui::Button& cancel = MakeButton(e, panel, "CancelButton", kPanelWidth - 230, 200);
+    Label(e, cancel.gameObject(), "Cancel", 28, true);
+    cancel.onClick.AddListener([ref = engine::Ref<SocialLoginScreen>(&screen)] {
+        if (SocialLoginScreen* s = ref.get()) s->Cancel();
+    });
+    return &screen;
+}
+
+}  // namespace Scenes

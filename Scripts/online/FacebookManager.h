@@ -1,0 +1,46 @@
+#pragma once
+// The social network's kit as the game uses it: initialised when the scene
+// loads, the login button, the login result, and the pause while the kit's
+// login screen covers the game. The sign-in to our own service with the
+// kit's access token is the online controller's (FacebookLogin).
+//
+// Lives with its scene; it is not kept across loads. It reaches the kit
+// through the online controller's services, so it has none while there is
+// no online controller or its start-up failed.
+#include <functional>
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/services/SocialKit.h"
+
+class SocialLoginScreen;
+
+class FacebookManager : public engine::Component {
+public:
+    FacebookManager() { needsUpdate_ = false; }
+
+    // Builds the login screen in the current scene; set by the scene. Empty:
+    // the login goes ahead without one.
+    std::function<SocialLoginScreen*(engine::Engine&)> showLoginScreen;
+
+    // Creation: initialise the kit, or report an activation when it already is.
+    void Awake() override;
+
+    void InitCallback();
+    // The kit's screens: game time stops while they hide the game.
+    void OnHideUnity(bool isGameShown);
+    void FBLogin();
+    void AuthCallResult(const services::SocialLoginResult& result);
+
+    // App activations reported to the social network in this scene's life.
+    int activations() const { return activations_; }
+
+private:
+    services::SocialKit* Kit() const;
+    void ActivateApp();
+    void StartKitLogin();
+    engine::Routine Initialise();
+    engine::Routine LoginRequest();
+
+    int activations_ = 0;
+};

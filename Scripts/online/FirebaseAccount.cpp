@@ -1,0 +1,146 @@
+// Account maintenance: e-mail, password and user-name changes, deleting the
+// account, the password-reset mail and the user-name save button. Each makes
+// one request and shows one message for its outcome; nothing is retried.
+#include "Scripts/online/FirebaseManager.h"
+#include "Scripts/online/OnlineMessages.h"
+#include "Scripts/online/OnlineSupport.h"
+
+namespace {
+
+constexpr const char* kCanceledText = "The request was canceled.";
+constexpr const char* kNoServiceText = "The sign-in service is not available.";
+
+// Cancelled first (where the routine tests it), then code 1, then the rest
+// with the service's full text.
+template <class T>
+std::string FailureMessage(const engine::Task<T>& task, const OnlineMessages::AccountTexts& texts) {
+    if (task.IsCanceled()) return texts.cancelled;
+    if (task.Error().code == 1) return texts.code1;
+    return texts.otherPrefix + task.Error().message;
+}
+
+void AccountWarning(const std::string& message) {
+    if (UIManagerScript* ui = online::StartScreen()) ui->OpenAccSetWarningUI(message);
+}
+
+void AccountSuccess() {
+    if (UIManagerScript* ui = online::StartScreen()) ui->OpenAccSetSuccessUI();
+}
+
+}  // namespace
+
+void FirebaseManager::ChangeEmailStart(const std::string& newEmail) { StartRoutine(ChangeEmail(newEmail)); }
+void FirebaseManager::ChangePasswordStart(const std::string& newPassword) { StartRoutine(ChangePassword(newPassword)); }
+void FirebaseManager::ChangeUsernameStart(const std::string& newusername) { StartRoutine(ChangeUsername(newusername)); }
+void FirebaseManager::SendEmailStart(const std::string& email) { StartRoutine(SendEmail(email)); }
+
+// The removal of the record and of the files comes before the service has
+// answered the deletion. A restored session is refused here too, since the
+// service would refuse the deletion only after the data are gone.
+void FirebaseManager::DeleteAccountStart() {
+    if (!user || _isAutoLogin) return;
+    StartRoutine(DeleteDatabaseRecord(user->UserId));
+    StartRoutine(DeleteAccount());
+}
+
+void FirebaseManager::SaveDataButton() {
+    UIManagerScript* ui = online::StartScreen();
+    const std::string name = ui && ui->usernameField ? ui->usernameField->text : "";
+    UpdateUsernameAuth(name);
+    UpdateUsernameDatabase(name);
+}
+
+engine::RoutineHandle FirebaseManager::UpdateUsernameAuth(const std::string& _username) {
+    return StartRoutine(SetDisplayName(_username));
+}
+
+engine::Routine FirebaseManager::ChangeEmail(std::string _newEmail) {
+    if (!user || !auth) co_return;
+    engine::Task<engine::Unit> request = auth->UpdateEmail(_newEmail);
+    co_await online::Completion(request);
+    if (!request.Succeeded()) {
+        AccountWarning(FailureMessage(request, OnlineMessages::kChangeEmail));
+        co_return;
+    }
+    UpdateLastUpdateDate();
+    AccountSuccess();
+}
+
+engine::Routine FirebaseManager::ChangePassword(std::string _newPassword) {
+    if (!user || !auth) co_return;
+    engine::Task<engine::Unit> request = auth->UpdatePassword(_newPassword);
+    _newPassword.clear();
+    co_await online::Completion(request);
+    if (!request.Succeeded()) {
+        AccountWarning(FailureMessage(request, OnlineMessages::kChangePassword));
+        co_return;
+    }
+    UpdateLastUpdateDate();
+    AccountSuccess();
+}
+
+// Only the record's name changes; the sign-in profile keeps its display name.
+// A cancelled write is no success: it counts as a failure of its own text.
+engine::Routine FirebaseManager::ChangeUsername(std::string _username) {
+    std::optional<services::DatabaseReference> record = UserRecord();
+    if (!record) co_return;
+    engine::Task<engine::Unit> request = record->Child("username").SetValue(_username);
+    co_await online::Completion(request);
+    if (!request.Succeeded()) {
+        const OnlineMessages::AccountTexts& t = OnlineMessages::kChangeUsername;
+        AccountWarning(!request.IsCanceled() && request.Error().code == 1 ? std::string(t.code1)
+                       : request.IsCanceled()                             ? std::string(t.otherPrefix) + kCanceledText
+                                                                          : t.otherPrefix + request.Error().message);
+        co_return;
+    }
+    UpdateLastUpdateDate();
+    AccountSuccess();
+    if (UIManagerScript* ui = online::StartScreen()) ui->ShowUserData(_username);
+}
+
+engine::Routine FirebaseManager::DeleteDatabaseRecord(std::string _userId) {
+    if (!DBReference) co_return;
+    engine::Task<engine::Unit> request = DBReference->Child("users").Child(_userId).RemoveValue();
+    co_await online::Completion(request);
+}
+
+engine::Routine FirebaseManager::DeleteAccount() {
+    if (!user || !auth) co_return;
+    if (HasStorage()) {
+        if (std::optional<std::string> data = UserDataFile()) config_.files->Delete(*data);
+        if (std::optional<std::string> save = UserSaveFile()) config_.files->Delete(*save);
+    }
+    engine::Task<engine::Unit> request = auth->DeleteUser();
+    co_await online::Completion(request);
+    if (!request.Succeeded()) {
+        AccountWarning(FailureMessage(request, OnlineMessages::kDeleteAccount));
+        co_return;
+    }
+    if (UIManagerScript* ui = online::StartScreen()) ui->OpenAccSetSuccessUIAfterDeletingAccount();
+    user.reset();
+}
+
+engine::Routine FirebaseManager::SendEmail(std::string _email) {
+    if (!auth) {
+        if (UIManagerScript* ui = online::StartScreen()) ui->OpenWarningUI(OnlineMessages::ResetFailure(kNoServiceText), "");
+        co_return;
+    }
+    engine::Task<engine::Unit> request = auth->SendPasswordResetEmail(_email);
+    co_await online::Completion(request);
+    UIManagerScript* ui = online::StartScreen();
+    if (!ui) co_return;
+    if (request.IsCanceled()) {
+        ui->OpenWarningUI(OnlineMessages::kResetCancelled, "");
+    } else if (request.Succeeded()) {
+        ui->OpenSuccessfulEmailUI();
+    } else {
+        ui->OpenWarningUI(OnlineMessages::ResetFailure(request.Error().message), "");
+    }
+}
+
+engine::Routine FirebaseManager::SetDisplayName(std::string _username) {
+    if (!user || !auth) co_return;
+    engine::Task<engine::Unit> request = auth->UpdateDisplayName(_username);
+    co_await online::Completion(request);
+    if (request.Succeeded()) UpdateLastUpdateDate();
+}

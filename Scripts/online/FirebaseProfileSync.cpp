@@ -1,0 +1,264 @@
+// Keeping the signed-in user's profile (name, best score, photo) and saved
+// game in step between the cloud record, the user data file, the user save
+// file and what the start screen and the save controller hold.
+//
+// The newer copy wins by date: the file's SaveDate against the record's
+// LastUpdateDate. The cloud wins ties, a missing cloud date and a missing
+// file; the winner is shown and the loser brought up to date.
+//
+// Save texts are copied, never decrypted, here. A user data file that
+// cannot be read stops the load where it is; nothing is overwritten then.
+#include <charconv>
+
+#include "Scripts/online/FirebaseManager.h"
+#include "Scripts/online/OnlineSupport.h"
+#include "Scripts/online/ScoreboardRows.h"
+#include "Scripts/persistence/NoSaveMarker.h"
+#include "Scripts/persistence/RecordDate.h"
+#include "Scripts/persistence/SaveFileNames.h"
+#include "Scripts/persistence/SaveManager.h"
+#include "Scripts/persistence/UserData.h"
+#include "platform/engine/Log.h"
+
+namespace {
+
+std::optional<int32_t> ParseInt32(const std::string& text) {
+    int32_t out = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return out;
+}
+
+void ShowText(const engine::Ref<engine::ui::Text>& field, const std::string& text) {
+    if (field) field->text = text;
+}
+
+void ShowPhoto(const engine::SpriteId& sprite) {
+    UIManagerScript* ui = online::StartScreen();
+    if (ui && ui->userPhoto) ui->userPhoto->sprite = sprite;
+}
+
+void SetBestScore(int32_t score) {
+    if (SaveManager* saves = SaveManager::_instance.get()) saves->currentHighScore = score;
+}
+
+void SetResumableSave(const std::string& text) {
+    if (SaveManager* saves = SaveManager::_instance.get()) saves->_saveDataFromDB = text;
+}
+
+void ResumeCheck() {
+    if (SaveManager* saves = SaveManager::_instance.get()) saves->CheckSaveData();
+}
+
+std::optional<UserData> ReadUserData(const engine::Files& files, const std::string& path, const std::string& password) {
+    std::optional<std::string> text = files.ReadAllText(path);
+    if (!text) return std::nullopt;
+    Outcome<UserData> parsed = UserData::FromSaveText(*text, password);
+    if (!parsed) return std::nullopt;
+    return parsed.value();
+}
+
+void EndLoading() {
+    if (UIManagerScript* ui = online::StartScreen()) ui->EndLoading();
+}
+
+// The cloud's copy is the newer one unless its date is strictly earlier.
+// A date either side cannot read counts as no proof that the device is newer.
+bool LocalCopyWins(const UserData& local, const services::DataSnapshot& record) {
+    const std::optional<RecordDate> localDate = RecordDate::Parse(local.SaveDate);
+    if (!localDate) return false;
+    const std::optional<std::string> cloudText = ScoreboardRows::TextOf(record.Child("LastUpdateDate"));
+    const std::optional<RecordDate> cloudDate = cloudText ? RecordDate::Parse(*cloudText) : std::nullopt;
+    if (!cloudDate) return false;
+    return cloudDate->ToTimePoint() < localDate->ToTimePoint();
+}
+
+}  // namespace
+
+void FirebaseManager::ReloadData() { StartRoutine(LoadUserData()); }
+void FirebaseManager::ReloadDataFromFile() { StartRoutine(LoadUserDataFromFile()); }
+
+engine::Routine FirebaseManager::LoadUserData() {
+    std::optional<services::DatabaseReference> reference = UserRecord();
+    if (!reference) co_return;
+    engine::Task<services::DataSnapshot> read = reference->GetValue();
+    co_await online::Completion(read);
+    if (!read.Succeeded() || !user) co_return;
+    const services::DataSnapshot& record = read.Result();
+    UIManagerScript* ui = online::StartScreen();
+
+    // The local copy, when there is one that reads.
+    std::optional<UserData> local;
+    const std::optional<std::string> dataFile = UserDataFile();
+    if (dataFile && config_.files->Exists(*dataFile)) {
+        std::optional<UserData> parsed = ReadUserData(*config_.files, *dataFile, config_.savePassword);
+        if (!parsed) {
+            engine::Debug::LogWarning("the user data file cannot be read; the profile load stops");
+            co_return;
+        }
+        local = std::move(parsed);
+    }
+    const std::optional<int32_t> cloudScore = ScoreboardRows::ParseScore(record.Child("HighScore"));
+
+    if (local && LocalCopyWins(*local, record)) {
+        if (ui) ShowText(ui->usernameField, local->UserName);
+        UpdateUsernameDatabase(local->UserName);
+        // With no number of its own the file shows what the cloud has.
+        const std::optional<int32_t> localScore = ParseInt32(local->HighScore);
+        const int32_t best = localScore ? *localScore : cloudScore.value_or(0);
+        if (ui) ShowText(ui->highScoreField, localScore ? local->HighScore : std::to_string(best));
+        if (localScore && (!cloudScore || *cloudScore < *localScore)) LoadHighScoreToDB(*localScore);
+        ShowPhoto(PhotoSpriteFor(local->UserPhoto));
+        SetBestScore(best);
+        const std::optional<std::string> saveFile = UserSaveFile();
+        if (saveFile && config_.files->Exists(*saveFile)) {
+            if (std::optional<std::string> save = config_.files->ReadAllText(*saveFile)) {
+                SetResumableSave(*save);
+                UpdateSaveGame(*save);
+            }
+        }
+    } else {
+        const std::optional<std::string> name = ScoreboardRows::TextOf(record.Child("username"));
+        if (name && ui) ShowText(ui->usernameField, *name);
+        // A record without a usable best score keeps the one the device has.
+        const std::optional<int32_t> fileScore = local ? ParseInt32(local->HighScore) : std::nullopt;
+        const int32_t best = cloudScore ? *cloudScore : fileScore.value_or(0);
+        const std::string bestText = std::to_string(best);
+        if (ui) ShowText(ui->highScoreField, bestText);
+        const std::string photo = ScoreboardRows::TextOf(record.Child("photo")).value_or("");
+        const engine::SpriteId sprite = PhotoSpriteFor(photo);
+        WriteUserDataOnDisk(bestText, name.value_or(""), photo, user->UserId);
+        ShowPhoto(sprite);
+        SetBestScore(best);
+        if (std::optional<std::string> save = ScoreboardRows::TextOf(record.Child("save"))) {
+            SetResumableSave(*save);
+            const std::optional<std::string> saveFile = UserSaveFile();
+            if (saveFile) config_.files->WriteAllText(*saveFile, *save);
+        }
+    }
+
+    ResumeCheck();
+    if (isConnected)
+        LoadScoreBoardData();
+    else
+        EndLoading();
+}
+
+engine::Routine FirebaseManager::LoadUserDataFromFile() {
+    UIManagerScript* ui = online::StartScreen();
+    const std::optional<std::string> dataFile = UserDataFile();
+    if (dataFile && config_.files->Exists(*dataFile)) {
+        std::optional<UserData> parsed = ReadUserData(*config_.files, *dataFile, config_.savePassword);
+        if (!parsed) {
+            engine::Debug::LogWarning("the user data file cannot be read; the offline profile load stops");
+            co_return;
+        }
+        const UserData& local = *parsed;
+        const int32_t best = ParseInt32(local.HighScore).value_or(0);
+        if (ui) {
+            ShowText(ui->usernameField, local.UserName);
+            ShowText(ui->highScoreField, local.HighScore.empty() ? "0" : local.HighScore);
+        }
+        ShowPhoto(PhotoSpriteFor(local.UserPhoto));
+        SetBestScore(best);
+        const std::optional<std::string> saveFile = UserSaveFile();
+        if (saveFile && config_.files->Exists(*saveFile)) {
+            if (std::optional<std::string> save = config_.files->ReadAllText(*saveFile)) SetResumableSave(*save);
+        }
+        ResumeCheck();
+    } else if (ui) {
+        ShowText(ui->highScoreField, "0");
+    }
+    EndLoading();
+    co_await engine::NextFrame();
+}
+
+engine::RoutineHandle FirebaseManager::WriteUserDataOnDisk(const std::string& HighScore, const std::string& UserName,
+                                                           const std::string& UserPhoto, const std::string& _userId) {
+    return StartRoutine(WriteUserData(HighScore, UserName, UserPhoto, _userId));
+}
+
+engine::RoutineHandle FirebaseManager::UpdateUserDataOnDisk(const std::string& HighScore, const std::string& UserName) {
+    return StartRoutine(UpdateUserData(HighScore, UserName));
+}
+
+engine::Routine FirebaseManager::WriteUserData(std::string HighScore, std::string UserName, std::string UserPhoto,
+                                               std::string _userId) {
+    std::optional<std::string> file =
+        HasStorage() ? SaveFileNames::UserData(config_.dataFolder, _userId) : std::nullopt;
+    if (file) {
+        UserData record{HighScore, UserName, UserPhoto, RecordDate::Now().Format()};
+        Outcome<std::string> text = record.ToSaveText(config_.savePassword);
+        if (text)
+            config_.files->WriteAllText(*file, text.value());
+        else
+            engine::Debug::LogWarning("the user data could not be enciphered; the old file stays");
+    }
+    co_await engine::NextFrame();
+}
+
+engine::Routine FirebaseManager::UpdateUserData(std::string HighScore, std::string UserName) {
+    const std::optional<std::string> file = UserDataFile();
+    if (file && config_.files->Exists(*file)) {
+        std::optional<UserData> parsed = ReadUserData(*config_.files, *file, config_.savePassword);
+        if (parsed) {
+            UserData record = *parsed;
+            if (!HighScore.empty()) record.HighScore = HighScore;
+            if (!UserName.empty()) record.UserName = UserName;
+            record.SaveDate = RecordDate::Now().Format();
+            Outcome<std::string> out = record.ToSaveText(config_.savePassword);
+            if (out) config_.files->WriteAllText(*file, out.value());
+        } else {
+            engine::Debug::LogWarning("the user data file cannot be read; it is left as it is");
+        }
+    }
+    co_await engine::NextFrame();
+}
+
+void FirebaseManager::UpdateHighScore(int _score) {
+    if (!user) return;
+    if (isConnected) LoadHighScoreToDB(_score);
+    UpdateUserDataOnDisk(std::to_string(_score), "");
+}
+
+// Until the service confirms the "NoData" write, Resume stays hidden.
+void FirebaseManager::DeleteSaveData() {
+    _isInDeleteSaveState = true;
+    if (user) {
+        if (std::optional<std::string> save = UserSaveFile(); save && config_.files->Exists(*save))
+            config_.files->Delete(*save);
+        UpdateSaveGame(std::string(NoSaveMarker::kText));
+        return;
+    }
+    if (HasStorage()) {
+        const std::string save = SaveFileNames::SignedOutSave(config_.dataFolder);
+        if (config_.files->Exists(save)) config_.files->Delete(save);
+    }
+    _isInDeleteSaveState = false;
+}
+
+void FirebaseManager::GetHighScore() {
+    if (user) StartRoutine(ReadHighScore());
+}
+
+void FirebaseManager::LoadSaveDataFromDB() {
+    if (user) StartRoutine(ReadSave());
+}
+
+engine::Routine FirebaseManager::ReadHighScore() {
+    std::optional<services::DatabaseReference> record = UserRecord();
+    if (!record) co_return;
+    engine::Task<services::DataSnapshot> read = record->Child("HighScore").GetValue();
+    co_await online::Completion(read);
+    if (!read.Succeeded()) co_return;
+    if (std::optional<int32_t> score = ScoreboardRows::ParseScore(read.Result())) SetBestScore(*score);
+}
+
+engine::Routine FirebaseManager::ReadSave() {
+    std::optional<services::DatabaseReference> record = UserRecord();
+    if (!record) co_return;
+    engine::Task<services::DataSnapshot> read = record->Child("save").GetValue();
+    co_await online::Completion(read);
+    if (!read.Succeeded()) co_return;
+    if (std::optional<std::string> save = ScoreboardRows::TextOf(read.Result())) SetResumableSave(*save);
+}

@@ -1,0 +1,42 @@
+// The scoreboard: the service's indexed answer (top ten and the player's own
+// entry) turned into rows under the start screen's row container. A failed
+// query keeps the old rows; either way the loading overlay ends.
+#include "Scripts/online/FirebaseManager.h"
+#include "Scripts/online/OnlineSupport.h"
+#include "Scripts/online/ScoreElement.h"
+#include "Scripts/online/ScoreboardRows.h"
+
+void FirebaseManager::ScoreboardButton() { LoadScoreBoardData(); }
+
+engine::RoutineHandle FirebaseManager::LoadScoreBoardData() { return StartRoutine(ScoreboardLoad()); }
+
+engine::Routine FirebaseManager::ScoreboardLoad() {
+    if (!services_ || !DBReference) {
+        if (UIManagerScript* ui = online::StartScreen()) ui->EndLoading();
+        co_return;
+    }
+    engine::Task<services::ScoreboardResult> query =
+        services_->Db().GetScoreboard("HighScore", ScoreboardRows::kTop, user ? user->UserId : "");
+    co_await online::Completion(query);
+    UIManagerScript* ui = online::StartScreen();
+    if (!query.Succeeded()) {
+        if (ui) ui->EndLoading();
+        co_return;
+    }
+    if (!ui) co_return;
+    engine::GameObject* content = ui->scoreboardContent.get();
+    if (content && ui->scoreElement && *ui->scoreElement) {
+        for (engine::GameObject* row : content->transform().children()) engine().Destroy(row);
+        std::optional<OwnProfile> own;
+        if (user) own = OwnProfile{user->UserId, user->DisplayName};
+        for (const ScoreboardRow& row : ScoreboardRows::Build(query.Result(), own)) {
+            engine::GameObject* made = engine().Instantiate(*ui->scoreElement, {0, 0, 0}, 0, content);
+            ScoreElement* element = made ? made->GetComponent<ScoreElement>() : nullptr;
+            if (!element && made) element = made->GetComponentInChildren<ScoreElement>(true);
+            if (element)
+                element->NewScoreElement(row.username, row.points, row.number,
+                                         row.placeholder ? _userMissingPhotoSprite : PhotoSpriteFor(row.photoText));
+        }
+    }
+    ui->EndLoading();
+}

@@ -1,0 +1,176 @@
+// Sign-in by e-mail, registration, the social network's sign-in and its
+// picture, and sign-out. Each sign-in ends the same way when it works: the
+// user is kept, the start screen shows the profile (which loads it) and the
+// scoreboard button is refreshed.
+#include "Scripts/online/FirebaseManager.h"
+#include "Scripts/online/OnlineMessages.h"
+#include "Scripts/online/OnlineSupport.h"
+#include "Scripts/persistence/NoSaveMarker.h"
+#include "Scripts/persistence/SaveManager.h"
+#include "platform/engine/Log.h"
+
+namespace {
+
+constexpr float kPictureWaitSeconds = 2.0f;
+constexpr const char* kPictureQuery = "me/picture?type=square&height=128&width=128";
+
+SignedInUser FromAuth(const services::AuthUser& u) { return {u.userId, u.displayName, u.email}; }
+
+std::string FieldText(const engine::Ref<engine::ui::InputField>& field) { return field ? field->text() : ""; }
+
+// A cancelled request carries no code; it gets the catch-all message.
+int FailureCode(const engine::TaskError& error, bool cancelled) { return cancelled ? 0 : error.code; }
+
+void SignedInScreens(const std::string& displayName, bool social) {
+    UIManagerScript* ui = online::StartScreen();
+    if (!ui) return;
+    if (social)
+        ui->OpenFBSuccessUI();
+    else
+        ui->OpenSuccessUI();
+    ui->ShowUserData(displayName);
+    ui->ClearLoginFields();
+    ui->ClearRegisterFields();
+    ui->ShowScoreboardButton();
+}
+
+}  // namespace
+
+void FirebaseManager::LoginStart(const std::string& emailLogin, const std::string& passwordLogin) {
+    StartRoutine(Login(emailLogin, passwordLogin));
+}
+
+void FirebaseManager::RegisterStart(const std::string& emailRegister, const std::string& passwordRegister,
+                                    const std::string& usernameRegister) {
+    StartRoutine(Register(emailRegister, passwordRegister, usernameRegister));
+}
+
+void FirebaseManager::FacebookLoginButton(const std::string& accessToken) { FacebookLogin(accessToken); }
+
+engine::RoutineHandle FirebaseManager::FacebookLogin(const std::string& accessToken) {
+    return StartRoutine(SocialSignIn(accessToken));
+}
+
+// Before start-up has finished (or when it failed) there is no service to
+// ask; the player gets the same message as for a lost connection.
+engine::Routine FirebaseManager::Login(std::string _email, std::string _password) {
+    if (!auth) {
+        if (UIManagerScript* ui = online::StartScreen()) ui->OpenWarningUI(OnlineMessages::LoginFailure(0), "Login");
+        co_return;
+    }
+    engine::Task<services::AuthUser> request = auth->SignInWithEmailAndPassword(_email, _password);
+    _password.clear();
+    co_await online::Completion(request);
+    if (!request.Succeeded()) {
+        const std::string message = OnlineMessages::LoginFailure(FailureCode(request.Error(), request.IsCanceled()));
+        if (UIManagerScript* ui = online::StartScreen()) ui->OpenWarningUI(message, "Login");
+        co_return;
+    }
+    user = FromAuth(request.Result());
+    _isFBUser = false;
+    _isAutoLogin = false;
+    SignedInScreens(user->DisplayName, false);
+}
+
+engine::Routine FirebaseManager::Register(std::string _email, std::string _password, std::string _username) {
+    UIManagerScript* ui = online::StartScreen();
+    if (_username.empty()) {
+        if (ui) ui->OpenWarningUI(OnlineMessages::kMissingUsername, "Register");
+        co_return;
+    }
+    if (ui && FieldText(ui->passwordRegisterField) != FieldText(ui->passwordRegisterVerifyField)) {
+        ui->OpenWarningUI(OnlineMessages::kPasswordMismatch, "Register");
+        co_return;
+    }
+    if (!auth) {
+        if (ui) ui->OpenWarningUI(OnlineMessages::RegisterFailure(0), "Register");
+        co_return;
+    }
+    engine::Task<services::AuthUser> created = auth->CreateUserWithEmailAndPassword(_email, _password);
+    _password.clear();
+    co_await online::Completion(created);
+    if (!created.Succeeded()) {
+        const std::string message = OnlineMessages::RegisterFailure(FailureCode(created.Error(), created.IsCanceled()));
+        if (UIManagerScript* now = online::StartScreen()) now->OpenWarningUI(message, "Register");
+        co_return;
+    }
+    user = FromAuth(created.Result());
+
+    engine::Task<engine::Unit> named = auth->UpdateDisplayName(_username);
+    co_await online::Completion(named);
+    if (!named.Succeeded()) {
+        if (UIManagerScript* now = online::StartScreen()) now->OpenWarningUI(OnlineMessages::kUsernameSetFailed, "Register");
+        co_return;
+    }
+    if (user) user->DisplayName = _username;
+    ui = online::StartScreen();
+    UpdateUsernameDatabase(ui && ui->usernameRegisterField ? FieldText(ui->usernameRegisterField) : _username);
+    LoadHighScoreToDB(0);
+    UpdateSaveGame(std::string(NoSaveMarker::kText));
+    _isFBUser = false;
+    _isAutoLogin = false;
+    if (user) SignedInScreens(user->DisplayName, false);
+}
+
+engine::Routine FirebaseManager::SocialSignIn(std::string accessToken) {
+    if (!auth) {
+        if (UIManagerScript* ui = online::StartScreen()) ui->OpenFBWarningUI(OnlineMessages::SocialLoginFailure(0));
+        co_return;
+    }
+    engine::Task<services::AuthUser> signIn =
+        auth->SignInWithCredential(services::SocialCredential::FromAccessToken(accessToken));
+    accessToken.clear();
+    co_await online::Completion(signIn);
+    if (!signIn.Succeeded()) {
+        const std::string message =
+            OnlineMessages::SocialLoginFailure(FailureCode(signIn.Error(), signIn.IsCanceled()));
+        if (UIManagerScript* ui = online::StartScreen()) ui->OpenFBWarningUI(message);
+        co_return;
+    }
+    user = FromAuth(signIn.Result());
+
+    if (std::optional<services::DatabaseReference> record = UserRecord()) {
+        engine::Task<services::DataSnapshot> read = record->GetValue();
+        co_await online::Completion(read);
+        if (!read.Succeeded()) {
+            engine::Debug::LogWarning("Failed to register task with " +
+                                      (read.IsCanceled() ? std::string("a cancelled request") : read.Error().message));
+        } else if (!read.Result().Exists()) {
+            // The account's first sign-in: its record starts here.
+            UpdateUsernameDatabase(user ? user->DisplayName : "");
+            LoadHighScoreToDB(0);
+            UpdateSaveGame(std::string(NoSaveMarker::kText));
+        }
+    }
+
+    StartRoutine(PictureRequest());
+    co_await engine::WaitForSeconds(kPictureWaitSeconds);
+    _isAutoLogin = false;
+    _isFBUser = true;
+    if (user) SignedInScreens(user->DisplayName, true);
+}
+
+engine::Routine FirebaseManager::PictureRequest() {
+    if (!services_) co_return;
+    engine::Task<services::SocialGraphResult> request = services_->Social().GraphRequest(kPictureQuery);
+    co_await online::Completion(request);
+    FbGetPicture(request.Succeeded() ? request.Result() : services::SocialGraphResult{"no answer", "", {}});
+}
+
+// A picture that arrives after the sign-in has finished is still uploaded;
+// a failed one uploads the picture kept from an earlier sign-in of this run.
+void FirebaseManager::FbGetPicture(const services::SocialGraphResult& result) {
+    if (result.error.empty() && !result.bytes.empty()) {
+        if (std::optional<PhotoSprite> sprite = photos_.FromJpeg(result.bytes)) _tempUserPhoto = std::move(sprite);
+    }
+    if (_tempUserPhoto) UploadPhotoToDB();
+}
+
+// The user's files, the social network's own login and the flags stay as
+// they are; only the signed-in state ends.
+void FirebaseManager::SignOut() {
+    if (auth) auth->SignOut();
+    user.reset();
+    if (SaveManager* saves = SaveManager::_instance.get()) saves->CheckSaveData();
+    if (UIManagerScript* ui = online::StartScreen()) ui->DisableScoreboardButton();
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Every text the online controller shows the player, by failure code where
+// the service's code picks it. Kept in one place so the dialogs and the tests
+// read the same words.
+#include <string>
+
+namespace OnlineMessages {
+
+// E-mail sign-in, shown in the login dialog's warning.
+std::string LoginFailure(int code);
+// Registration, shown in the register dialog's warning.
+std::string RegisterFailure(int code);
+// Social-network sign-in: the same codes, shorter texts.
+std::string SocialLoginFailure(int code);
+
+inline constexpr const char* kMissingUsername = "Missing username!";
+inline constexpr const char* kPasswordMismatch = "Password does not match!";
+inline constexpr const char* kUsernameSetFailed = "Username Set Failed!";
+inline constexpr const char* kSocialInitError = "FB initialization error!";
+inline constexpr const char* kSocialNoUser = "Error!";
+
+// Account maintenance: what a cancelled request, a code-1 failure and any
+// other failure (followed by its full text) say.
+struct AccountTexts {
+    const char* cancelled;
+    const char* code1;
+    const char* otherPrefix;
+};
+inline constexpr AccountTexts kChangeEmail{"E-mail update was canceled.",
+                                           "E-mail update failed! Please check your connection and try again.",
+                                           "E-mail update encountered an error: "};
+inline constexpr AccountTexts kChangePassword{"Password update was canceled.",
+                                              "Password update failed! Please check your connection and try again.",
+                                              "Password update encountered an error: "};
+inline constexpr AccountTexts kChangeUsername{"",
+                                              "User name updating failed! Please check your connection and try again.",
+                                              "User name updating encountered an error: "};
+inline constexpr AccountTexts kDeleteAccount{"Deleting account was canceled.",
+                                             "Acoount deleting failed! Please check your connection and try again.",
+                                             "Acoount deleting encountered an error: "};
+
+// The password-reset mail.
+inline constexpr const char* kResetCancelled = "Sending e-mail was canceled.";
+inline constexpr const char* kResetBadAddress = "E-mail address is incorrect, please enter correct e-mail address.";
+inline constexpr const char* kResetNoUser = "There is no user with this e-mail in database, please register.";
+inline constexpr const char* kResetOtherPrefix = "Sending e-mail encountered an error: ";
+// Phrases of the sign-in service's own failure texts that pick the two messages above.
+inline constexpr const char* kBadAddressPhrase = "address is badly formatted";
+inline constexpr const char* kNoUserPhrase = "There is no user record corresponding to this identifier";
+std::string ResetFailure(const std::string& fullText);
+
+}  // namespace OnlineMessages
