@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "Scripts/persistence/PreferenceKeys.h"
+#include "platform/engine/TaskWait.h"
 #include "platform/engine/Log.h"
 
 bool RManager::ShouldRequestReview(int32_t launchCount) {
@@ -27,15 +28,13 @@ engine::Routine RManager::ReviewRoutine() {
     _reviewManager = createReviewService ? createReviewService(engine()) : nullptr;
     if (!_reviewManager) co_return;
     const engine::Task<services::ReviewTicket> request = _reviewManager->RequestReviewFlow();
-    // Named awaitables: g++ 12 destroys a temporary holding a capture twice
-    // when it sits inside the co_await expression itself.
-    engine::WaitUntil requestDone([&request] { return request.IsCompleted(); });
+    auto requestDone = engine::WaitForTask(request);
     co_await requestDone;
     // A refused request ends it quietly: nothing is shown and nothing retried.
     if (!request.Succeeded()) co_return;
     _playReviewInfo = request.Result();
     const engine::Task<engine::Unit> launch = _reviewManager->LaunchReviewFlow(*_playReviewInfo);
-    engine::WaitUntil launchDone([&launch] { return launch.IsCompleted(); });
+    auto launchDone = engine::WaitForTask(launch);
     co_await launchDone;
     // What the player did with the prompt is the store's business.
     _playReviewInfo.reset();
