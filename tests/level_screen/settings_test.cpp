@@ -1,0 +1,124 @@
+// The in-level settings panel: pausing, the switches, the sliders and the
+// volumes they store, and the audio set-up when the level loads.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "ScreenFixture.h"
+#include "Scenes/AudioSetup.h"
+#include "Scripts/persistence/PreferenceKeys.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Slider.h"
+#include "platform/engine/ui/Toggle.h"
+
+namespace {
+
+engine::ui::Slider& MusicSlider(ScreenLevel& lv) { return *lv.ui()._musicVolSlider->GetComponent<engine::ui::Slider>(); }
+engine::ui::Slider& SoundSlider(ScreenLevel& lv) { return *lv.ui()._SoundsVolSlider->GetComponent<engine::ui::Slider>(); }
+engine::ui::Toggle& MusicToggle(ScreenLevel& lv) { return *lv.ui()._musicEnabler->GetComponent<engine::ui::Toggle>(); }
+std::string ImageOf(const engine::ObjectRef& o) { return o->GetComponent<engine::ui::Image>()->sprite; }
+
+std::string PrefsPath(const ScreenLevel& lv) {
+    return lv.resources->dataFolder + std::string(engine::Preferences::kFileName);
+}
+
+}  // namespace
+
+TEST(SettingsPanel, OpeningPausesTheGameAndTheEffectsAndClosingResumesThem) {
+    ScreenLevel lv;
+    lv.Run(1);
+    lv.audio().PlaySound("PillsDestroy");
+    lv.ui().ShowSettingsUI();
+    EXPECT_EQ(lv.engine->timeScale(), 0.0f);
+    EXPECT_TRUE(lv.ui().SettingsUI->activeSelf());
+    EXPECT_FALSE(lv.ui().ControlsUI->activeSelf());
+    EXPECT_FALSE(lv.Playing("PillsDestroy"));
+    bool musicGoesOn = false;
+    for (const Sound& m : lv.audio()._music) musicGoesOn = musicGoesOn || m._source->isPlaying();
+    EXPECT_TRUE(musicGoesOn);
+    lv.Run(30);
+    lv.ui().CloseSettingsUI();
+    EXPECT_EQ(lv.engine->timeScale(), 1.0f);
+    EXPECT_FALSE(lv.ui().SettingsUI->activeSelf());
+    EXPECT_TRUE(lv.ui().ControlsUI->activeSelf());
+    EXPECT_TRUE(lv.Playing("PillsDestroy"));
+}
+
+TEST(SettingsPanel, VolumesAreStoredOnlyAfterASliderMovedButTheStoreIsWrittenOnEveryClose) {
+    ScreenLevel lv;
+    lv.Run(1);
+    auto& prefs = *lv.resources->preferences;
+    lv.ui().ShowSettingsUI();
+    lv.resources->files->Delete(PrefsPath(lv));
+    lv.ui().CloseSettingsUI();
+    EXPECT_TRUE(lv.resources->files->Exists(PrefsPath(lv)));
+    EXPECT_FALSE(prefs.HasKey(PreferenceKeys::kMusicVolume));
+    EXPECT_FALSE(prefs.HasKey(PreferenceKeys::kSoundVolume));
+
+    lv.ui().ShowSettingsUI();
+    MusicSlider(lv).SetValue(0.5f);  // as the player's drag does
+    EXPECT_NEAR(lv.MixerLevel("MusicVol"), -6.02f, 0.01f);
+    EXPECT_FALSE(prefs.HasKey(PreferenceKeys::kMusicVolume));
+    lv.ui().CloseSettingsUI();
+    EXPECT_FLOAT_EQ(prefs.GetFloat(PreferenceKeys::kMusicVolume), 0.5f);
+    EXPECT_FLOAT_EQ(prefs.GetFloat(PreferenceKeys::kSoundVolume), 1.0f);
+    EXPECT_FALSE(lv.ui()._settingsChanged);
+
+    SoundSlider(lv).SetValue(0.1f);
+    EXPECT_NEAR(lv.MixerLevel("SoundsVol"), -20.0f, 0.01f);
+    lv.ui().BackToMenu();  // leaving for the menu stores a change too
+    EXPECT_FLOAT_EQ(prefs.GetFloat(PreferenceKeys::kSoundVolume), 0.1f);
+}
+
+TEST(SettingsPanel, TheSwitchesSilenceAndRestoreAndSwapTheirImage) {
+    ScreenLevel lv;
+    lv.Run(1);
+    MusicToggle(lv).SetIsOn(false);
+    EXPECT_FALSE(lv.audio()._isMusicOn);
+    EXPECT_EQ(ImageOf(lv.ui()._musicEnabler), lv.ui()._musicSoundsOffSprite);
+    EXPECT_TRUE(lv.Playing("OptionsClick"));
+    EXPECT_NEAR(MusicSlider(lv).value(), 1.0f, 1e-6f);  // the slider stays where it was
+    MusicToggle(lv).SetIsOn(true);
+    EXPECT_TRUE(lv.audio()._isMusicOn);
+    EXPECT_EQ(ImageOf(lv.ui()._musicEnabler), lv.ui()._musicSoundsOnSprite);
+    lv.ui()._soundsEnabler->GetComponent<engine::ui::Toggle>()->SetIsOn(false);
+    EXPECT_FALSE(lv.audio()._isSoundsOn);
+    EXPECT_EQ(ImageOf(lv.ui()._soundsEnabler), lv.ui()._musicSoundsOffSprite);
+}
+
+TEST(SettingsPanel, TheLevelLoadSetsControlsAndLevelsFromTheSwitchesAndStoredVolumes) {
+    struct Case {
+        const char* name;
+        bool musicOn;
+        float stored;  // NaN: nothing stored
+        float slider;
+        float db;
+    };
+    const float none = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"default", true, none, 1.0f, 0.0f},
+        {"stored quarter", true, 0.25f, 0.25f, -12.04f},
+        {"music off", false, 0.25f, 0.0001f, -80.0f},
+        {"stored too loud", true, 7.0f, 1.0f, 0.0f},
+        {"stored below the range", true, -2.0f, 0.0001f, -80.0f},
+        {"stored not a number", true, std::numeric_limits<float>::infinity(), 1.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        ScreenOptions o;
+        o.before = [&c](engine::Engine& e, Scenes::GameResources& r) {
+            if (!std::isnan(c.stored)) r.preferences->SetFloat(PreferenceKeys::kMusicVolume, c.stored);
+            Scenes::CreateAudioManager(e, r);  // the app's sound player, already there
+            if (!c.musicOn) AudioManager::_instance->OffMusic();
+        };
+        ScreenLevel lv(o);
+        lv.Run(1);
+        EXPECT_NEAR(MusicSlider(lv).value(), c.slider, 1e-6f) << c.name;
+        EXPECT_NEAR(lv.MixerLevel("MusicVol"), c.db, 0.01f) << c.name;
+        EXPECT_EQ(MusicToggle(lv).isOn(), c.musicOn) << c.name;
+        EXPECT_EQ(ImageOf(lv.ui()._musicEnabler), c.musicOn ? lv.ui()._musicSoundsOnSprite : lv.ui()._musicSoundsOffSprite);
+        // The set-up is not the player's doing: no click, nothing to store.
+        EXPECT_FALSE(lv.ui()._settingsChanged) << c.name;
+        EXPECT_FALSE(lv.Playing("OptionsClick")) << c.name;
+    }
+}
