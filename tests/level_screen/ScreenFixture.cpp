@@ -10,6 +10,7 @@
 #include "Scripts/persistence/SaveManager.h"
 #include "Scripts/persistence/SavedScore.h"
 #include "platform/engine/Settings.h"
+#include "platform/engine/ui/RectTransform.h"
 
 namespace {
 
@@ -121,4 +122,16 @@ int ScreenLevel::SavedScore(const SaveGame& save) const {
     auto score = ::SavedScore::Decrypt(save.Score, engine::Settings::kDefaultSavePassword);
     EXPECT_TRUE(score);
     return score ? score.value() : -1;
+}
+
+void ScreenLevel::Tap(const engine::GameObject* widget) {
+    ASSERT_NE(widget, nullptr);
+    const auto* rt = widget->GetComponent<engine::ui::RectTransform>();
+    ASSERT_NE(rt, nullptr);
+    const engine::ui::Rect r = rt->CanvasRect();
+    const float x = r.x + r.width / 2, y = r.y + r.height / 2;
+    engine->input().SetPointer(x, y, true);
+    Run(1);
+    engine->input().SetPointer(x, y, false);
+    Run(1);
 }

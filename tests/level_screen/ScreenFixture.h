@@ -67,6 +67,8 @@ struct ScreenLevel {
     InGameUIManager& ui() const { return *InGameUIManager::_instance; }
     AudioManager& audio() const { return *AudioManager::_instance; }
     bool Playing(const std::string& effect) const;
+    // Presses and releases the pointer on the middle of a widget, a frame each.
+    void Tap(const engine::GameObject* widget);
     float MixerLevel(const char* parameter) const;
     // Lets the save controller write into the scratch folder.
     void EnableSaving() const;

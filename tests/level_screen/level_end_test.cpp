@@ -206,3 +206,24 @@ TEST(LevelEnd, ANewRunAfterTheMenuStartsFresh) {
     EXPECT_TRUE(lv.ui()._purpleBig->activeSelf());
     EXPECT_TRUE(lv.ui()._curtains);
 }
+
+TEST(LevelEnd, TheButtonsTakeThePlayersTapsAndTheDialogsKeepTapsOffThePlayScreen) {
+    ScreenLevel lv = Playing();
+    // Under the failed dialog the play screen's settings button is covered.
+    EndAsTheFieldDoes(lv, false);
+    lv.Tap(lv.Find("Canvas/SettingsButton"));
+    EXPECT_FALSE(lv.ui().SettingsUI->activeSelf());
+    Score().AddScore(50);
+    lv.Tap(lv.ui()._RestartButton.get());
+    EXPECT_EQ(Score().TotalScore, 0);
+    EXPECT_TRUE(lv.ui()._curtains->activeSelf());
+    RunThroughTheCurtain(lv);
+    lv.Tap(lv.Find("Canvas/SettingsButton"));
+    EXPECT_TRUE(lv.ui().SettingsUI->activeSelf());
+    lv.Tap(lv.Find("Canvas/SettingsUI/Panel/CloseButton"));
+    EXPECT_FALSE(lv.ui().SettingsUI->activeSelf());
+    EXPECT_EQ(lv.engine->timeScale(), 1.0f);
+    lv.Tap(lv.Find("Canvas/MenuButton"));
+    EXPECT_TRUE(lv.ui()._curtains->activeSelf());
+    EXPECT_EQ(CurtainsController::_instance->_sceneToLoad, "StartScene");
+}
