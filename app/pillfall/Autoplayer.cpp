@@ -216,23 +216,16 @@ Autoplayer::Board Autoplayer::Snapshot(const GameFieldController& field) {
     return b;
 }
 
-bool Autoplayer::ChooseTarget(const Board& board, const PillPos& start, int cf, int cs) {
+std::vector<std::pair<double, Autoplayer::PillPos>> Autoplayer::Placements(const Board& board, const PillPos& start,
+                                                                          int cf, int cs) {
+    std::vector<std::pair<double, PillPos>> out;
     std::vector<int> seen(static_cast<size_t>(board.width) * (board.height + 1) * 4, 0);
     std::vector<PillPos> queue{start};
     seen[static_cast<size_t>(Key(board, start))] = 1;
-    double best = std::numeric_limits<double>::lowest();
-    bool found = false;
     for (size_t qi = 0; qi < queue.size(); ++qi) {
         const PillPos p = queue[qi];
         PillPos below = p;
-        if (!Apply(board, below, Move::Down)) {
-            const double s = Evaluate(board, p, cf, cs);
-            if (s > best) {
-                best = s;
-                target_ = p;
-                found = true;
-            }
-        }
+        if (!Apply(board, below, Move::Down)) out.emplace_back(Evaluate(board, p, cf, cs), p);
         for (Move m : kMoves) {
             PillPos n = p;
             if (!Apply(board, n, m)) continue;
@@ -242,7 +235,58 @@ bool Autoplayer::ChooseTarget(const Board& board, const PillPos& start, int cf, 
             queue.push_back(n);
         }
     }
-    return found;
+    // Best first; equal scores keep the order they were found in, so play stays repeatable.
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    return out;
+}
+
+Autoplayer::Board Autoplayer::After(const Board& board, const PillPos& pos, int cf, int cs) {
+    Board b = board;
+    std::vector<uint8_t> isVirus(b.a.size(), 0);
+    for (size_t i = 0; i < b.a.size(); ++i) {
+        if (b.b[i] & 0x80) {
+            isVirus[i] = 1;
+            b.b[i] &= 0x7f;
+        }
+    }
+    const Cell cells[2] = {pos.f, pos.s};
+    const int colours[2] = {cf, cs};
+    for (int i = 0; i < 2; ++i) {
+        if (cells[i].y >= b.height) continue;
+        const size_t k = b.Index(cells[i].x, cells[i].y);
+        b.a[k] = b.b[k] = static_cast<uint8_t>(colours[i]);
+    }
+    int killed = 0, cleared = 0;
+    for (Cell c : cells) ClearFrom(b, c.x, c.y, killed, cleared, isVirus);
+    for (size_t i = 0; i < b.a.size(); ++i)
+        if (isVirus[i] && b.a[i] != 0) b.b[i] |= 0x80;
+    return b;
+}
+
+bool Autoplayer::ChooseTarget(const Board& board, const PillPos& start, int cf, int cs, int nf, int ns) {
+    const auto first = Placements(board, start, cf, cs);
+    if (first.empty()) return false;
+    target_ = first.front().second;
+    if (nf == 0 || ns == 0) return true;
+    // Look one pill ahead for the few best places: where does the next pill go then?
+    constexpr size_t kLookahead = 4;
+    constexpr double kNextWeight = 0.5;
+    const PillPos spawn{{board.width / 2 - 1, board.height - 1}, {board.width / 2, board.height - 1}};
+    double best = std::numeric_limits<double>::lowest();
+    for (size_t i = 0; i < first.size() && i < kLookahead; ++i) {
+        const Board next = After(board, first[i].second, cf, cs);
+        double nextBest = -5000;  // no room to enter: the game is lost
+        if (next.Empty(spawn.f.x, spawn.f.y) && next.Empty(spawn.s.x, spawn.s.y)) {
+            const auto second = Placements(next, spawn, nf, ns);
+            if (!second.empty()) nextBest = second.front().first;
+        }
+        const double total = first[i].first + kNextWeight * nextBest;
+        if (total > best) {
+            best = total;
+            target_ = first[i].second;
+        }
+    }
+    return true;
 }
 
 bool Autoplayer::PathTo(const Board& board, const PillPos& start) {
@@ -309,9 +353,14 @@ void Autoplayer::Drive(engine::Engine& engine) {
     auto* h0 = pill->transform().GetChild(0)->GetComponent<VirusController>();
     auto* h1 = pill->transform().GetChild(1)->GetComponent<VirusController>();
     if (!h0 || !h1) return;
+    int n0 = 0, n1 = 0;  // the preview pill's colours, when there is one
+    if (engine::GameObject* next = field->_nextPill.get(); next && next->transform().childCount() == 2) {
+        if (auto* v = next->transform().GetChild(0)->GetComponent<VirusController>()) n0 = v->_typeA;
+        if (auto* v = next->transform().GetChild(1)->GetComponent<VirusController>()) n1 = v->_typeA;
+    }
     if (!(plannedPill_ == pill)) {
         plannedPill_ = pill;
-        if (!ChooseTarget(boardNow(), now, h0->_typeA, h1->_typeA)) return;
+        if (!ChooseTarget(boardNow(), now, h0->_typeA, h1->_typeA, n0, n1)) return;
         PathTo(boardNow(), now);
     }
     while (pathIndex_ < path_.size() && path_[pathIndex_].to == now) ++pathIndex_;
@@ -319,7 +368,7 @@ void Autoplayer::Drive(engine::Engine& engine) {
     if (!onPath) {
         if (now == target_) return;
         if (!PathTo(boardNow(), now)) {
-            if (!ChooseTarget(boardNow(), now, h0->_typeA, h1->_typeA) || !PathTo(boardNow(), now)) return;
+            if (!ChooseTarget(boardNow(), now, h0->_typeA, h1->_typeA, n0, n1) || !PathTo(boardNow(), now)) return;
         }
         if (path_.empty()) return;
     }

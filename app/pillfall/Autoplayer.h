@@ -3,7 +3,8 @@
 // same virtual input a person would (keys held, a rotate press); it never
 // touches the grid. For each new pill it scores every reachable resting
 // place (viruses killed, cells cleared, colour matches below and beside,
-// height, holes, danger near the spawn cells) and steers there.
+// height, holes, danger near the spawn cells), looks one pill ahead for the
+// best few, and steers there.
 #include <cstdint>
 #include <vector>
 
@@ -42,7 +43,13 @@ private:
         PillPos from, to;
         Move move;
     };
-    bool ChooseTarget(const Board& board, const PillPos& start, int cf, int cs);
+    // Picks target_: the best resting place, looking one pill ahead (nf, ns: the
+    // preview's colours, 0 when unknown).
+    bool ChooseTarget(const Board& board, const PillPos& start, int cf, int cs, int nf, int ns);
+    // Every resting place reachable from start, best score first.
+    static std::vector<std::pair<double, PillPos>> Placements(const Board& board, const PillPos& start, int cf, int cs);
+    // The board once the pill rests at pos and its lines are cleared.
+    static Board After(const Board& board, const PillPos& pos, int cf, int cs);
     bool PathTo(const Board& board, const PillPos& start);
     static Board Snapshot(const GameFieldController& field);
 
