@@ -1,0 +1,74 @@
+#include "OnlineFixture.h"
+
+namespace onlinetest {
+
+namespace {
+
+engine::ObjectRef Screen(engine::Engine& e, engine::GameObject& parent, const char* name, bool active = false) {
+    engine::GameObject& o = e.CreateObject(name, &parent);
+    o.SetActive(active);
+    return o.ref();
+}
+
+engine::ui::Text* TextOn(engine::Engine& e, engine::GameObject& parent, const char* name) {
+    return &e.CreateObject(name, &parent).AddComponent<engine::ui::Text>();
+}
+
+engine::ui::InputField* Field(engine::Engine& e, engine::GameObject& parent, const char* name) {
+    return &e.CreateObject(name, &parent).AddComponent<engine::ui::InputField>();
+}
+
+}  // namespace
+
+// Only what the online controller reports to; every other reference of the
+// start screen stays missing, which the controller allows.
+void OnlineFixture::BuildStartScreen(engine::Engine& e) {
+    engine::Engine::Batch batch(e);
+    engine::GameObject& root = e.CreateObject("UIManager");
+    UIManagerScript& ui = root.AddComponent<UIManagerScript>();
+    ui_ = &ui;
+    ui.LoadingUI = Screen(e, root, "LoadingUI", true);
+    ui.StartUI = Screen(e, root, "StartUI", true);
+    ui.WarningUI = Screen(e, root, "WarningUI");
+    ui.SuccessUI = Screen(e, root, "SuccessUI");
+    ui.FBWarningUI = Screen(e, root, "FBWarningUI");
+    ui.FBSuccessUI = Screen(e, root, "FBSuccessUI");
+    ui.AccSetWarningUI = Screen(e, root, "AccSetWarningUI");
+    ui.AccSetSuccessUI = Screen(e, root, "AccSetSuccessUI");
+    ui.SuccessfulEmailUI = Screen(e, root, "SuccessfulEmailUI");
+    ui.SuccessfullDeleteDialog = Screen(e, root, "SuccessfullDeleteDialog");
+    ui.AccountSettingsUI = Screen(e, root, "AccountSettingsUI");
+    ui.DeleteAccountDialogUI = Screen(e, root, "DeleteAccountDialogUI");
+    ui.SettingstUI = Screen(e, root, "SettingstUI");
+    ui.ButtonsWhenSignedOutUI = Screen(e, root, "ButtonsWhenSignedOutUI", true);
+    ui.UserDataWhenSignedInUI = Screen(e, root, "UserDataWhenSignedInUI");
+    ui.ResumeButton = Screen(e, root, "ResumeButton");
+    ui.ScoreboardButton = Screen(e, root, "ScoreboardButton");
+    ui.AccSettingsButton = Screen(e, root, "AccSettingsButton");
+    ui.warningLoginText = TextOn(e, root, "warningLoginText");
+    ui.warningRegisterText = TextOn(e, root, "warningRegisterText");
+    ui.FBWarningLoginText = TextOn(e, root, "FBWarningLoginText");
+    ui.warningAccSetText = TextOn(e, root, "warningAccSetText");
+    ui.usernameField = TextOn(e, root, "usernameField");
+    ui.highScoreField = TextOn(e, root, "highScoreField");
+    ui.userPhoto = &e.CreateObject("userPhoto", &root).AddComponent<engine::ui::Image>();
+    ui.emailLoginField = Field(e, root, "emailLoginField");
+    ui.passwordLoginField = Field(e, root, "passwordLoginField");
+    ui.usernameRegisterField = Field(e, root, "usernameRegisterField");
+    ui.emailRegisterField = Field(e, root, "emailRegisterField");
+    ui.passwordRegisterField = Field(e, root, "passwordRegisterField");
+    ui.passwordRegisterVerifyField = Field(e, root, "passwordRegisterVerifyField");
+    ui.scoreboardContent = e.CreateObject("scoreboardContent", &root).ref();
+    ui.scoreElement = engine::MakeTemplate("ScoreElement", [](engine::GameObject& row) {
+        engine::Engine& en = row.engine();
+        auto& el = row.AddComponent<ScoreElement>();
+        el.numberText = &en.CreateObject("numberText", &row).AddComponent<engine::ui::Text>();
+        el.usernameText = &en.CreateObject("usernameText", &row).AddComponent<engine::ui::Text>();
+        el.HighScoreText = &en.CreateObject("HighScoreText", &row).AddComponent<engine::ui::Text>();
+        engine::GameObject& portrait = en.CreateObject("portraitField", &row);
+        portrait.AddComponent<engine::ui::Image>();
+        el.portraitField = portrait.ref();
+    });
+}
+
+}  // namespace onlinetest
