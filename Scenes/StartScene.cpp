@@ -8,11 +8,11 @@
 #include "Scenes/GameLevelScene.h"
 #include "Scenes/LevelScreen.h"
 #include "Scenes/ReviewSetup.h"
+#include "Scenes/SaveSetup.h"
 #include "Scenes/StartSceneWidgets.h"
 #include "Scripts/level_screen/LoadingTextAnimation.h"
 #include "Scripts/online/FirebaseManager.h"
 #include "Scripts/online/ScoreElement.h"
-#include "Scripts/persistence/SaveManager.h"
 #include "Scripts/playfield/LevelSettingsManager.h"
 #include "Scripts/start_screen/HowToPlayUIManager.h"
 #include "Scripts/start_screen/RowStack.h"
@@ -556,9 +556,7 @@ void BuildControllers(engine::Engine& e, const GameResources& resources, const S
     // The app's first scene: the curtain opens by itself and covers nothing;
     // on a return from a level the kept one stays and this copy goes.
     BuildCurtain(e, CurtainStart::Open);
-    auto& saves = e.CreateObject("SaveManager").AddComponent<SaveManager>();
-    saves.dataFolder = resources.dataFolder;
-    saves.savePassword = resources.settings.savePassword;
+    CreateSaveManager(e, resources);
     if (!resources.preferences || !resources.files) return;
     if (hooks.reviewService)
         CreateReviewPrompt(e, *resources.preferences, hooks.reviewService);
