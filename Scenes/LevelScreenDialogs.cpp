@@ -20,10 +20,11 @@ constexpr float kButtonW = kW - 2 * kButtonX;
 
 // The jingle a dialog plays as it opens. It goes with the music: the
 // controller mutes it while music is switched off.
-void AddOwnSound(GameObject& dialog, const GameResources& resources, const char* clipName) {
+void AddOwnSound(GameObject& dialog, const GameResources& resources, const char* clipName, float pitch) {
     auto& source = dialog.AddComponent<engine::AudioSource>();
     source.playOnAwake = true;
     source.volume = 0.8f;
+    source.pitch = pitch;
     for (const auto& clip : resources.effects)
         if (clip && clip->name == clipName) source.SetClip(clip);
     if (resources.mixer) {
@@ -68,7 +69,9 @@ void BuildComplete(ScreenBuilder& b, GameObject& canvas, const GameResources& re
     // Found by the controller directly under the dialog, so it is not inside the panel's node.
     w.nextLevel = &b.TextButton("NextLevelButton", parts.root, "NEXT LEVEL", 50 + kButtonX, 290 + 140, kButtonW, 84, 32);
     w.menuButtons.push_back(&b.TextButton("MenuButton", &panel, "MENU", kButtonX, 246, kButtonW, 64, 24));
-    AddOwnSound(*parts.root, resources, "NoMoreViruses");
+    // The last counter has just played this chime at its own pitch; a fifth
+    // above, the two ring as one bright chord instead of a blurred echo.
+    AddOwnSound(*parts.root, resources, "NoMoreViruses", 1.5f);
     parts.root->SetActive(false);
 }
 
@@ -87,7 +90,7 @@ void BuildFailed(ScreenBuilder& b, GameObject& canvas, const GameResources& reso
     b.Label("NewRecordObject", &score, "NEW RECORD!", 0, 90, 300, 28, 24, Palette::Gold()).gameObject().SetActive(false);
     w.restart = &b.TextButton("RestartButton", parts.root, "RESTART", 50 + kButtonX, top + 250, kButtonW, 84, 32);
     w.menuButtons.push_back(&b.TextButton("MenuButton", &panel, "MENU", kButtonX, 356, kButtonW, 64, 24));
-    AddOwnSound(*parts.root, resources, "VirusHit");
+    AddOwnSound(*parts.root, resources, "VirusHit", 1.0f);  // the viruses giggle
     parts.root->SetActive(false);
 }
 
