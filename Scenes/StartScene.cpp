@@ -7,6 +7,7 @@
 #include "Scenes/AudioSetup.h"
 #include "Scenes/GameLevelScene.h"
 #include "Scenes/LevelScreen.h"
+#include "Scenes/OnlineSetup.h"
 #include "Scenes/ReviewSetup.h"
 #include "Scenes/SaveSetup.h"
 #include "Scenes/StartSceneWidgets.h"
@@ -279,12 +280,12 @@ void StartSceneBuilder::AudioRow(GameObject& panel, float y, bool music) {
 }
 
 void StartSceneBuilder::SignIn(GameObject& canvas) {
-    const menu::Frame f = kit_.Screen("RegisterEmailUI", &canvas, "Your account", 130, 720);
+    const menu::Frame f = kit_.Screen("RegisterEmailUI", &canvas, "Your account", 130, 760);
     ui_.RegisterEmailUI = f.root;
     f.root->SetActive(false);
     LoginDialog(*f.panel);
     RegisterDialog(*f.panel);
-    Button("CloseRegisterEmailUIScreen", f.root, "Back", 114, 760, 312, kButtonHeight,
+    Button("CloseRegisterEmailUIScreen", f.root, "Back", 114, 790, 312, kButtonHeight,
            &UIManagerScript::CloseRegisterEmailUIScreen, ButtonStyle::Secondary);
 }
 
@@ -297,8 +298,13 @@ void StartSceneBuilder::LoginDialog(GameObject& panel) {
     Button("LoginButton", &d, "Sign in", 32, 260, 428, kButtonHeight, &UIManagerScript::LoginButton);
     Button("OpenResetPasswordUI", &d, "Forgot your password?", 32, 352, 428, kSmallButtonHeight,
            &UIManagerScript::OpenResetPasswordUI, ButtonStyle::Secondary);
-    kit_.Label("NewHere", &d, "New here?", 0, 428, 492, 36, 22).color = menu::SoftInk();
-    Button("OpenRegisterDialog", &d, "Create an account", 32, 468, 428, kSmallButtonHeight,
+    // The social network's sign-in lives with the scene's social kit component.
+    if (auto* social = kit_.engine().FindObjectOfType<FacebookManager>(true)) {
+        kit_.Button("FBLogin", &d, "Sign in with a social account", 32, 428, 428, kSmallButtonHeight,
+                    ui::Bind(*social, &FacebookManager::FBLogin), ButtonStyle::Secondary);
+    }
+    kit_.Label("NewHere", &d, "New here?", 0, 500, 492, 36, 22).color = menu::SoftInk();
+    Button("OpenRegisterDialog", &d, "Create an account", 32, 540, 428, kSmallButtonHeight,
            &UIManagerScript::OpenRegisterDialog, ButtonStyle::Secondary);
 }
 
@@ -552,7 +558,13 @@ void BuildControllers(engine::Engine& e, const GameResources& resources, const S
     holder.SetTag("LevelSettingsManager");
     holder.AddComponent<LevelSettingsManager>();
     CreateAudioManager(e, resources);
-    e.CreateObject("FirebaseManager").AddComponent<FirebaseManager>();
+    if (hooks.createOnline) {
+        hooks.createOnline(e, resources);
+    } else {
+        CreateOnlineManager(e, resources);
+        CreateSocialLogin(e);
+        CreateConnectionManager(e, resources);
+    }
     // The app's first scene: the curtain opens by itself and covers nothing;
     // on a return from a level the kept one stays and this copy goes.
     BuildCurtain(e, CurtainStart::Open);

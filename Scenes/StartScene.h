@@ -9,6 +9,8 @@
 // ("StageSettingsUI", "emailLoginField", "VirusLevelBar"); each button after
 // the handler it runs ("OpenStageSettingsUI"), with "_2", "_3" where several
 // buttons run one handler.
+#include <functional>
+
 #include "Scenes/GameResources.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/WebPage.h"
@@ -22,6 +24,10 @@ struct StartSceneHooks {
     engine::WebPage::Launcher openWebPage;
     // The store review service; empty: the desktop's own rating prompt.
     services::ReviewServiceFactory reviewService;
+    // Makes the online side (controller, social kit, ping probe); empty: the
+    // app's own from the settings. Tests make an unconfigured controller,
+    // which answers as for a player who is not signed in.
+    std::function<void(engine::Engine&, const GameResources&)> createOnline;
 };
 
 void BuildStartScene(engine::Engine& engine, const GameResources& resources, const StartSceneHooks& hooks = {});
