@@ -5,6 +5,7 @@
 #include "Scripts/level_screen/InGameUIManager.h"
 #include "Scripts/playfield/GameFieldController.h"
 #include "app/pillfall/Autoplayer.h"
+#include "app/pillfall/UiScript.h"
 
 namespace runner {
 namespace {
@@ -51,7 +52,14 @@ FrameDriver::FrameDriver(const RunOptions& run) : run_(run) {
 FrameDriver::~FrameDriver() = default;
 
 void FrameDriver::BeforeStep(engine::Engine& engine) {
-    const int64_t frame = static_cast<int64_t>(engine.frameCount()) + 1 - run_.framesBeforeLevel;
+    const int64_t appFrame = static_cast<int64_t>(engine.frameCount()) + 1;
+    if (run_.ui) run_.ui->Apply(appFrame, engine);
+    if (run_.levelFramesFromLoad && !levelSeen_) {
+        if (engine.activeScene() != Scenes::kGameLevel) return;
+        levelSeen_ = true;
+        run_.framesBeforeLevel = appFrame - 2;  // the frame that loaded the level was its frame 1
+    }
+    const int64_t frame = appFrame - run_.framesBeforeLevel;
     if (run_.script) run_.script->Apply(frame, engine.input());
     if (bot_) bot_->Drive(engine);
     if (run_.recorder) run_.recorder->Record(frame, SampleActions(engine.input()));
@@ -63,6 +71,7 @@ int64_t RunLevel(engine::Engine& engine, const RunOptions& run) {
     while (stepped < run.frames) {
         driver.BeforeStep(engine);
         engine.Step(run.dt);
+        if (run.audio) run.audio->Pump(engine.unscaledDeltaTime());
         ++stepped;
         if (run.untilEnd && LevelEnded()) break;
     }

@@ -11,6 +11,7 @@
 #include "app/pillfall/InputScript.h"
 #include "app/pillfall/LevelLayout.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/audio/AudioDevice.h"
 
 namespace runner {
 
@@ -34,6 +35,11 @@ struct RunOptions {
     bool autoplay = false;
     const InputScript* script = nullptr;
     InputRecorder* recorder = nullptr;
+    const class UiScript* ui = nullptr;  // frames from the app's first frame
+    engine::AudioDevice* audio = nullptr;  // pumped after each step (headless: a null device)
+    // The level's frame 1 is the first frame after the level scene first
+    // loads (for a run that starts at the start screen).
+    bool levelFramesFromLoad = false;
     // Engine frames already stepped when the level was prepared: script frame 1
     // is the first frame after them.
     int64_t framesBeforeLevel = 0;
@@ -56,6 +62,7 @@ public:
 
 private:
     RunOptions run_;
+    bool levelSeen_ = false;
     std::unique_ptr<class Autoplayer> bot_;
 };
 

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "Scripts/audio/AudioManager.h"
 #include "Scripts/level_screen/InGameUIManager.h"
+#include "Scripts/start_screen/UIManagerScript.h"
 #include "Scripts/playfield/GameFieldController.h"
 #include "Scripts/playfield/LevelSettingsManager.h"
 #include "Scripts/playfield/PillController.h"
@@ -16,6 +18,34 @@ namespace {
 GameFieldController* Field(engine::Engine& e) {
     engine::GameObject* obj = e.FindWithTag("GameField");
     return obj ? obj->GetComponent<GameFieldController>() : nullptr;
+}
+
+// What the in-level screen shows, read from its sprites and labels, and the music playing.
+nlohmann::ordered_json HudJson() {
+    using nlohmann::ordered_json;
+    auto* ui = InGameUIManager::_instance.get();
+    if (!ui) return nullptr;
+    ordered_json hud;
+    hud["score"] = ui->shownScoreText();
+    ordered_json counters;
+    const std::pair<const char*, int> colours[] = {{"red", 1},    {"blue", 2},   {"yellow", 3},
+                                                   {"purple", 4}, {"orange", 5}, {"green", 6}};
+    for (auto [name, code] : colours)
+        counters[name] = {{"digits", ui->shownCountText(code)}, {"icon", ui->counterLook(code)}};
+    hud["counters"] = counters;
+    hud["level"] = ui->shownLevelText();
+    hud["speed"] = ui->shownSpeed();
+    ordered_json music = nullptr;
+    if (auto* audio = AudioManager::_instance.get()) {
+        for (const Sound& s : audio->_music) {
+            if (s._source && s._source->isPlaying()) {
+                music = s._name;
+                break;
+            }
+        }
+    }
+    hud["music"] = music;
+    return hud;
 }
 }  // namespace
 
@@ -63,6 +93,28 @@ nlohmann::ordered_json LevelStateJson(engine::Engine& engine) {
     auto* settings = LevelSettingsManager::_instance.get();
     j["level"] = settings ? settings->_virusLevel : 0.0f;
     j["speed"] = settings ? settings->_speedLevel : 0;
+    j["hud"] = HudJson();
+    return j;
+}
+
+nlohmann::ordered_json AppStateJson(engine::Engine& engine) {
+    using nlohmann::ordered_json;
+    ordered_json j;
+    j["frame"] = engine.frameCount();
+    j["scene"] = engine.activeScene();
+    ordered_json shown = ordered_json::array();
+    ordered_json texts = ordered_json::object();
+    if (auto* ui = UIManagerScript::_instance.get()) {
+        for (const auto& name : ui->ShownScreens()) shown.push_back(name);
+        for (const auto& [name, text] : ui->Texts()) texts[name] = text;
+    }
+    j["shown"] = shown;
+    j["texts"] = texts;
+    if (engine.activeScene() == "GameLevel") {
+        ordered_json level = LevelStateJson(engine);
+        level.erase("frame");
+        j.update(level);
+    }
     return j;
 }
 

@@ -13,6 +13,7 @@
 #include "Scenes/GameResources.h"
 #include "app/pillfall/HeadlessRunner.h"
 #include "app/pillfall/LevelState.h"
+#include "app/pillfall/UiScript.h"
 #include "platform/engine/DataFolder.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -67,6 +68,8 @@ struct Flags {
     std::string screenshot;
     int screenshotFrames = 0;
     bool mute = false;
+    bool start = false;
+    std::string uiFile;
     // Whether the player asked for a level straight away (else the window starts at the menu).
     bool directLevel = false;
 };
@@ -98,6 +101,8 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot-frames", f.screenshotFrames, "Window: frames to run before the screenshot")
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--mute", f.mute, "Window: no sound device");
+    app.add_flag("--start", f.start, "Headless: run the whole app from the start scene, as a launch does");
+    app.add_option("--ui", f.uiFile, "Headless with --start: a UI script (FRAME click|type|toggle|slide NAME ...)");
 
     try {
         app.parse(argc, argv);
@@ -107,7 +112,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pillfall: %s\n", e.what());
         return kUsageError;
     }
-    f.directLevel = f.headless || levelOpt->count() || speedOpt->count() || sixOpt->count() || seedOpt->count() ||
+    if (!f.uiFile.empty() && !f.start) return Fail("--ui needs --start");
+    if (f.start && !f.layoutFile.empty()) return Fail("--layout is for a level run, not --start");
+    f.directLevel = (f.headless && !f.start) || levelOpt->count() || speedOpt->count() || sixOpt->count() || seedOpt->count() ||
                     !f.layoutFile.empty() || !f.pillList.empty() || !f.inputFile.empty() || !f.recordFile.empty() ||
                     f.autoplay;
 
@@ -145,6 +152,12 @@ int main(int argc, char** argv) {
         if (!parsed.error.empty()) return Fail(parsed.error);
         levelOptions.pills = std::move(parsed.pills);
     }
+    runner::UiScript uiScript;
+    if (!f.uiFile.empty()) {
+        std::string text;
+        if (!ReadFile(f.uiFile, text, error)) return Fail(error);
+        if (std::string e = uiScript.Parse(text); !e.empty()) return Fail(f.uiFile + ": " + e);
+    }
     runner::InputScript script;
     if (!f.inputFile.empty()) {
         std::string text;
@@ -153,7 +166,9 @@ int main(int argc, char** argv) {
     }
 
     // A headless run touches a data folder only when one is named.
+    // Headless draws nothing but keeps its music, so the music logic runs as in the window.
     Scenes::ResourceOptions ro = f.headless ? Scenes::ResourceOptions::Headless() : Scenes::ResourceOptions{};
+    ro.audio = true;
     ro.settings = *loaded.settings;
     if (!f.headless || !ro.settings.dataFolder.empty()) {
         auto folder = engine::DataFolder::Resolve(ro.settings.dataFolder, engine::DataFolder::SystemEnvironment());
@@ -174,11 +189,20 @@ int main(int argc, char** argv) {
     run.autoplay = f.autoplay;
     run.script = f.inputFile.empty() ? nullptr : &script;
     run.recorder = f.recordFile.empty() ? nullptr : &recorder;
+    run.ui = f.uiFile.empty() ? nullptr : &uiScript;
 
     int status = 0;
     if (f.headless) {
-        run.framesBeforeLevel = runner::PrepareLevel(engine, levelOptions, resources);
+        if (f.start) {
+            Scenes::RegisterScenes(engine, resources);
+            engine.SeedRandom(levelOptions.seed);
+            engine.LoadScene(Scenes::kStartScene);
+            run.levelFramesFromLoad = true;
+        } else {
+            run.framesBeforeLevel = runner::PrepareLevel(engine, levelOptions, resources);
+        }
         engine::NullAudioDevice device(*resources->mixer);
+        run.audio = &device;
         runner::RunLevel(engine, run);
         engine.Quit();
     } else {
@@ -215,7 +239,7 @@ int main(int argc, char** argv) {
     if (!f.recordFile.empty() && !WriteFile(f.recordFile, recorder.Text()))
         return Fail("cannot write '" + f.recordFile + "'");
     if (!f.headless) return status;
-    const std::string state = runner::LevelStateJson(engine).dump(2) + "\n";
+    const std::string state = (f.start ? runner::AppStateJson(engine) : runner::LevelStateJson(engine)).dump(2) + "\n";
     if (f.stateOut.empty()) {
         std::fwrite(state.data(), 1, state.size(), stdout);
     } else if (!WriteFile(f.stateOut, state)) {

@@ -50,7 +50,7 @@ TEST(Replay, StateAfterAFixedSeedAndBotIsPinned) {
     // shows up here; when a change is meant, update the constant with it.
     const std::string dump = Play(42, 8, 3, 60 * 60, true, nullptr, nullptr).dump();
     EXPECT_EQ(dump, Play(42, 8, 3, 60 * 60, true, nullptr, nullptr).dump());
-    EXPECT_EQ(Fnv1a(dump), 16231006824605840919ULL) << dump;
+    EXPECT_EQ(Fnv1a(dump), 4154132946181235834ULL) << dump;
 }
 
 TEST(Autoplay, ClearsLowLevels) {

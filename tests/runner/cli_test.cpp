@@ -8,6 +8,8 @@
 #include <string>
 #include <sys/wait.h>
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 struct Result {
@@ -78,4 +80,50 @@ TEST(Cli, RecordedRunReplays) {
     ASSERT_EQ(played.code, 0);
     const Result replayed = RunGame("--headless --level 3 --seed 9 --frames 2000 --input " + rec.string());
     EXPECT_EQ(played.out, replayed.out);
+}
+
+TEST(Cli, TheWholeAppFromTheMenuIntoALevelAndBack) {
+    const auto data = std::filesystem::temp_directory_path() / "pillfall-cli-app";
+    std::filesystem::remove_all(data);
+    const std::string ui = TempFile("ui.txt",
+                                    "# a first launch: read how to play, set up a stage, play, go back\n"
+                                    "30 click CloseHowToPlayUI\n"
+                                    "400 click OpenStageSettingsUI\n"
+                                    "420 slide VirusLevelBar 3\n"
+                                    "440 click GetSettingsAndLoadLevel\n"
+                                    "441 click GetSettingsAndLoadLevel  # twice: still one level\n"
+                                    "1000 click MenuButton\n"
+                                    "1001 click NoSuchButton\n");
+    const std::string base = "--headless --start --seed 4 --data-dir " + data.string() + " --ui " + ui;
+    const auto state = [&](int frames) {
+        const Result r = RunGame(base + " --frames " + std::to_string(frames));
+        EXPECT_EQ(r.code, 0) << r.out;
+        return nlohmann::json::parse(r.out);
+    };
+    const auto menu = state(20);
+    EXPECT_EQ(menu["scene"], "StartScene");
+    EXPECT_NE(std::find(menu["shown"].begin(), menu["shown"].end(), "HowToPlayUI"), menu["shown"].end());
+    EXPECT_FALSE(menu.contains("grid"));  // no level part outside the level
+    std::filesystem::remove_all(data);
+    const auto level = state(900);
+    EXPECT_EQ(level["scene"], "GameLevel");
+    EXPECT_EQ(level["level"], 3.0);
+    EXPECT_EQ(level["hud"]["level"], "03");
+    EXPECT_EQ(level["virusesLeft"], 16);
+    std::filesystem::remove_all(data);
+    const auto back = state(1800);
+    EXPECT_EQ(back["scene"], "StartScene");
+    EXPECT_NE(std::find(back["shown"].begin(), back["shown"].end(), "StartUI"), back["shown"].end());
+    // Leaving during play saved the level it was on.
+    EXPECT_TRUE(std::filesystem::exists(data / "SaveData_00000000000000000000"));
+}
+
+TEST(Cli, UiScriptNeedsTheStartAndBadLinesAreNamed) {
+    const std::string bad = TempFile("badui.txt", "10 click\n");
+    const Result noStart = RunGame("--headless --ui " + bad);
+    EXPECT_EQ(noStart.code, 2);
+    EXPECT_NE(noStart.out.find("--ui needs --start"), std::string::npos);
+    const Result r = RunGame("--headless --start --ui " + bad);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.out.find("ui script line 1: expected an object name"), std::string::npos) << r.out;
 }

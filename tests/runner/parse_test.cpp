@@ -3,6 +3,7 @@
 
 #include "app/pillfall/InputScript.h"
 #include "app/pillfall/LevelLayout.h"
+#include "app/pillfall/UiScript.h"
 
 namespace {
 std::string Rows(int n, const std::string& row = "........") {
@@ -82,4 +83,21 @@ TEST(InputScriptText, RecordingReadsBackAsTheSameFrames) {
     runner::InputScript s;
     ASSERT_EQ(s.Parse(rec.Text()), "");
     for (int f = 1; f <= 7; ++f) EXPECT_EQ(s.ActionsAt(f), frames[f - 1]) << f;
+}
+
+TEST(UiScriptText, EntriesAndErrors) {
+    runner::UiScript s;
+    EXPECT_EQ(s.Parse("# menu\n5 click OpenStageSettingsUI\n6 type passwordLoginField  a #b c\n7 slide VirusLevelBar 12\n"
+                      "8 toggle _highSpeedToggle # fast\n"),
+              "");
+    const std::pair<const char*, const char*> cases[] = {
+        {"x click A", "ui script line 1: bad frame 'x'"},
+        {"0 click A", "ui script line 1: bad frame '0'"},
+        {"3 press A", "ui script line 1: unknown action 'press' (click, type, toggle, slide)"},
+        {"3 click", "ui script line 1: expected an object name"},
+        {"3 slide Bar x", "ui script line 1: bad slider value 'x'"},
+        {"3 slide Bar nan", "ui script line 1: bad slider value 'nan'"},
+        {"3 click A B", "ui script line 1: unexpected 'B' after the name"},
+    };
+    for (const auto& [text, error] : cases) EXPECT_EQ(runner::UiScript().Parse(text), error) << text;
 }

@@ -1,0 +1,131 @@
+#include "app/pillfall/UiScript.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/InputField.h"
+#include "platform/engine/ui/Slider.h"
+#include "platform/engine/ui/Toggle.h"
+
+namespace runner {
+namespace {
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+// Splits off the first word.
+std::string_view Word(std::string_view& rest) {
+    rest = Trim(rest);
+    const size_t end = rest.find_first_of(" \t");
+    std::string_view w = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end);
+    return w;
+}
+
+constexpr int64_t kMaxFrame = 10'000'000;
+
+}  // namespace
+
+std::string UiScript::Parse(std::string_view text) {
+    std::map<int64_t, std::vector<Entry>> frames;
+    int lineNo = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        ++lineNo;
+        const std::string where = "ui script line " + std::to_string(lineNo) + ": ";
+        const std::string_view trimmed = Trim(line);
+        if (trimmed.empty() || trimmed.front() == '#') continue;
+        std::string_view rest = line;
+        const std::string_view frameText = Word(rest);
+        int64_t frame = 0;
+        auto [p, ec] = std::from_chars(frameText.data(), frameText.data() + frameText.size(), frame);
+        if (ec != std::errc() || p != frameText.data() + frameText.size() || frame < 1 || frame > kMaxFrame)
+            return where + "bad frame '" + std::string(frameText) + "'";
+        const std::string_view verb = Word(rest);
+        Entry e{Entry::Kind::Click, {}, {}, 0};
+        if (verb == "click") {
+            e.kind = Entry::Kind::Click;
+        } else if (verb == "type") {
+            e.kind = Entry::Kind::Type;
+        } else if (verb == "toggle") {
+            e.kind = Entry::Kind::Toggle;
+        } else if (verb == "slide") {
+            e.kind = Entry::Kind::Slide;
+        } else {
+            return where + "unknown action '" + std::string(verb) + "' (click, type, toggle, slide)";
+        }
+        // A '#' ends the line, except in typed text, where it may be part of a password.
+        if (e.kind != Entry::Kind::Type)
+            if (const size_t hash = rest.find('#'); hash != std::string_view::npos) rest = rest.substr(0, hash);
+        e.name = std::string(Word(rest));
+        if (e.name.empty()) return where + "expected an object name";
+        if (e.kind == Entry::Kind::Type) {
+            // The text is the rest of the line after one separating space (it may be empty).
+            if (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+            if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
+            e.text = std::string(rest);
+        } else if (e.kind == Entry::Kind::Slide) {
+            const std::string valueText(Word(rest));
+            char* endp = nullptr;
+            e.value = std::strtof(valueText.c_str(), &endp);
+            if (valueText.empty() || *endp != '\0' || !std::isfinite(e.value))
+                return where + "bad slider value '" + valueText + "'";
+        }
+        if (e.kind != Entry::Kind::Type && !Trim(rest).empty())
+            return where + "unexpected '" + std::string(Trim(rest)) + "' after the name";
+        frames[frame].push_back(std::move(e));
+    }
+    frames_ = std::move(frames);
+    return {};
+}
+
+int UiScript::Apply(int64_t frame, engine::Engine& engine) const {
+    auto it = frames_.find(frame);
+    if (it == frames_.end()) return 0;
+    int done = 0;
+    for (const Entry& e : it->second) {
+        engine::GameObject* obj = engine.Find(e.name);
+        if (!obj) continue;
+        switch (e.kind) {
+            case Entry::Kind::Click:
+                if (auto* b = obj->GetComponent<engine::ui::Button>()) {
+                    b->OnPointerClick();
+                    ++done;
+                } else if (auto* t = obj->GetComponent<engine::ui::Toggle>(); t && t->interactable) {
+                    t->OnPointerClick();
+                    ++done;
+                }
+                break;
+            case Entry::Kind::Toggle:
+                if (auto* t = obj->GetComponent<engine::ui::Toggle>(); t && t->interactable) {
+                    t->OnPointerClick();
+                    ++done;
+                }
+                break;
+            case Entry::Kind::Type:
+                if (auto* f = obj->GetComponent<engine::ui::InputField>(); f && f->interactable) {
+                    f->SetText(e.text);
+                    ++done;
+                }
+                break;
+            case Entry::Kind::Slide:
+                if (auto* s = obj->GetComponent<engine::ui::Slider>(); s && s->interactable) {
+                    s->SetValue(e.value);
+                    ++done;
+                }
+                break;
+        }
+    }
+    return done;
+}
+
+}  // namespace runner

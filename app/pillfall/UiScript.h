@@ -1,0 +1,38 @@
+#pragma once
+// UI scripts for a headless run of the whole app: one entry a line,
+//   FRAME click NAME        press the button (or flip the toggle) of that name
+//   FRAME type NAME TEXT    put TEXT (the rest of the line) into the input field
+//   FRAME toggle NAME       flip the toggle
+//   FRAME slide NAME VALUE  move the slider to VALUE
+// '#' starts a comment (in typed text it is part of the text). Frames count from 1, the app's first frame. The
+// object is looked up among active objects only, and a widget that is not
+// interactable ignores the entry, as it would a person.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+
+namespace runner {
+
+class UiScript {
+public:
+    // Returns an error text, empty when the script is good; on error the old script stays.
+    std::string Parse(std::string_view text);
+    // Carries out the entries of a frame; returns how many found their widget.
+    int Apply(int64_t frame, engine::Engine& engine) const;
+
+    struct Entry {
+        enum class Kind { Click, Type, Toggle, Slide } kind;
+        std::string name;
+        std::string text;
+        float value = 0;
+    };
+
+private:
+    std::map<int64_t, std::vector<Entry>> frames_;
+};
+
+}  // namespace runner
