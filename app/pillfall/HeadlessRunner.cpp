@@ -2,6 +2,7 @@
 
 #include "Scenes/GameLevelScene.h"
 #include "Scenes/LevelScreen.h"
+#include "Scenes/OnlineSetup.h"
 #include "Scripts/level_screen/InGameUIManager.h"
 #include "Scripts/playfield/GameFieldController.h"
 #include "app/pillfall/Autoplayer.h"
@@ -30,8 +31,9 @@ int64_t PrepareLevel(engine::Engine& engine, const LevelOptions& level,
                      std::shared_ptr<const Scenes::GameResources> resources) {
     engine.SeedRandom(level.seed);
     if (!resources) resources = Scenes::LoadResources(Scenes::ResourceOptions::Headless());
-    Scenes::RegisterScenes(engine, std::move(resources));
+    Scenes::RegisterScenes(engine, resources);
     Scenes::CreateLevelSettings(engine, level.level, level.speed, level.sixColours);
+    if (level.online) Scenes::CreateOnlineManager(engine, *resources);
     if (level.curtainCover) Scenes::BuildCurtain(engine, Scenes::CurtainStart::Closed);
     engine::GameObject& setup = engine.CreateObject("LevelSetup");
     engine.DontDestroyOnLoad(&setup);

@@ -16,6 +16,10 @@
 namespace runner {
 
 struct LevelOptions {
+    // The online controller comes with the level (a level launched straight
+    // away has no start scene to make it): it keeps the cloud copy in step
+    // and deletes the save of a lost level. Off for tests that need no data folder.
+    bool online = false;
     float level = 0;
     int speed = 1;
     bool sixColours = false;

@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--mute", f.mute, "Window: no sound device");
     app.add_flag("--start", f.start, "Headless: run the whole app from the start scene, as a launch does");
-    app.add_option("--ui", f.uiFile, "Headless with --start: a UI script (FRAME click|type|toggle|slide NAME ...)");
+    app.add_option("--ui", f.uiFile, "Headless: a UI script (FRAME click|type|toggle|slide NAME ...), frames from the first");
 
     try {
         app.parse(argc, argv);
@@ -112,7 +112,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pillfall: %s\n", e.what());
         return kUsageError;
     }
-    if (!f.uiFile.empty() && !f.start) return Fail("--ui needs --start");
     if (f.start && !f.layoutFile.empty()) return Fail("--layout is for a level run, not --start");
     f.directLevel = (f.headless && !f.start) || levelOpt->count() || speedOpt->count() || sixOpt->count() || seedOpt->count() ||
                     !f.layoutFile.empty() || !f.pillList.empty() || !f.inputFile.empty() || !f.recordFile.empty() ||
@@ -176,6 +175,7 @@ int main(int argc, char** argv) {
         ro.dataFolder = *folder;
     }
     auto resources = Scenes::LoadResources(ro);
+    levelOptions.online = !ro.dataFolder.empty();
 
     engine::Engine engine;
     runner::InputRecorder recorder;

@@ -10,6 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Scripts/persistence/SaveGame.h"
+#include "Scripts/persistence/SavedScore.h"
+
 namespace {
 
 struct Result {
@@ -118,12 +121,48 @@ TEST(Cli, TheWholeAppFromTheMenuIntoALevelAndBack) {
     EXPECT_TRUE(std::filesystem::exists(data / "SaveData_00000000000000000000"));
 }
 
-TEST(Cli, UiScriptNeedsTheStartAndBadLinesAreNamed) {
+TEST(Cli, BadUiScriptLinesAreNamed) {
     const std::string bad = TempFile("badui.txt", "10 click\n");
-    const Result noStart = RunGame("--headless --ui " + bad);
-    EXPECT_EQ(noStart.code, 2);
-    EXPECT_NE(noStart.out.find("--ui needs --start"), std::string::npos);
     const Result r = RunGame("--headless --start --ui " + bad);
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.out.find("ui script line 1: expected an object name"), std::string::npos) << r.out;
+}
+
+namespace {
+std::string Layout(const std::string& bottomRowsTopFirst) {
+    std::string text;
+    const size_t rows = static_cast<size_t>(std::count(bottomRowsTopFirst.begin(), bottomRowsTopFirst.end(), '\n'));
+    for (size_t i = rows; i < 16; ++i) text += "........\n";
+    return text + bottomRowsTopFirst;
+}
+}  // namespace
+
+TEST(Cli, AClearedLevelSavesTheNextAndALostOneDeletesTheSave) {
+    const auto data = std::filesystem::temp_directory_path() / "pillfall-cli-saves";
+    std::filesystem::remove_all(data);
+    const auto save = data / "SaveData_00000000000000000000";
+    const std::string win = TempFile("win.txt", Layout("...r....\n...r....\n...r....\n"));
+    // The first pill clears the level (frame 850); the player then takes the next level.
+    const std::string next = TempFile("next.txt", "900 click NextLevelButton\n");
+    const Result cleared = RunGame("--headless --layout " + win + " --pills RB --data-dir " + data.string() +
+                                   " --ui " + next + " --frames 1400");
+    ASSERT_EQ(cleared.code, 0) << cleared.out;
+    const auto s = nlohmann::json::parse(cleared.out);
+    EXPECT_EQ(s["level"], 1.0);  // the next level is being played
+    EXPECT_EQ(s["score"], 930);
+    std::ifstream in(save);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto record = SaveGame::FromSaveText(text, "MintHarbor");
+    ASSERT_TRUE(record.ok());
+    ASSERT_TRUE(record.value().has_value());
+    EXPECT_EQ(record.value()->VirusLevel, 1);
+    EXPECT_EQ(record.value()->SpeedLevel, 1);
+    EXPECT_EQ(SavedScore::Decrypt(record.value()->Score, "MintHarbor").value(), 930);
+
+    // A pill that cannot enter ends the game: the save goes.
+    const std::string lose = TempFile("lose.txt", Layout("...y....\n").replace(0, 9, "...y....\n"));
+    const Result lost = RunGame("--headless --layout " + lose + " --data-dir " + data.string() + " --until-end");
+    ASSERT_EQ(lost.code, 0) << lost.out;
+    EXPECT_TRUE(nlohmann::json::parse(lost.out)["failed"]);
+    EXPECT_FALSE(std::filesystem::exists(save));
 }
