@@ -1,10 +1,41 @@
 #include "platform/engine/ui/EventSystem.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/ui/Graphic.h"
+#include "platform/engine/ui/InputField.h"
+#include "platform/engine/ui/Slider.h"
 
 namespace engine::ui {
 namespace {
+
+struct Way {
+    Key key;
+    const char* button;
+    MoveDirection direction;
+};
+constexpr Way kWays[] = {{Key::Up, "NavUp", MoveDirection::Up},
+                         {Key::Down, "NavDown", MoveDirection::Down},
+                         {Key::Left, "NavLeft", MoveDirection::Left},
+                         {Key::Right, "NavRight", MoveDirection::Right}};
+
+// Held arrow keys repeat at the device's rate, so a long list scrolls by holding.
+std::optional<MoveDirection> MoveAsked(const Input& in) {
+    for (const Way& w : kWays)
+        if (in.GetKeyRepeat(w.key) || in.GetButtonDown(w.button)) return w.direction;
+    return std::nullopt;
+}
+
+bool SubmitAsked(const Input& in) {
+    return in.GetKeyDown(Key::Return) || in.GetKeyDown(Key::Space) || in.GetButtonDown("Submit");
+}
+
+void StepSlider(Slider& slider, MoveDirection direction) {
+    const float step = slider.wholeNumbers() ? 1.0f : (slider.maxValue() - slider.minValue()) / 10;
+    slider.SetValue(slider.value() + (direction == MoveDirection::Right ? step : -step));
+}
 
 bool TakesPointer(const GameObject& obj) {
     for (const auto& c : obj.components()) {
@@ -67,16 +98,44 @@ void EventSystem::SetSelected(Selectable* s) {
     if (s && selected_.get() == s) s->OnSelect();
 }
 
+void EventSystem::SetFocused(Selectable* s) {
+    Selectable* old = focused_.get();
+    if (old == s) return;
+    focused_ = s;
+    if (old) old->SetFocus(false);
+    if (s) s->SetFocus(true);
+}
+
+bool EventSystem::NavigationActive() const {
+    switch (navigation) {
+        case Navigation::Always: return true;
+        case Navigation::WhilePaused: return engine().timeScale() == 0;
+        case Navigation::Off: return false;
+    }
+    return false;
+}
+
+bool EventSystem::TypingIntoField() const {
+    const auto* field = dynamic_cast<const InputField*>(selected_.get());
+    return field && field->isFocused();
+}
+
 void EventSystem::SetHovered(Selectable* s) {
     Selectable* old = hovered_.get();
     if (old == s) return;
     hovered_ = s;
     if (old) old->OnPointerExit();
     if (s) s->OnPointerEnter();
+    if (s && focused_ && !s->holdsUnderPointer()) SetFocused(s);
 }
 
 void EventSystem::Update() {
-    if (!IsWorking()) return;
+    if (!IsWorking()) {
+        SetFocused(nullptr);
+        return;
+    }
+    // Read before the field's own update: the Return that ends an edit must not also act on the focus.
+    const bool typing = TypingIntoField();
     if (Selectable* s = selected_.get()) {
         if (s->isActiveAndEnabled())
             s->OnUpdateSelected();
@@ -100,9 +159,47 @@ void EventSystem::Update() {
     // Let go on a release, and also when the pointer went away without one
     // (the window lost focus): a held control must not stay held.
     if (pressed_ && (pointer.released || !pointer.down)) Release(over);
+
+    if (!NavigationActive())
+        SetFocused(nullptr);
+    else if (!typing)
+        Navigate(nodes);
+}
+
+void EventSystem::Navigate(const std::vector<UiNode>& nodes) {
+    const Input& in = engine().input();
+    const std::optional<MoveDirection> move = MoveAsked(in);
+    if (!focused_ && !move) return;
+    const std::vector<FocusTarget> targets = FocusTargets(nodes);
+    const auto here = std::find_if(targets.begin(), targets.end(),
+                                   [this](const FocusTarget& t) { return t.selectable == focused_.get(); });
+    // Nothing focused yet, or the focus went out of reach (its screen closed, a dialog
+    // opened over it): the first button in reach takes it, and this frame's keys do nothing more.
+    if (here == targets.end()) {
+        SetFocused(FirstFocusTarget(targets));
+        return;
+    }
+    if (!move) {
+        if (SubmitAsked(in)) Submit(*here->selectable);
+        return;
+    }
+    auto* slider = dynamic_cast<Slider*>(here->selectable);
+    if (slider && (*move == MoveDirection::Left || *move == MoveDirection::Right)) {
+        StepSlider(*slider, *move);
+        return;
+    }
+    if (Selectable* next = NextFocusTarget(targets, *here, *move)) SetFocused(next);
+}
+
+// What a click does: the widget becomes the selected one (an input field starts taking the typing), then clicks.
+void EventSystem::Submit(Selectable& target) {
+    Ref<Selectable> keep(&target);
+    SetSelected(&target);
+    if (Selectable* t = keep.get()) t->OnPointerClick();
 }
 
 void EventSystem::PointerDown(Selectable* target, const UiHit& hit) {
+    SetFocused(nullptr);
     SetSelected(target);
     if (!target) return;
     pressed_ = target;

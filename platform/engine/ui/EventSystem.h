@@ -15,15 +15,35 @@
 //   drag), except for controls that hold only under the pointer (the touch
 //   pad), which let go when it slides off and take over when it slides on;
 // - a press on anything else, or on nothing, ends the keyboard focus.
+//
+// Navigation (see FocusSearch.h for where the focus may go): the arrow keys,
+// or the virtual buttons "NavUp", "NavDown", "NavLeft", "NavRight" (the
+// gamepad), move a focus between widgets; the first arrow with nothing
+// focused focuses the first button, and so does every frame in which the
+// focused widget went out of reach (its screen closed, a dialog opened over
+// it), so the focus follows the player into a dialog and back. Return, Space or the virtual button
+// "Submit" act on the focused widget as a click does (a button clicks, a
+// toggle flips, an input field starts taking the typing, which then has the
+// keys to itself until Return or Escape). Left and right on a slider step
+// its value instead: by one for whole numbers, else a tenth of its range.
+// A pointer press drops the focus; the pointer moving onto a widget while
+// there is a focus takes the focus along.
+//
+// `navigation` says when the arrows belong to the menus: Always, Off, or
+// WhilePaused (only while the time scale is 0), for a scene whose game
+// plays on the same keys.
 #include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/ObjectRef.h"
 #include "platform/engine/Singleton.h"
 #include "platform/engine/ui/CanvasWalk.h"
+#include "platform/engine/ui/FocusSearch.h"
 #include "platform/engine/ui/Selectable.h"
 
 namespace engine::ui {
+
+enum class Navigation { Off, Always, WhilePaused };
 
 struct UiHit {
     GameObject* object = nullptr;     // the graphic that took the pointer
@@ -37,13 +57,21 @@ public:
 
     EventSystem() { needsStart_ = false; }
 
+    Navigation navigation = Navigation::Off;
+
     void Awake() override;
     void Update() override;
+    void OnDestroy() override { SetFocused(nullptr); }
 
     Selectable* selected() const { return selected_.get(); }
     Selectable* hovered() const { return hovered_.get(); }
     Selectable* pressed() const { return pressed_.get(); }
     void SetSelected(Selectable* s);
+    // The keyboard or gamepad focus (null when none).
+    Selectable* focused() const { return focused_.get(); }
+    void SetFocused(Selectable* s);
+    // Whether the arrows move the focus now.
+    bool NavigationActive() const;
 
     // What the pointer would hit at a canvas point.
     static UiHit Raycast(const std::vector<UiNode>& nodes, float x, float y);
@@ -57,10 +85,14 @@ private:
     void SlideHold(Selectable* over, const UiHit& hit);
     PointerEvent EventFor(const Rect& rect) const;
     Rect RectOf(const std::vector<UiNode>& nodes, const Selectable& s) const;
+    void Navigate(const std::vector<UiNode>& nodes);
+    void Submit(Selectable& target);
+    bool TypingIntoField() const;
 
     Ref<Selectable> selected_;
     Ref<Selectable> hovered_;
     Ref<Selectable> pressed_;
+    Ref<Selectable> focused_;
 };
 
 }  // namespace engine::ui

@@ -5,7 +5,7 @@ namespace engine::ui {
 SelectionState Selectable::currentState() const {
     if (!interactable) return SelectionState::Disabled;
     if (pointerDown_ && pointerInside_) return SelectionState::Pressed;
-    if (pointerInside_) return SelectionState::Hovered;
+    if (pointerInside_ || focused_) return SelectionState::Hovered;
     return SelectionState::Normal;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 // The base of every widget the player can press: its interactable switch,
-// its four looks, and the pointer hooks the EventSystem calls.
+// its four looks, the pointer hooks the EventSystem calls, and whether it
+// holds the keyboard or gamepad focus.
 //
 // The looks go to `targetGraphic` (an image on this object or a child): a
 // colour tint per state, and optionally a sprite per state. The look is
 // refreshed every frame, so setting `interactable` from code shows at once
-// in the next drawn frame.
+// in the next drawn frame. The focused widget wears the hovered look (the
+// front end draws a ring around it too), so a player on the arrows sees
+// where Return will go.
 #include <string>
 
 #include "platform/engine/Component.h"
@@ -48,6 +51,7 @@ public:
     SelectionState currentState() const;
     bool isPointerInside() const { return pointerInside_; }
     bool isPointerDown() const { return pointerDown_; }
+    bool hasFocus() const { return focused_; }
 
     // Called every frame while the object is active; keeps the look current.
     void Update() override { ApplyLook(); }
@@ -69,10 +73,13 @@ public:
     // A control held while the pointer is over it, which lets go when the
     // pointer slides off and takes over when it slides on (the touch pad).
     virtual bool holdsUnderPointer() const { return false; }
+    // Set by the EventSystem as the arrows move the focus on and off it.
+    void SetFocus(bool on) { focused_ = on; }
 
 private:
     bool pointerInside_ = false;
     bool pointerDown_ = false;
+    bool focused_ = false;
 };
 
 }  // namespace engine::ui
