@@ -11,6 +11,7 @@
 
 #include "Scenes/GameLevelScene.h"
 #include "Scenes/GameResources.h"
+#include "Scripts/online/FirebaseManager.h"
 #include "app/pillfall/HeadlessRunner.h"
 #include "app/pillfall/LevelState.h"
 #include "app/pillfall/UiScript.h"
@@ -85,7 +86,8 @@ int main(int argc, char** argv) {
     auto* sixOpt = app.add_flag("--six-colours", f.six, "Six virus colours");
     auto* seedOpt = app.add_option("--seed", f.seed, "Seed of the random source (same seed and flags, same game)");
     app.add_option("--layout", f.layoutFile, "A set playfield instead of the random viruses");
-    app.add_option("--frames", f.frames, "Frames to run (with --until-end: the upper bound)")
+    app.add_option("--frames", f.frames,
+                   "Frames to run (with --until-end: the upper bound; with --screenshot: the frame to save)")
         ->check(CLI::NonNegativeNumber);
     app.add_option("--dt", f.dt, "Fixed time step in seconds")->check(CLI::Range(0.0001, 1.0));
     app.add_option("--state-out", f.stateOut, "Write the final state to this file instead of standard output");
@@ -97,9 +99,10 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", f.dataDir, "Folder for saves and preferences (default: the per-user data folder)");
     app.add_option("--settings", f.settingsFile, "Settings file (JSON)");
     app.add_option("--cloud", f.cloud, "Cloud service: embedded (default), off, or an http(s) address");
-    app.add_option("--screenshot", f.screenshot, "Window: save a PNG of the window and quit");
-    app.add_option("--screenshot-frames", f.screenshotFrames, "Window: frames to run before the screenshot")
-        ->check(CLI::NonNegativeNumber);
+    app.add_option("--screenshot", f.screenshot, "Window: save a PNG of frame --frames (default: the first) and quit");
+    // The older spelling of --frames for a screenshot; kept for scripts that use it.
+    auto* screenshotFramesOpt =
+        app.add_option("--screenshot-frames", f.screenshotFrames)->check(CLI::NonNegativeNumber)->group("");
     app.add_flag("--mute", f.mute, "Window: no sound device");
     app.add_flag("--start", f.start, "Headless: run the whole app from the start scene, as a launch does");
     app.add_option("--ui", f.uiFile, "Headless: a UI script (FRAME click|type|toggle|slide NAME ...), frames from the first");
@@ -219,7 +222,8 @@ int main(int argc, char** argv) {
             if (opened.device) {
                 device = std::move(opened.device);
             } else {
-                engine::Debug::LogWarning("no sound: " + opened.error);
+                engine::Debug::LogWarning("no sound: no audio device could be opened (" + opened.error +
+                                          "); playing silent, connect one or pass --mute");
             }
         }
         if (!device) device = std::make_unique<engine::NullAudioDevice>(*resources->mixer);
@@ -228,11 +232,21 @@ int main(int argc, char** argv) {
         wo.atlas = resources->atlas.get();
         wo.audio = device.get();
         wo.beforeStep = [&driver](engine::Engine& e) { driver.BeforeStep(e); };
+        // Players' photos, decoded by the online controller.
+        wo.extraSprites = [](std::string_view name) -> const engine::Image* {
+            const FirebaseManager* online = FirebaseManager::_instance.get();
+            return online ? online->PhotoImage(name) : nullptr;
+        };
         // Scripted, recorded or bot play steps exactly, so that it replays headless frame for frame.
-        if (run.script || run.recorder || run.autoplay) wo.fixedStepSeconds = f.dt;
+        // A screenshot of frame N shows the same game time on every machine.
+        if (run.script || run.recorder || run.autoplay || !f.screenshot.empty()) wo.fixedStepSeconds = f.dt;
         wo.screenshotPath = f.screenshot;
-        wo.screenshotFrames = f.screenshotFrames;
-        if (f.frames >= 0) wo.maxFrames = static_cast<int>(f.frames);
+        if (!f.screenshot.empty() && !screenshotFramesOpt->count() && f.frames >= 0) {
+            wo.screenshotFrames = static_cast<int>(f.frames);
+        } else {
+            wo.screenshotFrames = f.screenshotFrames;
+            if (f.frames >= 0) wo.maxFrames = static_cast<int>(f.frames);
+        }
         status = sdl::RunWindowed(engine, wo);
     }
 

@@ -3,17 +3,37 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cstring>
+
 namespace sdl {
+namespace {
+
+constexpr const char* kNoDisplayAdvice = "; run it on a desktop, under xvfb-run, or with SDL_VIDEODRIVER=offscreen";
+
+// With no display to open, SDL falls back to a driver that shows nothing; a
+// window nobody can see is only wanted when it was asked for by name.
+bool FellBackToInvisibleDriver() {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked && *asked) return false;
+    const char* got = SDL_GetCurrentVideoDriver();
+    return got && (std::strcmp(got, "offscreen") == 0 || std::strcmp(got, "dummy") == 0);
+}
+
+}  // namespace
 
 SdlLibrary::OpenResult SdlLibrary::Open(bool withVideo) {
     const unsigned flags = withVideo ? SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS : SDL_INIT_EVENTS;
     if (withVideo) SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     if (SDL_InitSubSystem(flags) != 0) {
         const std::string why = SDL_GetError();
-        if (withVideo)
-            return {nullptr, "no display: SDL could not start video (" + why +
-                                 "); run it on a desktop, under xvfb-run, or with SDL_VIDEODRIVER=offscreen"};
+        if (withVideo) return {nullptr, "no display: SDL could not start video (" + why + ")" + kNoDisplayAdvice};
         return {nullptr, "SDL could not start (" + why + ")"};
+    }
+    if (withVideo && FellBackToInvisibleDriver()) {
+        const std::string got = SDL_GetCurrentVideoDriver();
+        SDL_QuitSubSystem(flags);
+        return {nullptr, "no display: no X11 or Wayland display to open (SDL fell back to its " + got + " driver)" +
+                             kNoDisplayAdvice};
     }
     if (TTF_Init() != 0) {
         const std::string why = TTF_GetError();

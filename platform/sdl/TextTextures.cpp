@@ -18,7 +18,7 @@ TextTextures::OpenResult TextTextures::Open(SDL_Renderer& renderer, std::string 
     for (const std::string* path : {&regularPath, &boldPath}) {
         if (!OpenFont(*path, 16))
             return {nullptr, "no font: cannot open " + *path + " (" + TTF_GetError() +
-                                 "); install fonts-dejavu-core or pass another font"};
+                                 "); install it with: apt-get install fonts-dejavu-core"};
     }
     return {std::unique_ptr<TextTextures>(new TextTextures(renderer, std::move(regularPath), std::move(boldPath))), {}};
 }
