@@ -21,6 +21,7 @@ FrontEnd::OpenResult FrontEnd::Open(const WindowOptions& options) {
     auto scene = SceneRenderer::Open(fe->window_->renderer(), *atlas, options.fontPath, options.boldFontPath);
     if (!scene.renderer) return {nullptr, scene.error};
     fe->scene_ = std::move(scene.renderer);
+    if (options.extraSprites) fe->scene_->sprites().SetFallback(options.extraSprites);
     SDL_StartTextInput();
     return {std::move(fe), {}};
 }

@@ -8,7 +8,8 @@
 //      tinted, and showing its object's Animator frame when there is one;
 //   3. the canvases in sort order, each widget in hierarchy order: images
 //      (sprite, nine-slice, plain colour or an effect), texts, the caret of
-//      a focused input field.
+//      a focused input field, a ring around the widget with the keyboard
+//      or gamepad focus.
 #include <SDL.h>
 
 #include <memory>
@@ -46,6 +47,7 @@ public:
     void Draw(const engine::Engine& engine, const Viewport& viewport);
 
     ImageEffects& effects() { return effects_; }
+    SpriteTextures& sprites() { return sprites_; }
     TextTextures& texts() { return *texts_; }
 
 private:
@@ -59,6 +61,7 @@ private:
     void DrawText(const engine::ui::Text& text, const engine::ui::Rect& rect, const engine::ui::InputField* field);
     void DrawNineSlice(const SpriteTexture& tex, const SDL_FRect& dst, int border);
     void FillRect(const engine::ui::Rect& pixels, const engine::Color& color);
+    void DrawFocusRing(const engine::ui::Rect& rect);
 
     SDL_Renderer& renderer_;
     SpriteTextures sprites_;

@@ -21,6 +21,7 @@ SpriteTexture SpriteTextures::Get(std::string_view name) {
         return {it->second.texture.get(), it->second.width, it->second.height};
     if (missing_.find(name) != missing_.end()) return {};
     const engine::Image* image = atlas_.Sprite(name);
+    if (!image && fallback_) image = fallback_(name);
     TexturePtr texture = image ? Upload(renderer_, *image) : nullptr;
     if (!texture) {
         engine::Debug::LogWarning("no sprite named '" + std::string(name) + "' in the atlas; it is not drawn");

@@ -3,6 +3,7 @@
 // and kept by name. An unknown name draws nothing and is reported once.
 #include <SDL.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -25,6 +26,11 @@ public:
     // Null texture for an empty or unknown name.
     SpriteTexture Get(std::string_view name);
 
+    // Pictures made while the game runs (a player's photo), asked for names
+    // the atlas lacks. Names must be unique to their picture: textures are kept by name.
+    using Fallback = std::function<const engine::Image*(std::string_view name)>;
+    void SetFallback(Fallback fallback) { fallback_ = std::move(fallback); }
+
     // An engine image as a texture (straight alpha, linear filtering).
     static TexturePtr Upload(SDL_Renderer& renderer, const engine::Image& image);
 
@@ -35,6 +41,7 @@ private:
     };
     SDL_Renderer& renderer_;
     const Assets::SpriteAtlas& atlas_;
+    Fallback fallback_;
     std::map<std::string, Entry, std::less<>> textures_;
     std::set<std::string, std::less<>> missing_;
 };

@@ -3,6 +3,7 @@
 // app's flags fill in the rest.
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace Assets {
 class SpriteAtlas;
@@ -10,6 +11,7 @@ class SpriteAtlas;
 namespace engine {
 class AudioDevice;
 class Engine;
+struct Image;
 }
 
 namespace sdl {
@@ -40,6 +42,8 @@ struct WindowOptions {
     const Assets::SpriteAtlas* atlas = nullptr;
     // Borrowed; pumped after every step when set.
     engine::AudioDevice* audio = nullptr;
+    // Pictures made at run time, for sprite names the atlas lacks (see SpriteTextures).
+    std::function<const engine::Image*(std::string_view name)> extraSprites;
     // Runs after the frame's events are in and before the frame is stepped
     // (an input script, the built-in player, a recorder).
     std::function<void(engine::Engine&)> beforeStep;
