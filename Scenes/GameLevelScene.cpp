@@ -67,7 +67,7 @@ void BuildCamera(engine::Engine& engine) {
     c.orthographicSize = 12;
     c.backgroundColor = engine::Color::Rgba8(18, 20, 38);
     cam.transform().localPosition = {0, 0.5f, 0};
-    engine.CreateObject("EventSystem").AddComponent<engine::ui::EventSystem>();
+    engine.CreateObject("EventSystem").AddComponent<engine::ui::EventSystem>().navigation = engine::ui::Navigation::WhilePaused;
 }
 
 void RegisterScenes(engine::Engine& engine, std::shared_ptr<const GameResources> resources) {

@@ -584,7 +584,7 @@ void BuildStartScene(engine::Engine& e, const GameResources& resources, const St
     auto& camera = cam.AddComponent<engine::Camera>();
     camera.orthographicSize = 12;
     camera.backgroundColor = Color::Rgba8(38, 18, 70);
-    e.CreateObject("EventSystem").AddComponent<ui::EventSystem>();
+    e.CreateObject("EventSystem").AddComponent<ui::EventSystem>().navigation = ui::Navigation::Always;
     BuildControllers(e, resources, hooks);
 
     GameObject& canvas = e.CreateObject("Canvas");

@@ -7,6 +7,12 @@ namespace sdl {
 namespace {
 
 constexpr float kStickDeadZone = 0.35f;
+// The stick must lean further to move a menu's focus than to move the pill,
+// so a loose stick does not wander through a menu.
+constexpr float kNavThreshold = 0.6f;
+constexpr Uint64 kNavRepeatDelayMs = 400;
+constexpr Uint64 kNavRepeatIntervalMs = 120;
+constexpr std::array<const char*, 4> kNavButtons{"NavUp", "NavDown", "NavLeft", "NavRight"};
 // SDL marks mouse events it makes up from touches with this id; touches come in on their own.
 constexpr Uint32 kTouchMouseId = 0xFFFFFFFFu;
 
@@ -45,6 +51,16 @@ void InputTranslator::BeginFrame(engine::Input& input) {
     if (clearPointer_) {
         input.ClearPointer();
         clearPointer_ = false;
+    }
+    RepeatPadNavigation(input);
+}
+
+void InputTranslator::RepeatPadNavigation(engine::Input& input) {
+    const Uint64 now = SDL_GetTicks64();
+    for (size_t i = 0; i < kNavButtons.size(); ++i) {
+        if (!navHeld_[i] || now < navRepeatAt_[i]) continue;
+        input.PressButton(kNavButtons[i]);
+        navRepeatAt_[i] = now + kNavRepeatIntervalMs;
     }
 }
 
@@ -97,6 +113,8 @@ bool InputTranslator::Handle(const SDL_Event& event, engine::Input& input, const
                 input.Reset();
                 mouseDown_ = fingerDown_ = false;
                 lastHorizontal_ = lastVertical_ = 0;
+                padEscape_ = false;
+                navHeld_.fill(false);
             } else if (event.window.event == SDL_WINDOWEVENT_LEAVE && !mouseDown_ && !fingerDown_) {
                 input.ClearPointer();
             }
@@ -128,6 +146,7 @@ void InputTranslator::HandleController(const SDL_Event& event, engine::Input& in
         case SDL_CONTROLLERDEVICEREMOVED:
             pads_.erase(event.cdevice.which);
             UpdatePadAxes(input);
+            UpdatePadEscape(input);
             return;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
@@ -140,8 +159,12 @@ void InputTranslator::HandleController(const SDL_Event& event, engine::Input& in
                 case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: pad.right = down; break;
                 case SDL_CONTROLLER_BUTTON_DPAD_UP: pad.up = down; break;
                 case SDL_CONTROLLER_BUTTON_DPAD_DOWN: pad.down = down; break;
-                case SDL_CONTROLLER_BUTTON_A: input.SetButton("Jump", down); return;
-                case SDL_CONTROLLER_BUTTON_START: input.SetKey(engine::Key::Escape, down); return;
+                case SDL_CONTROLLER_BUTTON_A:
+                    input.SetButton("Jump", down);
+                    input.SetButton("Submit", down);
+                    return;
+                case SDL_CONTROLLER_BUTTON_START: pad.start = down; UpdatePadEscape(input); return;
+                case SDL_CONTROLLER_BUTTON_B: pad.east = down; UpdatePadEscape(input); return;
                 default: return;
             }
             UpdatePadAxes(input);
@@ -172,6 +195,27 @@ void InputTranslator::UpdatePadAxes(engine::Input& input) {
     if (v != lastVertical_) input.SetAxis("Vertical", v);
     lastHorizontal_ = h;
     lastVertical_ = v;
+    UpdatePadNavigation(input, h, v);
+}
+
+void InputTranslator::UpdatePadNavigation(engine::Input& input, float horizontal, float vertical) {
+    const std::array<bool, 4> held{vertical > kNavThreshold, vertical < -kNavThreshold, horizontal < -kNavThreshold,
+                                   horizontal > kNavThreshold};
+    const Uint64 now = SDL_GetTicks64();
+    for (size_t i = 0; i < held.size(); ++i) {
+        if (held[i] == navHeld_[i]) continue;
+        navHeld_[i] = held[i];
+        input.SetButton(kNavButtons[i], held[i]);
+        navRepeatAt_[i] = now + kNavRepeatDelayMs;
+    }
+}
+
+// Either pad's start or east button holds Escape; written only on a change, so the keyboard's Escape is left alone.
+void InputTranslator::UpdatePadEscape(engine::Input& input) {
+    bool held = false;
+    for (const auto& [id, pad] : pads_) held = held || pad.start || pad.east;
+    if (held != padEscape_) input.SetKey(engine::Key::Escape, held);
+    padEscape_ = held;
 }
 
 }  // namespace sdl

@@ -6,10 +6,15 @@
 //   touch     the first finger down as the pointer (others are ignored),
 //             let go of one frame after it lifts;
 //   gamepad   d-pad or left stick to "Horizontal"/"Vertical" (down is
-//             below 0), south button to "Jump", start to Escape.
+//             below 0) and, for the menus, to the buttons "NavUp",
+//             "NavDown", "NavLeft", "NavRight" (pressed again at a repeat
+//             rate while held); south button to "Jump" and "Submit" (the
+//             menus take it only while they have the keys); start or east
+//             button to Escape.
 // Window coordinates become canvas units through the letterbox.
 #include <SDL.h>
 
+#include <array>
 #include <map>
 
 #include "platform/engine/Input.h"
@@ -35,14 +40,22 @@ private:
     void HandleKey(const SDL_KeyboardEvent& e, engine::Input& input);
     void HandleController(const SDL_Event& event, engine::Input& input);
     void UpdatePadAxes(engine::Input& input);
+    void UpdatePadNavigation(engine::Input& input, float horizontal, float vertical);
+    void UpdatePadEscape(engine::Input& input);
+    void RepeatPadNavigation(engine::Input& input);
 
     struct Pad {
         ControllerPtr controller;
         bool left = false, right = false, up = false, down = false;
+        bool start = false, east = false;
         float stickX = 0, stickY = 0;
     };
     std::map<SDL_JoystickID, Pad> pads_;
     float lastHorizontal_ = 0, lastVertical_ = 0;
+    bool padEscape_ = false;
+    // Per direction (up, down, left, right): held, and when it is pressed again (SDL ticks).
+    std::array<bool, 4> navHeld_{};
+    std::array<Uint64, 4> navRepeatAt_{};
     bool clearPointer_ = false;
     bool mouseDown_ = false;
     bool fingerDown_ = false;

@@ -12,6 +12,7 @@
 #include "platform/engine/ui/CanvasWalk.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/InputField.h"
+#include "platform/engine/ui/Selectable.h"
 #include "platform/engine/ui/Text.h"
 
 namespace sdl {
@@ -35,6 +36,20 @@ engine::Vector3 LossyScale(const engine::GameObject& obj) {
         s.y *= p->transform().localScale.y;
     }
     return s;
+}
+
+// The ring around the widget that has the keyboard or gamepad focus: light,
+// a little outside the widget, so it reads over any button face.
+constexpr float kFocusRingGap = 3;
+constexpr float kFocusRingWidth = 3;
+const engine::Color kFocusRingColor{1.0f, 0.92f, 0.55f, 1};
+
+bool HasFocus(const engine::GameObject& obj) {
+    for (const auto& c : obj.components()) {
+        const auto* s = dynamic_cast<const engine::ui::Selectable*>(c.get());
+        if (s && s->enabled && s->hasFocus()) return true;
+    }
+    return false;
 }
 
 struct WorldItem {
@@ -146,7 +161,18 @@ void SceneRenderer::DrawCanvases(const engine::Engine& engine) {
                 DrawText(*text, node.rect, it == fieldOfText.end() ? nullptr : it->second);
             }
         }
+        if (HasFocus(*node.object)) DrawFocusRing(node.rect);
     }
+}
+
+void SceneRenderer::DrawFocusRing(const Rect& rect) {
+    const float g = kFocusRingGap, w = kFocusRingWidth;
+    const Rect outer{rect.x - g - w, rect.y - g - w, rect.width + 2 * (g + w), rect.height + 2 * (g + w)};
+    const Rect edges[] = {{outer.x, outer.y, outer.width, w},
+                          {outer.x, outer.bottom() - w, outer.width, w},
+                          {outer.x, outer.y + w, w, outer.height - 2 * w},
+                          {outer.right() - w, outer.y + w, w, outer.height - 2 * w}};
+    for (const Rect& edge : edges) FillRect(viewport_.ToPixels(edge), kFocusRingColor);
 }
 
 void SceneRenderer::DrawImage(const engine::ui::Image& image, const Rect& rect) {
