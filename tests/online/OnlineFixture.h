@@ -120,10 +120,14 @@ protected:
         }
     }
     // Frames until `done` holds (at most about 30 s of frames).
+    // Steps frames until `done` holds. Frames are cheap and the service works
+    // on its own threads (slower still under the sanitizers), so an idle frame
+    // gives them a moment before the next one.
     bool RunUntil(const std::function<bool()>& done, int maxFrames = 6000) {
         for (int i = 0; i < maxFrames; ++i) {
             if (done()) return true;
             Step();
+            if (engine_->mainThread().Empty()) std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
         return done();
     }

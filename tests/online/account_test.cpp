@@ -74,7 +74,14 @@ TEST_F(Account, ChangesShowOneMessagePerOutcome) {
         }
     }
     // The name change shows the new name; the sign-in profile keeps its own.
-    EXPECT_EQ(Text(ui_->usernameField), "Neu");
+    // (Once more with nothing else in flight: a reply to an earlier case may
+    // still be on its way, and under the sanitizers it often is.)
+    Settle();
+    CloseDialogs();
+    SetRecord(uid_, {{"username", "Newt"}, {"LastUpdateDate", "01/01/2000 00:00:00"}});
+    online().ChangeUsernameStart("Neu");
+    ASSERT_TRUE(RunUntil([&] { return Shown(ui_->AccSetSuccessUI); }));
+    EXPECT_TRUE(RunUntil([&] { return Text(ui_->usernameField) == "Neu"; }, 2000)) << Text(ui_->usernameField);
     EXPECT_EQ(cloud().Auth().CurrentUser()->displayName, "Newt");
 }
 
