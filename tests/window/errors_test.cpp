@@ -1,0 +1,105 @@
+// What the player is told when the machine lacks a display, a sound device or
+// the font: one line each that names what is missing and what to do; only a
+// missing display or font stops the game.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "AppRun.h"
+#include "PngRead.h"
+#include "TempDir.h"
+#include "platform/sdl/FrontEnd.h"
+
+namespace windowtest {
+namespace {
+
+std::vector<std::string> LevelShot(const TempDir& dir) {
+    return {"--level", "0", "--seed", "2", "--cloud", "off", "--data-dir", dir / "data", "--screenshot", dir / "shot.png",
+            "--frames", "2"};
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const auto& l : lines) s += l + "\n";
+    return s;
+}
+
+}  // namespace
+
+TEST(MissingDisplay, StopsWithOneLineSayingWhatToDo) {
+    TempDir dir;
+    // No X11 or Wayland display and no driver named: SDL would fall back to an invisible window.
+    auto args = LevelShot(dir);
+    args.push_back("--mute");
+    const AppResult r = RunApp("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", args, dir.path());
+    EXPECT_EQ(r.exitCode, 1) << r.stderrText;
+    const auto lines = r.OwnLines();
+    ASSERT_EQ(lines.size(), 1u) << r.stderrText;
+    EXPECT_EQ(lines[0].rfind("pillfall: no display:", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("xvfb-run"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << lines[0];
+    EXPECT_FALSE(std::filesystem::exists(dir / "shot.png"));
+}
+
+TEST(MissingSoundDevice, WarnsOnceAndPlaysOnSilent) {
+    TempDir dir;
+    const AppResult r = RunApp("SDL_AUDIODRIVER=no-such-driver", LevelShot(dir), dir.path());
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    const auto lines = r.OwnLines();
+    ASSERT_EQ(lines.size(), 1u) << r.stderrText;
+    EXPECT_EQ(lines[0].rfind("warning: no sound:", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("--mute"), std::string::npos) << lines[0];
+    EXPECT_FALSE(ReadPng(dir / "shot.png").empty()) << "the game went on and drew its frame";
+}
+
+TEST(MissingSoundDevice, MuteAsksForNoneAndSaysNothing) {
+    TempDir dir;
+    auto args = LevelShot(dir);
+    args.push_back("--mute");
+    const AppResult r = RunApp("SDL_AUDIODRIVER=no-such-driver", args, dir.path());
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_EQ(Joined(r.OwnLines()), "");
+}
+
+TEST(MissingFont, TheFrontEndDoesNotOpenAndNamesTheFileAndThePackage) {
+    struct Case {
+        const char* name;
+        std::string regular, bold, missing;
+    };
+    const std::string regular = sdl::WindowOptions{}.fontPath, bold = sdl::WindowOptions{}.boldFontPath;
+    const Case cases[] = {
+        {"regular", "/no/such/Font.ttf", bold, "/no/such/Font.ttf"},
+        {"bold", regular, "/no/such/Bold.ttf", "/no/such/Bold.ttf"},
+        {"not a font", "/etc/hostname", bold, "/etc/hostname"},
+    };
+    for (const Case& c : cases) {
+        sdl::WindowOptions o;
+        o.width = 270;
+        o.height = 480;
+        o.vsync = false;
+        o.fontPath = c.regular;
+        o.boldFontPath = c.bold;
+        Assets::SpriteAtlas atlas;
+        o.atlas = &atlas;
+        const auto opened = sdl::FrontEnd::Open(o);
+        EXPECT_EQ(opened.frontEnd, nullptr) << c.name;
+        EXPECT_EQ(opened.error.rfind("no font:", 0), 0u) << c.name << ": " << opened.error;
+        EXPECT_NE(opened.error.find(c.missing), std::string::npos) << c.name << ": " << opened.error;
+        EXPECT_NE(opened.error.find("fonts-dejavu-core"), std::string::npos) << c.name << ": " << opened.error;
+        EXPECT_EQ(opened.error.find('\n'), std::string::npos) << c.name;
+    }
+}
+
+TEST(ScreenshotFile, ThatCannotBeWrittenFailsTheRun) {
+    TempDir dir;
+    auto args = LevelShot(dir);
+    args[9] = dir / "no-such-folder/shot.png";
+    args.push_back("--mute");
+    const AppResult r = RunApp("", args, dir.path());
+    EXPECT_EQ(r.exitCode, 1);
+    const auto lines = r.OwnLines();
+    ASSERT_EQ(lines.size(), 1u) << r.stderrText;
+    EXPECT_EQ(lines[0].rfind("pillfall: screenshot failed:", 0), 0u) << lines[0];
+}
+
+}  // namespace windowtest

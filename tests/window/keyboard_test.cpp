@@ -1,0 +1,79 @@
+// Keys pushed into SDL's queue reach the falling pill through the front
+// end's event loop: the arrows move it, space turns it, down drops it faster.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "WindowLevel.h"
+
+namespace windowtest {
+namespace {
+
+Cell First(const WindowLevel& w) { return w.field()._currentFirstHalfPillPositionInGrid; }
+Cell Second(const WindowLevel& w) { return w.field()._currentSecondHalfPillPositionInGrid; }
+
+// Presses a key for one frame, lets it go the next, and waits out the
+// sideways repeat (0.12 s) so that the next tap counts on its own.
+void Tap(WindowLevel& w, SDL_Keycode key) {
+    w.PushKey(key, true);
+    w.Frame();
+    w.PushKey(key, false);
+    w.Frames(9);
+}
+
+}  // namespace
+
+TEST(Keyboard, ArrowsMoveAndSpaceTurnsThePill) {
+    WindowLevel w;
+    PF_REQUIRE_WINDOW(w);
+    // The first pill is in the grid from frame 1; it may first step sideways
+    // after 0.12 s and holds its row for its first second.
+    w.Frames(10);
+    ASSERT_EQ(First(w), (Cell{3, 15}));
+    ASSERT_EQ(Second(w), (Cell{4, 15}));
+
+    Tap(w, SDLK_LEFT);
+    EXPECT_EQ(First(w), (Cell{2, 15}));
+    EXPECT_EQ(Second(w), (Cell{3, 15}));
+
+    Tap(w, SDLK_SPACE);  // lying on the top row, it turns up into the row above
+    EXPECT_EQ(First(w), (Cell{2, 16}));
+    EXPECT_EQ(Second(w), (Cell{2, 15}));
+
+    Tap(w, SDLK_RIGHT);
+    EXPECT_EQ(First(w), (Cell{3, 16}));
+    EXPECT_EQ(Second(w), (Cell{3, 15}));
+
+    Tap(w, SDLK_SPACE);  // standing, it lies down again
+    EXPECT_EQ(First(w).y, 15);
+    EXPECT_EQ(Second(w).y, 15);
+    EXPECT_EQ(std::abs(First(w).x - Second(w).x), 1);
+}
+
+TEST(Keyboard, KeysTheGameDoesNotUseChangeNothing) {
+    WindowLevel w;
+    PF_REQUIRE_WINDOW(w);
+    w.Frames(10);
+    for (SDL_Keycode key : {SDLK_a, SDLK_UP, SDLK_F1, SDLK_LSHIFT}) Tap(w, key);
+    EXPECT_EQ(First(w), (Cell{3, 15}));
+    EXPECT_EQ(Second(w), (Cell{4, 15}));
+    Tap(w, SDLK_RIGHT);  // while the keys that count still do
+    EXPECT_EQ(First(w), (Cell{4, 15}));
+}
+
+TEST(Keyboard, HeldDownDropsThePillFasterThanItFalls) {
+    WindowLevel w;
+    PF_REQUIRE_WINDOW(w);
+    w.Frames(70);  // past the first pill's hold
+    const int before = First(w).y;
+    w.Frames(30);
+    const int leftAlone = before - First(w).y;
+    w.PushKey(SDLK_DOWN, true);
+    w.Frames(30);
+    w.PushKey(SDLK_DOWN, false);
+    const int held = before - leftAlone - First(w).y;
+    EXPECT_LE(leftAlone, 1);
+    EXPECT_GE(held, 4) << "held down for half a second, the pill should drop several rows";
+}
+
+}  // namespace windowtest

@@ -1,0 +1,135 @@
+// `pillfall --screenshot FILE --frames N` as a player or a script runs it: the
+// PNG of frame N shows a small six-colour layout with every virus at its
+// cell's centre in its own colour, and the pill where the level has it then.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "AppRun.h"
+#include "ColourProbe.h"
+#include "PngRead.h"
+#include "TempDir.h"
+#include "WindowLevel.h"
+#include "app/pillfall/HeadlessRunner.h"
+#include "app/pillfall/LevelLayout.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/sdl/Viewport.h"
+
+namespace windowtest {
+namespace {
+
+struct Placed {
+    Cell cell;
+    int colour;  // 1 red, 2 blue, 3 yellow, 4 purple, 5 orange, 6 green
+};
+
+// One virus of each colour, two rows of three, away from the walls and from each other.
+const Placed kViruses[] = {{{1, 3}, 1}, {{3, 3}, 2}, {{5, 3}, 3}, {{2, 6}, 4}, {{4, 6}, 5}, {{6, 6}, 6}};
+const Cell kEmpty[] = {{0, 0}, {7, 0}, {3, 9}, {6, 12}, {1, 4}, {4, 5}};
+const char* kPills = "YB,RR";  // the first pill: a yellow half, then a blue one
+
+std::string SixColourLayout() {
+    std::vector<std::string> rows(16, "........");
+    const char codes[] = ".rbypog";
+    for (const Placed& v : kViruses) rows[static_cast<size_t>(15 - v.cell.y)][static_cast<size_t>(v.cell.x)] = codes[v.colour];
+    std::string text;
+    for (const std::string& r : rows) text += r + "\n";
+    return text;
+}
+
+// The same level stepped headless to frame N: where its cells sit on the
+// canvas and where its pill is then.
+struct Reference {
+    engine::Engine engine;
+    GameFieldController* field = nullptr;
+
+    explicit Reference(int frames) {
+        runner::LevelOptions o;
+        o.seed = 5;
+        o.sixColours = true;
+        o.layout = runner::ParseLayout(SixColourLayout(), 8, 16).pieces;
+        o.pills = runner::ParsePillList(kPills).pills;
+        runner::RunOptions run;
+        run.frames = frames;
+        run.framesBeforeLevel = runner::PrepareLevel(engine, o);
+        runner::RunLevel(engine, run);
+        field = engine.FindWithTag("GameField")->GetComponent<GameFieldController>();
+    }
+    // The cell's centre in canvas units (540 x 960, y down).
+    engine::Vector2 CanvasCentre(Cell c) const {
+        const engine::Camera* cam = engine::Camera::main(engine);
+        const float ppu = cam->PixelsPerUnit(engine::ui::Canvas::kHeight);
+        const engine::Vector3 at = field->CellCentre(c.x, c.y);
+        const engine::Vector3 eye = cam->gameObject().transform().position();
+        return {engine::ui::Canvas::kWidth / 2 + (at.x - eye.x) * ppu, engine::ui::Canvas::kHeight / 2 - (at.y - eye.y) * ppu};
+    }
+};
+
+class Screenshot : public ::testing::TestWithParam<int> {
+protected:
+    // Runs the app to frame `frames` and reads its PNG back.
+    engine::Image Take(int frames) {
+        const std::string layout = dir / "six.txt";
+        std::ofstream(layout) << SixColourLayout();
+        const std::string png = dir / "frame.png";
+        const AppResult r = RunApp("", {"--level", "0", "--seed", "5", "--six-colours", "--layout", layout, "--pills",
+                                        kPills, "--mute", "--cloud", "off", "--data-dir", dir / "data", "--screenshot", png,
+                                        "--frames", std::to_string(frames)},
+                                   dir.path());
+        EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+        std::string error;
+        engine::Image image = ReadPng(png, &error);
+        EXPECT_FALSE(image.empty()) << error << "\n" << r.stderrText;
+        return image;
+    }
+
+    TempDir dir;
+};
+
+}  // namespace
+
+TEST_P(Screenshot, ShowsEachVirusAtItsCellInItsColourAndThePillOfThatFrame) {
+    const int frames = GetParam();
+    const engine::Image shot = Take(frames);
+    ASSERT_FALSE(shot.empty());
+    const Reference ref(frames);
+    const ColourProbe probe(Assets::BuildSprites());
+    const sdl::Viewport view = sdl::Viewport::Fit(shot.width, shot.height, engine::ui::Canvas::kWidth, engine::ui::Canvas::kHeight);
+    // Half a cell around the centre: off by half a cell, a patch would show the neighbour's dark square.
+    const float side = 0.5f * static_cast<float>(Assets::kPixelsPerCell) * view.scale;
+    auto colourAt = [&](Cell c) {
+        const engine::Vector2 p = ref.CanvasCentre(c);
+        const engine::ui::Rect px = view.ToPixels({p.x, p.y, 0, 0});
+        return probe.At(shot, px.x, px.y, side);
+    };
+
+    for (const Placed& v : kViruses) {
+        const PatchColour seen = colourAt(v.cell);
+        EXPECT_EQ(seen.colour, v.colour) << "virus at (" << v.cell.x << "," << v.cell.y << "): hue " << seen.hue
+                                         << ", expected about " << probe.ReferenceHue(v.colour) << "; coloured share "
+                                         << seen.colouredShare;
+    }
+    for (Cell c : kEmpty) EXPECT_EQ(colourAt(c).colour, 0) << "empty cell (" << c.x << "," << c.y << ")";
+
+    const Cell first = ref.field->_currentFirstHalfPillPositionInGrid;
+    const Cell second = ref.field->_currentSecondHalfPillPositionInGrid;
+    EXPECT_EQ(colourAt(first).colour, 3) << "the pill's yellow half at (" << first.x << "," << first.y << ")";
+    EXPECT_EQ(colourAt(second).colour, 2) << "the pill's blue half at (" << second.x << "," << second.y << ")";
+}
+
+// Frame 3: the first pill waits at the top. Frame 150: past its hold, it has fallen.
+INSTANTIATE_TEST_SUITE_P(Frames, Screenshot, ::testing::Values(3, 150));
+
+TEST(ScreenshotFrames, TheOlderFlagStillPicksTheFrame) {
+    TempDir dir;
+    const std::string png = dir / "old.png";
+    const AppResult r = RunApp("", {"--level", "0", "--seed", "5", "--mute", "--cloud", "off", "--data-dir", dir / "data",
+                                    "--screenshot", png, "--screenshot-frames", "2"},
+                               dir.path());
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_FALSE(ReadPng(png).empty());
+}
+
+}  // namespace windowtest
