@@ -4,6 +4,7 @@
 #include "Scripts/online/FirebaseManager.h"
 #include "Scripts/online/OnlineMessages.h"
 #include "Scripts/online/OnlineSupport.h"
+#include "platform/services/AuthError.h"
 
 namespace {
 
@@ -39,6 +40,17 @@ void FirebaseManager::SendEmailStart(const std::string& email) { StartRoutine(Se
 // service would refuse the deletion only after the data are gone.
 void FirebaseManager::DeleteAccountStart() {
     if (!user || _isAutoLogin) return;
+    // The service refuses a deletion once the sign-in is older than five
+    // minutes; by then the record and the files would already be gone. Refuse
+    // it here first, with the service's own answer, and keep everything.
+    if (engine().realtime() - signedInAt_ > kRecentSignInSeconds) {
+        const auto stale = engine::Task<engine::Unit>::FromError(
+            {services::auth_error::kRequiresRecentLogin,
+             "This operation is sensitive and requires recent authentication. Log in again before retrying this "
+             "request."});
+        AccountWarning(FailureMessage(stale, OnlineMessages::kDeleteAccount));
+        return;
+    }
     StartRoutine(DeleteDatabaseRecord(user->UserId));
     StartRoutine(DeleteAccount());
 }

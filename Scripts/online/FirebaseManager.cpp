@@ -55,6 +55,8 @@ void FirebaseManager::AuthStateChanged() {
     if (!auth) return;
     const std::optional<services::AuthUser> current = auth->CurrentUser();
     if (!current) return;
+    // A new sign-in on this device starts the window in which the service allows a deletion.
+    if (!user || user->UserId != current->userId) signedInAt_ = engine().realtime();
     user = FromAuth(*current);
     _isFBUser = current->email.empty();
 }

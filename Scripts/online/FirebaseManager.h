@@ -74,6 +74,11 @@ public:
     std::optional<PhotoSprite> _tempUserPhoto;
     engine::SpriteId _userMissingPhotoSprite;
     bool _isFBUser = false;
+    // When the current user signed in on this device (real seconds), and how
+    // long the service accepts that sign-in for a deletion (a little less
+    // than its five minutes, for the round trip).
+    double signedInAt_ = 0;
+    static constexpr double kRecentSignInSeconds = 290;
     bool isConnected = true;
     bool _isAutoLogin = false;
     bool _isInDeleteSaveState = false;

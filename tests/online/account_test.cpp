@@ -146,8 +146,22 @@ TEST_F(Account, DeletionFailuresAndTheRestoredSessionRule) {
         EXPECT_EQ(AccountWarning(), c.message);
         EXPECT_TRUE(online().user);
     }
-    // A restored session asks for nothing and deletes nothing.
+    // A sign-in older than the service allows for a deletion: the service's
+    // answer at once, and the record and files stay (they would be gone before
+    // the service refused).
     SetRecord(uid_, {{"username", "Newt"}});
+    CloseDialogs();
+    online().signedInAt_ = engine_->realtime() - 600;
+    online().DeleteAccountStart();
+    ASSERT_TRUE(RunUntil([&] { return Shown(ui_->AccSetWarningUI); }));
+    EXPECT_EQ(AccountWarning(),
+              "Acoount deleting encountered an error: This operation is sensitive and requires recent "
+              "authentication. Log in again before retrying this request.");
+    Settle(0.1f);
+    EXPECT_TRUE(Record(uid_).Exists());
+    EXPECT_TRUE(online().user);
+    online().signedInAt_ = engine_->realtime();
+    // A restored session asks for nothing and deletes nothing.
     online()._isAutoLogin = true;
     online().DeleteAccountStart();
     Settle(0.1f);
