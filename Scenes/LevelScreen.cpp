@@ -11,6 +11,7 @@
 #include "Scripts/level_screen/CurtainsCanvasDontDestroyOnLoad.h"
 #include "Scripts/level_screen/CurtainsController.h"
 #include "Scripts/level_screen/InGameUIManager.h"
+#include "Scripts/level_screen/PauseKey.h"
 #include "Scripts/level_screen/VirusCounterLook.h"
 #include "Scripts/level_screen/VirusPackDontDestroyOnLoad.h"
 #include "platform/engine/ui/ControlPadAxis.h"
@@ -210,6 +211,7 @@ InGameUIManager& BuildLevelScreen(engine::Engine& engine, const GameResources& r
     BuildControls(b);
 
     auto& m = engine.CreateObject("InGameUIManager").AddComponent<InGameUIManager>();
+    engine.CreateObject("PauseKey").AddComponent<PauseKey>();
     SetDigits(m);
     m.preferences = resources.preferences;
     Wire(m, hud, dialogs);

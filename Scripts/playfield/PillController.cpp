@@ -30,6 +30,9 @@ void PillController::StartFreezeMethod() {
 void PillController::Update() {
     if (!_gameField) return;
     if (_curtains && _curtains->activeInHierarchy()) return;  // a scene transition covers the screen
+    // While the game is paused (a dialog or the settings panel), the keys
+    // belong to the menu: the pill must not move or turn behind it.
+    if (engine().timeScale() == 0) return;
 
     TrySideways();
     TryRotate();

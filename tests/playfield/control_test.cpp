@@ -200,3 +200,35 @@ TEST(Endings, TheCompleteDialogWaitsForEffectsAndShowsOnce) {
     lv.Run(60);
     EXPECT_TRUE(lv.state()["complete"]);
 }
+
+TEST(PillControl, APausedGameKeepsThePillStillWhateverIsPressed) {
+    Level lv(Bottom({"r......."}), "RB");
+    lv.Run(20);
+    lv.engine->SetTimeScale(0);  // a dialog or the settings panel is open
+    lv.Script("21-80 left\n30 rotate\n50 rotate\n");
+    lv.Run(60);
+    EXPECT_EQ(lv.state()["pill"], nlohmann::ordered_json::parse("[[3,15],[4,15]]"));
+    lv.engine->SetTimeScale(1);
+    lv.Script("81-90 left\n");
+    lv.Run(10);
+    EXPECT_LT(FirstCell(lv).x, 3);
+}
+
+TEST(PillControl, EscapeOpensAndClosesTheSettingsPanel) {
+    Level lv(Bottom({"r......."}), "RB");
+    lv.Run(5);
+    auto* ui = InGameUIManager::_instance.get();
+    ASSERT_NE(ui, nullptr);
+    const auto press = [&] {
+        lv.engine->input().SetKey(engine::Key::Escape, true);
+        lv.Run(1);
+        lv.engine->input().SetKey(engine::Key::Escape, false);
+        lv.Run(1);
+    };
+    press();
+    EXPECT_TRUE(ui->SettingsUI->activeSelf());
+    EXPECT_EQ(lv.engine->timeScale(), 0.0f);
+    press();
+    EXPECT_FALSE(ui->SettingsUI->activeSelf());
+    EXPECT_EQ(lv.engine->timeScale(), 1.0f);
+}
