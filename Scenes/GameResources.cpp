@@ -22,6 +22,7 @@ std::shared_ptr<const GameResources> LoadResources(const ResourceOptions& option
     auto r = std::make_shared<GameResources>();
     const engine::LogSink log = engine::DebugLogSink();
     r->settings = options.settings;
+    r->servicesInline = options.servicesInline;
     r->files = std::make_shared<engine::Files>(log);
     r->dataFolder = options.dataFolder;
     if (r->dataFolder.empty()) {

@@ -32,6 +32,9 @@ struct GameResources {
     std::shared_ptr<engine::Files> files;
     std::shared_ptr<engine::Preferences> preferences;
     bool temporaryFolder = false;  // made for this run; removed with the resources
+    // Online requests run inside the call that starts them (no worker threads),
+    // so a headless run does the same thing on every machine.
+    bool servicesInline = false;
 };
 
 struct ResourceOptions {
@@ -45,6 +48,7 @@ struct ResourceOptions {
     bool art = true;
     bool audio = true;
     engine::Settings settings;
+    bool servicesInline = false;
     // Empty: a fresh temporary folder, removed with the resources; tests and
     // headless runs that name no folder never touch the player's own saves.
     std::string dataFolder;

@@ -68,6 +68,7 @@ FirebaseManager::Config OnlineConfigFor(const GameResources& resources,
                                         std::function<void(services::CloudServicesOptions&)> tune) {
     FirebaseManager::Config config;
     services::CloudServicesOptions options = CloudOptionsFor(resources.settings, resources.dataFolder);
+    if (resources.servicesInline) options.workerThreads = 0;
     if (tune) tune(options);
     config.makeServices = [options](engine::MainThreadQueue& queue) {
         return std::make_unique<services::CloudServices>(options, queue);

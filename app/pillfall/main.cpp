@@ -171,6 +171,7 @@ int main(int argc, char** argv) {
     // Headless draws nothing but keeps its music, so the music logic runs as in the window.
     Scenes::ResourceOptions ro = f.headless ? Scenes::ResourceOptions::Headless() : Scenes::ResourceOptions{};
     ro.audio = true;
+    ro.servicesInline = f.headless;
     ro.settings = *loaded.settings;
     if (!f.headless || !ro.settings.dataFolder.empty()) {
         auto folder = engine::DataFolder::Resolve(ro.settings.dataFolder, engine::DataFolder::SystemEnvironment());

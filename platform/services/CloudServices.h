@@ -24,7 +24,7 @@ struct CloudServicesOptions {
     std::string endpoint = "embedded";
     std::string socialAccount = "player";  // the demo social network's identity (a setting)
     std::string socialDisplayName;         // empty: the account name
-    size_t workerThreads = 4;
+    size_t workerThreads = 4;  // 0: each request runs inside the call (headless runs)
     // Password-hashing cost of the embedded service; 0 keeps the real default.
     // Tests lower it, nothing else should.
     uint64_t embeddedArgon2Ops = 0;

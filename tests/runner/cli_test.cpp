@@ -166,3 +166,27 @@ TEST(Cli, AClearedLevelSavesTheNextAndALostOneDeletesTheSave) {
     EXPECT_TRUE(nlohmann::json::parse(lost.out)["failed"]);
     EXPECT_FALSE(std::filesystem::exists(save));
 }
+
+TEST(Cli, RegisteringFromTheMenuIsTheSameOnEveryRun) {
+    const std::string ui = TempFile("register.txt",
+                                    "30 click CloseHowToPlayUI\n"
+                                    "400 click OpenRegisterEmailUIScreen_2\n"
+                                    "410 click OpenRegisterDialog\n"
+                                    "420 type usernameRegisterField Ada\n"
+                                    "421 type emailRegisterField ada@example.com\n"
+                                    "422 type passwordRegisterField secret12\n"
+                                    "423 type passwordRegisterVerifyField secret12\n"
+                                    "430 click RegisterButton\n");
+    std::string outputs[2];
+    for (std::string& out : outputs) {
+        const auto data = std::filesystem::temp_directory_path() / "pillfall-cli-register";
+        std::filesystem::remove_all(data);
+        const Result r = RunGame("--headless --start --data-dir " + data.string() + " --ui " + ui + " --frames 700");
+        ASSERT_EQ(r.code, 0) << r.out;
+        out = r.out;
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+    const auto s = nlohmann::json::parse(outputs[0]);
+    EXPECT_EQ(s["texts"]["usernameField"], "Ada");
+    EXPECT_NE(std::find(s["shown"].begin(), s["shown"].end(), "SuccessUI"), s["shown"].end()) << outputs[0];
+}

@@ -4,7 +4,6 @@ namespace services {
 
 RequestRunner::RequestRunner(engine::MainThreadQueue& queue, FaultInjector& faults, size_t threads)
     : queue_(queue), faults_(faults) {
-    if (threads < 1) threads = 1;
     for (size_t i = 0; i < threads; ++i) workers_.emplace_back([this] { WorkerLoop(); });
 }
 
@@ -21,6 +20,12 @@ RequestRunner::~RequestRunner() {
 }
 
 void RequestRunner::Enqueue(std::function<void()> run, std::function<void()> cancel) {
+    // Without workers a request runs at once, on the caller's thread; its
+    // completion still reaches the game through the queue, in the next frame.
+    if (workers_.empty()) {
+        run();
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back({std::move(run), std::move(cancel)});

@@ -3,7 +3,10 @@
 // loop: a finished job posts its completion to the MainThreadQueue, which the
 // engine drains each frame. Injected faults are applied here, before a request
 // starts. The queue must outlive the runner; the runner joins its workers when
-// it is destroyed and cancels jobs that never started.
+// it is destroyed and cancels jobs that never started. With no worker threads
+// a request runs inside the call that starts it (still completing through the
+// queue): a headless run then completes every request in the same frame
+// whatever the machine's speed, so it replays exactly.
 #include <condition_variable>
 #include <deque>
 #include <functional>
