@@ -27,7 +27,18 @@ void Tint(SDL_Texture* t, const engine::Color& c) {
     SDL_SetTextureAlphaMod(t, Channel(c.a));
 }
 
+// An opaque sprite drawn at full alpha gives the same pixels copied as blended.
+void Tint(const SpriteTexture& t, const engine::Color& c) {
+    Tint(t.texture, c);
+    SDL_SetTextureBlendMode(t.texture, t.opaque && Channel(c.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+}
+
 SDL_FRect ToF(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
+
+bool CoversOutput(const Rect& screen, const Viewport& v) {
+    return screen.x <= 0 && screen.y <= 0 && screen.right() >= static_cast<float>(v.pixelWidth) &&
+           screen.bottom() >= static_cast<float>(v.pixelHeight);
+}
 
 engine::Vector3 LossyScale(const engine::GameObject& obj) {
     engine::Vector3 s{1, 1, 1};
@@ -70,12 +81,18 @@ SceneRenderer::OpenResult SceneRenderer::Open(SDL_Renderer& renderer, const Asse
 void SceneRenderer::Draw(const engine::Engine& engine, const Viewport& viewport) {
     viewport_ = viewport;
     SDL_RenderSetClipRect(&renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(&renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(&renderer_);
     const Rect screen = viewport.ToPixels(engine::ui::Canvas::ScreenRect());
     const engine::Camera* camera = engine::Camera::main(engine);
-    FillRect(screen, camera ? camera->backgroundColor : engine::Color{0, 0, 0, 1});
+    const engine::Color background = camera ? camera->backgroundColor : engine::Color{0, 0, 0, 1};
+    // Black bars around the letterbox, and black behind a see-through
+    // background; an opaque background over the whole output needs no clear
+    // (a full-screen fill is a good share of a software-drawn frame).
+    if (!CoversOutput(screen, viewport) || Channel(background.a) < 255) {
+        SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(&renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(&renderer_);
+    }
+    FillRect(screen, background);
     const SDL_Rect clip{static_cast<int>(std::floor(screen.x)), static_cast<int>(std::floor(screen.y)),
                         static_cast<int>(std::ceil(screen.width)), static_cast<int>(std::ceil(screen.height))};
     SDL_RenderSetClipRect(&renderer_, &clip);
@@ -136,7 +153,7 @@ void SceneRenderer::DrawSprite(const engine::SpriteRenderer& sr, float pixelsPer
     int flip = SDL_FLIP_NONE;
     if (scale.x < 0) flip |= SDL_FLIP_HORIZONTAL;
     if (scale.y < 0) flip |= SDL_FLIP_VERTICAL;
-    Tint(tex.texture, sr.color);
+    Tint(tex, sr.color);
     const SDL_FRect dst = ToF(px);
     // The world turns counter-clockwise; SDL turns clockwise on a y-down screen.
     SDL_RenderCopyExF(&renderer_, tex.texture, nullptr, &dst, -static_cast<double>(obj.transform().rotation()),
@@ -196,7 +213,7 @@ void SceneRenderer::DrawImage(const engine::ui::Image& image, const Rect& rect) 
     }
     const SpriteTexture tex = sprites_.Get(image.DrawnSprite());
     if (!tex.texture) return;
-    Tint(tex.texture, color);
+    Tint(tex, color);
     if (image.preserveAspect && tex.width > 0 && tex.height > 0) {
         const float s = std::min(px.width / static_cast<float>(tex.width), px.height / static_cast<float>(tex.height));
         const float w = static_cast<float>(tex.width) * s, h = static_cast<float>(tex.height) * s;

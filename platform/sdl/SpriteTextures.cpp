@@ -1,8 +1,17 @@
 #include "platform/sdl/SpriteTextures.h"
 
+#include <algorithm>
+
 #include "platform/engine/Log.h"
 
 namespace sdl {
+namespace {
+
+bool Opaque(const engine::Image& image) {
+    return std::all_of(image.pixels.begin(), image.pixels.end(), [](uint32_t p) { return (p >> 24) == 0xFF; });
+}
+
+}  // namespace
 
 TexturePtr SpriteTextures::Upload(SDL_Renderer& renderer, const engine::Image& image) {
     if (image.empty() || image.width <= 0 || image.height <= 0) return nullptr;
@@ -18,7 +27,7 @@ TexturePtr SpriteTextures::Upload(SDL_Renderer& renderer, const engine::Image& i
 SpriteTexture SpriteTextures::Get(std::string_view name) {
     if (name.empty()) return {};
     if (auto it = textures_.find(name); it != textures_.end())
-        return {it->second.texture.get(), it->second.width, it->second.height};
+        return {it->second.texture.get(), it->second.width, it->second.height, it->second.opaque};
     if (missing_.find(name) != missing_.end()) return {};
     const engine::Image* image = atlas_.Sprite(name);
     if (!image && fallback_) image = fallback_(name);
@@ -31,8 +40,9 @@ SpriteTexture SpriteTextures::Get(std::string_view name) {
     Entry& e = textures_[std::string(name)];
     e.width = image->width;
     e.height = image->height;
+    e.opaque = Opaque(*image);
     e.texture = std::move(texture);
-    return {e.texture.get(), e.width, e.height};
+    return {e.texture.get(), e.width, e.height, e.opaque};
 }
 
 }  // namespace sdl

@@ -17,6 +17,9 @@ namespace sdl {
 struct SpriteTexture {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
+    // Every pixel fully opaque: drawn without a tint's alpha, it can be copied
+    // instead of blended, which the software renderer does several times faster.
+    bool opaque = false;
 };
 
 class SpriteTextures {
@@ -38,6 +41,7 @@ private:
     struct Entry {
         TexturePtr texture;
         int width = 0, height = 0;
+        bool opaque = false;
     };
     SDL_Renderer& renderer_;
     const Assets::SpriteAtlas& atlas_;
