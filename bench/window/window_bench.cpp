@@ -18,6 +18,7 @@
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/SdlLibrary.h"
 #include "platform/sdl/Window.h"
+#include "platform/sdl/WorldLayer.h"
 
 namespace {
 
@@ -63,17 +64,8 @@ struct SoftwareTarget {
     }
 };
 
-// A level-20 field mid-game: 84 viruses, the pill and the next one, the HUD,
-// four kill bursts and a two-digit bonus popup.
-void BuildBusyLevel(engine::Engine& e, std::shared_ptr<const Scenes::GameResources> resources) {
-    runner::LevelOptions o;
-    o.level = 20;
-    o.seed = 5;
-    o.sixColours = true;
-    runner::PrepareLevel(e, o, std::move(resources));
-    e.Step(kStep);
-    e.Step(kStep);
-    auto* field = e.FindWithTag("GameField")->GetComponent<GameFieldController>();
+// Four kill bursts and a two-digit bonus popup, as a cleared line leaves them.
+void SpawnEffects(engine::Engine& e, GameFieldController& field) {
     int bursts = 0;
     for (VirusController* v : e.FindObjectsOfType<VirusController>()) {
         if (bursts == 4) break;
@@ -81,24 +73,60 @@ void BuildBusyLevel(engine::Engine& e, std::shared_ptr<const Scenes::GameResourc
         v->SpawnKillEffect();
         ++bursts;
     }
-    if (engine::GameObject* popup = e.Instantiate(*field->_bonus, {0.5f, 2.0f, -2.0f}))
+    if (engine::GameObject* popup = e.Instantiate(*field._bonus, {0.5f, 2.0f, -2.0f})) {
         if (auto* bonus = popup->GetComponent<Bonus>()) bonus->SetBonusNumbers(16);
-    for (int i = 0; i < 4; ++i) e.Step(kStep);  // the bursts a few frames into their animation
+        e.Destroy(popup, 0.9f);
+    }
 }
 
+// A level-20 field mid-game: 84 viruses, the pill and the next one, the HUD,
+// the effects a few frames into their animation.
+GameFieldController& BuildBusyLevel(engine::Engine& e, std::shared_ptr<const Scenes::GameResources> resources) {
+    runner::LevelOptions o;
+    o.level = 20;
+    o.seed = 5;
+    o.sixColours = true;
+    runner::PrepareLevel(e, o, std::move(resources));
+    e.Step(kStep);
+    e.Step(kStep);
+    auto& field = *e.FindWithTag("GameField")->GetComponent<GameFieldController>();
+    SpawnEffects(e, field);
+    for (int i = 0; i < 4; ++i) e.Step(kStep);
+    return field;
+}
+
+// Every frame is a new frame of the game: the viruses' animations run, the
+// bursts and the popup come back before they end, and the pill stays in its
+// start hold so that the field stays full. Only the drawing is timed.
 void BM_DrawFullFrame(benchmark::State& state) {
     Scenes::ResourceOptions ro;
     ro.audio = false;
     auto resources = Scenes::LoadResources(ro);
     engine::Engine e;
-    BuildBusyLevel(e, resources);
+    GameFieldController& field = BuildBusyLevel(e, resources);
     SoftwareTarget target(*resources->atlas);
     if (!target.scene) {
         state.SkipWithError(target.error.c_str());
         return;
     }
-    target.Draw(e);  // textures made once, as on the first frame of the game
-    for (auto _ : state) target.Draw(e);
+    int64_t frame = 0;
+    auto next = [&] {
+        e.Step(kStep);
+        field.IsFirstPoolOfPills = true;
+        if (++frame % 45 == 0) SpawnEffects(e, field);
+    };
+    // The game as it runs after its first half second: textures made, the
+    // scenery that does not change held as one picture.
+    for (int i = 0; i <= sdl::WorldLayer::kSettleFrames; ++i) {
+        next();
+        target.Draw(e);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        next();
+        state.ResumeTiming();
+        target.Draw(e);
+    }
     state.counters["sprites"] = static_cast<double>(e.FindObjectsOfType<engine::SpriteRenderer>().size());
     state.counters["viruses"] = e.CountWithTag("Virus");
 }

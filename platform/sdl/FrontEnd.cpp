@@ -39,6 +39,7 @@ bool FrontEnd::PollEvents(engine::Engine& engine) {
     SDL_Event event;
     bool open = true;
     while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) scene_->InvalidateCaches();
         if (input_.Handle(event, in, mapping)) open = false;
     }
     if (!open) engine.Quit();

@@ -84,22 +84,55 @@ void SceneRenderer::Draw(const engine::Engine& engine, const Viewport& viewport)
     const Rect screen = viewport.ToPixels(engine::ui::Canvas::ScreenRect());
     const engine::Camera* camera = engine::Camera::main(engine);
     const engine::Color background = camera ? camera->backgroundColor : engine::Color{0, 0, 0, 1};
+    const std::vector<WorldDraw> draws = CollectWorld(engine);
+    const WorldLayerKey key{viewport.pixelWidth, viewport.pixelHeight,
+                            {Channel(background.r), Channel(background.g), Channel(background.b), Channel(background.a)}};
+    size_t held = world_.Settle(draws, key);
+    if (held > 0 && !world_.Holds(held) && !PaintWorldLayer(draws, held, screen, background)) held = 0;
+    if (held > 0) {
+        SDL_RenderCopy(&renderer_, world_.texture(), nullptr, nullptr);
+    } else {
+        PaintBackground(screen, background);
+    }
+    ClipTo(screen);
+    for (size_t i = held; i < draws.size(); ++i) Issue(draws[i]);
+    DrawCanvases(engine);
+    SDL_RenderSetClipRect(&renderer_, nullptr);
+    texts_->EndFrame();
+}
+
+void SceneRenderer::PaintBackground(const Rect& screen, const engine::Color& background) {
     // Black bars around the letterbox, and black behind a see-through
     // background; an opaque background over the whole output needs no clear
     // (a full-screen fill is a good share of a software-drawn frame).
-    if (!CoversOutput(screen, viewport) || Channel(background.a) < 255) {
+    if (!CoversOutput(screen, viewport_) || Channel(background.a) < 255) {
         SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(&renderer_, 0, 0, 0, 255);
         SDL_RenderClear(&renderer_);
     }
     FillRect(screen, background);
+}
+
+void SceneRenderer::ClipTo(const Rect& screen) {
     const SDL_Rect clip{static_cast<int>(std::floor(screen.x)), static_cast<int>(std::floor(screen.y)),
                         static_cast<int>(std::ceil(screen.width)), static_cast<int>(std::ceil(screen.height))};
     SDL_RenderSetClipRect(&renderer_, &clip);
-    DrawWorld(engine);
-    DrawCanvases(engine);
+}
+
+bool SceneRenderer::PaintWorldLayer(const std::vector<WorldDraw>& draws, size_t count, const Rect& screen,
+                                    const engine::Color& background) {
+    SDL_Texture* target = world_.Target(renderer_);
+    if (!target) return false;
+    SDL_Texture* previous = SDL_GetRenderTarget(&renderer_);
+    if (SDL_SetRenderTarget(&renderer_, target) != 0) return false;
     SDL_RenderSetClipRect(&renderer_, nullptr);
-    texts_->EndFrame();
+    PaintBackground(screen, background);
+    ClipTo(screen);
+    for (size_t i = 0; i < count; ++i) Issue(draws[i]);
+    SDL_RenderSetClipRect(&renderer_, nullptr);
+    SDL_SetRenderTarget(&renderer_, previous);
+    world_.MarkPainted(count);
+    return true;
 }
 
 void SceneRenderer::FillRect(const Rect& pixels, const engine::Color& color) {
@@ -112,9 +145,9 @@ void SceneRenderer::FillRect(const Rect& pixels, const engine::Color& color) {
 
 // ---- the world ----
 
-void SceneRenderer::DrawWorld(const engine::Engine& engine) {
+std::vector<WorldDraw> SceneRenderer::CollectWorld(const engine::Engine& engine) {
     const engine::Camera* camera = engine::Camera::main(engine);
-    if (!camera) return;
+    if (!camera) return {};
     std::vector<WorldItem> items;
     const auto sprites = engine.FindObjectsOfType<engine::SpriteRenderer>();
     items.reserve(sprites.size());
@@ -130,18 +163,22 @@ void SceneRenderer::DrawWorld(const engine::Engine& engine) {
     });
     const float ppu = camera->PixelsPerUnit(engine::ui::Canvas::kHeight);
     const engine::Vector3 centre = camera->gameObject().transform().position();
-    for (const WorldItem& item : items) DrawSprite(*item.sprite, ppu, centre);
+    std::vector<WorldDraw> draws;
+    draws.reserve(items.size());
+    for (const WorldItem& item : items)
+        if (auto d = Place(*item.sprite, ppu, centre)) draws.push_back(*d);
+    return draws;
 }
 
-void SceneRenderer::DrawSprite(const engine::SpriteRenderer& sr, float pixelsPerUnit,
-                               const engine::Vector3& cameraCentre) {
+std::optional<WorldDraw> SceneRenderer::Place(const engine::SpriteRenderer& sr, float pixelsPerUnit,
+                                              const engine::Vector3& cameraCentre) {
     const engine::GameObject& obj = sr.gameObject();
     std::string frame;
     const engine::Animator* anim = obj.GetComponent<engine::Animator>();
     if (anim && anim->enabled && !anim->clip.empty())
         frame = anim->FrameName(anim->FrameAt(obj.engine().timePrecise()));
     const SpriteTexture tex = sprites_.Get(frame.empty() ? std::string_view(sr.sprite) : std::string_view(frame));
-    if (!tex.texture) return;
+    if (!tex.texture) return std::nullopt;
     const engine::Vector3 pos = obj.transform().position();
     const engine::Vector3 scale = LossyScale(obj);
     const float w = sr.width * std::fabs(scale.x) * pixelsPerUnit;
@@ -149,15 +186,24 @@ void SceneRenderer::DrawSprite(const engine::SpriteRenderer& sr, float pixelsPer
     const float cx = engine::ui::Canvas::kWidth / 2 + (pos.x - cameraCentre.x) * pixelsPerUnit;
     const float cy = engine::ui::Canvas::kHeight / 2 - (pos.y - cameraCentre.y) * pixelsPerUnit;
     const Rect px = viewport_.ToPixels({cx - w / 2, cy - h / 2, w, h});
-    if (px.width <= 0 || px.height <= 0) return;
-    int flip = SDL_FLIP_NONE;
-    if (scale.x < 0) flip |= SDL_FLIP_HORIZONTAL;
-    if (scale.y < 0) flip |= SDL_FLIP_VERTICAL;
-    Tint(tex, sr.color);
-    const SDL_FRect dst = ToF(px);
+    if (px.width <= 0 || px.height <= 0) return std::nullopt;
+    WorldDraw d;
+    d.texture = tex.texture;
+    d.opaque = tex.opaque;
+    d.dst = ToF(px);
+    if (scale.x < 0) d.flip |= SDL_FLIP_HORIZONTAL;
+    if (scale.y < 0) d.flip |= SDL_FLIP_VERTICAL;
     // The world turns counter-clockwise; SDL turns clockwise on a y-down screen.
-    SDL_RenderCopyExF(&renderer_, tex.texture, nullptr, &dst, -static_cast<double>(obj.transform().rotation()),
-                      nullptr, static_cast<SDL_RendererFlip>(flip));
+    d.angle = -static_cast<double>(obj.transform().rotation());
+    d.tint = {Channel(sr.color.r), Channel(sr.color.g), Channel(sr.color.b), Channel(sr.color.a)};
+    return d;
+}
+
+void SceneRenderer::Issue(const WorldDraw& d) {
+    SDL_SetTextureColorMod(d.texture, d.tint.r, d.tint.g, d.tint.b);
+    SDL_SetTextureAlphaMod(d.texture, d.tint.a);
+    SDL_SetTextureBlendMode(d.texture, d.opaque && d.tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyExF(&renderer_, d.texture, nullptr, &d.dst, d.angle, nullptr, static_cast<SDL_RendererFlip>(d.flip));
 }
 
 // ---- the canvases ----

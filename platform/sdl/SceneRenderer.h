@@ -13,7 +13,9 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "Assets/SpriteAtlas.h"
 #include "platform/engine/ui/Rect.h"
@@ -21,6 +23,7 @@
 #include "platform/sdl/SpriteTextures.h"
 #include "platform/sdl/TextTextures.h"
 #include "platform/sdl/Viewport.h"
+#include "platform/sdl/WorldLayer.h"
 
 namespace engine {
 class Engine;
@@ -46,6 +49,9 @@ public:
     // Draws one frame over the whole output (does not present).
     void Draw(const engine::Engine& engine, const Viewport& viewport);
 
+    // The renderer's targets lost their contents (SDL_RENDER_TARGETS_RESET).
+    void InvalidateCaches() { world_.Invalidate(); }
+
     ImageEffects& effects() { return effects_; }
     SpriteTextures& sprites() { return sprites_; }
     TextTextures& texts() { return *texts_; }
@@ -54,8 +60,14 @@ private:
     SceneRenderer(SDL_Renderer& renderer, const Assets::SpriteAtlas& atlas, std::unique_ptr<TextTextures> texts)
         : renderer_(renderer), sprites_(renderer, atlas), texts_(std::move(texts)) {}
 
-    void DrawWorld(const engine::Engine& engine);
-    void DrawSprite(const engine::SpriteRenderer& sr, float pixelsPerUnit, const engine::Vector3& cameraCentre);
+    std::vector<WorldDraw> CollectWorld(const engine::Engine& engine);
+    std::optional<WorldDraw> Place(const engine::SpriteRenderer& sr, float pixelsPerUnit,
+                                   const engine::Vector3& cameraCentre);
+    void Issue(const WorldDraw& draw);
+    bool PaintWorldLayer(const std::vector<WorldDraw>& draws, size_t count, const engine::ui::Rect& screen,
+                         const engine::Color& background);
+    void PaintBackground(const engine::ui::Rect& screen, const engine::Color& background);
+    void ClipTo(const engine::ui::Rect& screen);
     void DrawCanvases(const engine::Engine& engine);
     void DrawImage(const engine::ui::Image& image, const engine::ui::Rect& rect);
     void DrawText(const engine::ui::Text& text, const engine::ui::Rect& rect, const engine::ui::InputField* field);
@@ -67,6 +79,7 @@ private:
     SpriteTextures sprites_;
     std::unique_ptr<TextTextures> texts_;
     ImageEffects effects_;
+    WorldLayer world_;
     Viewport viewport_;
 };
 

@@ -1,0 +1,38 @@
+#include "platform/sdl/WorldLayer.h"
+
+namespace sdl {
+
+size_t WorldLayer::Settle(const std::vector<WorldDraw>& draws, const WorldLayerKey& key) {
+    if (!(key == key_)) {
+        key_ = key;
+        last_.clear();
+        painted_ = 0;
+    }
+    sameFor_.resize(draws.size(), 0);
+    size_t settled = 0;
+    bool run = true;  // only an unbroken run from the back can be in the picture
+    for (size_t i = 0; i < draws.size(); ++i) {
+        const bool same = i < last_.size() && draws[i] == last_[i];
+        sameFor_[i] = same ? sameFor_[i] + 1 : 0;
+        run = run && sameFor_[i] >= kSettleFrames;
+        if (run) settled = i + 1;
+    }
+    last_ = draws;
+    return settled;
+}
+
+SDL_Texture* WorldLayer::Target(SDL_Renderer& renderer) {
+    if (texture_ && textureWidth_ == key_.width && textureHeight_ == key_.height) return texture_.get();
+    painted_ = 0;
+    texture_.reset(SDL_CreateTexture(&renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, key_.width,
+                                     key_.height));
+    textureWidth_ = textureHeight_ = 0;
+    if (!texture_) return nullptr;
+    textureWidth_ = key_.width;
+    textureHeight_ = key_.height;
+    SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
+    return texture_.get();
+}
+
+}  // namespace sdl
