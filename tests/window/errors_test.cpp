@@ -28,10 +28,11 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 TEST(MissingDisplay, StopsWithOneLineSayingWhatToDo) {
     TempDir dir;
-    // No X11 or Wayland display and no driver named: SDL would fall back to an invisible window.
+    // No X11 or Wayland display (nor the runtime folder where Wayland looks for its default one) and no
+    // driver named: SDL would fall back to an invisible window.
     auto args = LevelShot(dir);
     args.push_back("--mute");
-    const AppResult r = RunApp("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", args, dir.path());
+    const AppResult r = RunApp("env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER", args, dir.path());
     EXPECT_EQ(r.exitCode, 1) << r.stderrText;
     const auto lines = r.OwnLines();
     ASSERT_EQ(lines.size(), 1u) << r.stderrText;
