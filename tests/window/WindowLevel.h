@@ -76,6 +76,6 @@ private:
 // test that cannot get a window must not pass.
 #define PF_REQUIRE_WINDOW(level)                                                                         \
     ASSERT_EQ((level).error(), "") << "the window tests need a video driver: CTest runs them with "      \
-                                      "SDL_VIDEODRIVER=offscreen (or under xvfb-run); run them the same way"
+                                      "SDL_VIDEODRIVER=dummy (or offscreen, or under xvfb-run); run them the same way"
 
 }  // namespace windowtest
