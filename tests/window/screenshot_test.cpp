@@ -133,3 +133,35 @@ TEST(ScreenshotFrames, TheOlderFlagStillPicksTheFrame) {
 }
 
 }  // namespace windowtest
+
+namespace windowtest {
+
+// The menu, as a returning player sees it once the loading overlay has gone.
+TEST(ScreenshotMenu, TheStartScreenShowsTheMenuButtons) {
+    TempDir dir;
+    const std::string data = dir / "data";
+    std::filesystem::create_directories(data);
+    std::ofstream(data + "/FirstRun") << "0000-0000-0000-00000000";  // not a first launch: no how-to-play
+    const std::string png = dir / "menu.png";
+    const AppResult r =
+        RunApp("", {"--mute", "--cloud", "off", "--data-dir", data, "--screenshot", png, "--frames", "450"}, dir.path());
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    const engine::Image image = ReadPng(png);
+    ASSERT_FALSE(image.empty());
+    // The canvas (540 x 960) fills the window's height or width, centred.
+    const float scale = std::min(image.width / 540.0f, image.height / 960.0f);
+    const float left = (image.width - 540 * scale) / 2, top = (image.height - 960 * scale) / 2;
+    const auto at = [&](float x, float y) {
+        const uint32_t p = image.at(static_cast<int>(left + x * scale), static_cast<int>(top + y * scale));
+        return std::array<int, 3>{static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff),
+                                  static_cast<int>(p & 0xff)};
+    };
+    // The big Play button is teal; the buttons below it are blue.
+    const auto play = at(200, 420);
+    EXPECT_GT(play[1], play[0] + 60) << play[0] << "," << play[1] << "," << play[2];
+    EXPECT_GT(play[2], play[0] + 40);
+    const auto settings = at(200, 600);
+    EXPECT_GT(settings[2], settings[0] + 60) << settings[0] << "," << settings[1] << "," << settings[2];
+}
+
+}  // namespace windowtest
