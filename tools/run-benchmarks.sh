@@ -9,6 +9,8 @@ echo "== playfield: one frame of a level-20 field; autoplayed level-20 games at 
 "$build/bench/playfield/bench_playfield"
 echo "== playfield: peak memory of one autoplayed level-20 game"
 "$build/bench/playfield/bench_playfield_memory"
+echo "== window: one drawn frame (software renderer), start-up to the first frame"
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$build/bench/window/bench_window"
 echo "== persistence: one save's cipher work, ours against libmcrypt + OpenSSL"
 "$build/bench/persistence/bench_persistence"
 echo "== assets: sprite and clip synthesis at start-up"
