@@ -88,6 +88,7 @@ void BuildEffect(GameObject& root, int colour) {
     anim.frameCount = Assets::kKillEffectFrames;
     anim.framesPerSecond = Assets::kKillEffectFramesPerSecond;
     anim.loop = false;
+    anim.hideWhenDone = true;            // the burst is over before its object goes
     anim.phase = -root.engine().time();  // plays once from its creation
 }
 

@@ -41,11 +41,17 @@ public:
     std::string clip;          // sprite base name; frame i is FrameName(i): clip + "0", clip + "1", ...
     int frameCount = 1;
     float framesPerSecond = 6;  // at speed 1
-    bool loop = true;           // else it holds the last frame
+    bool loop = true;           // else it holds the last frame (or shows nothing, below)
+    bool hideWhenDone = false;  // a one-shot animation that vanishes after its last frame
     float speed = 1.0f;         // playback speed
     float phase = 0;            // offset in seconds, so animations need not run in step
 
     std::string FrameName(int i) const { return clip + std::to_string(i); }
+    // A one-shot animation that has played its last frame.
+    bool Done(double gameTime) const {
+        if (loop || frameCount <= 0) return false;
+        return (gameTime + phase) * speed * framesPerSecond >= frameCount;
+    }
     // The frame shown at a given game time.
     int FrameAt(double gameTime) const {
         if (frameCount <= 1) return 0;

@@ -175,8 +175,11 @@ std::optional<WorldDraw> SceneRenderer::Place(const engine::SpriteRenderer& sr, 
     const engine::GameObject& obj = sr.gameObject();
     std::string frame;
     const engine::Animator* anim = obj.GetComponent<engine::Animator>();
-    if (anim && anim->enabled && !anim->clip.empty())
-        frame = anim->FrameName(anim->FrameAt(obj.engine().timePrecise()));
+    if (anim && anim->enabled && !anim->clip.empty()) {
+        const double t = obj.engine().timePrecise();
+        if (anim->hideWhenDone && anim->Done(t)) return std::nullopt;
+        frame = anim->FrameName(anim->FrameAt(t));
+    }
     const SpriteTexture tex = sprites_.Get(frame.empty() ? std::string_view(sr.sprite) : std::string_view(frame));
     if (!tex.texture) return std::nullopt;
     const engine::Vector3 pos = obj.transform().position();
