@@ -1,5 +1,7 @@
 #include "Scenes/LevelScreenWidgets.h"
 
+#include "Scenes/WidgetParts.h"
+
 #include "Assets/SpriteNames.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/RectTransform.h"
@@ -17,21 +19,13 @@ GameObject& ScreenBuilder::Canvas(const std::string& name, int sortingOrder) {
 }
 
 GameObject& ScreenBuilder::Node(const std::string& name, GameObject* parent, float x, float y, float w, float h) {
-    GameObject& o = e_.CreateObject(name, parent);
-    o.AddComponent<ui::RectTransform>().SetTopLeft(x, y, w, h);
-    return o;
+    return UiNode(e_, name, parent, x, y, w, h);
 }
 
-GameObject& ScreenBuilder::Fill(const std::string& name, GameObject* parent) {
-    GameObject& o = e_.CreateObject(name, parent);
-    o.AddComponent<ui::RectTransform>().Stretch();
-    return o;
-}
+GameObject& ScreenBuilder::Fill(const std::string& name, GameObject* parent) { return UiFill(e_, name, parent); }
 
 ui::Image& ScreenBuilder::Picture(GameObject& o, std::string_view sprite, int slice) {
-    auto& img = o.AddComponent<ui::Image>(std::string(sprite));
-    img.sliceBorder = slice;
-    return img;
+    return UiPicture(o, sprite, slice);
 }
 
 ui::Text& ScreenBuilder::Label(const std::string& name, GameObject* parent, const std::string& text, float x, float y,
@@ -70,20 +64,7 @@ ui::Toggle& ScreenBuilder::Switch(const std::string& name, GameObject* parent, f
 }
 
 ui::Slider& ScreenBuilder::VolumeSlider(const std::string& name, GameObject* parent, float x, float y, float w) {
-    GameObject& o = Node(name, parent, x, y, w, 48);
-    o.AddComponent<ui::Image>().color = {0, 0, 0, 0};  // the whole row takes the pointer
-    GameObject& track = Fill("Track", &o);
-    track.GetComponent<ui::RectTransform>()->Stretch(0, 12, 0, 12);
-    Picture(track, Names::SliderTrack, Assets::kSliderTrackSlice).raycastTarget = false;
-    GameObject& fill = Node("Fill", &track, 0, 0, 0, 0);
-    Picture(fill, Names::SliderFill, Assets::kSliderTrackSlice).raycastTarget = false;
-    GameObject& knob = Node("Knob", &track, 0, 0, 44, 44);
-    auto& knobImg = Picture(knob, Names::SliderKnob);
-    knobImg.raycastTarget = false;
-    auto& s = o.AddComponent<ui::Slider>();
-    s.targetGraphic = &knobImg;
-    s.fillRect = fill.GetComponent<ui::RectTransform>();
-    s.handleRect = knob.GetComponent<ui::RectTransform>();
+    auto& s = SpriteSlider(e_, name, parent, x, y, w, 0);
     s.SetRange(0.0001f, 1);
     s.SetValueWithoutNotify(1);
     return s;

@@ -1,5 +1,7 @@
 #include "Scenes/StartSceneWidgets.h"
 
+#include "Scenes/WidgetParts.h"
+
 #include "Assets/SpriteAtlas.h"
 #include "Assets/SpriteNames.h"
 #include "platform/engine/ui/Image.h"
@@ -55,22 +57,12 @@ constexpr float kPanelInset = 24;
 }  // namespace
 
 GameObject& Kit::Node(std::string name, GameObject* parent, float x, float y, float w, float h) {
-    GameObject& o = e_.CreateObject(std::move(name), parent);
-    o.AddComponent<ui::RectTransform>().SetTopLeft(x, y, w, h);
-    return o;
+    return UiNode(e_, std::move(name), parent, x, y, w, h);
 }
 
-GameObject& Kit::Stretched(std::string name, GameObject* parent) {
-    GameObject& o = e_.CreateObject(std::move(name), parent);
-    o.AddComponent<ui::RectTransform>().Stretch();
-    return o;
-}
+GameObject& Kit::Stretched(std::string name, GameObject* parent) { return UiFill(e_, std::move(name), parent); }
 
-ui::Image& Kit::Picture(GameObject& obj, std::string_view sprite, int slice) {
-    auto& img = obj.AddComponent<ui::Image>(std::string(sprite));
-    img.sliceBorder = slice;
-    return img;
-}
+ui::Image& Kit::Picture(GameObject& obj, std::string_view sprite, int slice) { return UiPicture(obj, sprite, slice); }
 
 ui::Image& Kit::Sprite(std::string name, GameObject* parent, std::string_view sprite, float x, float y, float w,
                        float h) {
@@ -147,21 +139,7 @@ ui::Toggle& Kit::Choice(std::string name, GameObject* parent, const std::string&
 
 ui::Slider& Kit::Slider(std::string name, GameObject* parent, float x, float y, float w, float minValue,
                         float maxValue, bool wholeNumbers) {
-    GameObject& o = Node(std::move(name), parent, x, y, w, 48);
-    auto& hit = o.AddComponent<ui::Image>();  // the whole row takes the finger, not only the thin track
-    hit.color = {0, 0, 0, 0};
-    GameObject& track = Node("Track", &o, 0, 0, 0, 0);
-    track.GetComponent<ui::RectTransform>()->Stretch(4, 12, 4, 12);
-    Picture(track, N::SliderTrack, Assets::kSliderTrackSlice).raycastTarget = false;
-    GameObject& fill = Node("Fill", &track, 0, 0, 0, 0);
-    Picture(fill, N::SliderFill, Assets::kSliderTrackSlice).raycastTarget = false;
-    GameObject& knob = Node("Knob", &track, 0, 0, 44, 44);
-    auto& knobImg = Picture(knob, N::SliderKnob);
-    knobImg.raycastTarget = false;
-    auto& s = o.AddComponent<ui::Slider>();
-    s.targetGraphic = &knobImg;
-    s.fillRect = fill.GetComponent<ui::RectTransform>();
-    s.handleRect = knob.GetComponent<ui::RectTransform>();
+    auto& s = SpriteSlider(e_, std::move(name), parent, x, y, w, 4);
     s.SetRange(minValue, maxValue);
     s.SetWholeNumbers(wholeNumbers);
     return s;

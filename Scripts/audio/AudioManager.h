@@ -61,6 +61,9 @@ public:
     void OnMusic();
     void OffSounds();
     void OnSounds();
+    // A switch as a toggle sets it: on or off.
+    void SetMusicOn(bool on) { on ? OnMusic() : OffMusic(); }
+    void SetSoundsOn(bool on) { on ? OnSounds() : OffSounds(); }
 
     void StopSounds();
     void PauseSounds();

@@ -99,12 +99,7 @@ void InGameUIManager::ChangeMusicSetting() {
     const auto* t = ToggleOf(_musicEnabler);
     const bool on = t && t->isOn();
     SetImage(_musicEnabler, on ? _musicSoundsOnSprite : _musicSoundsOffSprite);
-    AudioManager* audio = AudioManager::_instance.get();
-    if (!audio) return;
-    if (on)
-        audio->OnMusic();
-    else
-        audio->OffMusic();
+    if (AudioManager* audio = AudioManager::_instance.get()) audio->SetMusicOn(on);
 }
 
 void InGameUIManager::ChangeSoundSetting() {
@@ -112,12 +107,7 @@ void InGameUIManager::ChangeSoundSetting() {
     const auto* t = ToggleOf(_soundsEnabler);
     const bool on = t && t->isOn();
     SetImage(_soundsEnabler, on ? _musicSoundsOnSprite : _musicSoundsOffSprite);
-    AudioManager* audio = AudioManager::_instance.get();
-    if (!audio) return;
-    if (on)
-        audio->OnSounds();
-    else
-        audio->OffSounds();
+    if (AudioManager* audio = AudioManager::_instance.get()) audio->SetSoundsOn(on);
 }
 
 void InGameUIManager::MusicVolumeChange() {

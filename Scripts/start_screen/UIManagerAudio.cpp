@@ -48,12 +48,7 @@ void UIManagerScript::ChangeMusicSetting() {
     if (!_musicEnabler) return;
     const bool on = _musicEnabler->isOn();
     SetToggleImage(*_musicEnabler, on ? _musicSoundsOnSprite : _musicSoundsOffSprite);
-    AudioManager* audio = AudioManager::_instance.get();
-    if (!audio) return;
-    if (on)
-        audio->OnMusic();
-    else
-        audio->OffMusic();
+    if (AudioManager* audio = AudioManager::_instance.get()) audio->SetMusicOn(on);
 }
 
 void UIManagerScript::ChangeSoundSetting() {
@@ -61,12 +56,7 @@ void UIManagerScript::ChangeSoundSetting() {
     if (!_soundsEnabler) return;
     const bool on = _soundsEnabler->isOn();
     SetToggleImage(*_soundsEnabler, on ? _musicSoundsOnSprite : _musicSoundsOffSprite);
-    AudioManager* audio = AudioManager::_instance.get();
-    if (!audio) return;
-    if (on)
-        audio->OnSounds();
-    else
-        audio->OffSounds();
+    if (AudioManager* audio = AudioManager::_instance.get()) audio->SetSoundsOn(on);
 }
 
 void UIManagerScript::MusicVolumeChange() {
