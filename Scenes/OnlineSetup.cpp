@@ -64,9 +64,9 @@ services::CloudServicesOptions CloudOptionsFor(const engine::Settings& settings,
     return o;
 }
 
-FirebaseManager::Config OnlineConfigFor(const GameResources& resources,
+CloudManager::Config OnlineConfigFor(const GameResources& resources,
                                         std::function<void(services::CloudServicesOptions&)> tune) {
-    FirebaseManager::Config config;
+    CloudManager::Config config;
     services::CloudServicesOptions options = CloudOptionsFor(resources.settings, resources.dataFolder);
     if (resources.servicesInline) options.workerThreads = 0;
     if (tune) tune(options);
@@ -82,21 +82,21 @@ FirebaseManager::Config OnlineConfigFor(const GameResources& resources,
     return config;
 }
 
-FirebaseManager& CreateOnlineManager(engine::Engine& engine, const GameResources& resources) {
+CloudManager& CreateOnlineManager(engine::Engine& engine, const GameResources& resources) {
     return CreateOnlineManager(engine, OnlineConfigFor(resources));
 }
 
-FirebaseManager& CreateOnlineManager(engine::Engine& engine, FirebaseManager::Config config) {
+CloudManager& CreateOnlineManager(engine::Engine& engine, CloudManager::Config config) {
     engine::Engine::Batch batch(engine);
-    auto& manager = engine.CreateObject("FirebaseManager").AddComponent<FirebaseManager>();
+    auto& manager = engine.CreateObject("CloudManager").AddComponent<CloudManager>();
     manager.Configure(std::move(config));
     // The start screen's own stand-in picture for a player without a photo.
     manager._userMissingPhotoSprite = Names::Virus(2, 0);
     return manager;
 }
 
-FacebookManager& CreateSocialLogin(engine::Engine& engine) {
-    auto& social = engine.CreateObject("FacebookManager").AddComponent<FacebookManager>();
+SocialManager& CreateSocialLogin(engine::Engine& engine) {
+    auto& social = engine.CreateObject("SocialManager").AddComponent<SocialManager>();
     social.showLoginScreen = [](engine::Engine& e) { return BuildSocialLoginScreen(e); };
     return social;
 }

@@ -13,8 +13,8 @@
 
 #include "Scenes/GameResources.h"
 #include "Scripts/online/ConnectionManager.h"
-#include "Scripts/online/FacebookManager.h"
-#include "Scripts/online/FirebaseManager.h"
+#include "Scripts/online/SocialManager.h"
+#include "Scripts/online/CloudManager.h"
 #include "Scripts/online/SocialLoginScreen.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/CloudServices.h"
@@ -26,16 +26,16 @@ services::CloudServicesOptions CloudOptionsFor(const engine::Settings& settings,
 
 // The controller's configuration from the shared resources; `tune` may
 // adjust the service options (tests lower the password-hashing cost).
-FirebaseManager::Config OnlineConfigFor(const GameResources& resources,
+CloudManager::Config OnlineConfigFor(const GameResources& resources,
                                         std::function<void(services::CloudServicesOptions&)> tune = {});
 
-// The online controller object "FirebaseManager", configured. A copy made
+// The online controller object "CloudManager", configured. A copy made
 // when the start scene loads again destroys itself, as singletons do.
-FirebaseManager& CreateOnlineManager(engine::Engine& engine, const GameResources& resources);
-FirebaseManager& CreateOnlineManager(engine::Engine& engine, FirebaseManager::Config config);
+CloudManager& CreateOnlineManager(engine::Engine& engine, const GameResources& resources);
+CloudManager& CreateOnlineManager(engine::Engine& engine, CloudManager::Config config);
 
-// "FacebookManager": its FBLogin is the social sign-in button's handler.
-FacebookManager& CreateSocialLogin(engine::Engine& engine);
+// "SocialManager": its SocialSignIn is the social sign-in button's handler.
+SocialManager& CreateSocialLogin(engine::Engine& engine);
 
 // "ConnectionManager", pinging the "pingAddress" setting.
 ConnectionManager& CreateConnectionManager(engine::Engine& engine, const GameResources& resources);

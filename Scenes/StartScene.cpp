@@ -12,7 +12,7 @@
 #include "Scenes/SaveSetup.h"
 #include "Scenes/StartSceneWidgets.h"
 #include "Scripts/level_screen/LoadingTextAnimation.h"
-#include "Scripts/online/FirebaseManager.h"
+#include "Scripts/online/CloudManager.h"
 #include "Scripts/online/ScoreElement.h"
 #include "Scripts/playfield/LevelSettingsManager.h"
 #include "Scripts/start_screen/HowToPlayUIManager.h"
@@ -299,9 +299,9 @@ void StartSceneBuilder::LoginDialog(GameObject& panel) {
     Button("OpenResetPasswordUI", &d, "Forgot your password?", 32, 352, 428, kSmallButtonHeight,
            &UIManagerScript::OpenResetPasswordUI, ButtonStyle::Secondary);
     // The social network's sign-in lives with the scene's social kit component.
-    if (auto* social = kit_.engine().FindObjectOfType<FacebookManager>(true)) {
-        kit_.Button("FBLogin", &d, "Sign in with a social account", 32, 428, 428, kSmallButtonHeight,
-                    ui::Bind(*social, &FacebookManager::FBLogin), ButtonStyle::Secondary);
+    if (auto* social = kit_.engine().FindObjectOfType<SocialManager>(true)) {
+        kit_.Button("SocialSignIn", &d, "Sign in with a social account", 32, 428, 428, kSmallButtonHeight,
+                    ui::Bind(*social, &SocialManager::SocialSignIn), ButtonStyle::Secondary);
     }
     kit_.Label("NewHere", &d, "New here?", 0, 500, 492, 36, 22).color = menu::SoftInk();
     Button("OpenRegisterDialog", &d, "Create an account", 32, 540, 428, kSmallButtonHeight,
@@ -536,10 +536,10 @@ void StartSceneBuilder::ResultDialogs(GameObject& canvas) {
     ui_.SuccessUI = Message("SuccessUI", canvas, "Welcome!", "You are signed in. Your best score and saved game "
                             "now follow you.", "ReturnFromRegisterEmailToSettings",
                             &UIManagerScript::ReturnFromRegisterEmailToSettings);
-    ui_.FBWarningUI = Warning("FBWarningUI", canvas, "FBWarningLoginText", ui_.FBWarningLoginText, "CloseFBWarningUI",
-                              &UIManagerScript::CloseFBWarningUI);
-    ui_.FBSuccessUI = Message("FBSuccessUI", canvas, "Welcome!", "You are signed in with your social account.",
-                              "CloseFBSuccessUI", &UIManagerScript::CloseFBSuccessUI);
+    ui_.SocialWarningUI = Warning("SocialWarningUI", canvas, "SocialWarningLoginText", ui_.SocialWarningLoginText, "CloseSocialWarningUI",
+                              &UIManagerScript::CloseSocialWarningUI);
+    ui_.SocialSuccessUI = Message("SocialSuccessUI", canvas, "Welcome!", "You are signed in with your social account.",
+                              "CloseSocialSuccessUI", &UIManagerScript::CloseSocialSuccessUI);
     ui_.AccSetWarningUI = Warning("AccSetWarningUI", canvas, "warningAccSetText", ui_.warningAccSetText,
                                   "CloseAccSetWarningUI", &UIManagerScript::CloseAccSetWarningUI);
     ui_.AccSetSuccessUI = Message("AccSetSuccessUI", canvas, "Done!", "Your account is up to date.",

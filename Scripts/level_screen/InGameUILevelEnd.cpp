@@ -4,7 +4,7 @@
 #include "Scripts/audio/AudioManager.h"
 #include "Scripts/level_screen/CurtainsController.h"
 #include "Scripts/level_screen/InGameUIManager.h"
-#include "Scripts/online/FirebaseManager.h"
+#include "Scripts/online/CloudManager.h"
 #include "Scripts/persistence/SaveManager.h"
 #include "Scripts/playfield/LevelSettingsManager.h"
 #include "Scripts/playfield/ScoreManager.h"
@@ -44,7 +44,7 @@ void InGameUIManager::ShowLevelCompleteUI() {
 }
 
 void InGameUIManager::ShowLevelFailedUI() {
-    if (FirebaseManager* online = FirebaseManager::_instance.get()) online->DeleteSaveData();
+    if (CloudManager* online = CloudManager::_instance.get()) online->DeleteSaveData();
     SaveManager* save = SaveManager::_instance.get();
     if (save) save->_saveGame.reset();
     // Compared before the best score is raised: beating it is a new record, matching it is not.

@@ -16,7 +16,7 @@ std::string SocialLoginFailure(int code);
 inline constexpr const char* kMissingUsername = "Missing username!";
 inline constexpr const char* kPasswordMismatch = "Password does not match!";
 inline constexpr const char* kUsernameSetFailed = "Username Set Failed!";
-inline constexpr const char* kSocialInitError = "FB initialization error!";
+inline constexpr const char* kSocialInitError = "Social sign-in initialization error!";
 inline constexpr const char* kSocialNoUser = "Error!";
 
 // Account maintenance: what a cancelled request, a code-1 failure and any

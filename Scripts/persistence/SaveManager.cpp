@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "Scripts/level_screen/CurtainsController.h"
-#include "Scripts/online/FirebaseManager.h"
+#include "Scripts/online/CloudManager.h"
 #include "Scripts/persistence/NoSaveMarker.h"
 #include "Scripts/persistence/SaveFileNames.h"
 #include "Scripts/persistence/SaveTextCipher.h"
@@ -20,12 +20,12 @@ constexpr const char* kStartScene = "StartScene";
 
 // The signed-in user, or null while nobody is (or there is no online controller).
 const SignedInUser* SignedIn() {
-    const FirebaseManager* online = FirebaseManager::_instance.get();
+    const CloudManager* online = CloudManager::_instance.get();
     return online && online->user ? &*online->user : nullptr;
 }
 
 bool IsDeletingSave() {
-    const FirebaseManager* online = FirebaseManager::_instance.get();
+    const CloudManager* online = CloudManager::_instance.get();
     return online && online->_isInDeleteSaveState;
 }
 
@@ -100,7 +100,7 @@ void SaveManager::SaveData(int _plusLevel) {
     const std::string json = save.ToJson();
 
     // The cloud and the file each get their own encryption of the same record.
-    FirebaseManager* online = FirebaseManager::_instance.get();
+    CloudManager* online = CloudManager::_instance.get();
     if (SignedIn() && online->isConnected) {
         Outcome<std::string> cloud = SaveTextCipher::Encrypt(json, savePassword);
         if (cloud)
@@ -190,7 +190,7 @@ int SaveManager::GetScore() {
 void SaveManager::UpdateHighScore() {
     const ScoreManager* score = ScoreManager::_instance.get();
     if (!score || currentHighScore >= score->TotalScore) return;
-    if (FirebaseManager* online = FirebaseManager::_instance.get()) online->UpdateHighScore(score->TotalScore);
+    if (CloudManager* online = CloudManager::_instance.get()) online->UpdateHighScore(score->TotalScore);
     currentHighScore = score->TotalScore;
 }
 

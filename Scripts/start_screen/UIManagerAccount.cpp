@@ -1,7 +1,7 @@
 // The account side of the start screen: the checks that need no service,
 // the hand-over to the online controller, and the dialogs it reports to.
 // Entries are compared as exact texts: case and spaces count.
-#include "Scripts/online/FirebaseManager.h"
+#include "Scripts/online/CloudManager.h"
 #include "Scripts/start_screen/UIManagerScript.h"
 #include "platform/engine/Log.h"
 
@@ -22,8 +22,8 @@ void SetText(const engine::Ref<engine::ui::Text>& text, const std::string& value
 }
 
 // The online controller, or null (with a line in the log) when this run has none.
-FirebaseManager* Online(std::string_view operation) {
-    FirebaseManager* online = FirebaseManager::_instance.get();
+CloudManager* Online(std::string_view operation) {
+    CloudManager* online = CloudManager::_instance.get();
     if (!online) engine::Debug::LogWarning(std::string("start screen: no online controller for ") + std::string(operation));
     return online;
 }
@@ -32,19 +32,19 @@ FirebaseManager* Online(std::string_view operation) {
 
 void UIManagerScript::LoginButton() {
     Click();
-    if (FirebaseManager* online = Online("LoginButton"))
+    if (CloudManager* online = Online("LoginButton"))
         online->LoginStart(TextOf(emailLoginField), TextOf(passwordLoginField));
 }
 
 void UIManagerScript::RegisterButton() {
     Click();
-    if (FirebaseManager* online = Online("RegisterButton"))
+    if (CloudManager* online = Online("RegisterButton"))
         online->RegisterStart(TextOf(emailRegisterField), TextOf(passwordRegisterField), TextOf(usernameRegisterField));
 }
 
 void UIManagerScript::SignOutButton() {
     Click();
-    if (FirebaseManager* online = Online("SignOutButton")) online->SignOut();
+    if (CloudManager* online = Online("SignOutButton")) online->SignOut();
     ShowSignInButtons();
     ClearLoginFields();
     ClearRegisterFields();
@@ -55,7 +55,7 @@ void UIManagerScript::ChangeEmailButton() {
     const std::string email = TextOf(newemailField);
     if (email.empty()) return OpenAccSetWarningUI("Please enter your new e-mail!");
     if (email != TextOf(confirmemailField)) return OpenAccSetWarningUI("Entered e-mail addresses don't match!");
-    if (FirebaseManager* online = Online("ChangeEmailButton")) online->ChangeEmailStart(email);
+    if (CloudManager* online = Online("ChangeEmailButton")) online->ChangeEmailStart(email);
 }
 
 void UIManagerScript::ChangePasswordButton() {
@@ -63,7 +63,7 @@ void UIManagerScript::ChangePasswordButton() {
     const std::string password = TextOf(newPasswordField);
     if (password.empty()) return OpenAccSetWarningUI("Please enter your new password!");
     if (password != TextOf(confirmPasswordField)) return OpenAccSetWarningUI("Entered passwords don't match!");
-    if (FirebaseManager* online = Online("ChangePasswordButton")) online->ChangePasswordStart(password);
+    if (CloudManager* online = Online("ChangePasswordButton")) online->ChangePasswordStart(password);
 }
 
 void UIManagerScript::ChangeUsernameButton() {
@@ -71,14 +71,14 @@ void UIManagerScript::ChangeUsernameButton() {
     const std::string name = TextOf(newUserNameField);
     if (name.empty()) return OpenAccSetWarningUI("Please enter your new user name!");
     if (name != TextOf(confirmUsernameField)) return OpenAccSetWarningUI("Entered names don't match!");
-    if (FirebaseManager* online = Online("ChangeUsernameButton")) online->ChangeUsernameStart(name);
+    if (CloudManager* online = Online("ChangeUsernameButton")) online->ChangeUsernameStart(name);
 }
 
 // The sign-in service refuses to delete an account whose sign-in is not
 // recent; a restored sign-in never is, so we say so before asking.
 void UIManagerScript::DeleteAccountYesButton() {
     Click();
-    FirebaseManager* online = Online("DeleteAccountYesButton");
+    CloudManager* online = Online("DeleteAccountYesButton");
     if (online && online->_isAutoLogin)
         return OpenAccSetWarningUI(
             "This operation is sensitive and requires recent authentication. Please sign out and sign in again "
@@ -90,7 +90,7 @@ void UIManagerScript::SendEmailYesButton() {
     Click();
     const std::string email = TextOf(emailLoginField);
     if (email.empty()) return OpenWarningUI("Please enter your e-mail address on previous screen.", "");
-    if (FirebaseManager* online = Online("SendEmailYesButton")) online->SendEmailStart(email);
+    if (CloudManager* online = Online("SendEmailYesButton")) online->SendEmailStart(email);
 }
 
 // "Register" fills the registration text; every other type, the empty one
@@ -106,9 +106,9 @@ void UIManagerScript::OpenWarningUI(const std::string& message, const std::strin
     SetShown(WarningUI, true);
 }
 
-void UIManagerScript::OpenFBWarningUI(const std::string& message) {
-    SetText(FBWarningLoginText, message);
-    SetShown(FBWarningUI, true);
+void UIManagerScript::OpenSocialWarningUI(const std::string& message) {
+    SetText(SocialWarningLoginText, message);
+    SetShown(SocialWarningUI, true);
 }
 
 void UIManagerScript::OpenAccSetWarningUI(const std::string& message) {
@@ -120,7 +120,7 @@ void UIManagerScript::OpenAccSetWarningUI(const std::string& message) {
 // the device and the button to them is hidden.
 void UIManagerScript::ShowUserData(const std::string& name) {
     SetText(usernameField, name);
-    FirebaseManager* online = Online("ShowUserData");
+    CloudManager* online = Online("ShowUserData");
     const bool connected = !online || online->isConnected;
     if (online) {
         if (connected)

@@ -1,7 +1,7 @@
 // The start screen's show/hide switches. Each button switch plays the click
 // first, then hides, then shows, in that order; the result dialogs that the
 // online controller opens play nothing.
-#include "Scripts/online/FirebaseManager.h"
+#include "Scripts/online/CloudManager.h"
 #include "Scripts/persistence/PreferenceKeys.h"
 #include "Scripts/start_screen/UIManagerScript.h"
 
@@ -90,8 +90,8 @@ void UIManagerScript::ReturnFromResetPasswordToLogin() {
 void UIManagerScript::OpenAccountSettingsUI() {
     Click();
     Clear();
-    const FirebaseManager* online = FirebaseManager::_instance.get();
-    const bool socialUser = online && online->_isFBUser;
+    const CloudManager* online = CloudManager::_instance.get();
+    const bool socialUser = online && online->_isSocialUser;
     if (socialUser) {
         Hide(ButtonChangeEmail);
         Hide(ButtonChangePassword);
@@ -215,14 +215,14 @@ void UIManagerScript::CloseWarningUI() {
     Hide(WarningUI);
 }
 
-void UIManagerScript::CloseFBSuccessUI() {
+void UIManagerScript::CloseSocialSuccessUI() {
     Click();
-    Hide(FBSuccessUI);
+    Hide(SocialSuccessUI);
 }
 
-void UIManagerScript::CloseFBWarningUI() {
+void UIManagerScript::CloseSocialWarningUI() {
     Click();
-    Hide(FBWarningUI);
+    Hide(SocialWarningUI);
 }
 
 void UIManagerScript::CloseAccSetWarningUI() {
@@ -248,6 +248,6 @@ void UIManagerScript::CloseSuccessfullDeleteDialog() {
 }
 
 void UIManagerScript::OpenSuccessUI() { Show(SuccessUI); }
-void UIManagerScript::OpenFBSuccessUI() { Show(FBSuccessUI); }
+void UIManagerScript::OpenSocialSuccessUI() { Show(SocialSuccessUI); }
 void UIManagerScript::OpenAccSetSuccessUI() { Show(AccSetSuccessUI); }
 void UIManagerScript::OpenSuccessfulEmailUI() { Show(SuccessfulEmailUI); }

@@ -2,7 +2,7 @@
 
 #include "Scripts/audio/AudioManager.h"
 #include "Scripts/level_screen/CurtainsController.h"
-#include "Scripts/online/FirebaseManager.h"
+#include "Scripts/online/CloudManager.h"
 #include "Scripts/persistence/SaveFileNames.h"
 #include "platform/engine/Log.h"
 
@@ -80,7 +80,7 @@ bool UIManagerScript::resumeShown() const { return _resumeShown; }
 
 void UIManagerScript::ShowScoreboardButton() {
     if (!ScoreboardButton) return;
-    const FirebaseManager* online = FirebaseManager::_instance.get();
+    const CloudManager* online = CloudManager::_instance.get();
     SetShown(ScoreboardButton, online && online->user.has_value() && online->isConnected);
 }
 
@@ -115,8 +115,8 @@ std::vector<std::pair<std::string_view, const engine::ObjectRef*>> UIManagerScri
         {"RegisterDialogUI", &RegisterDialogUI},
         {"WarningUI", &WarningUI},
         {"SuccessUI", &SuccessUI},
-        {"FBWarningUI", &FBWarningUI},
-        {"FBSuccessUI", &FBSuccessUI},
+        {"SocialWarningUI", &SocialWarningUI},
+        {"SocialSuccessUI", &SocialSuccessUI},
         {"ChangeEmailDialogUI", &ChangeEmailDialogUI},
         {"ChangePasswordDialogUI", &ChangePasswordDialogUI},
         {"ChangeUsernameDialogUI", &ChangeUsernameDialogUI},
@@ -139,7 +139,7 @@ std::vector<std::string> UIManagerScript::ShownScreens() const {
 std::vector<std::pair<std::string, std::string>> UIManagerScript::Texts() const {
     const std::pair<const char*, const engine::Ref<engine::ui::Text>*> fields[] = {
         {"warningLoginText", &warningLoginText},   {"warningRegisterText", &warningRegisterText},
-        {"FBWarningLoginText", &FBWarningLoginText}, {"warningAccSetText", &warningAccSetText},
+        {"SocialWarningLoginText", &SocialWarningLoginText}, {"warningAccSetText", &warningAccSetText},
         {"usernameField", &usernameField},         {"highScoreField", &highScoreField},
     };
     std::vector<std::pair<std::string, std::string>> out;

@@ -43,7 +43,7 @@ public:
     engine::ObjectRef StartUI, LoadingUI, SettingstUI, RegisterEmailUI, UserDataUI, ScoreboardUI, CreditsUI,
         HowToPlayUI, AccountSettingsUI, StageSettingsUI;
     // --- dialogs ---
-    engine::ObjectRef LoginDialogUI, RegisterDialogUI, WarningUI, SuccessUI, FBWarningUI, FBSuccessUI,
+    engine::ObjectRef LoginDialogUI, RegisterDialogUI, WarningUI, SuccessUI, SocialWarningUI, SocialSuccessUI,
         ChangeEmailDialogUI, ChangePasswordDialogUI, ChangeUsernameDialogUI, DeleteAccountDialogUI,
         SuccessfullDeleteDialog, AccSetWarningUI, AccSetSuccessUI, ResetPasswordUI, SuccessfulEmailUI;
     // --- profile areas: exactly one of them shows ---
@@ -68,7 +68,7 @@ public:
     engine::Ref<engine::ui::InputField> emailLoginField, passwordLoginField;
     engine::Ref<engine::ui::InputField> usernameRegisterField, emailRegisterField, passwordRegisterField,
         passwordRegisterVerifyField;
-    engine::Ref<engine::ui::Text> warningLoginText, warningRegisterText, FBWarningLoginText, warningAccSetText;
+    engine::Ref<engine::ui::Text> warningLoginText, warningRegisterText, SocialWarningLoginText, warningAccSetText;
     engine::Ref<engine::ui::InputField> newemailField, confirmemailField, newPasswordField, confirmPasswordField,
         newUserNameField, confirmUsernameField;
     engine::Ref<engine::ui::Image> userPhoto;
@@ -136,13 +136,13 @@ public:
     void OpenHowToPlayUI();
     void CloseHowToPlayUI();
     void CloseWarningUI();
-    void CloseFBSuccessUI();
-    void CloseFBWarningUI();
+    void CloseSocialSuccessUI();
+    void CloseSocialWarningUI();
     void CloseAccSetWarningUI();
     void CloseAccSetSuccessUI();
     void CloseSuccessfullDeleteDialog();
     void OpenSuccessUI();
-    void OpenFBSuccessUI();
+    void OpenSocialSuccessUI();
     void OpenAccSetSuccessUI();
     void OpenSuccessfulEmailUI();
 
@@ -174,7 +174,7 @@ public:
 
     // --- what the online controller calls back ---
     void OpenWarningUI(const std::string& message, const std::string& type);
-    void OpenFBWarningUI(const std::string& message);
+    void OpenSocialWarningUI(const std::string& message);
     void OpenAccSetWarningUI(const std::string& message);
     void ShowUserData(const std::string& name);
     void ShowSignInButtons();

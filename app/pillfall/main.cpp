@@ -11,7 +11,7 @@
 
 #include "Scenes/GameLevelScene.h"
 #include "Scenes/GameResources.h"
-#include "Scripts/online/FirebaseManager.h"
+#include "Scripts/online/CloudManager.h"
 #include "app/pillfall/HeadlessRunner.h"
 #include "app/pillfall/LevelState.h"
 #include "app/pillfall/UiScript.h"
@@ -235,7 +235,7 @@ int main(int argc, char** argv) {
         wo.beforeStep = [&driver](engine::Engine& e) { driver.BeforeStep(e); };
         // Players' photos, decoded by the online controller.
         wo.extraSprites = [](std::string_view name) -> const engine::Image* {
-            const FirebaseManager* online = FirebaseManager::_instance.get();
+            const CloudManager* online = CloudManager::_instance.get();
             return online ? online->PhotoImage(name) : nullptr;
         };
         // Scripted, recorded or bot play steps exactly, so that it replays headless frame for frame.

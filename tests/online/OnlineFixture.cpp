@@ -31,8 +31,8 @@ void OnlineFixture::BuildStartScreen(engine::Engine& e) {
     ui.StartUI = Screen(e, root, "StartUI", true);
     ui.WarningUI = Screen(e, root, "WarningUI");
     ui.SuccessUI = Screen(e, root, "SuccessUI");
-    ui.FBWarningUI = Screen(e, root, "FBWarningUI");
-    ui.FBSuccessUI = Screen(e, root, "FBSuccessUI");
+    ui.SocialWarningUI = Screen(e, root, "SocialWarningUI");
+    ui.SocialSuccessUI = Screen(e, root, "SocialSuccessUI");
     ui.AccSetWarningUI = Screen(e, root, "AccSetWarningUI");
     ui.AccSetSuccessUI = Screen(e, root, "AccSetSuccessUI");
     ui.SuccessfulEmailUI = Screen(e, root, "SuccessfulEmailUI");
@@ -47,7 +47,7 @@ void OnlineFixture::BuildStartScreen(engine::Engine& e) {
     ui.AccSettingsButton = Screen(e, root, "AccSettingsButton");
     ui.warningLoginText = TextOn(e, root, "warningLoginText");
     ui.warningRegisterText = TextOn(e, root, "warningRegisterText");
-    ui.FBWarningLoginText = TextOn(e, root, "FBWarningLoginText");
+    ui.SocialWarningLoginText = TextOn(e, root, "SocialWarningLoginText");
     ui.warningAccSetText = TextOn(e, root, "warningAccSetText");
     ui.usernameField = TextOn(e, root, "usernameField");
     ui.highScoreField = TextOn(e, root, "highScoreField");

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "Scenes/OnlineSetup.h"
-#include "Scripts/online/FirebaseManager.h"
+#include "Scripts/online/CloudManager.h"
 #include "Scripts/online/ScoreElement.h"
 #include "Scripts/persistence/SaveFileNames.h"
 #include "Scripts/persistence/SaveManager.h"
@@ -91,7 +91,7 @@ protected:
         saves_ = &e.CreateObject("SaveManager").AddComponent<SaveManager>();
         saves_->Configure(files_, folder_, kPassword);
 
-        FirebaseManager::Config config;
+        CloudManager::Config config;
         services::CloudServicesOptions options;
         options.dataFolder = folder_;
         options.endpoint = endpoint;
@@ -151,7 +151,7 @@ protected:
         Settle(0.1f);
     }
 
-    FirebaseManager& online() { return *online_; }
+    CloudManager& online() { return *online_; }
     services::CloudServices& cloud() { return *online_->Services(); }
     services::FaultInjector& faults() { return cloud().Faults(); }
 
@@ -197,18 +197,18 @@ protected:
     bool Shown(const engine::ObjectRef& o) const { return o && o->activeSelf(); }
     std::string LoginWarning() const { return Text(ui_->warningLoginText); }
     std::string RegisterWarning() const { return Text(ui_->warningRegisterText); }
-    std::string SocialWarning() const { return Text(ui_->FBWarningLoginText); }
+    std::string SocialWarning() const { return Text(ui_->SocialWarningLoginText); }
     std::string AccountWarning() const { return Text(ui_->warningAccSetText); }
     void Hide(const engine::ObjectRef& o) {
         if (o) o->SetActive(false);
     }
     void CloseDialogs() {
-        for (auto* o : {&ui_->WarningUI, &ui_->SuccessUI, &ui_->FBWarningUI, &ui_->FBSuccessUI, &ui_->AccSetWarningUI,
+        for (auto* o : {&ui_->WarningUI, &ui_->SuccessUI, &ui_->SocialWarningUI, &ui_->SocialSuccessUI, &ui_->AccSetWarningUI,
                         &ui_->AccSetSuccessUI, &ui_->SuccessfulEmailUI, &ui_->SuccessfullDeleteDialog})
             Hide(*o);
         ui_->warningLoginText->text.clear();
         ui_->warningRegisterText->text.clear();
-        ui_->FBWarningLoginText->text.clear();
+        ui_->SocialWarningLoginText->text.clear();
         ui_->warningAccSetText->text.clear();
     }
     void TypeRegisterPasswords(const std::string& password, const std::string& verify) {
@@ -244,7 +244,7 @@ protected:
     std::unique_ptr<engine::Engine> engine_;
     UIManagerScript* ui_ = nullptr;
     SaveManager* saves_ = nullptr;
-    FirebaseManager* online_ = nullptr;
+    CloudManager* online_ = nullptr;
 
 private:
     void BuildStartScreen(engine::Engine& e);

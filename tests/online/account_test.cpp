@@ -1,7 +1,7 @@
 // Account maintenance and the social network's sign-in: each operation with
 // each kind of failure, the message it shows and the state it leaves.
 #include "OnlineFixture.h"
-#include "Scripts/online/FacebookManager.h"
+#include "Scripts/online/SocialManager.h"
 #include "Scripts/online/SocialLoginScreen.h"
 #include "platform/services/AuthError.h"
 
@@ -174,25 +174,25 @@ protected:
     void SetUp() override {
         Launch();
         Boot();
-        social_ = &engine_->CreateObject("FacebookManager").AddComponent<FacebookManager>();
+        social_ = &engine_->CreateObject("SocialManager").AddComponent<SocialManager>();
         ASSERT_TRUE(RunUntil([&] { return cloud().Social().IsInitialized(); }));
         Step(2);
     }
     void SignInThroughTheKit() {
         CloseDialogs();
-        social_->FBLogin();
-        ASSERT_TRUE(RunUntil([&] { return Shown(ui_->FBSuccessUI) || Shown(ui_->FBWarningUI); }));
+        social_->SocialSignIn();
+        ASSERT_TRUE(RunUntil([&] { return Shown(ui_->SocialSuccessUI) || Shown(ui_->SocialWarningUI); }));
         Settle();
     }
-    FacebookManager* social_ = nullptr;
+    SocialManager* social_ = nullptr;
 };
 
 TEST_F(Social, FirstSignInMakesTheRecordAndTheSecondKeepsIt) {
     EXPECT_EQ(social_->activations(), 1);
     SignInThroughTheKit();
-    ASSERT_TRUE(Shown(ui_->FBSuccessUI));
+    ASSERT_TRUE(Shown(ui_->SocialSuccessUI));
     ASSERT_TRUE(online().user);
-    EXPECT_TRUE(online()._isFBUser);
+    EXPECT_TRUE(online()._isSocialUser);
     const std::string uid = online().user->UserId;
     auto record = Record(uid);
     EXPECT_EQ(record.Child("username").ValueText(), "kim");
@@ -242,7 +242,7 @@ TEST_F(Social, TheLoginScreenPausesTheGameWhileItShows) {
         screen = Scenes::BuildSocialLoginScreen(e);
         return screen;
     };
-    social_->FBLogin();
+    social_->SocialSignIn();
     ASSERT_TRUE(screen);
     EXPECT_EQ(engine_->timeScale(), 0.0f);
     screen->Cancel();
@@ -250,11 +250,11 @@ TEST_F(Social, TheLoginScreenPausesTheGameWhileItShows) {
     EXPECT_EQ(SocialWarning(), "Error!");
 
     CloseDialogs();
-    social_->FBLogin();
+    social_->SocialSignIn();
     EXPECT_EQ(engine_->timeScale(), 0.0f);
     screen->Continue();
     EXPECT_EQ(engine_->timeScale(), 1.0f);
-    ASSERT_TRUE(RunUntil([&] { return Shown(ui_->FBSuccessUI); }));
+    ASSERT_TRUE(RunUntil([&] { return Shown(ui_->SocialSuccessUI); }));
     EXPECT_TRUE(online().user);
 }
 

@@ -26,7 +26,7 @@ TEST_F(SignIn, EmailSignInShowsTheProfileAndEmptiesTheFields) {
     ASSERT_TRUE(online().user);
     EXPECT_EQ(online().user->UserId, uid);
     EXPECT_FALSE(online()._isAutoLogin);
-    EXPECT_FALSE(online()._isFBUser);
+    EXPECT_FALSE(online()._isSocialUser);
     EXPECT_TRUE(Shown(ui_->UserDataWhenSignedInUI));
     EXPECT_FALSE(Shown(ui_->ButtonsWhenSignedOutUI));
     EXPECT_TRUE(Shown(ui_->ScoreboardButton));

@@ -24,7 +24,7 @@ protected:
 TEST_F(StartUp, NobodySignedInRevealsTheMenuHalfASecondAfterTheProbe) {
     Launch();
     ASSERT_TRUE(RunUntil([&] { return online()._initialized; }));
-    EXPECT_EQ(online().dependencyStatus, FirebaseManager::Available);
+    EXPECT_EQ(online().dependencyStatus, CloudManager::Available);
     EXPECT_TRUE(online().isConnected);
     Seconds(0.3f);
     EXPECT_TRUE(Shown(ui_->LoadingUI));
@@ -102,14 +102,14 @@ TEST_F(StartUp, ASecondControllerGoesAndComingBackCountsAsRestored) {
     ASSERT_TRUE(RunUntil([&] { return Shown(ui_->SuccessUI); }));
     Settle();
     EXPECT_FALSE(online()._isAutoLogin);
-    FirebaseManager* first = &online();
+    CloudManager* first = &online();
     engine_->RegisterScene("StartScene", [](engine::Engine& e) {
-        Scenes::CreateOnlineManager(e, FirebaseManager::Config{});
+        Scenes::CreateOnlineManager(e, CloudManager::Config{});
     });
     engine_->LoadScene("StartScene");
     Step(2);
-    EXPECT_EQ(FirebaseManager::_instance.get(), first);
-    EXPECT_EQ(engine_->FindObjectsOfType<FirebaseManager>(true).size(), 1u);
+    EXPECT_EQ(CloudManager::_instance.get(), first);
+    EXPECT_EQ(engine_->FindObjectsOfType<CloudManager>(true).size(), 1u);
     ASSERT_TRUE(first->user);
     Seconds(0.6f);
     EXPECT_TRUE(first->_isAutoLogin);
@@ -119,12 +119,12 @@ TEST_F(StartUp, WithoutServicesStartUpStopsAndNobodyIsRestored) {
     RegisterInEarlierRun();
     engine_.reset();
     engine_ = std::make_unique<engine::Engine>();
-    FirebaseManager::Config config;
+    CloudManager::Config config;
     config.makeServices = [](engine::MainThreadQueue&) { return std::unique_ptr<services::CloudServices>(); };
     config.makeProbe = [](const services::CloudServices*) { return MakeOfflineProbe(); };
-    FirebaseManager& manager = Scenes::CreateOnlineManager(*engine_, std::move(config));
+    CloudManager& manager = Scenes::CreateOnlineManager(*engine_, std::move(config));
     for (int i = 0; i < 60; ++i) engine_->Step(kDt);
-    EXPECT_EQ(manager.dependencyStatus, FirebaseManager::UnavailableMissing);
+    EXPECT_EQ(manager.dependencyStatus, CloudManager::UnavailableMissing);
     EXPECT_FALSE(manager._initialized);
     EXPECT_FALSE(manager.user);
     EXPECT_EQ(manager.auth, nullptr);

@@ -9,7 +9,7 @@
 
 #include "ScratchFolder.h"
 #include "Scripts/level_screen/CurtainsController.h"
-#include "Scripts/online/FirebaseManager.h"
+#include "Scripts/online/CloudManager.h"
 #include "Scripts/persistence/SaveFileNames.h"
 #include "Scripts/persistence/SaveGame.h"
 #include "Scripts/persistence/SaveManager.h"
@@ -62,7 +62,7 @@ protected:
         engine::GameObject& holder = e.CreateObject("LevelSettingsManager");
         holder.SetTag("LevelSettingsManager");
         settings = &holder.AddComponent<LevelSettingsManager>();
-        online = &e.CreateObject("FirebaseManager").AddComponent<FirebaseManager>();
+        online = &e.CreateObject("CloudManager").AddComponent<CloudManager>();
         startScreen = &e.CreateObject("UIManager").AddComponent<UIManagerScript>();
         curtain = &MakeCurtain();
         save = &e.CreateObject("SaveManager").AddComponent<SaveManager>();
@@ -102,7 +102,7 @@ protected:
     engine::Files files;
     engine::Engine e;
     LevelSettingsManager* settings = nullptr;
-    FirebaseManager* online = nullptr;
+    CloudManager* online = nullptr;
     UIManagerScript* startScreen = nullptr;
     CurtainsController* curtain = nullptr;
     SaveManager* save = nullptr;

@@ -15,7 +15,7 @@
 #include "Scenes/GameResources.h"
 #include "Scenes/StartScene.h"
 #include "Scripts/audio/AudioManager.h"
-#include "Scripts/online/FirebaseManager.h"
+#include "Scripts/online/CloudManager.h"
 #include "Scripts/start_screen/UIManagerScript.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/audio/AudioMixer.h"
@@ -77,7 +77,7 @@ protected:
         };
         hooks.reviewService = services::FakeReviewService::Factory(std::make_shared<services::FakeReviewService::Record>());
         hooks.createOnline = [](engine::Engine& en, const Scenes::GameResources&) {
-            en.CreateObject("FirebaseManager").AddComponent<FirebaseManager>();
+            en.CreateObject("CloudManager").AddComponent<CloudManager>();
         };
         engine_->RegisterScene(Scenes::kStartScene, [this, hooks](engine::Engine& en) {
             Scenes::BuildStartScene(en, *resources_, hooks);

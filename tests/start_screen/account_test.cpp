@@ -1,6 +1,6 @@
 // The account dialogs: the checks that need no service and their messages,
 // the warning dialog's two texts, the profile area and the scoreboard rows.
-#include "Scripts/online/FirebaseManager.h"
+#include "Scripts/online/CloudManager.h"
 #include "Scripts/online/ScoreElement.h"
 #include "StartSceneFixture.h"
 
@@ -79,7 +79,7 @@ TEST_F(AccountTest, ChangeChecksStopAtTheFirstFailingTestWithItsMessage) {
 }
 
 TEST_F(AccountTest, DeletingAfterAnAutomaticSignInAsksForAFreshSignInFirst) {
-    FirebaseManager::_instance->_isAutoLogin = true;
+    CloudManager::_instance->_isAutoLogin = true;
     ui().DeleteAccountYesButton();
     EXPECT_EQ(TakeSound(), "ButtonClick");
     EXPECT_TRUE(ui().AccSetWarningUI->activeSelf());
@@ -88,7 +88,7 @@ TEST_F(AccountTest, DeletingAfterAnAutomaticSignInAsksForAFreshSignInFirst) {
               "before deleting your account.");
 
     ui().AccSetWarningUI->SetActive(false);
-    FirebaseManager::_instance->_isAutoLogin = false;
+    CloudManager::_instance->_isAutoLogin = false;
     ui().DeleteAccountYesButton();
     EXPECT_FALSE(ui().AccSetWarningUI->activeSelf());
 }
@@ -130,9 +130,9 @@ TEST_F(AccountTest, OnlyTheRegisterTypeFillsTheRegistrationText) {
 }
 
 TEST_F(AccountTest, TheOtherResultDialogsTakeTheirMessage) {
-    ui().OpenFBWarningUI("no network");
-    EXPECT_TRUE(ui().FBWarningUI->activeSelf());
-    EXPECT_EQ(Text(&UIManagerScript::FBWarningLoginText), "no network");
+    ui().OpenSocialWarningUI("no network");
+    EXPECT_TRUE(ui().SocialWarningUI->activeSelf());
+    EXPECT_EQ(Text(&UIManagerScript::SocialWarningLoginText), "no network");
     ui().OpenAccSetWarningUI("refused");
     EXPECT_TRUE(ui().AccSetWarningUI->activeSelf());
     EXPECT_EQ(Text(&UIManagerScript::warningAccSetText), "refused");
@@ -146,7 +146,7 @@ TEST_F(AccountTest, TheProfileShowsOnlineWithTheAccountButtonAndOfflineWithout) 
     EXPECT_TRUE(Shown("UserDataWhenSignedInUI"));
     EXPECT_TRUE(Shown("OpenAccountSettingsUI"));
 
-    FirebaseManager::_instance->isConnected = false;
+    CloudManager::_instance->isConnected = false;
     ui().ShowUserData("Offline One");
     EXPECT_EQ(Text(&UIManagerScript::usernameField), "Offline One");
     EXPECT_TRUE(Shown("UserDataWhenSignedInUI"));
@@ -194,7 +194,7 @@ struct BoardButton {
 };
 
 TEST_F(AccountTest, TheScoreboardButtonShowsOnlyWhileSignedInAndOnline) {
-    FirebaseManager& online = *FirebaseManager::_instance;
+    CloudManager& online = *CloudManager::_instance;
     const BoardButton cases[] = {{true, true, true}, {true, false, false}, {false, true, false}, {false, false, false}};
     for (const BoardButton& c : cases) {
         SCOPED_TRACE(std::to_string(c.signedIn) + std::to_string(c.online));
@@ -212,7 +212,7 @@ TEST_F(AccountTest, TheScoreboardButtonShowsOnlyWhileSignedInAndOnline) {
 }
 
 TEST_F(AccountTest, OfflineHidesTheScoreboardAndAccountButtons) {
-    FirebaseManager& online = *FirebaseManager::_instance;
+    CloudManager& online = *CloudManager::_instance;
     ui().ShowUserData("PillWizard");
     online.user = SignedInUser{"u1", "Pill", "p@example.org"};
     online.isConnected = false;

@@ -2,7 +2,7 @@
 // the how-to-play pager, on the real start scene.
 #include <set>
 
-#include "Scripts/online/FirebaseManager.h"
+#include "Scripts/online/CloudManager.h"
 #include "Scripts/persistence/SaveFileNames.h"
 #include "Scripts/start_screen/HowToPlayUIManager.h"
 #include "StartSceneFixture.h"
@@ -73,8 +73,8 @@ const Switch kSwitches[] = {
     {"OpenHowToPlayUI", &UIManagerScript::OpenHowToPlayUI, kClear, {"HowToPlayUI"}, "ButtonClick"},
     {"CloseHowToPlayUI", &UIManagerScript::CloseHowToPlayUI, {"HowToPlayUI"}, {}, "ButtonClick"},
     {"CloseWarningUI", &UIManagerScript::CloseWarningUI, {"WarningUI"}, {}, "ButtonClick"},
-    {"CloseFBSuccessUI", &UIManagerScript::CloseFBSuccessUI, {"FBSuccessUI"}, {}, "ButtonClick"},
-    {"CloseFBWarningUI", &UIManagerScript::CloseFBWarningUI, {"FBWarningUI"}, {}, "ButtonClick"},
+    {"CloseSocialSuccessUI", &UIManagerScript::CloseSocialSuccessUI, {"SocialSuccessUI"}, {}, "ButtonClick"},
+    {"CloseSocialWarningUI", &UIManagerScript::CloseSocialWarningUI, {"SocialWarningUI"}, {}, "ButtonClick"},
     {"CloseAccSetWarningUI", &UIManagerScript::CloseAccSetWarningUI, {"AccSetWarningUI"}, {}, "ButtonClick"},
     {"CloseAccSetSuccessUI", &UIManagerScript::CloseAccSetSuccessUI,
      {"AccSetSuccessUI", "ChangeEmailDialogUI", "ChangePasswordDialogUI", "ChangeUsernameDialogUI"}, {},
@@ -82,7 +82,7 @@ const Switch kSwitches[] = {
     {"CloseSuccessfullDeleteDialog", &UIManagerScript::CloseSuccessfullDeleteDialog, {"SuccessfullDeleteDialog"}, {},
      "ButtonClick"},
     {"OpenSuccessUI", &UIManagerScript::OpenSuccessUI, {}, {"SuccessUI"}, ""},
-    {"OpenFBSuccessUI", &UIManagerScript::OpenFBSuccessUI, {}, {"FBSuccessUI"}, ""},
+    {"OpenSocialSuccessUI", &UIManagerScript::OpenSocialSuccessUI, {}, {"SocialSuccessUI"}, ""},
     {"OpenAccSetSuccessUI", &UIManagerScript::OpenAccSetSuccessUI, {}, {"AccSetSuccessUI"}, ""},
     {"OpenSuccessfulEmailUI", &UIManagerScript::OpenSuccessfulEmailUI, {}, {"SuccessfulEmailUI"}, ""},
 };
@@ -145,14 +145,14 @@ TEST_F(NavigationTest, EveryScreenAndDialogObjectIsNamedAfterItsField) {
 
 TEST_F(NavigationTest, AccountSettingsHideTheEmailAndPasswordChangesForASocialNetworkUser) {
     Launch();
-    FirebaseManager::_instance->_isFBUser = true;
+    CloudManager::_instance->_isSocialUser = true;
     ui().OpenAccountSettingsUI();
     EXPECT_TRUE(Shown("AccountSettingsUI"));
     EXPECT_FALSE(ui().ButtonChangeEmail->activeSelf());
     EXPECT_FALSE(ui().ButtonChangePassword->activeSelf());
     EXPECT_TRUE(Shown("OpenChangeUsernameSettings"));
 
-    FirebaseManager::_instance->_isFBUser = false;
+    CloudManager::_instance->_isSocialUser = false;
     ui().OpenAccountSettingsUI();
     EXPECT_TRUE(ui().ButtonChangeEmail->activeSelf());
     EXPECT_TRUE(ui().ButtonChangePassword->activeSelf());

@@ -38,7 +38,7 @@ struct SignedInUser {
 };
 
 
-class FirebaseManager : public engine::Component {
+class CloudManager : public engine::Component {
 public:
     // The service kit's answer to its start-up check: 0 available, else why not.
     enum DependencyStatus : int {
@@ -64,7 +64,7 @@ public:
         std::string savePassword{engine::Settings::kDefaultSavePassword};
     };
 
-    static inline engine::Instance<FirebaseManager> _instance;
+    static inline engine::Instance<CloudManager> _instance;
 
     int dependencyStatus = Available;
     services::AuthService* auth = nullptr;
@@ -73,7 +73,7 @@ public:
     bool _initialized = false;
     std::optional<PhotoSprite> _tempUserPhoto;
     engine::SpriteId _userMissingPhotoSprite;
-    bool _isFBUser = false;
+    bool _isSocialUser = false;
     // When the current user signed in on this device (real seconds), and how
     // long the service accepts that sign-in for a deletion (a little less
     // than its five minutes, for the round trip).
@@ -111,8 +111,8 @@ public:
     void LoginStart(const std::string& emailLogin, const std::string& passwordLogin);
     void RegisterStart(const std::string& emailRegister, const std::string& passwordRegister,
                        const std::string& usernameRegister);
-    void FacebookLoginButton(const std::string& accessToken);
-    engine::RoutineHandle FacebookLogin(const std::string& accessToken);
+    void SocialLoginButton(const std::string& accessToken);
+    engine::RoutineHandle SocialLogin(const std::string& accessToken);
     void FbGetPicture(const services::SocialGraphResult& result);
     void SignOut();
 
@@ -150,7 +150,7 @@ public:
 
 private:
     void StartDependencyCheck();
-    void InitializeFirebase();
+    void InitializeCloud();
     void OnSceneLoaded(const std::string& scene);
     engine::Routine ConnectionCheck();
     engine::Routine AutoLoginCheck();

@@ -1,7 +1,7 @@
 // Account maintenance: e-mail, password and user-name changes, deleting the
 // account, the password-reset mail and the user-name save button. Each makes
 // one request and shows one message for its outcome; nothing is retried.
-#include "Scripts/online/FirebaseManager.h"
+#include "Scripts/online/CloudManager.h"
 #include "Scripts/online/OnlineMessages.h"
 #include "Scripts/online/OnlineSupport.h"
 #include "platform/services/AuthError.h"
@@ -30,15 +30,15 @@ void AccountSuccess() {
 
 }  // namespace
 
-void FirebaseManager::ChangeEmailStart(const std::string& newEmail) { StartRoutine(ChangeEmail(newEmail)); }
-void FirebaseManager::ChangePasswordStart(const std::string& newPassword) { StartRoutine(ChangePassword(newPassword)); }
-void FirebaseManager::ChangeUsernameStart(const std::string& newusername) { StartRoutine(ChangeUsername(newusername)); }
-void FirebaseManager::SendEmailStart(const std::string& email) { StartRoutine(SendEmail(email)); }
+void CloudManager::ChangeEmailStart(const std::string& newEmail) { StartRoutine(ChangeEmail(newEmail)); }
+void CloudManager::ChangePasswordStart(const std::string& newPassword) { StartRoutine(ChangePassword(newPassword)); }
+void CloudManager::ChangeUsernameStart(const std::string& newusername) { StartRoutine(ChangeUsername(newusername)); }
+void CloudManager::SendEmailStart(const std::string& email) { StartRoutine(SendEmail(email)); }
 
 // The removal of the record and of the files comes before the service has
 // answered the deletion. A restored session is refused here too, since the
 // service would refuse the deletion only after the data are gone.
-void FirebaseManager::DeleteAccountStart() {
+void CloudManager::DeleteAccountStart() {
     if (!user || _isAutoLogin) return;
     // The service refuses a deletion once the sign-in is older than five
     // minutes; by then the record and the files would already be gone. Refuse
@@ -55,18 +55,18 @@ void FirebaseManager::DeleteAccountStart() {
     StartRoutine(DeleteAccount());
 }
 
-void FirebaseManager::SaveDataButton() {
+void CloudManager::SaveDataButton() {
     UIManagerScript* ui = online::StartScreen();
     const std::string name = ui && ui->usernameField ? ui->usernameField->text : "";
     UpdateUsernameAuth(name);
     UpdateUsernameDatabase(name);
 }
 
-engine::RoutineHandle FirebaseManager::UpdateUsernameAuth(const std::string& _username) {
+engine::RoutineHandle CloudManager::UpdateUsernameAuth(const std::string& _username) {
     return StartRoutine(SetDisplayName(_username));
 }
 
-engine::Routine FirebaseManager::ChangeEmail(std::string _newEmail) {
+engine::Routine CloudManager::ChangeEmail(std::string _newEmail) {
     if (!user || !auth) co_return;
     engine::Task<engine::Unit> request = auth->UpdateEmail(_newEmail);
     co_await online::Completion(request);
@@ -78,7 +78,7 @@ engine::Routine FirebaseManager::ChangeEmail(std::string _newEmail) {
     AccountSuccess();
 }
 
-engine::Routine FirebaseManager::ChangePassword(std::string _newPassword) {
+engine::Routine CloudManager::ChangePassword(std::string _newPassword) {
     if (!user || !auth) co_return;
     engine::Task<engine::Unit> request = auth->UpdatePassword(_newPassword);
     _newPassword.clear();
@@ -93,7 +93,7 @@ engine::Routine FirebaseManager::ChangePassword(std::string _newPassword) {
 
 // Only the record's name changes; the sign-in profile keeps its display name.
 // A cancelled write is no success: it counts as a failure of its own text.
-engine::Routine FirebaseManager::ChangeUsername(std::string _username) {
+engine::Routine CloudManager::ChangeUsername(std::string _username) {
     std::optional<services::DatabaseReference> record = UserRecord();
     if (!record) co_return;
     engine::Task<engine::Unit> request = record->Child("username").SetValue(_username);
@@ -110,13 +110,13 @@ engine::Routine FirebaseManager::ChangeUsername(std::string _username) {
     if (UIManagerScript* ui = online::StartScreen()) ui->ShowUserData(_username);
 }
 
-engine::Routine FirebaseManager::DeleteDatabaseRecord(std::string _userId) {
+engine::Routine CloudManager::DeleteDatabaseRecord(std::string _userId) {
     if (!DBReference) co_return;
     engine::Task<engine::Unit> request = DBReference->Child("users").Child(_userId).RemoveValue();
     co_await online::Completion(request);
 }
 
-engine::Routine FirebaseManager::DeleteAccount() {
+engine::Routine CloudManager::DeleteAccount() {
     if (!user || !auth) co_return;
     if (HasStorage()) {
         if (std::optional<std::string> data = UserDataFile()) config_.files->Delete(*data);
@@ -132,7 +132,7 @@ engine::Routine FirebaseManager::DeleteAccount() {
     user.reset();
 }
 
-engine::Routine FirebaseManager::SendEmail(std::string _email) {
+engine::Routine CloudManager::SendEmail(std::string _email) {
     if (!auth) {
         if (UIManagerScript* ui = online::StartScreen()) ui->OpenWarningUI(OnlineMessages::ResetFailure(kNoServiceText), "");
         co_return;
@@ -150,7 +150,7 @@ engine::Routine FirebaseManager::SendEmail(std::string _email) {
     }
 }
 
-engine::Routine FirebaseManager::SetDisplayName(std::string _username) {
+engine::Routine CloudManager::SetDisplayName(std::string _username) {
     if (!user || !auth) co_return;
     engine::Task<engine::Unit> request = auth->UpdateDisplayName(_username);
     co_await online::Completion(request);

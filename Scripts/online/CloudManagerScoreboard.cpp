@@ -1,16 +1,16 @@
 // The scoreboard: the service's indexed answer (top ten and the player's own
 // entry) turned into rows under the start screen's row container. A failed
 // query keeps the old rows; either way the loading overlay ends.
-#include "Scripts/online/FirebaseManager.h"
+#include "Scripts/online/CloudManager.h"
 #include "Scripts/online/OnlineSupport.h"
 #include "Scripts/online/ScoreElement.h"
 #include "Scripts/online/ScoreboardRows.h"
 
-void FirebaseManager::ScoreboardButton() { LoadScoreBoardData(); }
+void CloudManager::ScoreboardButton() { LoadScoreBoardData(); }
 
-engine::RoutineHandle FirebaseManager::LoadScoreBoardData() { return StartRoutine(ScoreboardLoad()); }
+engine::RoutineHandle CloudManager::LoadScoreBoardData() { return StartRoutine(ScoreboardLoad()); }
 
-engine::Routine FirebaseManager::ScoreboardLoad() {
+engine::Routine CloudManager::ScoreboardLoad() {
     if (!services_ || !DBReference) {
         if (UIManagerScript* ui = online::StartScreen()) ui->EndLoading();
         co_return;

@@ -2,7 +2,7 @@
 // The social network's kit as the game uses it: initialised when the scene
 // loads, the login button, the login result, and the pause while the kit's
 // login screen covers the game. The sign-in to our own service with the
-// kit's access token is the online controller's (FacebookLogin).
+// kit's access token is the online controller's (SocialLogin).
 //
 // Lives with its scene; it is not kept across loads. It reaches the kit
 // through the online controller's services, so it has none while there is
@@ -15,9 +15,9 @@
 
 class SocialLoginScreen;
 
-class FacebookManager : public engine::Component {
+class SocialManager : public engine::Component {
 public:
-    FacebookManager() { needsUpdate_ = false; }
+    SocialManager() { needsUpdate_ = false; }
 
     // Builds the login screen in the current scene; set by the scene. Empty:
     // the login goes ahead without one.
@@ -28,8 +28,8 @@ public:
 
     void InitCallback();
     // The kit's screens: game time stops while they hide the game.
-    void OnHideUnity(bool isGameShown);
-    void FBLogin();
+    void OnHideGame(bool isGameShown);
+    void SocialSignIn();
     void AuthCallResult(const services::SocialLoginResult& result);
 
     // App activations reported to the social network in this scene's life.

@@ -1,6 +1,6 @@
-#include "Scripts/online/FacebookManager.h"
+#include "Scripts/online/SocialManager.h"
 
-#include "Scripts/online/FirebaseManager.h"
+#include "Scripts/online/CloudManager.h"
 #include "Scripts/online/OnlineMessages.h"
 #include "Scripts/online/OnlineSupport.h"
 #include "Scripts/online/SocialLoginScreen.h"
@@ -8,18 +8,18 @@
 namespace {
 
 void SocialWarning(const std::string& message) {
-    if (UIManagerScript* ui = online::StartScreen()) ui->OpenFBWarningUI(message);
+    if (UIManagerScript* ui = online::StartScreen()) ui->OpenSocialWarningUI(message);
 }
 
 }  // namespace
 
-services::SocialKit* FacebookManager::Kit() const {
-    FirebaseManager* online = FirebaseManager::_instance.get();
+services::SocialKit* SocialManager::Kit() const {
+    CloudManager* online = CloudManager::_instance.get();
     services::CloudServices* cloud = online ? online->Services() : nullptr;
     return cloud ? &cloud->Social() : nullptr;
 }
 
-void FacebookManager::Awake() {
+void SocialManager::Awake() {
     services::SocialKit* kit = Kit();
     if (kit && kit->IsInitialized()) {
         ActivateApp();
@@ -28,7 +28,7 @@ void FacebookManager::Awake() {
     StartRoutine(Initialise());
 }
 
-engine::Routine FacebookManager::Initialise() {
+engine::Routine SocialManager::Initialise() {
     services::SocialKit* kit = Kit();
     if (kit) {
         engine::Task<engine::Unit> init = kit->Init();
@@ -37,7 +37,7 @@ engine::Routine FacebookManager::Initialise() {
     InitCallback();
 }
 
-void FacebookManager::InitCallback() {
+void SocialManager::InitCallback() {
     services::SocialKit* kit = Kit();
     if (kit && kit->IsInitialized())
         ActivateApp();
@@ -45,11 +45,11 @@ void FacebookManager::InitCallback() {
         SocialWarning(OnlineMessages::kSocialInitError);
 }
 
-void FacebookManager::ActivateApp() { ++activations_; }
+void SocialManager::ActivateApp() { ++activations_; }
 
-void FacebookManager::OnHideUnity(bool isGameShown) { engine().SetTimeScale(isGameShown ? 1.0f : 0.0f); }
+void SocialManager::OnHideGame(bool isGameShown) { engine().SetTimeScale(isGameShown ? 1.0f : 0.0f); }
 
-void FacebookManager::FBLogin() {
+void SocialManager::SocialSignIn() {
     services::SocialKit* kit = Kit();
     if (!kit || !kit->IsInitialized()) {
         SocialWarning(OnlineMessages::kSocialInitError);
@@ -60,11 +60,11 @@ void FacebookManager::FBLogin() {
         StartKitLogin();
         return;
     }
-    screen->onGameShown = [self = engine::Ref<FacebookManager>(this)](bool shown) {
-        if (FacebookManager* manager = self.get()) manager->OnHideUnity(shown);
+    screen->onGameShown = [self = engine::Ref<SocialManager>(this)](bool shown) {
+        if (SocialManager* manager = self.get()) manager->OnHideGame(shown);
     };
-    screen->onAnswer = [self = engine::Ref<FacebookManager>(this)](bool signIn) {
-        FacebookManager* manager = self.get();
+    screen->onAnswer = [self = engine::Ref<SocialManager>(this)](bool signIn) {
+        SocialManager* manager = self.get();
         if (!manager) return;
         if (signIn)
             manager->StartKitLogin();
@@ -74,9 +74,9 @@ void FacebookManager::FBLogin() {
     screen->Open();
 }
 
-void FacebookManager::StartKitLogin() { StartRoutine(LoginRequest()); }
+void SocialManager::StartKitLogin() { StartRoutine(LoginRequest()); }
 
-engine::Routine FacebookManager::LoginRequest() {
+engine::Routine SocialManager::LoginRequest() {
     services::SocialKit* kit = Kit();
     if (!kit) co_return;
     engine::Task<services::SocialLoginResult> login = kit->LogInWithReadPermissions({"public_profile"});
@@ -88,7 +88,7 @@ engine::Routine FacebookManager::LoginRequest() {
 }
 
 // A cancelled login carries no error text and leaves nobody logged in.
-void FacebookManager::AuthCallResult(const services::SocialLoginResult& result) {
+void SocialManager::AuthCallResult(const services::SocialLoginResult& result) {
     if (!result.error.empty()) {
         SocialWarning(result.error);
         return;
@@ -98,5 +98,5 @@ void FacebookManager::AuthCallResult(const services::SocialLoginResult& result) 
         SocialWarning(OnlineMessages::kSocialNoUser);
         return;
     }
-    if (FirebaseManager* online = FirebaseManager::_instance.get()) online->FacebookLogin(result.accessToken->tokenString);
+    if (CloudManager* online = CloudManager::_instance.get()) online->SocialLogin(result.accessToken->tokenString);
 }

@@ -2,7 +2,7 @@
 // picture, and sign-out. Each sign-in ends the same way when it works: the
 // user is kept, the start screen shows the profile (which loads it) and the
 // scoreboard button is refreshed.
-#include "Scripts/online/FirebaseManager.h"
+#include "Scripts/online/CloudManager.h"
 #include "Scripts/online/OnlineMessages.h"
 #include "Scripts/online/OnlineSupport.h"
 #include "Scripts/persistence/NoSaveMarker.h"
@@ -25,7 +25,7 @@ void SignedInScreens(const std::string& displayName, bool social) {
     UIManagerScript* ui = online::StartScreen();
     if (!ui) return;
     if (social)
-        ui->OpenFBSuccessUI();
+        ui->OpenSocialSuccessUI();
     else
         ui->OpenSuccessUI();
     ui->ShowUserData(displayName);
@@ -36,24 +36,24 @@ void SignedInScreens(const std::string& displayName, bool social) {
 
 }  // namespace
 
-void FirebaseManager::LoginStart(const std::string& emailLogin, const std::string& passwordLogin) {
+void CloudManager::LoginStart(const std::string& emailLogin, const std::string& passwordLogin) {
     StartRoutine(Login(emailLogin, passwordLogin));
 }
 
-void FirebaseManager::RegisterStart(const std::string& emailRegister, const std::string& passwordRegister,
+void CloudManager::RegisterStart(const std::string& emailRegister, const std::string& passwordRegister,
                                     const std::string& usernameRegister) {
     StartRoutine(Register(emailRegister, passwordRegister, usernameRegister));
 }
 
-void FirebaseManager::FacebookLoginButton(const std::string& accessToken) { FacebookLogin(accessToken); }
+void CloudManager::SocialLoginButton(const std::string& accessToken) { SocialLogin(accessToken); }
 
-engine::RoutineHandle FirebaseManager::FacebookLogin(const std::string& accessToken) {
+engine::RoutineHandle CloudManager::SocialLogin(const std::string& accessToken) {
     return StartRoutine(SocialSignIn(accessToken));
 }
 
 // Before start-up has finished (or when it failed) there is no service to
 // ask; the player gets the same message as for a lost connection.
-engine::Routine FirebaseManager::Login(std::string _email, std::string _password) {
+engine::Routine CloudManager::Login(std::string _email, std::string _password) {
     if (!auth) {
         if (UIManagerScript* ui = online::StartScreen()) ui->OpenWarningUI(OnlineMessages::LoginFailure(0), "Login");
         co_return;
@@ -67,12 +67,12 @@ engine::Routine FirebaseManager::Login(std::string _email, std::string _password
         co_return;
     }
     user = FromAuth(request.Result());
-    _isFBUser = false;
+    _isSocialUser = false;
     _isAutoLogin = false;
     SignedInScreens(user->DisplayName, false);
 }
 
-engine::Routine FirebaseManager::Register(std::string _email, std::string _password, std::string _username) {
+engine::Routine CloudManager::Register(std::string _email, std::string _password, std::string _username) {
     UIManagerScript* ui = online::StartScreen();
     if (_username.empty()) {
         if (ui) ui->OpenWarningUI(OnlineMessages::kMissingUsername, "Register");
@@ -107,14 +107,14 @@ engine::Routine FirebaseManager::Register(std::string _email, std::string _passw
     UpdateUsernameDatabase(ui && ui->usernameRegisterField ? FieldText(ui->usernameRegisterField) : _username);
     LoadHighScoreToDB(0);
     UpdateSaveGame(std::string(NoSaveMarker::kText));
-    _isFBUser = false;
+    _isSocialUser = false;
     _isAutoLogin = false;
     if (user) SignedInScreens(user->DisplayName, false);
 }
 
-engine::Routine FirebaseManager::SocialSignIn(std::string accessToken) {
+engine::Routine CloudManager::SocialSignIn(std::string accessToken) {
     if (!auth) {
-        if (UIManagerScript* ui = online::StartScreen()) ui->OpenFBWarningUI(OnlineMessages::SocialLoginFailure(0));
+        if (UIManagerScript* ui = online::StartScreen()) ui->OpenSocialWarningUI(OnlineMessages::SocialLoginFailure(0));
         co_return;
     }
     engine::Task<services::AuthUser> signIn =
@@ -124,7 +124,7 @@ engine::Routine FirebaseManager::SocialSignIn(std::string accessToken) {
     if (!signIn.Succeeded()) {
         const std::string message =
             OnlineMessages::SocialLoginFailure(FailureCode(signIn.Error(), signIn.IsCanceled()));
-        if (UIManagerScript* ui = online::StartScreen()) ui->OpenFBWarningUI(message);
+        if (UIManagerScript* ui = online::StartScreen()) ui->OpenSocialWarningUI(message);
         co_return;
     }
     user = FromAuth(signIn.Result());
@@ -146,11 +146,11 @@ engine::Routine FirebaseManager::SocialSignIn(std::string accessToken) {
     StartRoutine(PictureRequest());
     co_await engine::WaitForSeconds(kPictureWaitSeconds);
     _isAutoLogin = false;
-    _isFBUser = true;
+    _isSocialUser = true;
     if (user) SignedInScreens(user->DisplayName, true);
 }
 
-engine::Routine FirebaseManager::PictureRequest() {
+engine::Routine CloudManager::PictureRequest() {
     if (!services_) co_return;
     engine::Task<services::SocialGraphResult> request = services_->Social().GraphRequest(kPictureQuery);
     co_await online::Completion(request);
@@ -159,7 +159,7 @@ engine::Routine FirebaseManager::PictureRequest() {
 
 // A picture that arrives after the sign-in has finished is still uploaded;
 // a failed one uploads the picture kept from an earlier sign-in of this run.
-void FirebaseManager::FbGetPicture(const services::SocialGraphResult& result) {
+void CloudManager::FbGetPicture(const services::SocialGraphResult& result) {
     if (result.error.empty() && !result.bytes.empty()) {
         if (std::optional<PhotoSprite> sprite = photos_.FromJpeg(result.bytes)) _tempUserPhoto = std::move(sprite);
     }
@@ -168,7 +168,7 @@ void FirebaseManager::FbGetPicture(const services::SocialGraphResult& result) {
 
 // The user's files, the social network's own login and the flags stay as
 // they are; only the signed-in state ends.
-void FirebaseManager::SignOut() {
+void CloudManager::SignOut() {
     if (auth) auth->SignOut();
     user.reset();
     if (SaveManager* saves = SaveManager::_instance.get()) saves->CheckSaveData();

@@ -10,7 +10,7 @@
 // cannot be read stops the load where it is; nothing is overwritten then.
 #include <charconv>
 
-#include "Scripts/online/FirebaseManager.h"
+#include "Scripts/online/CloudManager.h"
 #include "Scripts/online/OnlineSupport.h"
 #include "Scripts/online/ScoreboardRows.h"
 #include "Scripts/persistence/NoSaveMarker.h"
@@ -75,10 +75,10 @@ bool LocalCopyWins(const UserData& local, const services::DataSnapshot& record) 
 
 }  // namespace
 
-void FirebaseManager::ReloadData() { StartRoutine(LoadUserData()); }
-void FirebaseManager::ReloadDataFromFile() { StartRoutine(LoadUserDataFromFile()); }
+void CloudManager::ReloadData() { StartRoutine(LoadUserData()); }
+void CloudManager::ReloadDataFromFile() { StartRoutine(LoadUserDataFromFile()); }
 
-engine::Routine FirebaseManager::LoadUserData() {
+engine::Routine CloudManager::LoadUserData() {
     std::optional<services::DatabaseReference> reference = UserRecord();
     if (!reference) co_return;
     engine::Task<services::DataSnapshot> read = reference->GetValue();
@@ -144,7 +144,7 @@ engine::Routine FirebaseManager::LoadUserData() {
         EndLoading();
 }
 
-engine::Routine FirebaseManager::LoadUserDataFromFile() {
+engine::Routine CloudManager::LoadUserDataFromFile() {
     UIManagerScript* ui = online::StartScreen();
     const std::optional<std::string> dataFile = UserDataFile();
     if (dataFile && config_.files->Exists(*dataFile)) {
@@ -173,16 +173,16 @@ engine::Routine FirebaseManager::LoadUserDataFromFile() {
     co_await engine::NextFrame();
 }
 
-engine::RoutineHandle FirebaseManager::WriteUserDataOnDisk(const std::string& HighScore, const std::string& UserName,
+engine::RoutineHandle CloudManager::WriteUserDataOnDisk(const std::string& HighScore, const std::string& UserName,
                                                            const std::string& UserPhoto, const std::string& _userId) {
     return StartRoutine(WriteUserData(HighScore, UserName, UserPhoto, _userId));
 }
 
-engine::RoutineHandle FirebaseManager::UpdateUserDataOnDisk(const std::string& HighScore, const std::string& UserName) {
+engine::RoutineHandle CloudManager::UpdateUserDataOnDisk(const std::string& HighScore, const std::string& UserName) {
     return StartRoutine(UpdateUserData(HighScore, UserName));
 }
 
-engine::Routine FirebaseManager::WriteUserData(std::string HighScore, std::string UserName, std::string UserPhoto,
+engine::Routine CloudManager::WriteUserData(std::string HighScore, std::string UserName, std::string UserPhoto,
                                                std::string _userId) {
     std::optional<std::string> file =
         HasStorage() ? SaveFileNames::UserData(config_.dataFolder, _userId) : std::nullopt;
@@ -197,7 +197,7 @@ engine::Routine FirebaseManager::WriteUserData(std::string HighScore, std::strin
     co_await engine::NextFrame();
 }
 
-engine::Routine FirebaseManager::UpdateUserData(std::string HighScore, std::string UserName) {
+engine::Routine CloudManager::UpdateUserData(std::string HighScore, std::string UserName) {
     const std::optional<std::string> file = UserDataFile();
     if (file && config_.files->Exists(*file)) {
         std::optional<UserData> parsed = ReadUserData(*config_.files, *file, config_.savePassword);
@@ -215,14 +215,14 @@ engine::Routine FirebaseManager::UpdateUserData(std::string HighScore, std::stri
     co_await engine::NextFrame();
 }
 
-void FirebaseManager::UpdateHighScore(int _score) {
+void CloudManager::UpdateHighScore(int _score) {
     if (!user) return;
     if (isConnected) LoadHighScoreToDB(_score);
     UpdateUserDataOnDisk(std::to_string(_score), "");
 }
 
 // Until the service confirms the "NoData" write, Resume stays hidden.
-void FirebaseManager::DeleteSaveData() {
+void CloudManager::DeleteSaveData() {
     _isInDeleteSaveState = true;
     if (user) {
         if (std::optional<std::string> save = UserSaveFile(); save && config_.files->Exists(*save))
@@ -237,15 +237,15 @@ void FirebaseManager::DeleteSaveData() {
     _isInDeleteSaveState = false;
 }
 
-void FirebaseManager::GetHighScore() {
+void CloudManager::GetHighScore() {
     if (user) StartRoutine(ReadHighScore());
 }
 
-void FirebaseManager::LoadSaveDataFromDB() {
+void CloudManager::LoadSaveDataFromDB() {
     if (user) StartRoutine(ReadSave());
 }
 
-engine::Routine FirebaseManager::ReadHighScore() {
+engine::Routine CloudManager::ReadHighScore() {
     std::optional<services::DatabaseReference> record = UserRecord();
     if (!record) co_return;
     engine::Task<services::DataSnapshot> read = record->Child("HighScore").GetValue();
@@ -254,7 +254,7 @@ engine::Routine FirebaseManager::ReadHighScore() {
     if (std::optional<int32_t> score = ScoreboardRows::ParseScore(read.Result())) SetBestScore(*score);
 }
 
-engine::Routine FirebaseManager::ReadSave() {
+engine::Routine CloudManager::ReadSave() {
     std::optional<services::DatabaseReference> record = UserRecord();
     if (!record) co_return;
     engine::Task<services::DataSnapshot> read = record->Child("save").GetValue();

@@ -1,4 +1,4 @@
-#include "Scripts/online/FirebaseManager.h"
+#include "Scripts/online/CloudManager.h"
 
 #include "Scripts/online/OnlineSupport.h"
 #include "Scripts/persistence/SaveFileNames.h"
@@ -13,18 +13,18 @@ SignedInUser FromAuth(const services::AuthUser& u) { return {u.userId, u.display
 
 }  // namespace
 
-void FirebaseManager::Configure(Config config) { config_ = std::move(config); }
+void CloudManager::Configure(Config config) { config_ = std::move(config); }
 
-void FirebaseManager::Awake() {
+void CloudManager::Awake() {
     const bool kept = engine::ClaimPersistentInstance(*this);
-    engine::DestroyUninitializedDuplicates<FirebaseManager>(engine());
+    engine::DestroyUninitializedDuplicates<CloudManager>(engine());
     // A copy on its way out never reaches its first frame; it must not open
     // the services a second time either.
     if (kept && !_initialized) StartDependencyCheck();
 }
 
 // The check reports in a later frame, as the kit's own background check does.
-void FirebaseManager::StartDependencyCheck() {
+void CloudManager::StartDependencyCheck() {
     if (!config_.makeServices) return;
     services_ = config_.makeServices(engine().mainThread());
     const int status = !services_ ? UnavailableMissing
@@ -33,55 +33,55 @@ void FirebaseManager::StartDependencyCheck() {
     if (!services_ || !services_->StartupError().empty())
         engine::Debug::LogWarning("online services unavailable" +
                                   (services_ ? ": " + services_->StartupError() : std::string()));
-    engine().mainThread().Post([self = engine::Ref<FirebaseManager>(this), status] {
-        FirebaseManager* manager = self.get();
+    engine().mainThread().Post([self = engine::Ref<CloudManager>(this), status] {
+        CloudManager* manager = self.get();
         if (!manager) return;
         manager->dependencyStatus = status;
-        if (status == Available) manager->InitializeFirebase();
+        if (status == Available) manager->InitializeCloud();
     });
 }
 
-void FirebaseManager::InitializeFirebase() {
+void CloudManager::InitializeCloud() {
     auth = &services_->Auth();
-    authListener_ = auth->AddStateChangedListener([self = engine::Ref<FirebaseManager>(this)] {
-        if (FirebaseManager* manager = self.get()) manager->AuthStateChanged();
+    authListener_ = auth->AddStateChangedListener([self = engine::Ref<CloudManager>(this)] {
+        if (CloudManager* manager = self.get()) manager->AuthStateChanged();
     });
     AuthStateChanged();
     DBReference = services_->Db().RootReference();
     _initialized = true;
 }
 
-void FirebaseManager::AuthStateChanged() {
+void CloudManager::AuthStateChanged() {
     if (!auth) return;
     const std::optional<services::AuthUser> current = auth->CurrentUser();
     if (!current) return;
     // A new sign-in on this device starts the window in which the service allows a deletion.
     if (!user || user->UserId != current->userId) signedInAt_ = engine().realtime();
     user = FromAuth(*current);
-    _isFBUser = current->email.empty();
+    _isSocialUser = current->email.empty();
 }
 
-void FirebaseManager::Start() {
+void CloudManager::Start() {
     engine().SubscribeSceneLoaded(*this, [this](const std::string& scene) { OnSceneLoaded(scene); });
     if (config_.makeProbe) probe_ = config_.makeProbe(services_.get());
     CheckConnectionToDB();
 }
 
-void FirebaseManager::OnDestroy() {
+void CloudManager::OnDestroy() {
     if (auth && authListener_) auth->RemoveStateChangedListener(authListener_);
     authListener_ = 0;
 }
 
-void FirebaseManager::OnSceneLoaded(const std::string& scene) {
+void CloudManager::OnSceneLoaded(const std::string& scene) {
     if (scene == kStartScene) CheckConnectionToDB();
 }
 
-engine::RoutineHandle FirebaseManager::CheckConnectionToDB() { return StartRoutine(ConnectionCheck()); }
-engine::RoutineHandle FirebaseManager::CheckAutoLogin() { return StartRoutine(AutoLoginCheck()); }
+engine::RoutineHandle CloudManager::CheckConnectionToDB() { return StartRoutine(ConnectionCheck()); }
+engine::RoutineHandle CloudManager::CheckAutoLogin() { return StartRoutine(AutoLoginCheck()); }
 
 // Without a probe (no configuration) there is nothing to ask, and the
 // state stays as the callers were told: online, nobody signed in.
-engine::Routine FirebaseManager::ConnectionCheck() {
+engine::Routine CloudManager::ConnectionCheck() {
     if (!probe_) co_return;
     if (!probe_->InternetReachable()) {
         isConnected = false;
@@ -102,7 +102,7 @@ engine::Routine FirebaseManager::ConnectionCheck() {
     CheckAutoLogin();
 }
 
-engine::Routine FirebaseManager::AutoLoginCheck() {
+engine::Routine CloudManager::AutoLoginCheck() {
     co_await engine::WaitForSeconds(kAutoLoginDelaySeconds);
     UIManagerScript* ui = online::StartScreen();
     if (user) {
@@ -114,22 +114,22 @@ engine::Routine FirebaseManager::AutoLoginCheck() {
     if (ui) ui->EndLoading();
 }
 
-std::optional<services::DatabaseReference> FirebaseManager::UserRecord() const {
+std::optional<services::DatabaseReference> CloudManager::UserRecord() const {
     if (!user || !DBReference) return std::nullopt;
     return DBReference->Child("users").Child(user->UserId);
 }
 
-std::optional<std::string> FirebaseManager::UserDataFile() const {
+std::optional<std::string> CloudManager::UserDataFile() const {
     if (!user || !HasStorage()) return std::nullopt;
     return SaveFileNames::UserData(config_.dataFolder, user->UserId);
 }
 
-std::optional<std::string> FirebaseManager::UserSaveFile() const {
+std::optional<std::string> CloudManager::UserSaveFile() const {
     if (!user || !HasStorage()) return std::nullopt;
     return SaveFileNames::UserSave(config_.dataFolder, user->UserId);
 }
 
-engine::SpriteId FirebaseManager::PhotoSpriteFor(const std::string& photoText) {
+engine::SpriteId CloudManager::PhotoSpriteFor(const std::string& photoText) {
     if (photoText.empty()) return _userMissingPhotoSprite;
     auto sprite = photos_.FromPhotoText(photoText);
     return sprite ? sprite->id : _userMissingPhotoSprite;

@@ -1,7 +1,7 @@
 // The cloud writes: one value of the signed-in user's record each. A write
 // that the service confirms may be followed by the date stamp; one that fails
 // shows nothing, stamps nothing and is not tried again.
-#include "Scripts/online/FirebaseManager.h"
+#include "Scripts/online/CloudManager.h"
 #include "Scripts/online/OnlineSupport.h"
 #include "Scripts/persistence/RecordDate.h"
 
@@ -12,7 +12,7 @@ enum FollowUp : int { kNone = 0, kDateStamp = 1, kDateStampAndSaveConfirmed = 2 
 
 }  // namespace
 
-engine::Routine FirebaseManager::SetUserValue(std::string child, nlohmann::json value, int followUp) {
+engine::Routine CloudManager::SetUserValue(std::string child, nlohmann::json value, int followUp) {
     std::optional<services::DatabaseReference> record = UserRecord();
     if (!record) co_return;
     engine::Task<engine::Unit> request = record->Child(child).SetValue(std::move(value));
@@ -23,41 +23,41 @@ engine::Routine FirebaseManager::SetUserValue(std::string child, nlohmann::json 
     if (followUp == kDateStampAndSaveConfirmed) _isInDeleteSaveState = false;
 }
 
-engine::RoutineHandle FirebaseManager::UpdateUsernameDatabase(const std::string& _username) {
+engine::RoutineHandle CloudManager::UpdateUsernameDatabase(const std::string& _username) {
     return StartRoutine(SetUserValue("username", _username, kDateStamp));
 }
 
-engine::RoutineHandle FirebaseManager::LoadHighScoreToDB(int32_t hiscore) {
+engine::RoutineHandle CloudManager::LoadHighScoreToDB(int32_t hiscore) {
     return StartRoutine(SetUserValue("HighScore", hiscore, kDateStamp));
 }
 
-engine::RoutineHandle FirebaseManager::UpdateSave(const std::string& _save) {
+engine::RoutineHandle CloudManager::UpdateSave(const std::string& _save) {
     return StartRoutine(SetUserValue("save", _save, kDateStampAndSaveConfirmed));
 }
 
-engine::RoutineHandle FirebaseManager::UploadPhotoToDB() {
+engine::RoutineHandle CloudManager::UploadPhotoToDB() {
     if (!_tempUserPhoto) return {};
     std::optional<std::string> text = PhotoSprites::ToPhotoText(*_tempUserPhoto);
     if (!text) return {};
     return StartRoutine(SetUserValue("photo", std::move(*text), kDateStamp));
 }
 
-engine::RoutineHandle FirebaseManager::UpdatePoints(int32_t _points) {
+engine::RoutineHandle CloudManager::UpdatePoints(int32_t _points) {
     return StartRoutine(SetUserValue("points", _points, kNone));
 }
 
-engine::RoutineHandle FirebaseManager::UpdateKills(int32_t _kills) {
+engine::RoutineHandle CloudManager::UpdateKills(int32_t _kills) {
     return StartRoutine(SetUserValue("kills", _kills, kNone));
 }
 
-engine::RoutineHandle FirebaseManager::UpdateStars(int32_t _stars) {
+engine::RoutineHandle CloudManager::UpdateStars(int32_t _stars) {
     return StartRoutine(SetUserValue("stars", _stars, kNone));
 }
 
-engine::RoutineHandle FirebaseManager::UpdateLastUpdateDate() {
+engine::RoutineHandle CloudManager::UpdateLastUpdateDate() {
     return StartRoutine(SetUserValue("LastUpdateDate", RecordDate::Now().Format(), kNone));
 }
 
-void FirebaseManager::UpdateSaveGame(const std::string& _jSonText) {
+void CloudManager::UpdateSaveGame(const std::string& _jSonText) {
     if (user) UpdateSave(_jSonText);
 }
