@@ -4,11 +4,15 @@
 #
 # Other targets: build, test-fast (the normal flavour only), test-sanitize,
 # test-fuzz (each fuzz target for FUZZ_SECONDS, default 20), bench, clean.
+#
+# WERROR=ON makes compiler warnings fatal (CI sets it); by default they are
+# only printed, so a new compiler's false positive does not stop a build.
 
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD     ?= build
 SANBUILD  ?= build-sanitize
 PLAYARGS  ?=
+WERROR    ?= OFF
 
 .PHONY: all deps build build-sanitize play test test-fast test-sanitize test-fuzz bench clean
 
@@ -17,20 +21,19 @@ all: build
 deps:
 	@tools/install-deps.sh
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-
-$(SANBUILD)/CMakeCache.txt:
-	cmake -S . -B $(SANBUILD) -DCMAKE_BUILD_TYPE=Debug -DPF_SANITIZE=ON -DPF_BUILD_BENCH=OFF
-
-build: deps $(BUILD)/CMakeCache.txt
+# Configured on every build (a second or two), so that WERROR given now
+# applies to a folder configured earlier.
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPF_WERROR=$(WERROR) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
-build-sanitize: deps $(SANBUILD)/CMakeCache.txt
+build-sanitize: deps
+	cmake -S . -B $(SANBUILD) -DCMAKE_BUILD_TYPE=Debug -DPF_SANITIZE=ON -DPF_BUILD_BENCH=OFF \
+	    -DPF_WERROR=$(WERROR) >/dev/null
 	cmake --build $(SANBUILD) -j $(JOBS)
 
 play: build
-	$(BUILD)/app/pillfall $(PLAYARGS)
+	$(BUILD)/app/pillfall/pillfall $(PLAYARGS)
 
 test-fast: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -40,7 +43,7 @@ test-sanitize: build-sanitize
 	    ctest --test-dir $(SANBUILD) --output-on-failure -j $(JOBS)
 
 test-fuzz: deps
-	FUZZ_SECONDS=$${FUZZ_SECONDS:-20} JOBS=$(JOBS) tools/run-fuzz.sh
+	FUZZ_SECONDS=$${FUZZ_SECONDS:-20} JOBS=$(JOBS) WERROR=$(WERROR) tools/run-fuzz.sh
 
 test: test-fast test-sanitize test-fuzz
 

@@ -16,7 +16,7 @@ jobs=${JOBS:-4}
 mkdir -p "$build"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DPF_BUILD_FUZZ=ON -DPF_SANITIZE=ON -DPF_BUILD_BENCH=OFF \
+    -DPF_BUILD_FUZZ=ON -DPF_SANITIZE=ON -DPF_BUILD_BENCH=OFF -DPF_WERROR="${WERROR:-OFF}" \
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >"$build/configure.log" 2>&1 ||
     { cat "$build/configure.log"; exit 1; }
 

@@ -110,7 +110,7 @@ std::unique_ptr<ConnectivityProbe> MakeConnectivityProbe(const engine::Settings&
                                                          const services::CloudServices* cloud) {
     const engine::CloudEndpoint& endpoint = settings.cloudEndpoint;
     if (endpoint.mode == engine::CloudMode::Off) return MakeOfflineProbe();
-    if (settings.probeUrl != engine::Settings{}.probeUrl) return MakeWebGetProbe(settings.probeUrl);
+    if (settings.probeUrl != engine::Settings::kDefaultProbeUrl) return MakeWebGetProbe(settings.probeUrl);
     if (endpoint.mode == engine::CloudMode::Url) return MakeWebGetProbe(CloudHealthAddress(endpoint.url));
     if (!cloud) return MakeOfflineProbe();
     return MakeEmbeddedProbe(*cloud);

@@ -43,8 +43,10 @@ public:
     // The password every save file so far was written with.
     static constexpr std::string_view kDefaultSavePassword = "MintHarbor";
 
+    static constexpr std::string_view kDefaultProbeUrl = "https://pillfall.example/connectivity";
+
     std::string savePassword{kDefaultSavePassword};
-    std::string probeUrl = "https://pillfall.example/connectivity";
+    std::string probeUrl{kDefaultProbeUrl};
     std::string pingAddress = "127.0.0.1";
     std::string privacyUrl = "https://pillfall.example/privacy";
     CloudEndpoint cloudEndpoint;
