@@ -3,6 +3,7 @@
 
 #include "Assets/Curtain.h"
 #include "DrawFixture.h"
+#include "Scenes/LevelScreen.h"
 #include "platform/engine/Rendering.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Image.h"
@@ -135,8 +136,9 @@ TEST_F(DrawFixture, CurtainOpenDrawsNothingClosedCoversEverything) {
     GameObject& o = e.CreateObject("Curtain", &canvas);
     o.AddComponent<ui::RectTransform>().Stretch();
     auto& img = o.AddComponent<ui::Image>();
-    img.shader = "Curtain";
+    img.shader = std::string(Scenes::kCurtainEffect);
     img.material.SetFloat("_Smoothing", Assets::kDefaultCurtainSmoothing);
+    draw->effects().Register(Scenes::CurtainEffect());
 
     img.material.SetFloat("_CutOff", 1.2f);
     engine::Image open = Frame();
