@@ -17,9 +17,9 @@ namespace Scenes {
 services::ReviewPromptLook GameReviewPromptLook();
 
 // Call from the start scene's builder. On the desktop the review service is
-// our own rating prompt, drawn with GameReviewPromptLook(), which keeps the answer
-// in `dataFolder` through `files`. The preference store and the files are the app's and must outlive
-// the engine.
+// our own rating prompt, drawn with GameReviewPromptLook(), which keeps the
+// answer in `dataFolder` through `files`. The preference store and the files
+// are the app's and must outlive the engine.
 RManager& CreateReviewPrompt(engine::Engine& engine, engine::Preferences& preferences, engine::Files& files,
                              const std::string& dataFolder);
 

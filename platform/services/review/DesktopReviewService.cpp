@@ -12,8 +12,10 @@ DesktopReviewService::DesktopReviewService(engine::Engine& engine, engine::Files
     : engine_(engine), files_(files), dataFolder_(std::move(dataFolder)), look_(std::move(look)) {}
 
 ReviewServiceFactory DesktopReviewService::Factory(engine::Files& files, std::string dataFolder, ReviewPromptLook look) {
-    return [&files, folder = std::move(dataFolder), look = std::move(look)](engine::Engine& engine)
-               -> std::unique_ptr<ReviewService> { return std::make_unique<DesktopReviewService>(engine, files, folder, look); };
+    return [&files, folder = std::move(dataFolder),
+            look = std::move(look)](engine::Engine& engine) -> std::unique_ptr<ReviewService> {
+        return std::make_unique<DesktopReviewService>(engine, files, folder, look);
+    };
 }
 
 engine::Task<ReviewTicket> DesktopReviewService::RequestReviewFlow() {
