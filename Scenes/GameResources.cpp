@@ -9,6 +9,7 @@
 
 #include "Assets/Music.h"
 #include "Assets/SoundEffects.h"
+#include "Scenes/LevelScreen.h"
 
 namespace Scenes {
 
@@ -39,7 +40,8 @@ std::shared_ptr<const GameResources> LoadResources(const ResourceOptions& option
     r->mixer->ExposeVolume("SoundsVol", r->mixer->AddGroup("Sounds"));
     std::future<std::vector<engine::AudioClip>> music;
     if (options.audio) music = std::async(std::launch::async, [] { return Assets::BuildMusic(); });
-    if (options.art) r->atlas = std::make_shared<const Assets::SpriteAtlas>(Assets::BuildSprites());
+    if (options.art) r->atlas = std::make_shared<const engine::SpriteAtlas>(Assets::BuildSprites());
+    r->imageEffects = {CurtainEffect()};  // painted on first use, so free until drawn
     if (options.audio) {
         for (auto& clip : music.get()) r->music.push_back(std::make_shared<const engine::AudioClip>(std::move(clip)));
         for (auto& clip : Assets::BuildSoundEffects())

@@ -8,6 +8,7 @@
 #include "Assets/SpriteAtlas.h"
 #include "platform/engine/AudioClip.h"
 #include "platform/engine/Files.h"
+#include "platform/engine/ImageEffect.h"
 #include "platform/engine/Preferences.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/audio/AudioMixer.h"
@@ -20,7 +21,10 @@ struct GameResources {
     GameResources& operator=(const GameResources&) = delete;
     ~GameResources();
 
-    std::shared_ptr<const Assets::SpriteAtlas> atlas;  // null when nothing is drawn
+    std::shared_ptr<const engine::SpriteAtlas> atlas;  // null when nothing is drawn
+    // The painted pictures the scenes' images name (the curtain); give them
+    // to the front end with the atlas.
+    std::vector<engine::ImageEffect> imageEffects;
     std::vector<std::shared_ptr<const engine::AudioClip>> music;    // [0] the theme, then level tracks
     std::vector<std::shared_ptr<const engine::AudioClip>> effects;  // by name
     std::shared_ptr<engine::AudioMixer> mixer;                      // groups "Music", "Sounds"

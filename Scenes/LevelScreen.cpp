@@ -172,6 +172,12 @@ void Wire(InGameUIManager& m, const HudButtons& hud, const DialogWidgets& w) {
 
 }  // namespace
 
+engine::ImageEffect CurtainEffect() {
+    return {std::string(kCurtainEffect), {"_CutOff", "_Smoothing"}, [](engine::Image& target, const engine::Material& m) {
+                Assets::DrawCurtain(target, m.GetFloat("_CutOff"), m.GetFloat("_Smoothing"));
+            }};
+}
+
 GameObject& BuildCurtain(engine::Engine& engine, CurtainStart start) {
     engine::Engine::Batch batch(engine);
     ScreenBuilder b(engine);
@@ -180,7 +186,7 @@ GameObject& BuildCurtain(engine::Engine& engine, CurtainStart start) {
     GameObject& curtain = b.Fill("Curtains", &canvas);
     curtain.SetTag("Curtains");
     auto& img = curtain.AddComponent<ui::Image>();
-    img.shader = "Curtain";
+    img.shader = std::string(kCurtainEffect);
     img.material.SetFloat("_Smoothing", Assets::kDefaultCurtainSmoothing);
     auto& c = curtain.AddComponent<CurtainsController>();
     c._transitionSpeed = kCurtainSpeed;

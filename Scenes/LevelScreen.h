@@ -16,8 +16,11 @@
 //   scene canvas "ControlsCanvas": the touch pad "Controls" (tag), bottom strip
 //   scene 2D: the backdrop and the next-pill box above the field
 //   "CurtainsCanvas" (kept for the app) with the curtain "Curtains" (tag)
+#include <string_view>
+
 #include "Scenes/GameResources.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/ImageEffect.h"
 
 class InGameUIManager;
 
@@ -31,6 +34,12 @@ enum class CurtainStart {
     // Closed and shown, at rest until someone calls OpenCurtains.
     Closed,
 };
+
+// The curtain's picture: the drapes painted from "_CutOff" and "_Smoothing".
+// The curtain image names it; the front end is given it with the atlas
+// (GameResources::imageEffects).
+inline constexpr std::string_view kCurtainEffect = "Curtain";
+engine::ImageEffect CurtainEffect();
 
 // Builds the curtain canvas and its curtain (tag "Curtains"), kept for the
 // app's life. Build it once: a second one removes itself.

@@ -2,13 +2,28 @@
 
 #include <utility>
 
+#include "Assets/SpriteNames.h"
 #include "platform/services/review/DesktopReviewService.h"
 
 namespace Scenes {
 
+namespace Names = Assets::SpriteNames;
+
+services::ReviewPromptLook GameReviewPromptLook() {
+    services::ReviewPromptLook look;
+    look.panel = std::string(Names::Panel);
+    look.panelSlice = Assets::kPanelSlice;
+    look.button = std::string(Names::ButtonNormal);
+    look.buttonStates = {std::string(Names::ButtonHovered), std::string(Names::ButtonPressed),
+                         std::string(Names::ButtonDisabled)};
+    look.buttonSlice = Assets::kButtonSlice;
+    return look;
+}
+
 RManager& CreateReviewPrompt(engine::Engine& engine, engine::Preferences& preferences, engine::Files& files,
                              const std::string& dataFolder) {
-    return CreateReviewPrompt(engine, preferences, services::DesktopReviewService::Factory(files, dataFolder));
+    return CreateReviewPrompt(engine, preferences,
+                              services::DesktopReviewService::Factory(files, dataFolder, GameReviewPromptLook()));
 }
 
 RManager& CreateReviewPrompt(engine::Engine& engine, engine::Preferences& preferences,

@@ -8,14 +8,18 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Preferences.h"
+#include "platform/services/review/ReviewPromptOverlay.h"
 #include "platform/services/review/ReviewService.h"
 
 namespace Scenes {
 
+// The desktop rating prompt in the game's panel and button art.
+services::ReviewPromptLook GameReviewPromptLook();
+
 // Call from the start scene's builder. On the desktop the review service is
-// our own rating prompt, which keeps the answer in `dataFolder` through
-// `files`. The preference store and the files are the app's and must outlive
-// the engine.
+// our own rating prompt, drawn with GameReviewPromptLook(), which keeps the
+// answer in `dataFolder` through `files`. The preference store and the files
+// are the app's and must outlive the engine.
 RManager& CreateReviewPrompt(engine::Engine& engine, engine::Preferences& preferences, engine::Files& files,
                              const std::string& dataFolder);
 

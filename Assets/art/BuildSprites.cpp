@@ -17,7 +17,7 @@ namespace N = SpriteNames;
 
 namespace {
 
-void AddPieces(SpriteAtlas& atlas) {
+void AddPieces(engine::SpriteAtlas& atlas) {
     for (int c = 1; c <= 6; ++c) {
         for (int f = 0; f < kVirusFrames; ++f) {
             atlas.Add(N::Virus(c, f), DrawVirus(c, f, VirusMood::Idle, kPixelsPerCell));
@@ -37,7 +37,7 @@ void AddPieces(SpriteAtlas& atlas) {
     for (int s = 1; s <= 3; ++s) atlas.Add(N::BonusDecoration(s), DrawBonusDecoration(s));
 }
 
-void AddInterface(SpriteAtlas& atlas) {
+void AddInterface(engine::SpriteAtlas& atlas) {
     atlas.Add(std::string(N::Panel), DrawPanel());
     atlas.Add(std::string(N::ButtonNormal), DrawButton(ButtonLook::Normal));
     atlas.Add(std::string(N::ButtonHovered), DrawButton(ButtonLook::Hovered));
@@ -63,7 +63,7 @@ void AddInterface(SpriteAtlas& atlas) {
     atlas.Add(std::string(N::PreviewBox), DrawPreviewBox());
 }
 
-void AddScenery(SpriteAtlas& atlas) {
+void AddScenery(engine::SpriteAtlas& atlas) {
     atlas.Add(std::string(N::FieldBackground), DrawFieldBackground());
     atlas.Add(std::string(N::FieldFrame), DrawFieldFrame());
     atlas.Add(std::string(N::LevelBackdrop), DrawLevelBackdrop());
@@ -73,15 +73,15 @@ void AddScenery(SpriteAtlas& atlas) {
 
 }  // namespace
 
-SpriteAtlas BuildSprites() {
+engine::SpriteAtlas BuildSprites() {
     // The large pictures take about as long as everything else together, so
     // they are drawn on a second thread. The painters share no state.
     auto scenery = std::async(std::launch::async, [] {
-        SpriteAtlas part;
+        engine::SpriteAtlas part;
         AddScenery(part);
         return part;
     });
-    SpriteAtlas atlas;
+    engine::SpriteAtlas atlas;
     AddPieces(atlas);
     AddInterface(atlas);
     atlas.Merge(scenery.get());

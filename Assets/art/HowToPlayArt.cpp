@@ -10,7 +10,7 @@ namespace {
 namespace N = SpriteNames;
 constexpr int kCell = kPixelsPerCell;
 
-const Image& Get(const SpriteAtlas& atlas, const std::string& name) {
+const Image& Get(const engine::SpriteAtlas& atlas, const std::string& name) {
     static const Image kEmpty;
     const Image* img = atlas.Sprite(name);
     return img ? *img : kEmpty;
@@ -18,7 +18,7 @@ const Image& Get(const SpriteAtlas& atlas, const std::string& name) {
 
 class Page {
 public:
-    explicit Page(const SpriteAtlas& atlas) : atlas_(atlas), img_(kHowToPlayWidth, kHowToPlayHeight) {
+    explicit Page(const engine::SpriteAtlas& atlas) : atlas_(atlas), img_(kHowToPlayWidth, kHowToPlayHeight) {
         FillSdf(img_, Whole(img_), [](float x, float y) { return sdf::RoundBox(x, y, 200, 150, 198, 148, 22); }, Rgb(0xF2E9FF, 0.9f));
         FillSdf(img_, Whole(img_), [](float x, float y) { return sdf::RoundBox(x, y, 200, 150, 195, 145, 19); }, [](float, float y) {
             return Mix(Rgb(0x2C2060), Rgb(0x1A1238), Clamp01(y / 300.0f));
@@ -82,12 +82,12 @@ public:
     Image Take() { return std::move(img_); }
 
 private:
-    const SpriteAtlas& atlas_;
+    const engine::SpriteAtlas& atlas_;
     Image img_;
 };
 
 // Moving and turning: a pill turns a quarter at a time; the pad below.
-Image PillsPage(const SpriteAtlas& atlas) {
+Image PillsPage(const engine::SpriteAtlas& atlas) {
     Page p(atlas);
     p.Tiles(0, 0, 9, 3);
     p.PillH(1, 2, 0, 1);
@@ -107,7 +107,7 @@ Image PillsPage(const SpriteAtlas& atlas) {
 }
 
 // Four of a colour in a row or a column clear.
-Image LinesPage(const SpriteAtlas& atlas) {
+Image LinesPage(const engine::SpriteAtlas& atlas) {
     Page p(atlas);
     p.Tiles(0, 1, 5, 1);
     p.SpriteAt(N::Virus(3, 0), 0, 1);
@@ -127,7 +127,7 @@ Image LinesPage(const SpriteAtlas& atlas) {
 }
 
 // Six virus colours, each with its own shape; clear them all to win.
-Image VirusesPage(const SpriteAtlas& atlas) {
+Image VirusesPage(const engine::SpriteAtlas& atlas) {
     Page p(atlas);
     for (int c = 1; c <= 6; ++c) {
         const float x = 62.0f + static_cast<float>((c - 1) % 3) * 120, y = c <= 3 ? 75.0f : 195.0f;
@@ -138,7 +138,7 @@ Image VirusesPage(const SpriteAtlas& atlas) {
 }
 
 // When a line clears, the halves above drop and may clear again.
-Image CascadesPage(const SpriteAtlas& atlas) {
+Image CascadesPage(const engine::SpriteAtlas& atlas) {
     Page p(atlas);
     // Before: a red half waits above a blue line about to clear.
     p.Tiles(0, 1, 4, 5);
@@ -168,7 +168,7 @@ Image CascadesPage(const SpriteAtlas& atlas) {
 
 }  // namespace
 
-Image DrawHowToPlayPage(int page, const SpriteAtlas& atlas) {
+Image DrawHowToPlayPage(int page, const engine::SpriteAtlas& atlas) {
     switch (page) {
         case 1: return PillsPage(atlas);
         case 2: return LinesPage(atlas);

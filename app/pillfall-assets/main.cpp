@@ -45,7 +45,7 @@ engine::Image Checker(int w, int h) {
 }
 
 // All sprites no larger than 200 px, packed in rows.
-engine::Image ContactSheet(const Assets::SpriteAtlas& atlas) {
+engine::Image ContactSheet(const engine::SpriteAtlas& atlas) {
     const int width = 1100, gap = 6;
     int x = gap, y = gap, rowH = 0;
     struct Place { const engine::Image* img; int x, y; };
@@ -64,7 +64,7 @@ engine::Image ContactSheet(const Assets::SpriteAtlas& atlas) {
 }
 
 // A still of a level in play, to judge the pieces together.
-engine::Image MockLevel(const Assets::SpriteAtlas& atlas) {
+engine::Image MockLevel(const engine::SpriteAtlas& atlas) {
     namespace N = Assets::SpriteNames;
     engine::Image frame = *atlas.Sprite(N::LevelBackdrop);
     const int fx = (540 - 352) / 2, fy = 230, cell = Assets::kPixelsPerCell, b = Assets::kFieldFrameBorder;
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     }
 
     auto t0 = Clock::now();
-    const Assets::SpriteAtlas atlas = Assets::BuildSprites();
+    const engine::SpriteAtlas atlas = Assets::BuildSprites();
     std::printf("sprites: %zu built in %.1f ms\n", atlas.size(), MsSince(t0));
     bool ok = true;
     for (const auto& [name, img] : atlas.all()) ok &= preview::WritePng((out / "sprites" / (name + ".png")).string(), img);

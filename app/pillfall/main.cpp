@@ -231,6 +231,7 @@ int main(int argc, char** argv) {
         runner::FrameDriver driver(run);
         sdl::WindowOptions wo;
         wo.atlas = resources->atlas.get();
+        wo.imageEffects = resources->imageEffects;
         wo.audio = device.get();
         wo.beforeStep = [&driver](engine::Engine& e) { driver.BeforeStep(e); };
         // Players' photos, decoded by the online controller.

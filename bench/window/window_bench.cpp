@@ -33,7 +33,7 @@ struct SoftwareTarget {
     std::unique_ptr<sdl::SceneRenderer> scene;
     std::string error;
 
-    explicit SoftwareTarget(const Assets::SpriteAtlas& atlas) {
+    explicit SoftwareTarget(const Scenes::GameResources& resources) {
         auto lib = sdl::SdlLibrary::Open(false);
         if (!lib.library) {
             error = lib.error;
@@ -47,12 +47,13 @@ struct SoftwareTarget {
             return;
         }
         const sdl::WindowOptions fonts;
-        auto opened = sdl::SceneRenderer::Open(*renderer, atlas, fonts.fontPath, fonts.boldFontPath);
+        auto opened = sdl::SceneRenderer::Open(*renderer, *resources.atlas, fonts.fontPath, fonts.boldFontPath);
         if (!opened.renderer) {
             error = opened.error;
             return;
         }
         scene = std::move(opened.renderer);
+        for (const engine::ImageEffect& effect : resources.imageEffects) scene->effects().Register(effect);
     }
     ~SoftwareTarget() {
         scene.reset();
@@ -104,7 +105,7 @@ void BM_DrawFullFrame(benchmark::State& state) {
     auto resources = Scenes::LoadResources(ro);
     engine::Engine e;
     GameFieldController& field = BuildBusyLevel(e, resources);
-    SoftwareTarget target(*resources->atlas);
+    SoftwareTarget target(*resources);
     if (!target.scene) {
         state.SkipWithError(target.error.c_str());
         return;
@@ -150,6 +151,7 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
         wo.height = kHeight;
         wo.vsync = false;
         wo.atlas = resources->atlas.get();
+        wo.imageEffects = resources->imageEffects;
         auto opened = sdl::FrontEnd::Open(wo);
         if (!opened.frontEnd) {
             state.SkipWithError(opened.error.c_str());

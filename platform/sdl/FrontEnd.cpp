@@ -13,14 +13,15 @@ FrontEnd::OpenResult FrontEnd::Open(const WindowOptions& options) {
     auto win = Window::Open(options);
     if (!win.window) return {nullptr, win.error};
     fe->window_ = std::move(win.window);
-    const Assets::SpriteAtlas* atlas = options.atlas;
+    const engine::SpriteAtlas* atlas = options.atlas;
     if (!atlas) {
-        fe->ownAtlas_ = std::make_unique<Assets::SpriteAtlas>(Assets::BuildSprites());
+        fe->ownAtlas_ = std::make_unique<engine::SpriteAtlas>();
         atlas = fe->ownAtlas_.get();
     }
     auto scene = SceneRenderer::Open(fe->window_->renderer(), *atlas, options.fontPath, options.boldFontPath);
     if (!scene.renderer) return {nullptr, scene.error};
     fe->scene_ = std::move(scene.renderer);
+    for (const engine::ImageEffect& effect : options.imageEffects) fe->scene_->effects().Register(effect);
     if (options.extraSprites) fe->scene_->sprites().SetFallback(options.extraSprites);
     SDL_StartTextInput();
     return {std::move(fe), {}};

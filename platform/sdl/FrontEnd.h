@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "Assets/SpriteAtlas.h"
+#include "platform/engine/SpriteAtlas.h"
 #include "platform/sdl/InputTranslator.h"
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/SdlLibrary.h"
@@ -48,7 +48,7 @@ private:
     FrontEnd() = default;
 
     std::unique_ptr<SdlLibrary> library_;
-    std::unique_ptr<Assets::SpriteAtlas> ownAtlas_;
+    std::unique_ptr<engine::SpriteAtlas> ownAtlas_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<SceneRenderer> scene_;
     InputTranslator input_;

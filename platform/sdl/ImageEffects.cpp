@@ -2,20 +2,16 @@
 
 #include <algorithm>
 
-#include "Assets/Curtain.h"
-
 namespace sdl {
 namespace {
 constexpr int kMaxSide = 2048;
 }
 
-ImageEffects::ImageEffects() {
-    Register("Curtain", {"_CutOff", "_Smoothing"}, [](engine::Image& target, const engine::Material& m) {
-        Assets::DrawCurtain(target, m.GetFloat("_CutOff"), m.GetFloat("_Smoothing"));
-    });
-}
-
 void ImageEffects::Register(std::string name, std::vector<std::string> parameters, Painter painter) {
+    if (!painter) {
+        effects_.erase(name);
+        return;
+    }
     Effect& e = effects_[std::move(name)];
     e = Effect{};
     e.parameters = std::move(parameters);

@@ -2,17 +2,20 @@
 // Effects a UI image can be drawn with instead of its sprite, by name
 // (ui::Image::shader): each paints a picture from the image's material
 // parameters on the CPU. A picture is repainted only when a parameter it
-// reads or the size changes. "Curtain" (the scene-change wipe, from
-// "_CutOff" and "_Smoothing") is there from the start.
+// reads or the size changes. None is there from the start: the game
+// registers its own (WindowOptions::imageEffects); an image naming an
+// unknown effect is drawn as a plain image.
 #include <SDL.h>
 
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Image.h"
+#include "platform/engine/ImageEffect.h"
 #include "platform/engine/Rendering.h"
 #include "platform/sdl/SdlHandles.h"
 
@@ -20,12 +23,14 @@ namespace sdl {
 
 class ImageEffects {
 public:
-    using Painter = std::function<void(engine::Image& target, const engine::Material& material)>;
+    using Painter = engine::ImageEffect::Painter;
 
-    ImageEffects();
-
-    // `parameters`: the material floats the painter reads.
+    // `parameters`: the material floats the painter reads. A name registered
+    // again replaces the effect; one registered without a painter is removed.
     void Register(std::string name, std::vector<std::string> parameters, Painter painter);
+    void Register(engine::ImageEffect effect) {
+        Register(std::move(effect.name), std::move(effect.parameters), std::move(effect.painter));
+    }
     bool Has(std::string_view name) const { return effects_.find(name) != effects_.end(); }
 
     // The effect painted at that size (clamped to a sane range); null if unknown.

@@ -71,7 +71,7 @@ struct WorldItem {
 
 }  // namespace
 
-SceneRenderer::OpenResult SceneRenderer::Open(SDL_Renderer& renderer, const Assets::SpriteAtlas& atlas,
+SceneRenderer::OpenResult SceneRenderer::Open(SDL_Renderer& renderer, const engine::SpriteAtlas& atlas,
                                               const std::string& fontPath, const std::string& boldFontPath) {
     auto texts = TextTextures::Open(renderer, fontPath, boldFontPath);
     if (!texts.texts) return {nullptr, texts.error};

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "Assets/SpriteAtlas.h"
+#include "platform/engine/SpriteAtlas.h"
 #include "platform/engine/ui/Rect.h"
 #include "platform/sdl/ImageEffects.h"
 #include "platform/sdl/SpriteTextures.h"
@@ -43,7 +43,7 @@ public:
         std::unique_ptr<SceneRenderer> renderer;
         std::string error;
     };
-    static OpenResult Open(SDL_Renderer& renderer, const Assets::SpriteAtlas& atlas, const std::string& fontPath,
+    static OpenResult Open(SDL_Renderer& renderer, const engine::SpriteAtlas& atlas, const std::string& fontPath,
                            const std::string& boldFontPath);
 
     // Draws one frame over the whole output (does not present).
@@ -57,7 +57,7 @@ public:
     TextTextures& texts() { return *texts_; }
 
 private:
-    SceneRenderer(SDL_Renderer& renderer, const Assets::SpriteAtlas& atlas, std::unique_ptr<TextTextures> texts)
+    SceneRenderer(SDL_Renderer& renderer, const engine::SpriteAtlas& atlas, std::unique_ptr<TextTextures> texts)
         : renderer_(renderer), sprites_(renderer, atlas), texts_(std::move(texts)) {}
 
     std::vector<WorldDraw> CollectWorld(const engine::Engine& engine);

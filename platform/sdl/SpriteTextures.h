@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "Assets/SpriteAtlas.h"
+#include "platform/engine/SpriteAtlas.h"
 #include "platform/sdl/SdlHandles.h"
 
 namespace sdl {
@@ -24,7 +24,7 @@ struct SpriteTexture {
 
 class SpriteTextures {
 public:
-    SpriteTextures(SDL_Renderer& renderer, const Assets::SpriteAtlas& atlas) : renderer_(renderer), atlas_(atlas) {}
+    SpriteTextures(SDL_Renderer& renderer, const engine::SpriteAtlas& atlas) : renderer_(renderer), atlas_(atlas) {}
 
     // Null texture for an empty or unknown name.
     SpriteTexture Get(std::string_view name);
@@ -44,7 +44,7 @@ private:
         bool opaque = false;
     };
     SDL_Renderer& renderer_;
-    const Assets::SpriteAtlas& atlas_;
+    const engine::SpriteAtlas& atlas_;
     Fallback fallback_;
     std::map<std::string, Entry, std::less<>> textures_;
     std::set<std::string, std::less<>> missing_;

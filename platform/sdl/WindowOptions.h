@@ -4,14 +4,15 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-namespace Assets {
-class SpriteAtlas;
-}
+#include "platform/engine/ImageEffect.h"
+
 namespace engine {
 class AudioDevice;
 class Engine;
 struct Image;
+class SpriteAtlas;
 }
 
 namespace sdl {
@@ -38,8 +39,11 @@ struct WindowOptions {
     // Quit after this many frames (0: run until the window closes).
     int maxFrames = 0;
 
-    // Borrowed; when null the front end draws its own atlas.
-    const Assets::SpriteAtlas* atlas = nullptr;
+    // Borrowed; the sprites the game draws with. When null every sprite is
+    // missing (drawn as nothing), which only a test wants.
+    const engine::SpriteAtlas* atlas = nullptr;
+    // The painted pictures UI images may name instead of a sprite.
+    std::vector<engine::ImageEffect> imageEffects;
     // Borrowed; pumped after every step when set.
     engine::AudioDevice* audio = nullptr;
     // Pictures made at run time, for sprite names the atlas lacks (see SpriteTextures).

@@ -10,7 +10,7 @@
 
 namespace {
 
-using Assets::SpriteAtlas;
+using engine::SpriteAtlas;
 namespace N = Assets::SpriteNames;
 
 class SpritesTest : public ::testing::Test {

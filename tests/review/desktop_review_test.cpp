@@ -1,6 +1,8 @@
 // The desktop stand-in: its rating prompt, the answer it keeps, and its errors.
 #include "ReviewFixture.h"
 
+#include "Assets/SpriteNames.h"
+
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Image.h"
@@ -83,6 +85,41 @@ TEST_F(DesktopReview, ThePromptKeepsClicksOffWhatLiesBehindIt) {
     ASSERT_TRUE(app.Click("Title"));
     EXPECT_EQ(clicks, 0);
     EXPECT_TRUE(PromptShows(app));  // only an answer closes it
+}
+
+TEST_F(DesktopReview, TheGamesPromptIsDrawnInItsArtAndABareOneInPlainBoxes) {
+    namespace Names = Assets::SpriteNames;
+    const auto imageOf = [](Launch& app, const char* name) {
+        engine::GameObject* o = app.e.Find(name);
+        return o ? o->GetComponent<engine::ui::Image>() : nullptr;
+    };
+    {
+        Launch app(folder, 19);
+        StartAskingLaunch(app);
+        app.Step(3);
+        const engine::ui::Image* panel = imageOf(app, "Panel");
+        const engine::ui::Image* star = imageOf(app, "Star3");
+        ASSERT_TRUE(panel && star);
+        EXPECT_EQ(panel->sprite, Names::Panel);
+        EXPECT_EQ(panel->sliceBorder, Assets::kPanelSlice);
+        EXPECT_EQ(star->sprite, Names::ButtonNormal);
+        EXPECT_EQ(star->sliceBorder, Assets::kButtonSlice);
+        EXPECT_EQ(star->gameObject().GetComponent<engine::ui::Button>()->sprites.pressed, Names::ButtonPressed);
+    }
+    Launch app(folder, 0);
+    services::DesktopReviewService service(app.e, app.files, folder.path());
+    engine::Task<services::ReviewTicket> request = service.RequestReviewFlow();
+    app.Step();
+    ASSERT_TRUE(request.Succeeded());
+    service.LaunchReviewFlow(request.Result());
+    app.Step();
+    const engine::ui::Image* panel = imageOf(app, "Panel");
+    const engine::ui::Image* later = imageOf(app, "NotNowButton");
+    ASSERT_TRUE(panel && later);
+    EXPECT_TRUE(panel->sprite.empty());
+    EXPECT_TRUE(later->sprite.empty());
+    EXPECT_NE(panel->color.r, later->color.r);  // a dark panel, light buttons: the labels stay readable
+    EXPECT_TRUE(later->gameObject().GetComponent<engine::ui::Button>()->sprites.hovered.empty());
 }
 
 TEST_F(DesktopReview, ADamagedAnswerFileCountsAsNoAnswer) {

@@ -7,9 +7,9 @@
 
 #include <memory>
 
-#include "Assets/SpriteAtlas.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/SpriteAtlas.h"
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/SdlLibrary.h"
 #include "platform/sdl/Window.h"
@@ -53,7 +53,7 @@ protected:
     std::unique_ptr<sdl::SdlLibrary> library;
     std::unique_ptr<SDL_Surface, sdl::SurfaceDeleter> surface;
     std::unique_ptr<SDL_Renderer, sdl::RendererDeleter> renderer;
-    Assets::SpriteAtlas atlas;
+    engine::SpriteAtlas atlas;
     engine::Engine e;
     engine::Camera* camera = nullptr;
     std::unique_ptr<sdl::SceneRenderer> draw;

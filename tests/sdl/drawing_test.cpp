@@ -3,6 +3,7 @@
 
 #include "Assets/Curtain.h"
 #include "DrawFixture.h"
+#include "Scenes/LevelScreen.h"
 #include "platform/engine/Rendering.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Image.h"
@@ -135,8 +136,9 @@ TEST_F(DrawFixture, CurtainOpenDrawsNothingClosedCoversEverything) {
     GameObject& o = e.CreateObject("Curtain", &canvas);
     o.AddComponent<ui::RectTransform>().Stretch();
     auto& img = o.AddComponent<ui::Image>();
-    img.shader = "Curtain";
+    img.shader = std::string(Scenes::kCurtainEffect);
     img.material.SetFloat("_Smoothing", Assets::kDefaultCurtainSmoothing);
+    draw->effects().Register(Scenes::CurtainEffect());
 
     img.material.SetFloat("_CutOff", 1.2f);
     engine::Image open = Frame();
@@ -150,6 +152,47 @@ TEST_F(DrawFixture, CurtainOpenDrawsNothingClosedCoversEverything) {
         }
     EXPECT_EQ(openCovered, 0);
     EXPECT_EQ(closedBare, 0);
+}
+
+
+TEST_F(DrawFixture, AnEffectIsPaintedFromItsParametersAndOnlyWhenTheyChange) {
+    GameObject& canvas = MakeCanvas(e, 0);
+    GameObject& o = e.CreateObject("Glow", &canvas);
+    o.AddComponent<ui::RectTransform>().Stretch();
+    auto& img = o.AddComponent<ui::Image>();
+    img.shader = "Glow";
+    int paints = 0;
+    draw->effects().Register("Glow", {"_Red"}, [&paints](engine::Image& target, const Material& m) {
+        ++paints;
+        const uint32_t red = m.GetFloat("_Red") > 0.5f ? 0xFFu : 0x00u;
+        for (uint32_t& p : target.pixels) p = 0xFF000000u | red << 16;
+    });
+    const auto centre = [this] { return Frame().at(270, 480); };
+
+    img.material.SetFloat("_Red", 1);
+    EXPECT_EQ(centre(), 0xFFFF0000u);
+    img.material.SetFloat("_Other", 3);  // not a parameter of the effect
+    EXPECT_EQ(centre(), 0xFFFF0000u);
+    EXPECT_EQ(paints, 1);
+    img.material.SetFloat("_Red", 0);
+    EXPECT_EQ(centre(), 0xFF000000u);
+    EXPECT_EQ(paints, 2);
+
+    // Without a painter the name is gone, and the image is a plain white one.
+    draw->effects().Register("Glow", {}, nullptr);
+    EXPECT_FALSE(draw->effects().Has("Glow"));
+    EXPECT_EQ(centre(), 0xFFFFFFFFu);
+}
+
+TEST_F(DrawFixture, AnImageNamingNoRegisteredEffectIsDrawnPlain) {
+    GameObject& canvas = MakeCanvas(e, 0);
+    GameObject& o = e.CreateObject("Curtain", &canvas);
+    o.AddComponent<ui::RectTransform>().Stretch();
+    auto& img = o.AddComponent<ui::Image>();
+    img.shader = std::string(Scenes::kCurtainEffect);  // the backend knows no effect of its own
+    img.color = {0, 1, 0, 1};
+    img.material.SetFloat("_CutOff", 1.2f);
+    EXPECT_EQ(Frame().at(270, 480), 0xFF00FF00u);
 }
 
 }  // namespace sdltest

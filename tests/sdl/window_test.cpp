@@ -17,7 +17,7 @@
 using namespace engine;
 
 TEST(FrontEndWindow, OpensDrawsAndReadsBack) {
-    Assets::SpriteAtlas atlas;
+    engine::SpriteAtlas atlas;
     atlas.Add("Red", engine::Image(4, 4, 0xFFFF0000u));
     sdl::WindowOptions options;
     options.width = 270;

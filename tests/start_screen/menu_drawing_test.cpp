@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "Scenes/LevelScreen.h"
 #include "StartSceneFixture.h"
 #include "platform/engine/Image.h"
 #include "platform/sdl/PngFile.h"
@@ -31,7 +32,7 @@ protected:
         auto lib = sdl::SdlLibrary::Open(false);
         if (!lib.library) GTEST_SKIP() << lib.error;
         library_ = std::move(lib.library);
-        atlas_ = std::make_unique<Assets::SpriteAtlas>(Assets::BuildSprites());
+        atlas_ = std::make_unique<engine::SpriteAtlas>(Assets::BuildSprites());
         surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888));
         ASSERT_TRUE(surface_);
         renderer_.reset(SDL_CreateSoftwareRenderer(surface_.get()));
@@ -40,6 +41,7 @@ protected:
                                               "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
         if (!scene.renderer) GTEST_SKIP() << scene.error;
         draw_ = std::move(scene.renderer);
+        draw_->effects().Register(Scenes::CurtainEffect());
     }
     engine::Image Frame() {
         draw_->Draw(e(), sdl::Viewport::Fit(540, 960, 540, 960));
@@ -51,7 +53,7 @@ protected:
 
 private:
     std::unique_ptr<sdl::SdlLibrary> library_;
-    std::unique_ptr<Assets::SpriteAtlas> atlas_;
+    std::unique_ptr<engine::SpriteAtlas> atlas_;
     std::unique_ptr<SDL_Surface, sdl::SurfaceDeleter> surface_;
     std::unique_ptr<SDL_Renderer, sdl::RendererDeleter> renderer_;
     std::unique_ptr<sdl::SceneRenderer> draw_;

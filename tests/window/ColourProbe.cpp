@@ -49,7 +49,7 @@ HueResult DominantHue(const engine::Image& image, int x0, int y0, int x1, int y1
     return {static_cast<float>(sums[best] / bins[best]), static_cast<float>(coloured) / static_cast<float>(total)};
 }
 
-ColourProbe::ColourProbe(const Assets::SpriteAtlas& atlas) {
+ColourProbe::ColourProbe(const engine::SpriteAtlas& atlas) {
     for (int c = 1; c <= 6; ++c) {
         const engine::Image* sprite = atlas.Sprite(Assets::SpriteNames::Virus(c, 0));
         hues_[static_cast<size_t>(c - 1)] = sprite ? DominantHue(*sprite, 0, 0, sprite->width, sprite->height).hue : -1;

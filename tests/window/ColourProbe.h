@@ -18,7 +18,7 @@ struct PatchColour {
 
 class ColourProbe {
 public:
-    explicit ColourProbe(const Assets::SpriteAtlas& atlas);
+    explicit ColourProbe(const engine::SpriteAtlas& atlas);
 
     // The colour of the square patch of side `side` pixels centred on (cx, cy).
     PatchColour At(const engine::Image& image, float cx, float cy, float side) const;

@@ -25,6 +25,7 @@ WindowLevel::WindowLevel(const WindowLevelOptions& options) {
     wo.height = options.height;
     wo.vsync = false;
     wo.atlas = resources_->atlas.get();
+    wo.imageEffects = resources_->imageEffects;
     auto opened = sdl::FrontEnd::Open(wo);
     if (!opened.frontEnd) {
         error_ = opened.error.empty() ? "the front end did not open" : opened.error;

@@ -62,7 +62,7 @@ public:
     engine::GameObject* Find(const std::string& path) const;
     engine::Engine& engine() { return *engine_; }
     sdl::FrontEnd& frontEnd() { return *frontEnd_; }
-    const Assets::SpriteAtlas& atlas() const { return *resources_->atlas; }
+    const engine::SpriteAtlas& atlas() const { return *resources_->atlas; }
 
 private:
     std::string error_;

@@ -80,7 +80,7 @@ TEST(MissingFont, TheFrontEndDoesNotOpenAndNamesTheFileAndThePackage) {
         o.vsync = false;
         o.fontPath = c.regular;
         o.boldFontPath = c.bold;
-        Assets::SpriteAtlas atlas;
+        engine::SpriteAtlas atlas;
         o.atlas = &atlas;
         const auto opened = sdl::FrontEnd::Open(o);
         EXPECT_EQ(opened.frontEnd, nullptr) << c.name;

@@ -25,12 +25,14 @@ struct Target {
     std::unique_ptr<SDL_Renderer, sdl::RendererDeleter> renderer;
     std::unique_ptr<sdl::SceneRenderer> scene;
 
-    Target(int w, int h, const Assets::SpriteAtlas& atlas) {
+    Target(int w, int h, const Scenes::GameResources& resources) {
         surface.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
         if (surface) renderer.reset(SDL_CreateSoftwareRenderer(surface.get()));
         if (!renderer) return;
         const sdl::WindowOptions fonts;
-        scene = sdl::SceneRenderer::Open(*renderer, atlas, fonts.fontPath, fonts.boldFontPath).renderer;
+        scene = sdl::SceneRenderer::Open(*renderer, *resources.atlas, fonts.fontPath, fonts.boldFontPath).renderer;
+        if (scene)
+            for (const engine::ImageEffect& effect : resources.imageEffects) scene->effects().Register(effect);
     }
     ~Target() {
         scene.reset();
@@ -64,7 +66,7 @@ protected:
     }
     // The same frame drawn by a renderer that has drawn nothing before.
     engine::Image Fresh() {
-        Target t(GetParam().first, GetParam().second, *resources->atlas);
+        Target t(GetParam().first, GetParam().second, *resources);
         return t.Draw(e);
     }
 
@@ -76,7 +78,7 @@ protected:
 }  // namespace
 
 TEST_P(WorldLayerDrawn, MatchesAFrameDrawnFromNothing) {
-    Target kept(GetParam().first, GetParam().second, *resources->atlas);
+    Target kept(GetParam().first, GetParam().second, *resources);
     ASSERT_TRUE(kept.scene);
     for (int frame = 1; frame <= sdl::WorldLayer::kSettleFrames + 12; ++frame) {
         e.Step(1.0f / 60);

@@ -4,16 +4,17 @@
 #include <utility>
 
 #include "platform/engine/Engine.h"
-#include "platform/services/review/ReviewPromptOverlay.h"
 
 namespace services {
 
-DesktopReviewService::DesktopReviewService(engine::Engine& engine, engine::Files& files, std::string dataFolder)
-    : engine_(engine), files_(files), dataFolder_(std::move(dataFolder)) {}
+DesktopReviewService::DesktopReviewService(engine::Engine& engine, engine::Files& files, std::string dataFolder,
+                                           ReviewPromptLook look)
+    : engine_(engine), files_(files), dataFolder_(std::move(dataFolder)), look_(std::move(look)) {}
 
-ReviewServiceFactory DesktopReviewService::Factory(engine::Files& files, std::string dataFolder) {
-    return [&files, folder = std::move(dataFolder)](engine::Engine& engine) -> std::unique_ptr<ReviewService> {
-        return std::make_unique<DesktopReviewService>(engine, files, folder);
+ReviewServiceFactory DesktopReviewService::Factory(engine::Files& files, std::string dataFolder, ReviewPromptLook look) {
+    return [&files, folder = std::move(dataFolder),
+            look = std::move(look)](engine::Engine& engine) -> std::unique_ptr<ReviewService> {
+        return std::make_unique<DesktopReviewService>(engine, files, folder, look);
     };
 }
 
@@ -38,7 +39,7 @@ engine::Task<engine::Unit> DesktopReviewService::LaunchReviewFlow(const ReviewTi
     engine::Task<engine::Unit> done;
     // The prompt belongs to the scene and may outlive this service, so it
     // holds only the app's Files, the path and the task.
-    ReviewPromptOverlay::Show(engine_, [&files = files_, path, done](std::optional<ReviewAnswer> answer) {
+    ReviewPromptOverlay::Show(engine_, look_, [&files = files_, path, done](std::optional<ReviewAnswer> answer) {
         if (!answer) {
             done.SetCanceled();
             return;

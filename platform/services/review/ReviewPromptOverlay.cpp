@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "Assets/SpriteNames.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Canvas.h"
@@ -14,7 +13,6 @@ namespace services {
 
 namespace {
 
-namespace Names = Assets::SpriteNames;
 namespace ui = engine::ui;
 
 constexpr float kPanelWidth = 460;
@@ -24,6 +22,9 @@ constexpr float kStarGap = 8;
 const engine::Color kPanelInk = engine::Color::Rgba8(246, 242, 255);  // on the dark panel
 const engine::Color kButtonInk = engine::Color::Rgba8(30, 34, 52);   // on the light buttons
 const engine::Color kStarInk = engine::Color::Rgba8(236, 170, 30);
+// The plain boxes of a look without sprites.
+const engine::Color kPlainPanel = engine::Color::Rgba8(44, 48, 78);
+const engine::Color kPlainButton = engine::Color::Rgba8(226, 230, 242);
 
 engine::GameObject& Node(engine::Engine& e, const char* name, engine::GameObject& parent, float x, float y, float w,
                          float h) {
@@ -44,25 +45,24 @@ ui::Text& Label(engine::Engine& e, engine::GameObject& parent, std::string text,
     return t;
 }
 
-ui::Button& MakeButton(engine::Engine& e, engine::GameObject& parent, const char* name, float x, float y, float w,
-                       float h) {
+ui::Button& MakeButton(engine::Engine& e, const ReviewPromptLook& look, engine::GameObject& parent, const char* name,
+                       float x, float y, float w, float h) {
     engine::GameObject& o = Node(e, name, parent, x, y, w, h);
-    auto& img = o.AddComponent<ui::Image>(std::string(Names::ButtonNormal));
-    img.sliceBorder = Assets::kButtonSlice;
+    auto& img = o.AddComponent<ui::Image>(look.button);
+    img.sliceBorder = look.buttonSlice;
+    if (look.button.empty()) img.color = kPlainButton;
     auto& b = o.AddComponent<ui::Button>();
     b.targetGraphic = &img;
-    b.sprites.hovered = std::string(Names::ButtonHovered);
-    b.sprites.pressed = std::string(Names::ButtonPressed);
-    b.sprites.disabled = std::string(Names::ButtonDisabled);
+    b.sprites = look.buttonStates;
     return b;
 }
 
-void AddStars(engine::Engine& e, engine::GameObject& panel, ReviewPromptOverlay& prompt) {
+void AddStars(engine::Engine& e, const ReviewPromptLook& look, engine::GameObject& panel, ReviewPromptOverlay& prompt) {
     const float row = ReviewAnswer::kMaxStars * kStarSize + (ReviewAnswer::kMaxStars - 1) * kStarGap;
     const float left = (kPanelWidth - row) / 2;
     for (int stars = 1; stars <= ReviewAnswer::kMaxStars; ++stars) {
         const float x = left + static_cast<float>(stars - 1) * (kStarSize + kStarGap);
-        ui::Button& b = MakeButton(e, panel, "Star", x, 190, kStarSize, kStarSize);
+        ui::Button& b = MakeButton(e, look, panel, "Star", x, 190, kStarSize, kStarSize);
         b.gameObject().name = "Star" + std::to_string(stars);
         Label(e, b.gameObject(), "\u2605", 40, false, kStarInk);
         b.onClick.AddListener([ref = engine::Ref<ReviewPromptOverlay>(&prompt), stars] {
@@ -73,7 +73,7 @@ void AddStars(engine::Engine& e, engine::GameObject& panel, ReviewPromptOverlay&
 
 }  // namespace
 
-ReviewPromptOverlay& ReviewPromptOverlay::Show(engine::Engine& e, DoneHandler onDone) {
+ReviewPromptOverlay& ReviewPromptOverlay::Show(engine::Engine& e, const ReviewPromptLook& look, DoneHandler onDone) {
     engine::Engine::Batch batch(e);
     engine::GameObject& root = e.CreateObject(kObjectName);
     root.AddComponent<ui::Canvas>().sortingOrder = kSortingOrder;
@@ -86,14 +86,16 @@ ReviewPromptOverlay& ReviewPromptOverlay::Show(engine::Engine& e, DoneHandler on
 
     engine::GameObject& panel = e.CreateObject("Panel", &root);
     panel.AddComponent<ui::RectTransform>().SetAnchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, kPanelWidth, kPanelHeight);
-    panel.AddComponent<ui::Image>(std::string(Names::Panel)).sliceBorder = Assets::kPanelSlice;
+    auto& panelImage = panel.AddComponent<ui::Image>(look.panel);
+    panelImage.sliceBorder = look.panelSlice;
+    if (look.panel.empty()) panelImage.color = kPlainPanel;
 
     Label(e, Node(e, "Title", panel, 30, 34, kPanelWidth - 60, 50), "Enjoying Pillfall?", 34, true, kPanelInk);
     Label(e, Node(e, "Question", panel, 40, 94, kPanelWidth - 80, 80),
           "If you have a moment, tap a star to tell us how you like it.", 24, false, kPanelInk);
-    AddStars(e, panel, prompt);
+    AddStars(e, look, panel, prompt);
 
-    ui::Button& later = MakeButton(e, panel, "NotNowButton", (kPanelWidth - 220) / 2, 296, 220, 64);
+    ui::Button& later = MakeButton(e, look, panel, "NotNowButton", (kPanelWidth - 220) / 2, 296, 220, 64);
     Label(e, later.gameObject(), "Not now", 28, true, kButtonInk);
     later.onClick.AddListener([ref = engine::Ref<ReviewPromptOverlay>(&prompt)] {
         if (ReviewPromptOverlay* p = ref.get()) p->Answer(ReviewAnswer::Later());

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/ui/Selectable.h"
 #include "platform/services/review/ReviewAnswer.h"
 
 namespace engine {
@@ -18,6 +19,17 @@ class GameObject;
 }  // namespace engine
 
 namespace services {
+
+// The art the prompt is drawn with, the game's own panel and buttons. An empty
+// sprite draws a plain box (the panel dark, the buttons light); an empty state
+// sprite keeps the button's own.
+struct ReviewPromptLook {
+    engine::SpriteId panel;
+    int panelSlice = 0;  // nine-slice borders, in sprite pixels
+    engine::SpriteId button;
+    engine::ui::StateSprites buttonStates;
+    int buttonSlice = 0;
+};
 
 class ReviewPromptOverlay : public engine::Component {
 public:
@@ -32,7 +44,7 @@ public:
     }
 
     // Builds the prompt in the current scene and returns it.
-    static ReviewPromptOverlay& Show(engine::Engine& engine, DoneHandler onDone);
+    static ReviewPromptOverlay& Show(engine::Engine& engine, const ReviewPromptLook& look, DoneHandler onDone);
 
     // What the buttons call.
     void Answer(const ReviewAnswer& answer);

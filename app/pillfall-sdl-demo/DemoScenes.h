@@ -1,7 +1,6 @@
 #pragma once
 // Two scenes for looking at the front end: "Widgets" (every widget of the
 // kit, the touch pad) and "World" (sprites, animation, rotation, depth).
-#include "Assets/SpriteAtlas.h"
 #include "platform/engine/Engine.h"
 
 namespace demo {
@@ -11,6 +10,6 @@ struct DemoSettings {
     bool focusField = false;     // start with text in the e-mail field, focused
 };
 
-void RegisterDemoScenes(engine::Engine& engine, const Assets::SpriteAtlas& atlas, DemoSettings settings);
+void RegisterDemoScenes(engine::Engine& engine, DemoSettings settings);
 
 }  // namespace demo

@@ -1,10 +1,11 @@
-#include "platform/sdl/demo/DemoScenes.h"
+#include "DemoScenes.h"
 
 #include <cstdio>
 #include <string>
 
 #include "Assets/Curtain.h"
 #include "Assets/SpriteNames.h"
+#include "Scenes/LevelScreen.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Rendering.h"
 #include "platform/engine/ui/Button.h"
@@ -188,7 +189,7 @@ void AddCurtain(engine::Engine& e, Builder& b, const DemoSettings& settings) {
     curtain.SetTag("Curtains");
     curtain.AddComponent<ui::RectTransform>().Stretch();
     auto& img = curtain.AddComponent<ui::Image>();
-    img.shader = "Curtain";
+    img.shader = std::string(Scenes::kCurtainEffect);
     img.material.SetFloat("_CutOff", settings.curtainCutOff);
     img.material.SetFloat("_Smoothing", Assets::kDefaultCurtainSmoothing);
     curtain.SetActive(settings.curtainCutOff < 1.1f);
@@ -350,8 +351,7 @@ void BuildWorld(engine::Engine& e, const DemoSettings& settings) {
 
 }  // namespace
 
-void RegisterDemoScenes(engine::Engine& engine, const Assets::SpriteAtlas& atlas, DemoSettings settings) {
-    (void)atlas;
+void RegisterDemoScenes(engine::Engine& engine, DemoSettings settings) {
     engine.RegisterScene("Widgets", [settings](engine::Engine& e) { BuildWidgets(e, settings); });
     engine.RegisterScene("World", [settings](engine::Engine& e) { BuildWorld(e, settings); });
 }

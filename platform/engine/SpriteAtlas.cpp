@@ -1,19 +1,19 @@
-#include "Assets/SpriteAtlas.h"
+#include "platform/engine/SpriteAtlas.h"
 
 #include <utility>
 
-namespace Assets {
+namespace engine {
 
-const engine::Image* SpriteAtlas::Sprite(std::string_view name) const {
+const Image* SpriteAtlas::Sprite(std::string_view name) const {
     const auto it = sprites_.find(name);
     return it == sprites_.end() ? nullptr : &it->second;
 }
 
-void SpriteAtlas::Add(std::string name, engine::Image image) { sprites_.insert_or_assign(std::move(name), std::move(image)); }
+void SpriteAtlas::Add(std::string name, Image image) { sprites_.insert_or_assign(std::move(name), std::move(image)); }
 
 void SpriteAtlas::Merge(SpriteAtlas&& other) {
     for (auto& [name, image] : other.sprites_) sprites_.insert_or_assign(name, std::move(image));
     other.sprites_.clear();
 }
 
-}  // namespace Assets
+}  // namespace engine
