@@ -60,7 +60,7 @@ TEST(Settings, FileThenOverridesWin) {
     TempFolder::Put(dir.File("settings.json"),
                     R"({"savePassword": "FromFile", "cloudEndpoint": "off", "pingAddress": "::1"})");
     engine::Files files(engine::SilentLogSink());
-    const auto result = Settings::Load(files, dir.File("settings.json"),
+    const auto result = Settings::Load(dir.File("settings.json"),
                                        {{"cloudEndpoint", "https://cloud.pillfall.example:8443/api"},
                                         {"dataFolder", "/tmp/saves"}});
     ASSERT_TRUE(result) << result.error;
@@ -95,8 +95,8 @@ TEST(Settings, BadInputIsAClearErrorThatNamesTheKey) {
         EXPECT_NE(result.error.find(c.mentions), std::string::npos) << c.json << " -> " << result.error;
     }
     engine::Files files(engine::SilentLogSink());
-    EXPECT_FALSE(Settings::Load(files, "/no/such/settings.json"));
-    EXPECT_FALSE(Settings::Load(files, std::nullopt, {{"pingAddress", "nope"}}));
+    EXPECT_FALSE(Settings::Load("/no/such/settings.json"));
+    EXPECT_FALSE(Settings::Load(std::nullopt, {{"pingAddress", "nope"}}));
 }
 
 TEST(Settings, ThePasswordNeverShows) {
