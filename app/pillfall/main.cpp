@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", f.screenshot, "Window: save a PNG of frame --frames (default: the first) and quit");
     // The older spelling of --frames for a screenshot; kept for scripts that use it.
     auto* screenshotFramesOpt =
-        app.add_option("--screenshot-frames", f.screenshotFrames)->check(Count())->group("");
+        app.add_option("--screenshot-frames", f.screenshotFrames)->group("");
     app.add_flag("--mute", f.mute, "Window: no sound device");
     app.add_flag("--start", f.start, "Headless: run the whole app from the start scene, as a launch does");
     app.add_option("--ui", f.uiFile, "Headless: a UI script (FRAME click|type|toggle|slide NAME ...), frames from the first");
@@ -134,6 +134,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pillfall: %s\n", e.what());
         return kUsageError;
     }
+    // Checked here rather than by a validator: a hidden option has no name in the parser's messages.
+    if (f.screenshotFrames < 0)
+        return Fail("--screenshot-frames: must be a whole number, 0 or more, not '" + std::to_string(f.screenshotFrames) + "'");
     // The start scene picks its level from the stage settings: a level flag given with it would be
     // silently dropped, so it is refused instead.
     if (f.start) {
