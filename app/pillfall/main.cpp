@@ -2,9 +2,11 @@
 // scene with a fixed step and prints its state as JSON.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <random>
 
 #include "Scenes/GameLevelScene.h"
@@ -63,6 +65,9 @@ CLI::Validator Count() {
         },
         "0 or more");
 }
+
+// The window counts frames in an int; a larger count is as good as for ever, not cut to a small one.
+int WindowFrames(int64_t frames) { return static_cast<int>(std::min<int64_t>(frames, std::numeric_limits<int>::max())); }
 
 bool WriteFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -279,10 +284,10 @@ int main(int argc, char** argv) {
         if (run.script || run.recorder || run.autoplay || !f.screenshot.empty()) wo.fixedStepSeconds = f.dt;
         wo.screenshotPath = f.screenshot;
         if (!f.screenshot.empty() && !screenshotFramesOpt->count() && f.frames >= 0) {
-            wo.screenshotFrames = static_cast<int>(f.frames);
+            wo.screenshotFrames = WindowFrames(f.frames);
         } else {
             wo.screenshotFrames = f.screenshotFrames;
-            if (f.frames >= 0) wo.maxFrames = static_cast<int>(f.frames);
+            if (f.frames >= 0) wo.maxFrames = WindowFrames(f.frames);
         }
         status = sdl::RunWindowed(engine, wo, openAudio);
     }
