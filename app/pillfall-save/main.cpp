@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
 
     // Tool errors are reported by us, one line; the library stays quiet.
     engine::Files files(engine::SilentLogSink());
-    const auto settings = engine::Settings::Load(files, SettingsFile(settingsFile, files));
+    const auto settings = engine::Settings::Load(SettingsFile(settingsFile, files));
     if (!settings) return Fail(settings.error);
     const SaveTool tool(password.value_or(settings.settings->savePassword));
 

@@ -1,6 +1,9 @@
 #include "app/pillfall/InputScript.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
+#include <iterator>
 #include <vector>
 
 namespace runner {
@@ -32,7 +35,14 @@ constexpr int64_t kMaxFrames = 10'000'000;
 }  // namespace
 
 std::string InputScript::Parse(std::string_view text) {
-    std::map<int64_t, uint8_t> frames;
+    // Each line starts an action at its first frame and ends it after its last. Overlapping lines
+    // add up, so each action keeps a count of the lines holding it.
+    struct Edge {
+        int64_t frame;
+        uint8_t action;
+        int delta;
+    };
+    std::vector<Edge> edges;
     int lineNo = 0;
     size_t start = 0;
     while (start < text.size()) {
@@ -61,16 +71,34 @@ std::string InputScript::Parse(std::string_view text) {
         }
         if (last < first) return where + "the range ends before it starts";
         if (last > kMaxFrames) return where + "frame beyond " + std::to_string(kMaxFrames);
-        if (last - first >= kMaxFrames) return where + "range too long";
-        for (int64_t f = first; f <= last; ++f) frames[f] |= action;
+        edges.push_back({first, action, +1});
+        edges.push_back({last + 1, action, -1});
     }
-    frames_ = std::move(frames);
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.frame < b.frame; });
+    std::vector<Run> runs;
+    int held[4] = {};  // lines holding left, right, down, rotate
+    uint8_t actions = 0;
+    for (size_t i = 0; i < edges.size();) {
+        const int64_t frame = edges[i].frame;
+        for (; i < edges.size() && edges[i].frame == frame; ++i) {
+            const int bit = std::countr_zero(static_cast<unsigned>(edges[i].action));
+            held[bit] += edges[i].delta;
+        }
+        uint8_t now = 0;
+        for (int bit = 0; bit < 4; ++bit)
+            if (held[bit] > 0) now |= static_cast<uint8_t>(1u << bit);
+        if (now != actions) runs.push_back({frame, now});
+        actions = now;
+    }
+    runs_ = std::move(runs);
     return {};
 }
 
 uint8_t InputScript::ActionsAt(int64_t frame) const {
-    auto it = frames_.find(frame);
-    return it == frames_.end() ? 0 : it->second;
+    // The run the frame is in: the last one that starts at or before it.
+    auto it = std::upper_bound(runs_.begin(), runs_.end(), frame,
+                               [](int64_t f, const Run& run) { return f < run.first; });
+    return it == runs_.begin() ? 0 : std::prev(it)->actions;
 }
 
 void InputScript::Apply(int64_t frame, engine::Input& input) const {

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/Input.h"
 
@@ -22,10 +23,18 @@ public:
     uint8_t ActionsAt(int64_t frame) const;
     // Feeds the actions of a frame into the engine's input, as keys.
     void Apply(int64_t frame, engine::Input& input) const;
-    int64_t lastFrame() const { return frames_.empty() ? 0 : frames_.rbegin()->first; }
+    // The last frame with an action, 0 for none.
+    int64_t lastFrame() const { return runs_.empty() ? 0 : runs_.back().first - 1; }
 
 private:
-    std::map<int64_t, uint8_t> frames_;
+    // Frames `first` up to the next run's first hold `actions`; frames before
+    // the first run hold none, and so does the last run, which goes on for
+    // ever. A long range is one run, whatever its length.
+    struct Run {
+        int64_t first;
+        uint8_t actions;
+    };
+    std::vector<Run> runs_;
 };
 
 // What the pill controller sees of the input in a frame, as script actions.

@@ -2,12 +2,12 @@
 // scene with a fixed step and prints its state as JSON.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <random>
 #include <fstream>
-#include <iostream>
-#include <sstream>
+#include <limits>
+#include <random>
 
 #include "Scenes/GameLevelScene.h"
 #include "Scenes/GameResources.h"
@@ -19,6 +19,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Settings.h"
+#include "platform/engine/TextFile.h"
 #include "platform/engine/audio/NullAudioDevice.h"
 #include "platform/sdl/RunWindowed.h"
 #include "platform/sdl/audio/SdlAudioDevice.h"
@@ -33,20 +34,40 @@ int Fail(const std::string& message) {
 }
 
 bool ReadFile(const std::string& path, std::string& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read '" + path + "'";
+    engine::TextFileRead read = engine::ReadTextFile(path);
+    if (!read.text) {
+        error = "cannot read '" + path + "': " + read.reason;
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
-        error = "cannot read '" + path + "'";
-        return false;
-    }
-    out = ss.str();
+    out = std::move(*read.text);
     return true;
 }
+
+// A number from lo to hi. NaN and the infinities are in no range, and a value
+// too big for a float (1e300) is refused before it turns into one.
+CLI::Validator NumberFromTo(double lo, double hi, const std::string& what) {
+    return CLI::Validator(
+        [lo, hi, what](std::string& text) -> std::string {
+            double value = 0;
+            if (CLI::detail::lexical_cast(text, value) && std::isfinite(value) && value >= lo && value <= hi) return {};
+            return "must be " + what + ", not '" + text + "'";
+        },
+        what);
+}
+
+// A whole number, 0 or more.
+CLI::Validator Count() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            int64_t value = 0;
+            if (CLI::detail::lexical_cast(text, value) && value >= 0) return {};
+            return "must be a whole number, 0 or more, not '" + text + "'";
+        },
+        "0 or more");
+}
+
+// The window counts frames in an int; a larger count is as good as for ever, not cut to a small one.
+int WindowFrames(int64_t frames) { return static_cast<int>(std::min<int64_t>(frames, std::numeric_limits<int>::max())); }
 
 bool WriteFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -81,17 +102,20 @@ int main(int argc, char** argv) {
     CLI::App app{"Pillfall, a falling-pill puzzle game"};
     Flags f;
     app.add_flag("--headless", f.headless, "Run without a window and print the level's state as JSON");
-    auto* levelOpt = app.add_option("--level", f.level, "Virus level, 0 to 20 (a fraction rounds half to even)");
-    auto* speedOpt = app.add_option("--speed", f.speed, "Speed: 1 low, 2 medium, 3 high");
+    auto* levelOpt = app.add_option("--level", f.level, "Virus level, 0 to 20 (a fraction rounds half to even)")
+                         ->check(NumberFromTo(0, 20, "a number from 0 to 20"));
+    auto* speedOpt = app.add_option("--speed", f.speed, "Speed: 1 low, 2 medium, 3 high")
+                         ->check(NumberFromTo(1, 3, "1, 2 or 3"));
     auto* sixOpt = app.add_flag("--six-colours", f.six, "Six virus colours");
     auto* seedOpt = app.add_option("--seed", f.seed, "Seed of the random source (same seed and flags, same game)");
-    app.add_option("--layout", f.layoutFile, "A set playfield instead of the random viruses");
+    auto* layoutOpt = app.add_option("--layout", f.layoutFile, "A set playfield instead of the random viruses");
     app.add_option("--frames", f.frames,
                    "Frames to run (with --until-end: the upper bound; with --screenshot: the frame to save)")
-        ->check(CLI::NonNegativeNumber);
-    app.add_option("--dt", f.dt, "Fixed time step in seconds")->check(CLI::Range(0.0001, 1.0));
+        ->check(Count());
+    app.add_option("--dt", f.dt, "Fixed time step in seconds, 0.0001 to 1")
+        ->check(NumberFromTo(0.0001, 1.0, "a number of seconds from 0.0001 to 1"));
     app.add_option("--state-out", f.stateOut, "Write the final state to this file instead of standard output");
-    app.add_option("--pills", f.pillList, "Pill colours in spawn order, e.g. RB,YY,BR");
+    auto* pillsOpt = app.add_option("--pills", f.pillList, "Pill colours in spawn order, e.g. RB,YY,BR");
     app.add_option("--input", f.inputFile, "Input script: FRAME ACTION or FIRST-LAST ACTION per line");
     app.add_option("--record", f.recordFile, "Write the input of the run as an input script");
     app.add_flag("--until-end", f.untilEnd, "Stop when the level-complete or level-failed dialog shows");
@@ -102,7 +126,7 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", f.screenshot, "Window: save a PNG of frame --frames (default: the first) and quit");
     // The older spelling of --frames for a screenshot; kept for scripts that use it.
     auto* screenshotFramesOpt =
-        app.add_option("--screenshot-frames", f.screenshotFrames)->check(CLI::NonNegativeNumber)->group("");
+        app.add_option("--screenshot-frames", f.screenshotFrames)->group("");
     app.add_flag("--mute", f.mute, "Window: no sound device");
     app.add_flag("--start", f.start, "Headless: run the whole app from the start scene, as a launch does");
     app.add_option("--ui", f.uiFile, "Headless: a UI script (FRAME click|type|toggle|slide NAME ...), frames from the first");
@@ -115,25 +139,38 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pillfall: %s\n", e.what());
         return kUsageError;
     }
-    if (f.start && !f.layoutFile.empty()) return Fail("--layout is for a level run, not --start");
+    // Checked here rather than by a validator: a hidden option has no name in the parser's messages.
+    if (f.screenshotFrames < 0)
+        return Fail("--screenshot-frames: must be a whole number, 0 or more, not '" + std::to_string(f.screenshotFrames) + "'");
+    // The start scene picks its level from the stage settings: a level flag given with it would be
+    // silently dropped, so it is refused instead.
+    if (f.start) {
+        for (const CLI::Option* levelFlag : {levelOpt, speedOpt, sixOpt, pillsOpt, layoutOpt}) {
+            if (levelFlag->count())
+                return Fail(levelFlag->get_name() + " is for a level run, not --start (the start screen's stage settings choose the level)");
+        }
+    }
     f.directLevel = (f.headless && !f.start) || levelOpt->count() || speedOpt->count() || sixOpt->count() || seedOpt->count() ||
                     !f.layoutFile.empty() || !f.pillList.empty() || !f.inputFile.empty() || !f.recordFile.empty() ||
                     f.autoplay;
 
     // Settings: built-in defaults, then the settings file, then the flags.
-    engine::Files files(engine::DebugLogSink());
+    // A file named with --settings must be read; the default one may be missing or unreadable.
     std::optional<std::string> settingsFile;
+    auto settingsRole = engine::Settings::FileRole::Named;
     if (!f.settingsFile.empty()) {
         settingsFile = f.settingsFile;
-    } else if (auto def = engine::Settings::DefaultFile(engine::DataFolder::SystemEnvironment());
-               def && std::filesystem::exists(*def)) {
-        settingsFile = def;
+    } else {
+        settingsFile = engine::Settings::DefaultFile(engine::DataFolder::SystemEnvironment());
+        settingsRole = engine::Settings::FileRole::Default;
     }
     std::vector<std::pair<std::string, std::string>> overrides;
     if (!f.dataDir.empty()) overrides.emplace_back(std::string(engine::Settings::kDataFolder), f.dataDir);
     if (!f.cloud.empty()) overrides.emplace_back(std::string(engine::Settings::kCloudEndpoint), f.cloud);
-    engine::SettingsResult loaded = engine::Settings::Load(files, settingsFile, overrides);
+    std::string settingsWarning;
+    engine::SettingsResult loaded = engine::Settings::Load(settingsFile, overrides, settingsRole, &settingsWarning);
     if (!loaded) return Fail(loaded.error);
+    if (!settingsWarning.empty()) engine::Debug::LogWarning(settingsWarning);
 
     runner::LevelOptions levelOptions;
     levelOptions.level = f.level;
@@ -217,22 +254,26 @@ int main(int argc, char** argv) {
             engine.SeedRandom(levelOptions.seed);
             engine.LoadScene(Scenes::kStartScene);
         }
+        // Opened once the window is up: with no display there is nothing to play to, and the sound
+        // card is left alone.
         std::unique_ptr<engine::AudioDevice> device;
-        if (!f.mute) {
-            auto opened = sdl::SdlAudioDevice::Open(*resources->mixer);
-            if (opened.device) {
-                device = std::move(opened.device);
-            } else {
-                engine::Debug::LogWarning("no sound: no audio device could be opened (" + opened.error +
-                                          "); playing silent, connect one or pass --mute");
+        const auto openAudio = [&]() -> engine::AudioDevice* {
+            if (!f.mute) {
+                auto opened = sdl::SdlAudioDevice::Open(*resources->mixer);
+                if (opened.device) {
+                    device = std::move(opened.device);
+                } else {
+                    engine::Debug::LogWarning("no sound: no audio device could be opened (" + opened.error +
+                                              "); playing silent, connect one or pass --mute");
+                }
             }
-        }
-        if (!device) device = std::make_unique<engine::NullAudioDevice>(*resources->mixer);
+            if (!device) device = std::make_unique<engine::NullAudioDevice>(*resources->mixer);
+            return device.get();
+        };
         runner::FrameDriver driver(run);
         sdl::WindowOptions wo;
         wo.atlas = resources->atlas.get();
         wo.imageEffects = resources->imageEffects;
-        wo.audio = device.get();
         wo.beforeStep = [&driver](engine::Engine& e) { driver.BeforeStep(e); };
         // Players' photos, decoded by the online controller.
         wo.extraSprites = [](std::string_view name) -> const engine::Image* {
@@ -244,12 +285,12 @@ int main(int argc, char** argv) {
         if (run.script || run.recorder || run.autoplay || !f.screenshot.empty()) wo.fixedStepSeconds = f.dt;
         wo.screenshotPath = f.screenshot;
         if (!f.screenshot.empty() && !screenshotFramesOpt->count() && f.frames >= 0) {
-            wo.screenshotFrames = static_cast<int>(f.frames);
+            wo.screenshotFrames = WindowFrames(f.frames);
         } else {
             wo.screenshotFrames = f.screenshotFrames;
-            if (f.frames >= 0) wo.maxFrames = static_cast<int>(f.frames);
+            if (f.frames >= 0) wo.maxFrames = WindowFrames(f.frames);
         }
-        status = sdl::RunWindowed(engine, wo);
+        status = sdl::RunWindowed(engine, wo, openAudio);
     }
 
     if (!f.recordFile.empty() && !WriteFile(f.recordFile, recorder.Text()))

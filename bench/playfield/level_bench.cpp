@@ -1,8 +1,11 @@
 // One engine frame of a full level-20 field, and whole autoplayed games.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "Scripts/playfield/GameFieldController.h"
 #include "app/pillfall/HeadlessRunner.h"
+#include "app/pillfall/InputScript.h"
 
 namespace {
 
@@ -53,5 +56,33 @@ void BM_AutoplayLevel20Speed3(benchmark::State& state) {
     state.counters["frames_per_game"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_AutoplayLevel20Speed3)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Input scripts: the longest range a script may name, and a recorded hour of
+// play looked up frame by frame as a replay does.
+void BM_InputScriptLongestRange(benchmark::State& state) {
+    for (auto _ : state) {
+        runner::InputScript script;
+        benchmark::DoNotOptimize(script.Parse("1-10000000 left\n"));
+        benchmark::DoNotOptimize(script.ActionsAt(9'999'999));
+    }
+}
+BENCHMARK(BM_InputScriptLongestRange)->Unit(benchmark::kMicrosecond);
+
+void BM_InputScriptReplayAnHour(benchmark::State& state) {
+    runner::InputRecorder recorder;
+    const int64_t frames = 60 * 60 * 60;
+    for (int64_t f = 1; f <= frames; ++f)
+        recorder.Record(f, static_cast<uint8_t>((f / 7) % 3 == 0 ? runner::kLeft : f % 11 == 0 ? runner::kRotate : 0));
+    const std::string text = recorder.Text();
+    for (auto _ : state) {
+        runner::InputScript script;
+        benchmark::DoNotOptimize(script.Parse(text));
+        unsigned sum = 0;
+        for (int64_t f = 1; f <= frames; ++f) sum += script.ActionsAt(f);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["lines"] = static_cast<double>(std::count(text.begin(), text.end(), '\n'));
+}
+BENCHMARK(BM_InputScriptReplayAnHour)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,9 +4,14 @@
 #include <arpa/inet.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/TextFile.h"
+
 namespace engine {
 
 namespace {
+
+// A settings file is a handful of short lines.
+constexpr size_t kMaxSettingsFileBytes = size_t{1} << 20;
 
 bool HasSpaceOrControl(std::string_view text) {
     return std::any_of(text.begin(), text.end(),
@@ -96,15 +101,23 @@ SettingsResult Settings::FromJson(std::string_view jsonText, Settings base) {
 
 SettingsResult Settings::FromJson(std::string_view jsonText) { return FromJson(jsonText, Settings{}); }
 
-SettingsResult Settings::Load(const Files& files, const std::optional<std::string>& file,
-                              const std::vector<std::pair<std::string, std::string>>& overrides) {
+SettingsResult Settings::Load(const std::optional<std::string>& file,
+                              const std::vector<std::pair<std::string, std::string>>& overrides, FileRole role,
+                              std::string* warning) {
     Settings settings;
     if (file) {
-        const std::optional<std::string> text = files.Exists(*file) ? files.ReadAllText(*file) : std::nullopt;
-        if (!text) return {std::nullopt, "cannot read the settings file " + *file};
-        SettingsResult fromFile = FromJson(*text, settings);
-        if (!fromFile) return {std::nullopt, *file + ": " + fromFile.error};
-        settings = std::move(*fromFile.settings);
+        const TextFileRead read = ReadTextFile(*file, kMaxSettingsFileBytes);
+        if (read.text) {
+            SettingsResult fromFile = FromJson(*read.text, settings);
+            if (!fromFile) return {std::nullopt, *file + ": " + fromFile.error};
+            settings = std::move(*fromFile.settings);
+        } else if (role == FileRole::Named) {
+            return {std::nullopt, "cannot read the settings file " + *file + ": " + read.reason};
+        } else if (!read.missing) {
+            // A default file the player may not even know about: say so, and play on the built-in values.
+            if (warning)
+                *warning = "cannot read the settings file " + *file + " (" + read.reason + "); using the built-in settings";
+        }
     }
     for (const auto& [key, value] : overrides) {
         if (auto error = settings.Set(key, value)) return {std::nullopt, *error};

@@ -63,10 +63,16 @@ public:
     static SettingsResult FromJson(std::string_view jsonText, Settings base);
     static SettingsResult FromJson(std::string_view jsonText);
 
-    // Defaults, then the file at `file` if given (it must exist and be valid),
-    // then each override in order.
-    static SettingsResult Load(const Files& files, const std::optional<std::string>& file,
-                               const std::vector<std::pair<std::string, std::string>>& overrides = {});
+    // Whose choice the settings file is: one the player named must be read;
+    // the default file may be missing (the built-in values) or unreadable
+    // (the built-in values, and one line in `*warning` says why). Either one,
+    // once read, must be valid.
+    enum class FileRole { Named, Default };
+
+    // Defaults, then the file at `file` if given, then each override in order.
+    static SettingsResult Load(const std::optional<std::string>& file,
+                               const std::vector<std::pair<std::string, std::string>>& overrides = {},
+                               FileRole role = FileRole::Named, std::string* warning = nullptr);
 
     // Where the settings file lives when no flag names one:
     // $XDG_CONFIG_HOME/pillfall/settings.json or ~/.config/pillfall/settings.json.

@@ -42,13 +42,17 @@ bool ScreenshotDue(const WindowOptions& o, int frame, double seconds) {
 
 }  // namespace
 
-int RunWindowed(engine::Engine& engine, const WindowOptions& options) {
+int RunWindowed(engine::Engine& engine, const WindowOptions& options) { return RunWindowed(engine, options, nullptr); }
+
+int RunWindowed(engine::Engine& engine, const WindowOptions& options,
+                const std::function<engine::AudioDevice*()>& openAudio) {
     auto opened = FrontEnd::Open(options);
     if (!opened.frontEnd) {
         std::fprintf(stderr, "pillfall: %s\n", opened.error.c_str());
         return 1;
     }
     FrontEnd& fe = *opened.frontEnd;
+    engine::AudioDevice* const audio = openAudio ? openAudio() : options.audio;
     Clock clock;
     int frame = 0;
     while (!engine.quitting()) {
@@ -60,7 +64,7 @@ int RunWindowed(engine::Engine& engine, const WindowOptions& options) {
                               : std::clamp(measured, 0.0, static_cast<double>(options.maxStepSeconds));
         if (options.beforeStep) options.beforeStep(engine);
         engine.Step(static_cast<float>(dt));
-        if (options.audio) options.audio->Pump(engine.unscaledDeltaTime());
+        if (audio) audio->Pump(engine.unscaledDeltaTime());
         fe.Draw(engine);
         ++frame;
         if (ScreenshotDue(options, frame, clock.SinceStart())) {

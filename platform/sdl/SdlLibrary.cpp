@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cstdarg>
 #include <cstring>
+#include <dlfcn.h>
 
 namespace sdl {
 namespace {
@@ -19,11 +21,35 @@ bool FellBackToInvisibleDriver() {
     return got && (std::strcmp(got, "offscreen") == 0 || std::strcmp(got, "dummy") == 0);
 }
 
+// The Wayland client library prints to stderr when it finds no compositor
+// ("XDG_RUNTIME_DIR is invalid or not set"), although SDL only probes it on
+// the way to its other drivers. Whether there is a display is ours to say, once.
+extern "C" void QuietWaylandLog(const char*, va_list) {}
+
+void QuietDisplayLibraries() {
+    static const bool done = [] {
+        // The library SDL loads for its Wayland driver (the same copy); never closed, as the handler must stay.
+        void* wayland = ::dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!wayland) return false;
+        using SetHandler = void (*)(void (*)(const char*, va_list));
+        void* symbol = ::dlsym(wayland, "wl_log_set_handler_client");
+        if (!symbol) return false;
+        SetHandler set = nullptr;
+        std::memcpy(&set, &symbol, sizeof set);
+        set(&QuietWaylandLog);
+        return true;
+    }();
+    (void)done;
+}
+
 }  // namespace
 
 SdlLibrary::OpenResult SdlLibrary::Open(bool withVideo) {
     const unsigned flags = withVideo ? SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS : SDL_INIT_EVENTS;
-    if (withVideo) SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    if (withVideo) {
+        SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+        QuietDisplayLibraries();
+    }
     if (SDL_InitSubSystem(flags) != 0) {
         const std::string why = SDL_GetError();
         if (withVideo) return {nullptr, "no display: SDL could not start video (" + why + ")" + kNoDisplayAdvice};

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #include "TempFolder.h"
 #include "platform/engine/DataFolder.h"
 #include "platform/engine/Settings.h"
+#include "platform/engine/TextFile.h"
 
 namespace {
 
@@ -59,8 +63,7 @@ TEST(Settings, FileThenOverridesWin) {
     TempFolder dir;
     TempFolder::Put(dir.File("settings.json"),
                     R"({"savePassword": "FromFile", "cloudEndpoint": "off", "pingAddress": "::1"})");
-    engine::Files files(engine::SilentLogSink());
-    const auto result = Settings::Load(files, dir.File("settings.json"),
+    const auto result = Settings::Load(dir.File("settings.json"),
                                        {{"cloudEndpoint", "https://cloud.pillfall.example:8443/api"},
                                         {"dataFolder", "/tmp/saves"}});
     ASSERT_TRUE(result) << result.error;
@@ -94,9 +97,108 @@ TEST(Settings, BadInputIsAClearErrorThatNamesTheKey) {
         ASSERT_FALSE(result) << c.json;
         EXPECT_NE(result.error.find(c.mentions), std::string::npos) << c.json << " -> " << result.error;
     }
-    engine::Files files(engine::SilentLogSink());
-    EXPECT_FALSE(Settings::Load(files, "/no/such/settings.json"));
-    EXPECT_FALSE(Settings::Load(files, std::nullopt, {{"pingAddress", "nope"}}));
+    EXPECT_FALSE(Settings::Load("/no/such/settings.json"));
+    EXPECT_FALSE(Settings::Load(std::nullopt, {{"pingAddress", "nope"}}));
+}
+
+// Paths where reading fails for a reason other than "nothing there", made so
+// that they fail for root too (root reads every file whatever its mode): a
+// symbolic-link loop and a folder where the file should be. A refused
+// permission takes the same path; it is added when not running as root.
+struct UnreadableCase {
+    std::string name, path, reason;
+};
+std::vector<UnreadableCase> UnreadableSettingsPaths(const TempFolder& dir) {
+    std::filesystem::create_directory(dir.File("loop"));
+    std::filesystem::create_directory_symlink("pillfall", dir.File("loop/pillfall"));
+    std::filesystem::create_directories(dir.File("folder/pillfall/settings.json"));
+    std::vector<UnreadableCase> cases = {
+        {"link loop", dir.File("loop/pillfall/settings.json"), "Too many levels of symbolic links"},
+        {"a folder", dir.File("folder/pillfall/settings.json"), "it is a folder, not a file"},
+    };
+    if (::geteuid() != 0) {
+        std::filesystem::create_directories(dir.File("closed/pillfall"));
+        TempFolder::Put(dir.File("closed/pillfall/settings.json"), "{}");
+        ::chmod(dir.File("closed/pillfall").c_str(), 0);
+        cases.push_back({"a closed folder", dir.File("closed/pillfall/settings.json"), "Permission denied"});
+    }
+    return cases;
+}
+
+TEST(Settings, AnUnreadableDefaultFileIsAWarningAndTheBuiltInValues) {
+    TempFolder dir;
+    for (const auto& c : UnreadableSettingsPaths(dir)) {
+        std::string warning;
+        const auto result =
+            Settings::Load(c.path, {{"cloudEndpoint", "off"}}, Settings::FileRole::Default, &warning);
+        ASSERT_TRUE(result) << c.name << ": " << result.error;
+        EXPECT_EQ(result.settings->savePassword, Settings::kDefaultSavePassword) << c.name;
+        EXPECT_EQ(result.settings->cloudEndpoint.mode, CloudMode::Off) << c.name << ": the flags still apply";
+        EXPECT_EQ(warning, "cannot read the settings file " + c.path + " (" + c.reason + "); using the built-in settings")
+            << c.name;
+    }
+    ::chmod(dir.File("closed/pillfall").c_str(), 0700);  // so the folder can be removed
+}
+
+TEST(Settings, AnUnreadableNamedFileIsAnErrorThatNamesIt) {
+    TempFolder dir;
+    TempFolder::Put(dir.File("plain"), "{}");
+    auto cases = UnreadableSettingsPaths(dir);
+    cases.push_back({"missing", dir.File("none.json"), "No such file or directory"});
+    cases.push_back({"under a file", dir.File("plain/settings.json"), "Not a directory"});
+    for (const auto& c : cases) {
+        std::string warning;
+        const auto result = Settings::Load(c.path, {}, Settings::FileRole::Named, &warning);
+        ASSERT_FALSE(result) << c.name;
+        EXPECT_EQ(result.error, "cannot read the settings file " + c.path + ": " + c.reason) << c.name;
+        EXPECT_EQ(warning, "") << c.name;
+    }
+    ::chmod(dir.File("closed/pillfall").c_str(), 0700);
+}
+
+TEST(Settings, AMissingDefaultFileIsSilentAndABadOneIsStillAnError) {
+    TempFolder dir;
+    TempFolder::Put(dir.File("plain"), "{}");
+    // Nothing there, or a file where a folder on the way should be: no settings file was set up.
+    for (const std::string& path : {dir.File("none/settings.json"), dir.File("plain/settings.json")}) {
+        std::string warning;
+        const auto result = Settings::Load(path, {}, Settings::FileRole::Default, &warning);
+        ASSERT_TRUE(result) << path;
+        EXPECT_EQ(warning, "") << path;
+    }
+    TempFolder::Put(dir.File("bad.json"), R"({"colour": "red"})");
+    const auto bad = Settings::Load(dir.File("bad.json"), {}, Settings::FileRole::Default);
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error, dir.File("bad.json") + ": unknown setting \"colour\"");
+}
+
+TEST(TextFile, ReadsFilesAndRefusesWhatIsNotOne) {
+    TempFolder dir;
+    TempFolder::Put(dir.File("small"), "abc\n");
+    const auto ok = engine::ReadTextFile(dir.File("small"));
+    ASSERT_TRUE(ok.text);
+    EXPECT_EQ(*ok.text, "abc\n");
+
+    const auto big = engine::ReadTextFile(dir.File("small"), 3);
+    EXPECT_FALSE(big.text);
+    EXPECT_EQ(big.reason, "larger than 3 bytes");
+    // A device has no size up front; the limit holds while reading.
+    const auto endless = engine::ReadTextFile("/dev/zero", 1 << 20);
+    EXPECT_FALSE(endless.text);
+    EXPECT_EQ(endless.reason, "larger than 1 MiB");
+
+    const auto folder = engine::ReadTextFile(dir.path());
+    EXPECT_FALSE(folder.text);
+    EXPECT_FALSE(folder.missing);
+
+    // A named pipe nobody writes to reads as empty instead of waiting for ever.
+    ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
+    const auto pipe = engine::ReadTextFile(dir.File("pipe"));
+    ASSERT_TRUE(pipe.text) << pipe.reason;
+    EXPECT_EQ(*pipe.text, "");
+
+    EXPECT_TRUE(engine::ReadTextFile(dir.File("none")).missing);
+    EXPECT_TRUE(engine::ReadTextFile(dir.File("small/x")).missing);
 }
 
 TEST(Settings, ThePasswordNeverShows) {

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -21,8 +23,7 @@ struct Result {
 };
 
 // Runs the game binary with the given arguments (the tests own them) and collects its output.
-Result RunGame(const std::string& args) {
-    const std::string cmd = std::string("'") + PILLFALL_BINARY + "' " + args + " 2>&1";
+Result RunShell(const std::string& cmd) {
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return {-1, ""};
     std::string out;
@@ -31,6 +32,24 @@ Result RunGame(const std::string& args) {
     while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
     const int status = pclose(p);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+Result RunGame(const std::string& args) { return RunShell(std::string("'") + PILLFALL_BINARY + "' " + args + " 2>&1"); }
+
+struct SplitResult {
+    int code;
+    std::string out, err;
+};
+
+// The same with standard error apart, and `env` (VAR=value ...) before the program.
+SplitResult RunGameApart(const std::string& env, const std::string& args) {
+    const auto errFile = std::filesystem::temp_directory_path() / ("pillfall-cli-stderr-" + std::to_string(::getpid()));
+    const Result r = RunShell((env.empty() ? "" : "env " + env + " ") + "'" + PILLFALL_BINARY + "' " + args + " 2>'" +
+                              errFile.string() + "'");
+    std::ifstream in(errFile);
+    std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(errFile);
+    return {r.code, r.out, err};
 }
 
 std::string TempFile(const std::string& name, const std::string& text) {
@@ -52,6 +71,8 @@ TEST(Cli, BadInputIsOneLineAndExitCodeTwo) {
         {"--headless --pills RX", "pills: entry 1"},
         {"--headless --input " + badScript, "input script line 1: unknown action 'fly'"},
         {"--headless --dt 5", "dt"},
+        {"--headless --layout /tmp", "cannot read '/tmp': it is a folder, not a file"},
+        {"--headless --input /tmp", "cannot read '/tmp': it is a folder, not a file"},
     };
     for (const auto& [args, want] : cases) {
         const Result r = RunGame(args);
@@ -189,4 +210,152 @@ TEST(Cli, RegisteringFromTheMenuIsTheSameOnEveryRun) {
     const auto s = nlohmann::json::parse(outputs[0]);
     EXPECT_EQ(s["texts"]["usernameField"], "Ada");
     EXPECT_NE(std::find(s["shown"].begin(), s["shown"].end(), "SuccessUI"), s["shown"].end()) << outputs[0];
+}
+
+TEST(Cli, FlagsOutsideTheirRangeAreRefused) {
+    const std::pair<const char*, const char*> refused[] = {
+        {"--level -1", "--level: must be a number from 0 to 20, not '-1'"},
+        {"--level 20.5", "--level: must be a number from 0 to 20, not '20.5'"},
+        {"--level 21", "--level: must be a number from 0 to 20"},
+        {"--level nan", "--level: must be a number from 0 to 20, not 'nan'"},
+        {"--level inf", "--level: must be a number from 0 to 20, not 'inf'"},
+        {"--level -inf", "--level: must be a number from 0 to 20"},
+        {"--level 1e300", "--level: must be a number from 0 to 20, not '1e300'"},
+        {"--speed 0", "--speed: must be 1, 2 or 3, not '0'"},
+        {"--speed 4", "--speed: must be 1, 2 or 3, not '4'"},
+        {"--speed -1", "--speed: must be 1, 2 or 3"},
+        {"--dt 0", "--dt: must be a number of seconds from 0.0001 to 1, not '0'"},
+        {"--dt -0.01", "--dt: must be a number of seconds"},
+        {"--dt nan", "--dt: must be a number of seconds"},
+        {"--dt inf", "--dt: must be a number of seconds"},
+        {"--dt 1e300", "--dt: must be a number of seconds"},
+        {"--frames -1", "--frames: must be a whole number, 0 or more, not '-1'"},
+        {"--frames -600", "--frames: must be a whole number, 0 or more"},
+        {"--screenshot-frames -1", "--screenshot-frames: must be a whole number, 0 or more"},
+    };
+    const auto run = [](const std::string& args) {
+        return RunGameApart("", "--headless " + args + (args.find("--frames") == 0 ? "" : " --frames 1"));
+    };
+    for (const auto& [args, want] : refused) {
+        const SplitResult r = run(args);
+        EXPECT_EQ(r.code, 2) << args;
+        EXPECT_EQ(r.out, "") << args;
+        EXPECT_EQ(r.err.rfind(std::string("pillfall: ") + want, 0), 0u) << args << "\n" << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << "\n" << r.err;
+    }
+    // The ends of each range are in it.
+    for (const char* args : {"--level 0", "--level 20", "--level 19.5", "--speed 1", "--speed 3", "--dt 1",
+                             "--dt 0.0001", "--frames 0"}) {
+        const SplitResult r = run(args);
+        EXPECT_EQ(r.code, 0) << args << "\n" << r.err;
+        EXPECT_EQ(r.err, "") << args;
+    }
+}
+
+TEST(Cli, StartRefusesTheLevelFlagsItWouldIgnore) {
+    for (const std::string flag : {"--level 3", "--speed 2", "--six-colours", "--pills RB", "--layout field.txt"}) {
+        const SplitResult r = RunGameApart("", "--headless --start --frames 1 " + flag);
+        EXPECT_EQ(r.code, 2) << flag;
+        const std::string name = flag.substr(0, flag.find(' '));
+        EXPECT_EQ(r.err, "pillfall: " + name +
+                             " is for a level run, not --start (the start screen's stage settings choose the level)\n")
+            << flag;
+    }
+    // What --start does use is still taken.
+    EXPECT_EQ(RunGameApart("", "--headless --start --frames 1 --seed 3").code, 0);
+}
+
+namespace {
+
+// A config folder whose settings file cannot be read, for root too (root
+// reads any file whatever its mode): "pillfall" is a symbolic link to itself,
+// so opening pillfall/settings.json fails with a link loop, the same "there
+// but unreadable" path as a folder of another user's. Or a folder stands
+// where the file should be. When not root, a folder closed to us as well.
+struct ConfigCase {
+    std::string name, configHome, reason;
+};
+
+std::vector<ConfigCase> UnreadableConfigs(const std::filesystem::path& root) {
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "loop");
+    std::filesystem::create_directory_symlink("pillfall", root / "loop" / "pillfall");
+    std::filesystem::create_directories(root / "folder" / "pillfall" / "settings.json");
+    std::vector<ConfigCase> cases = {
+        {"link loop", (root / "loop").string(), "Too many levels of symbolic links"},
+        {"folder", (root / "folder").string(), "it is a folder, not a file"},
+    };
+    if (::geteuid() != 0) {
+        std::filesystem::create_directories(root / "closed" / "pillfall");
+        std::ofstream(root / "closed" / "pillfall" / "settings.json") << "{}";
+        ::chmod((root / "closed" / "pillfall").c_str(), 0);
+        cases.push_back({"closed folder", (root / "closed").string(), "Permission denied"});
+    }
+    return cases;
+}
+
+void Reopen(const std::filesystem::path& root) {
+    ::chmod((root / "closed" / "pillfall").c_str(), 0700);
+    std::filesystem::remove_all(root);
+}
+
+}  // namespace
+
+TEST(Cli, AnUnreadableDefaultSettingsFileIsOneWarningAndTheGameGoesOn) {
+    const auto root = std::filesystem::temp_directory_path() / "pillfall-cli-config";
+    const std::string args = "--headless --level 2 --seed 5 --frames 30";
+    const auto cases = UnreadableConfigs(root);
+    std::filesystem::create_directories(root / "empty");
+    const SplitResult plain = RunGameApart("XDG_CONFIG_HOME=" + (root / "empty").string(), args);
+    ASSERT_EQ(plain.code, 0) << plain.err;
+    EXPECT_EQ(plain.err, "");
+    for (const ConfigCase& c : cases) {
+        const std::string file = c.configHome + "/pillfall/settings.json";
+        const std::string warning =
+            "warning: cannot read the settings file " + file + " (" + c.reason + "); using the built-in settings\n";
+        // Found through XDG_CONFIG_HOME, and through HOME's .config when that is unset.
+        const SplitResult xdg = RunGameApart("XDG_CONFIG_HOME=" + c.configHome, args);
+        EXPECT_EQ(xdg.code, 0) << c.name << "\n" << xdg.err;
+        EXPECT_EQ(xdg.err, warning) << c.name;
+        EXPECT_EQ(xdg.out, plain.out) << c.name;
+
+        const auto home = root / ("home-" + std::to_string(&c - cases.data()));
+        std::filesystem::create_directories(home);
+        std::filesystem::create_directory_symlink(c.configHome, home / ".config");
+        const SplitResult viaHome = RunGameApart("-u XDG_CONFIG_HOME HOME=" + home.string(), args);
+        EXPECT_EQ(viaHome.code, 0) << c.name << "\n" << viaHome.err;
+        EXPECT_EQ(viaHome.err, "warning: cannot read the settings file " + home.string() +
+                                   "/.config/pillfall/settings.json (" + c.reason + "); using the built-in settings\n")
+            << c.name;
+    }
+    // "pillfall" a plain file: no settings folder was ever made, so nothing is said.
+    std::filesystem::create_directories(root / "plain");
+    std::ofstream(root / "plain" / "pillfall") << "x";
+    const SplitResult none = RunGameApart("XDG_CONFIG_HOME=" + (root / "plain").string(), args);
+    EXPECT_EQ(none.code, 0);
+    EXPECT_EQ(none.err, "");
+    // A default file that is read must still be valid.
+    std::filesystem::create_directories(root / "bad" / "pillfall");
+    std::ofstream(root / "bad" / "pillfall" / "settings.json") << "{\"colour\": \"red\"}";
+    const SplitResult bad = RunGameApart("XDG_CONFIG_HOME=" + (root / "bad").string(), args);
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_EQ(bad.err, "pillfall: " + (root / "bad" / "pillfall" / "settings.json").string() +
+                           ": unknown setting \"colour\"\n");
+    Reopen(root);
+}
+
+TEST(Cli, AnUnreadableSettingsFileNamedByTheFlagStopsTheRun) {
+    const auto root = std::filesystem::temp_directory_path() / "pillfall-cli-named-config";
+    auto cases = UnreadableConfigs(root);
+    std::ofstream(root / "plain") << "{}";
+    for (ConfigCase& c : cases) c.configHome += "/pillfall/settings.json";
+    cases.push_back({"missing", (root / "none.json").string(), "No such file or directory"});
+    cases.push_back({"under a file", (root / "plain" / "settings.json").string(), "Not a directory"});
+    for (const ConfigCase& c : cases) {
+        const SplitResult r = RunGameApart("", "--headless --frames 1 --settings " + c.configHome);
+        EXPECT_EQ(r.code, 2) << c.name;
+        EXPECT_EQ(r.out, "") << c.name;
+        EXPECT_EQ(r.err, "pillfall: cannot read the settings file " + c.configHome + ": " + c.reason + "\n") << c.name;
+    }
+    Reopen(root);
 }

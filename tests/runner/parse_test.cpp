@@ -1,6 +1,9 @@
 // The runner's inputs: layouts, pill lists and input scripts, good and bad.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "app/pillfall/InputScript.h"
 #include "app/pillfall/LevelLayout.h"
 #include "app/pillfall/UiScript.h"
@@ -57,6 +60,42 @@ TEST(InputScriptText, FramesRangesAndComments) {
     EXPECT_EQ(s.lastFrame(), 7);
 }
 
+TEST(InputScriptText, RangesAsLongAsAScriptAllowsAndLinesThatOverlap) {
+    runner::InputScript s;
+    ASSERT_EQ(s.Parse("1-10000000 left\n"), "");
+    EXPECT_EQ(s.ActionsAt(1), runner::kLeft);
+    EXPECT_EQ(s.ActionsAt(5'000'000), runner::kLeft);
+    EXPECT_EQ(s.ActionsAt(10'000'000), runner::kLeft);
+    EXPECT_EQ(s.ActionsAt(10'000'001), 0);
+    EXPECT_EQ(s.lastFrame(), 10'000'000);
+
+    // The end of one line does not end what another line still holds; lines may come in any order.
+    ASSERT_EQ(s.Parse("5-15 left\n1-10 left\n3-7 down\n12 rotate\n12 rotate\n20-21 rotate\n30 right\n30 right\n"), "");
+    const std::pair<int64_t, int> frames[] = {
+        {0, 0},
+        {1, runner::kLeft},
+        {3, runner::kLeft | runner::kDown},
+        {7, runner::kLeft | runner::kDown},
+        {8, runner::kLeft},
+        {11, runner::kLeft},
+        {12, runner::kLeft | runner::kRotate},
+        {15, runner::kLeft},
+        {16, 0},
+        {20, runner::kRotate},
+        {21, runner::kRotate},
+        {22, 0},
+        {29, 0},
+        {30, runner::kRight},
+        {31, 0},
+    };
+    for (const auto& [frame, actions] : frames) EXPECT_EQ(s.ActionsAt(frame), actions) << "frame " << frame;
+    EXPECT_EQ(s.lastFrame(), 30);
+
+    ASSERT_EQ(s.Parse("# nothing but a comment\n"), "");
+    EXPECT_EQ(s.ActionsAt(1), 0);
+    EXPECT_EQ(s.lastFrame(), 0);
+}
+
 TEST(InputScriptText, BadLinesAreNamedAndChangeNothing) {
     const std::pair<const char*, const char*> cases[] = {
         {"3", "input script line 1: expected FRAME ACTION"},
@@ -83,6 +122,21 @@ TEST(InputScriptText, RecordingReadsBackAsTheSameFrames) {
     runner::InputScript s;
     ASSERT_EQ(s.Parse(rec.Text()), "");
     for (int f = 1; f <= 7; ++f) EXPECT_EQ(s.ActionsAt(f), frames[f - 1]) << f;
+}
+
+TEST(InputScriptText, AnyRecordingReadsBackFrameForFrame) {
+    // Held keys in runs of every length, presses alone and inside held runs, gaps between.
+    std::mt19937 random(7);
+    std::vector<uint8_t> frames(3000);
+    for (uint8_t& a : frames) a = static_cast<uint8_t>(random() % 16);
+    for (size_t i = 500; i < 900; ++i) frames[i] = runner::kDown;  // one long run
+    runner::InputRecorder rec;
+    for (size_t i = 0; i < frames.size(); ++i) rec.Record(static_cast<int64_t>(i) + 1, frames[i]);
+    runner::InputScript s;
+    ASSERT_EQ(s.Parse(rec.Text()), "");
+    for (size_t i = 0; i < frames.size(); ++i)
+        ASSERT_EQ(s.ActionsAt(static_cast<int64_t>(i) + 1), frames[i]) << "frame " << i + 1;
+    EXPECT_EQ(s.ActionsAt(static_cast<int64_t>(frames.size()) + 1), 0);
 }
 
 TEST(UiScriptText, EntriesAndErrors) {

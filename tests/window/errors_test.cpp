@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "AppRun.h"
 #include "PngRead.h"
@@ -40,6 +41,40 @@ TEST(MissingDisplay, StopsWithOneLineSayingWhatToDo) {
     EXPECT_NE(lines[0].find("xvfb-run"), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << lines[0];
     EXPECT_FALSE(std::filesystem::exists(dir / "shot.png"));
+}
+
+// ALSA with a card no machine has (cards count from 0 to 31): the sound device
+// fails to open, and ALSA would say so itself in a dozen lines.
+constexpr const char* kNoSuchAlsaCard = "SDL_AUDIODRIVER=alsa AUDIODEV=hw:99";
+
+std::vector<std::string> AllLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(MissingDisplay, ComesBeforeTheSoundDeviceAndIsTheOnlyLine) {
+    TempDir dir;
+    // Sound on, on a card that fails: were the device opened first, its warning (and ALSA's and
+    // Wayland's own lines) would come before the display's.
+    const AppResult r = RunApp(std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER ") +
+                                   kNoSuchAlsaCard,
+                               LevelShot(dir), dir.path());
+    EXPECT_EQ(r.exitCode, 1) << r.stderrText;
+    const auto lines = AllLines(r.stderrText);
+    ASSERT_EQ(lines.size(), 1u) << r.stderrText;
+    EXPECT_EQ(lines[0].rfind("pillfall: no display:", 0), 0u) << lines[0];
+}
+
+TEST(MissingSoundDevice, TheSoundLibrariesOwnLinesStayOffTheTerminal) {
+    TempDir dir;
+    const AppResult r = RunApp(kNoSuchAlsaCard, LevelShot(dir), dir.path());
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    const auto lines = AllLines(r.stderrText);
+    ASSERT_EQ(lines.size(), 1u) << r.stderrText;
+    EXPECT_EQ(lines[0].rfind("warning: no sound:", 0), 0u) << lines[0];
+    EXPECT_FALSE(ReadPng(dir / "shot.png").empty()) << "the game went on and drew its frame";
 }
 
 TEST(MissingSoundDevice, WarnsOnceAndPlaysOnSilent) {

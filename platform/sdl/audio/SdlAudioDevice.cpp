@@ -1,6 +1,7 @@
 #include "platform/sdl/audio/SdlAudioDevice.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -11,7 +12,31 @@
 namespace sdl {
 namespace {
 constexpr size_t kCh = engine::kOutputChannels;
+
+// ALSA prints its own diagnostics straight to stderr: a dozen lines when a
+// machine has no sound card. What failed reaches the player once, in the
+// error Open returns; ALSA's lines stay off the terminal.
+extern "C" void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietSoundLibraries() {
+    static const bool done = [] {
+        // The library SDL loads for its ALSA driver; loaded again it is the same copy, so the handler
+        // holds for SDL's calls. Never closed: the handler must outlive every call.
+        void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!alsa) return false;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        void* symbol = ::dlsym(alsa, "snd_lib_error_set_handler");
+        if (!symbol) return false;
+        SetHandler set = nullptr;
+        std::memcpy(&set, &symbol, sizeof set);
+        set(&QuietAlsaError);
+        return true;
+    }();
+    (void)done;
 }
+
+}  // namespace
 
 SdlAudioDevice::SdlAudioDevice(engine::AudioMixer& mixer, Options options)
     : mixer_(mixer),
@@ -22,6 +47,7 @@ SdlAudioDevice::SdlAudioDevice(engine::AudioMixer& mixer, Options options)
 SdlAudioDevice::OpenResult SdlAudioDevice::Open(engine::AudioMixer& mixer, Options options) {
     options.deviceBufferFrames = std::clamp(options.deviceBufferFrames, 64, 8192);
     options.latencyFrames = std::clamp(options.latencyFrames, options.deviceBufferFrames, 1 << 16);
+    QuietSoundLibraries();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return {nullptr, std::string("audio: ") + SDL_GetError()};
 
     std::unique_ptr<SdlAudioDevice> dev(new SdlAudioDevice(mixer, options));
