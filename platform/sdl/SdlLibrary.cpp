@@ -5,7 +5,8 @@
 
 #include <cstdarg>
 #include <cstring>
-#include <dlfcn.h>
+
+#include "platform/sdl/LibraryHook.h"
 
 namespace sdl {
 namespace {
@@ -27,18 +28,9 @@ bool FellBackToInvisibleDriver() {
 extern "C" void QuietWaylandLog(const char*, va_list) {}
 
 void QuietDisplayLibraries() {
-    static const bool done = [] {
-        // The library SDL loads for its Wayland driver (the same copy); never closed, as the handler must stay.
-        void* wayland = ::dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!wayland) return false;
-        using SetHandler = void (*)(void (*)(const char*, va_list));
-        void* symbol = ::dlsym(wayland, "wl_log_set_handler_client");
-        if (!symbol) return false;
-        SetHandler set = nullptr;
-        std::memcpy(&set, &symbol, sizeof set);
-        set(&QuietWaylandLog);
-        return true;
-    }();
+    using SetHandler = void (*)(void (*)(const char*, va_list));
+    static const bool done =
+        SetLibraryHandler<SetHandler>("libwayland-client.so.0", "wl_log_set_handler_client", &QuietWaylandLog);
     (void)done;
 }
 

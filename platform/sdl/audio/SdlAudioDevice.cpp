@@ -1,13 +1,13 @@
 #include "platform/sdl/audio/SdlAudioDevice.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "platform/engine/audio/AudioFormat.h"
+#include "platform/sdl/LibraryHook.h"
 
 namespace sdl {
 namespace {
@@ -19,20 +19,10 @@ constexpr size_t kCh = engine::kOutputChannels;
 extern "C" void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 void QuietSoundLibraries() {
-    static const bool done = [] {
-        // The library SDL loads for its ALSA driver; loaded again it is the same copy, so the handler
-        // holds for SDL's calls. Never closed: the handler must outlive every call.
-        void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-        if (!alsa) return false;
-        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-        using SetHandler = int (*)(Handler);
-        void* symbol = ::dlsym(alsa, "snd_lib_error_set_handler");
-        if (!symbol) return false;
-        SetHandler set = nullptr;
-        std::memcpy(&set, &symbol, sizeof set);
-        set(&QuietAlsaError);
-        return true;
-    }();
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    static const bool done =
+        SetLibraryHandler<SetHandler>("libasound.so.2", "snd_lib_error_set_handler", &QuietAlsaError);
     (void)done;
 }
 
