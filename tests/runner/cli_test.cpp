@@ -90,7 +90,7 @@ TEST(Cli, TheWholeAppFromTheMenuIntoALevelAndBack) {
     std::filesystem::remove_all(data);
     const std::string ui = TempFile("ui.txt",
                                     "# a first launch: read how to play, set up a stage, play, go back\n"
-                                    "30 click CloseHowToPlayUI\n"
+                                    "90 click CloseHowToPlayUI\n"
                                     "400 click OpenStageSettingsUI\n"
                                     "420 slide VirusLevelBar 3\n"
                                     "440 click GetSettingsAndLoadLevel\n"
@@ -169,7 +169,7 @@ TEST(Cli, AClearedLevelSavesTheNextAndALostOneDeletesTheSave) {
 
 TEST(Cli, RegisteringFromTheMenuIsTheSameOnEveryRun) {
     const std::string ui = TempFile("register.txt",
-                                    "30 click CloseHowToPlayUI\n"
+                                    "90 click CloseHowToPlayUI\n"
                                     "400 click OpenRegisterEmailUIScreen_2\n"
                                     "410 click OpenRegisterDialog\n"
                                     "420 type usernameRegisterField Ada\n"
