@@ -110,10 +110,10 @@ TEST(LevelFlow, ASecondPressWhileTheCurtainClosesChangesNothing) {
 }
 
 TEST(LevelFlow, RestartAfterAGameOverStartsAtZeroWhateverWasInFlight) {
-    // Level 0 at high speed with nobody playing: the pill a failing spawn
-    // places used to lock behind the restart's curtain and score after the
-    // score was reset, on some seeds (10, 37, ...).
-    for (uint64_t seed : {1u, 5u, 10u, 14u, 23u, 37u, 41u, 52u, 60u, 66u, 71u}) {
+    // Level 0 at high speed with nobody playing: on some seeds (10, 17, 76,
+    // ...) the pill a failing spawn places used to lock behind the restart's
+    // curtain and clear a line after the score was reset; on others (1, 3) it did not.
+    for (uint64_t seed : {1u, 3u, 10u, 17u, 76u, 77u, 91u, 197u, 212u, 225u}) {
         ScreenOptions o;
         o.layout = "";  // the random placement of the seed
         o.speed = 3;
