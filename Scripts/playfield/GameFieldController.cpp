@@ -185,9 +185,9 @@ void GameFieldController::PlaySound(const std::string& name) const {
 bool GameFieldController::IsLeaving() const { return CurtainsController::LeavingScene(); }
 
 void GameFieldController::Update() {
-    // Behind a closing curtain the level is over for the player: a spawn
-    // there could end the level (and delete the save the menu just wrote),
-    // a check could add points after a restart set them to 0.
+    // Nothing plays on behind a closing curtain: a spawn there could end the
+    // level (and delete the save the menu just wrote), a check could add
+    // points after a restart set them to 0.
     if (IsLeaving()) return;
     const int n = engine().CountWithTag("Virus");
     _virusesLeft = n;

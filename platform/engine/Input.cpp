@@ -1,5 +1,7 @@
 #include "platform/engine/Input.h"
 
+#include <algorithm>
+
 namespace engine {
 
 float Input::GetAxis(const std::string& name) const {
@@ -36,6 +38,8 @@ bool Input::MustWait(const Source& s, const Event& e) {
         case Kind::Tap: return true;
         case Kind::Repeat: return false;
         case Kind::Value: return (s.value == 0) != (e.value == 0);
+        case Kind::Hold: return s.held && e.value == 0;
+        case Kind::Level: return s.value != 0 && e.value == 0;
     }
     return false;
 }
@@ -53,27 +57,57 @@ void Input::Apply(Source& s, const Event& e) {
             if (s.value == 0 && e.value != 0) s.pressed = true;
             s.value = e.value;
             break;
+        case Kind::Hold: s.held = e.value != 0; break;
+        case Kind::Level: s.value = e.value; break;
     }
 }
 
 void Input::Enqueue(Source& s, const Event& e) {
-    if (s.waiting.size() >= kMaxWaiting) s.waiting.pop_front();
-    s.waiting.push_back(e);
+    waiting_.push_back({&s, e});
+    if (waiting_.size() <= kMaxWaiting) return;
+    for (const Waiting& w : waiting_) Apply(*w.source, w.event);
+    waiting_.clear();
 }
 
 void Input::Feed(Source& s, const Event& e) {
-    if (!s.waiting.empty() || MustWait(s, e)) {
+    if (!waiting_.empty() || MustWait(s, e)) {
         Enqueue(s, e);
         return;
     }
     Apply(s, e);
 }
 
-void Input::Drain(Source& s) {
-    while (!s.waiting.empty() && !MustWait(s, s.waiting.front())) {
-        Apply(s, s.waiting.front());
-        s.waiting.pop_front();
+void Input::Drain() {
+    while (!waiting_.empty() && !MustWait(*waiting_.front().source, waiting_.front().event)) {
+        Apply(*waiting_.front().source, waiting_.front().event);
+        waiting_.pop_front();
     }
+}
+
+void Input::UsePresses() {
+    pressesUsed_ = true;
+    if (waiting_.empty()) return;
+    // Where each waiting event would leave its key or axis, in the order the
+    // sources first appear; the presses on the way there are the widget's.
+    std::deque<Waiting> settled;
+    for (const Waiting& w : waiting_) {
+        const Kind k = w.event.kind;
+        if (k == Kind::Tap || k == Kind::Repeat) continue;
+        const bool axis = k == Kind::Value || k == Kind::Level;
+        const float to = k == Kind::Down ? 1.0f : k == Kind::Up ? 0.0f : w.event.value;
+        const Event end{axis ? Kind::Level : Kind::Hold, to};
+        auto same = [&](const Waiting& x) { return x.source == w.source; };
+        if (auto it = std::find_if(settled.begin(), settled.end(), same); it != settled.end())
+            it->event = end;
+        else
+            settled.push_back({w.source, end});
+    }
+    // Those already where they end need nothing more.
+    std::erase_if(settled, [](const Waiting& w) {
+        return w.event.kind == Kind::Level ? w.source->value == w.event.value
+                                           : w.source->held == (w.event.value != 0);
+    });
+    waiting_ = std::move(settled);
 }
 
 template <class F>
@@ -91,25 +125,18 @@ void Input::EndFrame() {
     ForEachSource([](Source& s) {
         s.pressed = false;
         s.repeated = false;
-        Drain(s);
     });
+    Drain();
 }
 
 void Input::Reset() {
     ForEachSource([](Source& s) { s = Source{}; });
+    waiting_.clear();
     const bool present = pointer_.present;
     pointer_ = {};
     pointer_.present = present;
     typed_.clear();
     pressesUsed_ = false;
-}
-
-size_t Input::waitingEvents() const {
-    size_t n = 0;
-    for (const Source& s : keys_) n += s.waiting.size();
-    for (const auto& [name, s] : axes_) n += s.waiting.size();
-    for (const auto& [name, s] : buttons_) n += s.waiting.size();
-    return n;
 }
 
 }  // namespace engine

@@ -8,14 +8,16 @@
 // each frame with EndFrame(), which turns "this frame" edges back off and
 // hands on whatever had to wait.
 //
-// Keys, buttons and axes are each a queue of events, so nothing the device
+// Keys, buttons and axes share one queue of events, so nothing the device
 // sends is lost however short it was or however slow the frame:
 // - a press counts in the frame it first reaches, and the key then reads as
 //   held for that whole frame, even if its release came in with it (a tap
 //   under a frame still drops the pill for a frame, still turns it once);
 // - one press of a key (button, axis) per frame: a second press, and the
-//   release after a press, wait for the following frames, in order, so ten
-//   taps inside one frame are ten presses in the next ten frames;
+//   release after a press, wait for the following frames, and everything fed
+//   after them waits behind them, so the frames take the events in the order
+//   they came: ten taps inside one frame are ten presses in the next ten
+//   frames, and "down, down, Return" in a menu still moves twice first;
 // - an event that needs no waiting takes effect at once, so what a frame
 //   reads is what was fed before it.
 // The pointer is not queued: the event system sees a press and a release in
@@ -56,9 +58,11 @@ public:
 
     // A widget acted on this frame's presses (a button submitted, the pause
     // panel closed): from now until the frame ends nothing else reads a key
-    // or button as pressed, so one press does one thing. Held keys stay held.
-    // Called between frames, it covers the coming frame.
-    void UsePresses() { pressesUsed_ = true; }
+    // or button as pressed, and the presses still waiting, which the player
+    // made before the widget acted, are dropped; held keys and axes keep
+    // where the device left them. One press does one thing. Called between
+    // frames, it covers the coming frame.
+    void UsePresses();
     bool pressesUsed() const { return pressesUsed_; }
 
     // --- fed from outside ---
@@ -89,17 +93,20 @@ public:
     // Everything released, as after the window lost focus.
     void Reset();
 
-    // Events still waiting for a later frame, over all keys, buttons and axes.
-    size_t waitingEvents() const;
+    // Events still waiting for a later frame.
+    size_t waitingEvents() const { return waiting_.size(); }
 
-    // A device that floods one key faster than frames can take it must not
-    // make the game lag further and further behind: past this many waiting
-    // events the oldest are dropped. The last one always stays, so the key
-    // ends up as the device left it.
-    static constexpr size_t kMaxWaiting = 64;
+    // A device that floods the queue far faster than frames can take it must
+    // not make the game lag further and further behind: past this many
+    // waiting events they all take effect at once (their presses merge), so
+    // every key still ends up as the device left it.
+    static constexpr size_t kMaxWaiting = 256;
 
 private:
-    enum class Kind : unsigned char { Down, Up, Tap, Repeat, Value };
+    // Down/Up hold and release, Tap presses without holding, Repeat marks a
+    // device repeat, Value sets an axis (0 to non-zero is its press); Hold
+    // and Level set a key or an axis with no press (what UsePresses leaves).
+    enum class Kind : unsigned char { Down, Up, Tap, Repeat, Value, Hold, Level };
     struct Event {
         Kind kind;
         float value;
@@ -109,21 +116,25 @@ private:
         float value = 0;
         bool pressed = false;   // a press reached this frame (between frames: the coming one)
         bool repeated = false;
-        std::deque<Event> waiting;
+    };
+    struct Waiting {
+        Source* source;  // keys_ or a map node: stable for the input's life
+        Event event;
     };
 
     static size_t Index(Key k) { return static_cast<size_t>(k); }
     static bool MustWait(const Source& s, const Event& e);
     static void Apply(Source& s, const Event& e);
-    static void Feed(Source& s, const Event& e);
-    static void Enqueue(Source& s, const Event& e);
-    static void Drain(Source& s);
+    void Feed(Source& s, const Event& e);
+    void Enqueue(Source& s, const Event& e);
+    void Drain();
     template <class F>
     void ForEachSource(F&& f);
 
     std::array<Source, static_cast<size_t>(Key::Count)> keys_{};
     std::map<std::string, Source, std::less<>> axes_;
     std::map<std::string, Source, std::less<>> buttons_;
+    std::deque<Waiting> waiting_;
     PointerState pointer_;
     std::string typed_;
     bool pressesUsed_ = false;

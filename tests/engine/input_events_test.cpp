@@ -25,10 +25,11 @@ std::string Look(bool held, bool pressed, bool repeated = false) {
 }
 
 struct Reader : Component {
-    std::vector<std::string> space, jump;
+    std::vector<std::string> space, left, jump;
     std::vector<float> horizontal;
     void Update() override {
         const Input& in = engine().input();
+        left.push_back(Look(in.GetKey(Key::Left), in.GetKeyDown(Key::Left)));
         space.push_back(Look(in.GetKey(Key::Space), in.GetKeyDown(Key::Space),
                              in.GetKeyRepeat(Key::Space) && !in.GetKeyDown(Key::Space)));
         jump.push_back(Look(in.GetButton("Jump"), in.GetButtonDown("Jump")));
@@ -122,8 +123,9 @@ TEST(InputEvents, ButtonsAndAxesQueueTheSameWay) {
                                 in.SetAxis("Horizontal", 1);
                             }}},
                           5);
+    // The second "Jump" waits a frame, and the axis tap waits behind it.
     EXPECT_EQ(r.jump, (std::vector<std::string>{"P", "P", "-", "HP", "-"}));
-    EXPECT_EQ(r.horizontal, (std::vector<float>{-1, 0, 0, 1, 1}));
+    EXPECT_EQ(r.horizontal, (std::vector<float>{0, -1, 0, 0, 1}));
 }
 
 TEST(InputEvents, OnScreenControlsQueuedInAFrameArriveInTheNextOnesInOrder) {
@@ -140,28 +142,57 @@ TEST(InputEvents, OnScreenControlsQueuedInAFrameArriveInTheNextOnesInOrder) {
     e.CreateObject("pad").AddComponent<Pad>();
     const Reader& r = Play(e, {}, 4);
     EXPECT_EQ(r.horizontal, (std::vector<float>{0, -1, 0, 0}));
-    EXPECT_EQ(r.jump, (std::vector<std::string>{"-", "HP", "-", "-"}));
+    EXPECT_EQ(r.jump, (std::vector<std::string>{"-", "-", "HP", "-"}));
 }
 
-TEST(InputEvents, APressAWidgetUsedIsNotSeenByLaterReadersOfTheFrame) {
+TEST(InputEvents, AnotherKeysTapWaitsItsTurnSoTheOrderHolds) {
+    // Left tapped, then Space, both before one frame: Space comes second.
+    Engine e;
+    const Reader& r = Play(e,
+                           {{1,
+                             [](Input& in) {
+                                 in.SetKey(Key::Left, true);
+                                 in.SetKey(Key::Left, false);
+                                 Taps(in, 1);
+                             }}},
+                           3);
+    EXPECT_EQ(r.left, (std::vector<std::string>{"HP", "-", "-"}));
+    EXPECT_EQ(r.space, (std::vector<std::string>{"-", "HP", "-"}));
+}
+
+TEST(InputEvents, APressAWidgetUsedIsTheWidgetsAloneAndSoAreThoseWaitingBehindIt) {
     struct Menu : Component {
         void Update() override {
             if (engine().input().GetKeyDown(Key::Space)) engine().input().UsePresses();
         }
     };
-    for (bool betweenFrames : {false, true}) {
+    struct Case {
+        const char* what;
+        bool inFrame;     // the widget acts in the frame (else a scripted click before it)
+        bool pressAfter;  // one more tap comes after the widget acted
+        std::vector<std::string> space;
+    };
+    const Case cases[] = {
+        {"a menu in the frame", true, false, {"H", "-", "-"}},
+        {"a click before the frame", false, false, {"H", "-", "-"}},
+        {"a tap after the click is the game's", false, true, {"H", "HP", "-"}},
+    };
+    for (const Case& c : cases) {
         Engine e;
-        if (!betweenFrames) e.CreateObject("menu").AddComponent<Menu>();  // updates before the reader
+        if (c.inFrame) e.CreateObject("menu").AddComponent<Menu>();  // updates before the reader
         const Reader& r = Play(e,
-                              {{1,
-                                [&](Input& in) {
-                                    Taps(in, 2);
-                                    in.PressButton("Jump");
-                                    if (betweenFrames) in.UsePresses();  // a scripted click before the frame
-                                }}},
-                              3);
-        EXPECT_EQ(r.space, (std::vector<std::string>{"H", betweenFrames ? "HP" : "H", "-"})) << betweenFrames;
-        EXPECT_EQ(r.jump, (std::vector<std::string>{"-", "-", "-"})) << betweenFrames;
+                               {{1,
+                                 [&](Input& in) {
+                                     Taps(in, 3);  // the first is the widget's, the others were made before it acted
+                                     in.PressButton("Jump");
+                                     in.SetKey(Key::Left, true);  // a key pressed on the way stays held, unpressed
+                                     if (!c.inFrame) in.UsePresses();
+                                     if (c.pressAfter) Taps(in, 1);
+                                 }}},
+                               3);
+        EXPECT_EQ(r.space, c.space) << c.what;
+        EXPECT_EQ(r.jump, (std::vector<std::string>{"-", "-", "-"})) << c.what;
+        EXPECT_EQ(r.left, (std::vector<std::string>{"-", "H", "H"})) << c.what;
     }
 }
 

@@ -140,15 +140,26 @@ TEST(LevelFlow, ThePressThatClosesThePausePanelDoesNotTurnThePill) {
     struct Way {
         const char* what;
         void (*press)(engine::Input&, bool down);
+        int turnsOfOnePress;
     };
     const Way ways[] = {
-        {"space", [](engine::Input& in, bool down) { in.SetKey(engine::Key::Space, down); }},
+        {"space", [](engine::Input& in, bool down) { in.SetKey(engine::Key::Space, down); }, 1},
         // The gamepad's south button is both the menus' Submit and the pill's Jump.
         {"south button",
          [](engine::Input& in, bool down) {
              in.SetButton("Jump", down);
              in.SetButton("Submit", down);
-         }},
+         },
+         1},
+        // Mashed: the two taps after the one that closed were made while the panel still showed.
+        {"three quick space taps",
+         [](engine::Input& in, bool down) {
+             for (int i = 0; down && i < 3; ++i) {
+                 in.SetKey(engine::Key::Space, true);
+                 in.SetKey(engine::Key::Space, false);
+             }
+         },
+         3},
     };
     for (const Way& way : ways) {
         ScreenLevel lv;
@@ -170,8 +181,8 @@ TEST(LevelFlow, ThePressThatClosesThePausePanelDoesNotTurnThePill) {
         way.press(lv.engine->input(), true);
         lv.Run(1);
         way.press(lv.engine->input(), false);
-        lv.Run(1);
-        EXPECT_EQ(Turns(lv), 1) << way.what;
+        lv.Run(4);
+        EXPECT_EQ(Turns(lv), way.turnsOfOnePress) << way.what;
     }
 }
 
