@@ -39,6 +39,17 @@ public:
 
     float cutOff() const;
 
+    // A transition away from this scene is under way: the curtain is shown
+    // and closing, or closed with the next scene still to load. Whatever the
+    // scene still runs then plays behind a closed screen, so the level holds
+    // still and the handlers that leave it take no second press.
+    bool IsLeaving() const { return !_open && gameObject().activeInHierarchy(); }
+    // The same for the kept curtain, false when there is none.
+    static bool LeavingScene() {
+        const CurtainsController* c = _instance.get();
+        return c && c->IsLeaving();
+    }
+
 private:
     void FinishClosing();
 };

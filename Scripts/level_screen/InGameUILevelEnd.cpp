@@ -15,6 +15,10 @@ namespace {
 
 bool Shown(const engine::ObjectRef& obj) { return obj && obj->activeSelf(); }
 
+// The curtain already closes toward another scene: the first press decided
+// where the player goes, and a second one must not save or reset again.
+bool AlreadyLeaving() { return CurtainsController::LeavingScene(); }
+
 void SaveNextLevel() {
     if (SaveManager* save = SaveManager::_instance.get()) save->SaveData(1);
 }
@@ -85,6 +89,7 @@ void InGameUIManager::StartTransition(float virusLevel, int speedLevel, bool is6
 }
 
 void InGameUIManager::LoadNextLevel() {
+    if (AlreadyLeaving()) return;
     PlaySound("ButtonClick");
     const ::LevelSettingsManager* s = LevelSettingsManager.get();
     const float L = s ? s->_virusLevel : 0;
@@ -96,6 +101,7 @@ void InGameUIManager::LoadNextLevel() {
 }
 
 void InGameUIManager::ReLoadLevel() {
+    if (AlreadyLeaving()) return;
     PlaySound("ButtonClick");
     const ::LevelSettingsManager* s = LevelSettingsManager.get();
     StartTransition(s ? s->_virusLevel : 0, s ? s->_speedLevel : 1, SixColours(), "GameLevel");
@@ -104,6 +110,7 @@ void InGameUIManager::ReLoadLevel() {
 }
 
 void InGameUIManager::BackToMenu() {
+    if (AlreadyLeaving()) return;
     PlaySound("ButtonClick");
     if (!IsLevelCompleteUIShowed() && !IsLevelFailedUIShowed())
         if (SaveManager* save = SaveManager::_instance.get()) save->SaveData(0);

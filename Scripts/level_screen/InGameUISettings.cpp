@@ -42,6 +42,9 @@ void InGameUIManager::CloseSettingsUI() {
     if (preferences) preferences->Save();
     if (AudioManager* audio = AudioManager::_instance.get()) audio->ContinuePlaySounds();
     engine().SetTimeScale(1);
+    // The press that closed the panel (Space or the gamepad's south button
+    // on CLOSE, Escape) was the panel's: the pill takes only later ones.
+    engine().input().UsePresses();
 }
 
 void InGameUIManager::StoreVolumes() {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Scripts/audio/AudioManager.h"
+#include "Scripts/level_screen/CurtainsController.h"
 #include "Scripts/level_screen/InGameUIManager.h"
 #include "Scripts/playfield/LevelSettingsManager.h"
 #include "Scripts/playfield/PillController.h"
@@ -181,7 +182,13 @@ void GameFieldController::PlaySound(const std::string& name) const {
     if (AudioManager::_instance) AudioManager::_instance->PlaySound(name);
 }
 
+bool GameFieldController::IsLeaving() const { return CurtainsController::LeavingScene(); }
+
 void GameFieldController::Update() {
+    // Nothing plays on behind a closing curtain: a spawn there could end the
+    // level (and delete the save the menu just wrote), a check could add
+    // points after a restart set them to 0.
+    if (IsLeaving()) return;
     const int n = engine().CountWithTag("Virus");
     _virusesLeft = n;
     if (_prevVirusesCount == 0) {

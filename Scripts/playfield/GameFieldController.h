@@ -120,6 +120,9 @@ public:
     Cell LeftSpawnCell() const { return {_width / 2 - 1, _height - 1}; }
     Cell RightSpawnCell() const { return {_width / 2, _height - 1}; }
     int CountOf(int colourCode) const;
+    // A scene transition away from this level is under way: the field and
+    // its pill hold still until the next scene replaces them.
+    bool IsLeaving() const;
     static int RoundHalfEven(double value);
     static int HighLinesOffsetFor(int levelNumber, int current);
 

@@ -113,6 +113,12 @@ void GameFieldController::_UpdatePillPosition(int _x, int _y, bool _isRotation, 
 void GameFieldController::_freezePillInGrid(engine::GameObject* /*_pillObject*/) { Invoke("InvokeCheckForLines", 0.4f); }
 
 void GameFieldController::InvokeCheckForLines() {
+    // A lock just before the player left: the check waits with the rest of
+    // the level (the reload drops it; a curtain that opens again lets it run).
+    if (IsLeaving()) {
+        Invoke("InvokeCheckForLines", 0);
+        return;
+    }
     _secondPillWasInLine = false;
     _checkForLines(_currentFirstHalfPillPositionInGrid);
     _checkForLines(_currentSecondHalfPillPositionInGrid);

@@ -29,7 +29,10 @@ void PillController::StartFreezeMethod() {
 
 void PillController::Update() {
     if (!_gameField) return;
-    if (_curtains && _curtains->activeInHierarchy()) return;  // a scene transition covers the screen
+    // Looked up every frame: a pill that came while the curtain was hidden
+    // must still stop when it shows (a restart, the menu).
+    _curtains = engine().FindWithTag("Curtains");
+    if (_curtains) return;  // a scene transition covers the screen
     // While the game is paused (a dialog or the settings panel), the keys
     // belong to the menu: the pill must not move or turn behind it.
     if (engine().timeScale() == 0) return;

@@ -13,7 +13,7 @@ public:
     float _previousTimeVertical = 0;
     float _previousTimeHorizontal = 0;
     GameFieldController* _gameField = nullptr;
-    engine::ObjectRef _curtains;
+    engine::ObjectRef _curtains;  // the curtain cover while it shows, looked up every frame
 
     // First active frame: find the field and the curtain cover.
     void Start() override;

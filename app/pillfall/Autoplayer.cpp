@@ -326,16 +326,23 @@ bool Autoplayer::PathTo(const Board& board, const PillPos& start) {
 }
 
 void Autoplayer::Drive(engine::Engine& engine) {
+    const std::optional<Move> move = NextMove(engine);
+    // Each key is set once a frame, to where it should be: a release and a
+    // press fed in one go would be a fresh press of a key held on.
     engine::Input& in = engine.input();
-    in.SetKey(engine::Key::Left, false);
-    in.SetKey(engine::Key::Right, false);
-    in.SetKey(engine::Key::Down, false);
+    in.SetKey(engine::Key::Left, move == Move::Left);
+    in.SetKey(engine::Key::Right, move == Move::Right);
+    in.SetKey(engine::Key::Down, move == Move::Down);
+    if (move == Move::Rotate) in.PressButton("Jump");
+}
+
+std::optional<Autoplayer::Move> Autoplayer::NextMove(engine::Engine& engine) {
     engine::GameObject* fieldObj = engine.FindWithTag("GameField");
     auto* field = fieldObj ? fieldObj->GetComponent<GameFieldController>() : nullptr;
-    if (!field || !field->_grid.allocated() || !field->_currentPill) return;
+    if (!field || !field->_grid.allocated() || !field->_currentPill) return std::nullopt;
     engine::GameObject* pill = field->_currentPill.get();
     auto* pc = pill->GetComponent<PillController>();
-    if (!pc || !pc->enabled || pill->transform().childCount() != 2) return;
+    if (!pc || !pc->enabled || pill->transform().childCount() != 2) return std::nullopt;
 
     const PillPos now{field->_currentFirstHalfPillPositionInGrid, field->_currentSecondHalfPillPositionInGrid};
     // The board is only read when a plan is made: most frames just follow it.
@@ -352,7 +359,7 @@ void Autoplayer::Drive(engine::Engine& engine) {
     };
     auto* h0 = pill->transform().GetChild(0)->GetComponent<VirusController>();
     auto* h1 = pill->transform().GetChild(1)->GetComponent<VirusController>();
-    if (!h0 || !h1) return;
+    if (!h0 || !h1) return std::nullopt;
     int n0 = 0, n1 = 0;  // the preview pill's colours, when there is one
     if (engine::GameObject* next = field->_nextPill.get(); next && next->transform().childCount() == 2) {
         if (auto* v = next->transform().GetChild(0)->GetComponent<VirusController>()) n0 = v->_typeA;
@@ -360,24 +367,19 @@ void Autoplayer::Drive(engine::Engine& engine) {
     }
     if (!(plannedPill_ == pill)) {
         plannedPill_ = pill;
-        if (!ChooseTarget(boardNow(), now, h0->_typeA, h1->_typeA, n0, n1)) return;
+        if (!ChooseTarget(boardNow(), now, h0->_typeA, h1->_typeA, n0, n1)) return std::nullopt;
         PathTo(boardNow(), now);
     }
     while (pathIndex_ < path_.size() && path_[pathIndex_].to == now) ++pathIndex_;
     const bool onPath = pathIndex_ < path_.size() && path_[pathIndex_].from == now;
     if (!onPath) {
-        if (now == target_) return;
+        if (now == target_) return std::nullopt;
         if (!PathTo(boardNow(), now)) {
-            if (!ChooseTarget(boardNow(), now, h0->_typeA, h1->_typeA, n0, n1) || !PathTo(boardNow(), now)) return;
+            if (!ChooseTarget(boardNow(), now, h0->_typeA, h1->_typeA, n0, n1) || !PathTo(boardNow(), now)) return std::nullopt;
         }
-        if (path_.empty()) return;
+        if (path_.empty()) return std::nullopt;
     }
-    switch (path_[pathIndex_].move) {
-        case Move::Left: in.SetKey(engine::Key::Left, true); break;
-        case Move::Right: in.SetKey(engine::Key::Right, true); break;
-        case Move::Down: in.SetKey(engine::Key::Down, true); break;
-        case Move::Rotate: in.PressButton("Jump"); break;
-    }
+    return path_[pathIndex_].move;
 }
 
 }  // namespace runner

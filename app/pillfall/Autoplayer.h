@@ -6,6 +6,7 @@
 // height, holes, danger near the spawn cells), looks one pill ahead for the
 // best few, and steers there.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "Scripts/playfield/Cell.h"
@@ -39,6 +40,9 @@ public:
     static double Evaluate(const Board& board, const PillPos& pos, int cf, int cs);
 
 private:
+    // What the player would press this frame, if anything.
+    std::optional<Move> NextMove(engine::Engine& engine);
+
     struct Step {
         PillPos from, to;
         Move move;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/CanvasWalk.h"
+#include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Toggle.h"
@@ -28,6 +30,36 @@ std::string_view Word(std::string_view& rest) {
 }
 
 constexpr int64_t kMaxFrame = 10'000'000;
+
+// Whether a person could put the pointer on the widget: some point of its
+// rect where the widget itself takes the pointer, not a dialog's backdrop, a
+// modal panel or the curtain drawn over it. A few points across the rect, so
+// a widget partly covered is still reached where it shows.
+bool Reachable(const std::vector<engine::ui::UiNode>& nodes, const engine::ui::UiNode& node,
+               const engine::ui::Selectable& widget) {
+    constexpr int kSteps = 5;
+    const engine::ui::Rect& r = node.rect;
+    if (r.width <= 0 || r.height <= 0) return false;
+    for (int i = 0; i < kSteps; ++i) {
+        for (int j = 0; j < kSteps; ++j) {
+            const float x = r.x + r.width * (static_cast<float>(i) + 0.5f) / kSteps;
+            const float y = r.y + r.height * (static_cast<float>(j) + 0.5f) / kSteps;
+            if (engine::ui::EventSystem::Raycast(nodes, x, y).selectable == &widget) return true;
+        }
+    }
+    return false;
+}
+
+// The first widget of that name and kind that shows, takes input and is within the player's reach.
+template <class W>
+W* ReachableWidget(const std::vector<engine::ui::UiNode>& nodes, const std::string& name) {
+    for (const engine::ui::UiNode& node : nodes) {
+        if (node.object->name != name) continue;
+        W* w = node.object->GetComponent<W>();
+        if (w && w->interactable && Reachable(nodes, node, *w)) return w;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -93,32 +125,32 @@ int UiScript::Apply(int64_t frame, engine::Engine& engine) const {
     if (it == frames_.end()) return 0;
     int done = 0;
     for (const Entry& e : it->second) {
-        engine::GameObject* obj = engine.Find(e.name);
-        if (!obj) continue;
+        // Walked again for every entry: the one before may have opened or closed a dialog.
+        const std::vector<engine::ui::UiNode> nodes = engine::ui::WalkCanvases(engine);
         switch (e.kind) {
             case Entry::Kind::Click:
-                if (auto* b = obj->GetComponent<engine::ui::Button>()) {
+                if (auto* b = ReachableWidget<engine::ui::Button>(nodes, e.name)) {
                     b->OnPointerClick();
                     ++done;
-                } else if (auto* t = obj->GetComponent<engine::ui::Toggle>(); t && t->interactable) {
+                } else if (auto* t = ReachableWidget<engine::ui::Toggle>(nodes, e.name)) {
                     t->OnPointerClick();
                     ++done;
                 }
                 break;
             case Entry::Kind::Toggle:
-                if (auto* t = obj->GetComponent<engine::ui::Toggle>(); t && t->interactable) {
+                if (auto* t = ReachableWidget<engine::ui::Toggle>(nodes, e.name)) {
                     t->OnPointerClick();
                     ++done;
                 }
                 break;
             case Entry::Kind::Type:
-                if (auto* f = obj->GetComponent<engine::ui::InputField>(); f && f->interactable) {
+                if (auto* f = ReachableWidget<engine::ui::InputField>(nodes, e.name)) {
                     f->SetText(e.text);
                     ++done;
                 }
                 break;
             case Entry::Kind::Slide:
-                if (auto* s = obj->GetComponent<engine::ui::Slider>(); s && s->interactable) {
+                if (auto* s = ReachableWidget<engine::ui::Slider>(nodes, e.name)) {
                     s->SetValue(e.value);
                     ++done;
                 }

@@ -4,9 +4,10 @@
 //   FRAME type NAME TEXT    put TEXT (the rest of the line) into the input field
 //   FRAME toggle NAME       flip the toggle
 //   FRAME slide NAME VALUE  move the slider to VALUE
-// '#' starts a comment (in typed text it is part of the text). Frames count from 1, the app's first frame. The
-// object is looked up among active objects only, and a widget that is not
-// interactable ignores the entry, as it would a person.
+// '#' starts a comment (in typed text it is part of the text). Frames count from 1, the app's first frame.
+// An entry reaches a widget only as a person's pointer would: the widget is
+// shown on a canvas, interactable, and not covered where it shows (a widget
+// under a dialog's backdrop, behind a modal panel or the curtain ignores it).
 #include <cstdint>
 #include <map>
 #include <string>

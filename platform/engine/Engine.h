@@ -14,7 +14,10 @@
 //   4. timed routines whose wait is over resume, then due delayed calls and
 //      delayed destructions run;
 //   5. objects marked for destruction are removed, children first; from here
-//      on they read as absent.
+//      on they read as absent;
+//   6. the frame's input edges end, and input events that had to wait for a
+//      frame of their own (a second press, a release after a press) take
+//      effect for the next one (Input.h).
 #include <cstdint>
 #include <functional>
 #include <map>

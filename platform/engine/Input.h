@@ -3,13 +3,30 @@
 // virtual axes "Horizontal" and "Vertical", virtual buttons ("Jump"), one
 // pointer (mouse or a touch) in canvas units, and text typed this frame.
 //
-// Everything is fed from outside before a frame (an input script, the window,
-// a bot); the engine closes the frame with EndFrame(), which turns "this
-// frame" edges back off.
+// Everything is fed from outside between frames (the window's device
+// events, an input script, a bot) as a stream of events; the engine closes
+// each frame with EndFrame(), which turns "this frame" edges back off and
+// hands on whatever had to wait.
+//
+// Keys, buttons and axes share one queue of events, so nothing the device
+// sends is lost however short it was or however slow the frame:
+// - a press counts in the frame it first reaches, and the key then reads as
+//   held for that whole frame, even if its release came in with it (a tap
+//   under a frame still drops the pill for a frame, still turns it once);
+// - one press of a key (button, axis) per frame: a second press, and the
+//   release after a press, wait for the following frames, and everything fed
+//   after them waits behind them, so the frames take the events in the order
+//   they came: ten taps inside one frame are ten presses in the next ten
+//   frames, and "down, down, Return" in a menu still moves twice first;
+// - an event that needs no waiting takes effect at once, so what a frame
+//   reads is what was fed before it.
+// The pointer is not queued: the event system sees a press and a release in
+// one frame as a click already.
 #include <array>
+#include <cstddef>
+#include <deque>
 #include <map>
 #include <string>
-#include <vector>
 
 namespace engine {
 
@@ -26,59 +43,101 @@ struct PointerState {
 class Input {
 public:
     // --- read by components ---
-    bool GetKey(Key k) const { return held_[Index(k)]; }
-    bool GetKeyDown(Key k) const { return held_[Index(k)] && !wasHeld_[Index(k)]; }
+    bool GetKey(Key k) const { return keys_[Index(k)].held; }
+    bool GetKeyDown(Key k) const { return keys_[Index(k)].pressed && !pressesUsed_; }
     float GetAxis(const std::string& name) const;
     bool GetButton(const std::string& name) const;
     bool GetButtonDown(const std::string& name) const;
     const PointerState& Pointer() const { return pointer_; }
     const std::string& TypedText() const { return typed_; }
     // Went down this frame, or the device repeated it while held (Backspace in a text field).
-    bool GetKeyRepeat(Key k) const { return GetKeyDown(k) || repeated_[Index(k)]; }
+    bool GetKeyRepeat(Key k) const {
+        const Source& s = keys_[Index(k)];
+        return (s.pressed || s.repeated) && !pressesUsed_;
+    }
+
+    // A widget acted on this frame's presses (a button submitted, the pause
+    // panel closed): from now until the frame ends nothing else reads a key
+    // or button as pressed, and the presses still waiting, which the player
+    // made before the widget acted, are dropped; held keys and axes keep
+    // where the device left them. One press does one thing. Called between
+    // frames, it covers the coming frame.
+    void UsePresses();
+    bool pressesUsed() const { return pressesUsed_; }
 
     // --- fed from outside ---
-    void SetKey(Key k, bool down) { held_[Index(k)] = down; }
-    void SetAxis(const std::string& name, float value) { axes_[name] = value; }
+    void SetKey(Key k, bool down) { Feed(keys_[Index(k)], {down ? Kind::Down : Kind::Up, 0}); }
+    void SetAxis(const std::string& name, float value) { Feed(axes_[name], {Kind::Value, value}); }
     // Holds or releases a virtual button; pressing it also counts as "down this frame".
-    void SetButton(const std::string& name, bool down);
-    // A press that lasts one frame (a tap, or a scripted "rotate").
-    void PressButton(const std::string& name);
+    void SetButton(const std::string& name, bool down) { Feed(buttons_[name], {down ? Kind::Down : Kind::Up, 0}); }
+    // A press that lasts one frame and holds nothing (a scripted "rotate", a
+    // repeat of a held menu direction).
+    void PressButton(const std::string& name) { Feed(buttons_[name], {Kind::Tap, 0}); }
     void SetPointer(float x, float y, bool down);
     void ClearPointer() { pointer_ = {}; }
     void AddText(const std::string& utf8) { typed_ += utf8; }
-    // The device repeated a held key this frame.
-    void RepeatKey(Key k) { repeated_[Index(k)] = true; }
+    // The device repeated a held key.
+    void RepeatKey(Key k) { Feed(keys_[Index(k)], {Kind::Repeat, 0}); }
 
     // --- fed from inside a frame (on-screen controls) ---
     // These take effect as the frame ends, in the order queued, so a
     // component reads them from the next frame on whatever its place in the
     // update order.
-    void QueueAxis(const std::string& name, float value) { queued_.push_back({name, value, false}); }
-    void QueueButton(const std::string& name, bool down) { queued_.push_back({name, down ? 1.0f : 0.0f, true}); }
+    void QueueAxis(const std::string& name, float value) { Enqueue(axes_[name], {Kind::Value, value}); }
+    void QueueButton(const std::string& name, bool down) {
+        Enqueue(buttons_[name], {down ? Kind::Down : Kind::Up, 0});
+    }
 
     // Called by the engine after every frame.
     void EndFrame();
     // Everything released, as after the window lost focus.
     void Reset();
 
-private:
-    static size_t Index(Key k) { return static_cast<size_t>(k); }
+    // Events still waiting for a later frame.
+    size_t waitingEvents() const { return waiting_.size(); }
 
-    struct Queued {
-        std::string name;
+    // A device that floods the queue far faster than frames can take it must
+    // not make the game lag further and further behind: past this many
+    // waiting events they all take effect at once (their presses merge), so
+    // every key still ends up as the device left it.
+    static constexpr size_t kMaxWaiting = 256;
+
+private:
+    // Down/Up hold and release, Tap presses without holding, Repeat marks a
+    // device repeat, Value sets an axis (0 to non-zero is its press); Hold
+    // and Level set a key or an axis with no press (what UsePresses leaves).
+    enum class Kind : unsigned char { Down, Up, Tap, Repeat, Value, Hold, Level };
+    struct Event {
+        Kind kind;
         float value;
-        bool button;
+    };
+    struct Source {
+        bool held = false;
+        float value = 0;
+        bool pressed = false;   // a press reached this frame (between frames: the coming one)
+        bool repeated = false;
+    };
+    struct Waiting {
+        Source* source;  // keys_ or a map node: stable for the input's life
+        Event event;
     };
 
-    std::array<bool, static_cast<size_t>(Key::Count)> held_{};
-    std::array<bool, static_cast<size_t>(Key::Count)> wasHeld_{};
-    std::map<std::string, float, std::less<>> axes_;
-    std::map<std::string, bool, std::less<>> buttons_;
-    std::map<std::string, bool, std::less<>> buttonsDown_;
+    static size_t Index(Key k) { return static_cast<size_t>(k); }
+    static bool MustWait(const Source& s, const Event& e);
+    static void Apply(Source& s, const Event& e);
+    void Feed(Source& s, const Event& e);
+    void Enqueue(Source& s, const Event& e);
+    void Drain();
+    template <class F>
+    void ForEachSource(F&& f);
+
+    std::array<Source, static_cast<size_t>(Key::Count)> keys_{};
+    std::map<std::string, Source, std::less<>> axes_;
+    std::map<std::string, Source, std::less<>> buttons_;
+    std::deque<Waiting> waiting_;
     PointerState pointer_;
     std::string typed_;
-    std::array<bool, static_cast<size_t>(Key::Count)> repeated_{};
-    std::vector<Queued> queued_;
+    bool pressesUsed_ = false;
 };
 
 }  // namespace engine

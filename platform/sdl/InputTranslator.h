@@ -9,8 +9,10 @@
 //             below 0) and, for the menus, to the buttons "NavUp",
 //             "NavDown", "NavLeft", "NavRight" (pressed again at a repeat
 //             rate while held); south button to "Jump" and "Submit" (the
-//             menus take it only while they have the keys); start or east
-//             button to Escape.
+//             menus take it only while they have the keys, and a press they
+//             take is no "Jump"); start or east button to Escape.
+// Every event goes to the engine's input queue as it comes, so a press and
+// release between two frames still reaches the game (see Input.h).
 // Window coordinates become canvas units through the letterbox.
 #include <SDL.h>
 

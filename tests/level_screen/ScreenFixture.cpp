@@ -50,6 +50,7 @@ ScreenLevel::ScreenLevel(const ScreenOptions& o) {
     lo.speed = o.speed;
     lo.sixColours = o.six;
     lo.curtainCover = o.curtainCover;
+    lo.seed = o.seed;
     if (!o.layout.empty()) {
         auto parsed = runner::ParseLayout(o.layout, 8, 16);
         EXPECT_EQ(parsed.error, "");

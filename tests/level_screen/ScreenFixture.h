@@ -2,6 +2,7 @@
 // A level run headless with the whole in-level screen, on resources small
 // enough for a test: one-second clips under every name the game plays, a
 // mixer with its two groups, and a preference store in a scratch folder.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +25,7 @@ struct ScreenOptions {
     int speed = 1;
     bool six = false;
     bool curtainCover = false;
+    uint64_t seed = 1;
     // Runs on the fresh engine and resources before the level is prepared
     // (an audio manager switched off, stored volumes).
     std::function<void(engine::Engine&, Scenes::GameResources&)> before;

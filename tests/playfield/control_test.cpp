@@ -130,6 +130,46 @@ TEST(PillControl, NothingMovesWhileTheCurtainCovers) {
     EXPECT_EQ(FirstCell(lv).x, 2);
 }
 
+TEST(PillControl, TenTapsInsideTwoFramesTurnThePillTenTimes) {
+    // As a fast player or a key tool sends them: press and release well
+    // under a frame apart, five before each of two frames.
+    Level lv(Bottom({"r......."}));
+    lv.Run(3);
+    engine::Input& in = lv.engine->input();
+    const auto taps = [&in] {
+        for (int i = 0; i < 5; ++i) {
+            in.SetKey(engine::Key::Space, true);
+            in.SetKey(engine::Key::Space, false);
+        }
+    };
+    taps();
+    lv.Run(1);
+    taps();
+    lv.Run(12);
+    const engine::GameObject* pill = lv.field()._currentPill.get();
+    for (int i = 0; i < 2; ++i) EXPECT_FLOAT_EQ(pill->transform().GetChild(i)->transform().localRotation, -900);
+    // Ten quarter turns are two and a half: the halves have swapped sides.
+    EXPECT_EQ(lv.state()["pill"], nlohmann::ordered_json::parse("[[4,15],[3,15]]"));
+}
+
+TEST(PillControl, ATapUnderAFrameStillMovesAndDropsThePill) {
+    Level lv(Bottom({"r......."}));
+    lv.Run(10);  // past the first sideways interval
+    engine::Input& in = lv.engine->input();
+    in.SetKey(engine::Key::Left, true);
+    in.SetKey(engine::Key::Left, false);
+    lv.Run(1);
+    EXPECT_EQ(FirstCell(lv).x, 2);
+    lv.Run(65);  // past the start hold and a first fall
+    const Cell before = FirstCell(lv);
+    lv.Run(8);   // more than a soft-drop interval, well under a fall interval
+    ASSERT_EQ(FirstCell(lv).y, before.y) << "the pill fell on its own: pick another moment";
+    in.SetKey(engine::Key::Down, true);
+    in.SetKey(engine::Key::Down, false);
+    lv.Run(1);
+    EXPECT_EQ(FirstCell(lv).y, before.y - 1);
+}
+
 TEST(PillControl, NextPillSpawnsRightAfterTheDelayedCheck) {
     // Nothing clears: the next pill comes in the first frame after the check, 0.4 s after the lock.
     Level lv(Bottom({"r..yy..."}), "RB,RB");

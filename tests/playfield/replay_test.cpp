@@ -39,6 +39,48 @@ TEST(Replay, ARecordedRunReplaysToTheSameState) {
     EXPECT_GT(original["score"].get<int>(), 0);  // the run did something worth replaying
 }
 
+TEST(Replay, QuickTapsFromTheDeviceRecordAndReplayExactly) {
+    // Device events come in between frames, several presses at a time; the
+    // recording holds what each frame took, so the replay needs no device.
+    runner::InputRecorder recorder;
+    engine::Engine e;
+    runner::LevelOptions o;
+    o.seed = 5;
+    o.level = 2;
+    o.speed = 2;
+    runner::RunOptions run;
+    run.recorder = &recorder;
+    run.framesBeforeLevel = runner::PrepareLevel(e, o);
+    runner::FrameDriver driver(run);
+    const int64_t frames = 60 * 40;
+    for (int64_t f = 1; f <= frames; ++f) {
+        engine::Input& in = e.input();
+        if (f % 23 == 0) {
+            for (int i = 0; i < 3; ++i) {
+                in.SetKey(engine::Key::Space, true);
+                in.SetKey(engine::Key::Space, false);
+            }
+        }
+        if (f % 41 == 0) {
+            const engine::Key side = f % 82 == 0 ? engine::Key::Left : engine::Key::Right;
+            in.SetKey(side, true);
+            in.SetKey(side, false);
+        }
+        if (f % 67 == 0) {
+            in.SetKey(engine::Key::Down, true);
+            in.SetKey(engine::Key::Down, false);
+        }
+        driver.BeforeStep(e);
+        e.Step(run.dt);
+    }
+    const auto original = runner::LevelStateJson(e);
+    runner::InputScript script;
+    ASSERT_EQ(script.Parse(recorder.Text()), "");
+    const auto replay = Play(5, 2, 2, frames, false, &script, nullptr);
+    EXPECT_EQ(original.dump(), replay.dump());
+    EXPECT_NE(recorder.Text().find(" rotate"), std::string::npos);
+}
+
 uint64_t Fnv1a(const std::string& s) {
     uint64_t h = 1469598103934665603ULL;
     for (unsigned char c : s) h = (h ^ c) * 1099511628211ULL;

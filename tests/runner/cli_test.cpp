@@ -111,7 +111,7 @@ TEST(Cli, TheWholeAppFromTheMenuIntoALevelAndBack) {
     std::filesystem::remove_all(data);
     const std::string ui = TempFile("ui.txt",
                                     "# a first launch: read how to play, set up a stage, play, go back\n"
-                                    "30 click CloseHowToPlayUI\n"
+                                    "90 click CloseHowToPlayUI\n"
                                     "400 click OpenStageSettingsUI\n"
                                     "420 slide VirusLevelBar 3\n"
                                     "440 click GetSettingsAndLoadLevel\n"
@@ -188,9 +188,28 @@ TEST(Cli, AClearedLevelSavesTheNextAndALostOneDeletesTheSave) {
     EXPECT_FALSE(std::filesystem::exists(save));
 }
 
+TEST(Cli, MenuOnANearlyFullFieldKeepsTheSaveItWrote) {
+    // Column 3 filled to the row under the spawn: behind the menu's curtain
+    // the first pill would lock, the next spawn fail and the failed dialog
+    // delete the save the menu had just written.
+    std::string rows;
+    for (int y = 14; y >= 0; --y) rows += std::string("...") + "rby"[y % 3] + "....\n";
+    const std::string full = TempFile("full.txt", Layout(rows));
+    const std::string menu = TempFile("menu.txt", "30 click MenuButton\n");
+    const auto data = std::filesystem::temp_directory_path() / "pillfall-cli-menu";
+    const auto save = data / "SaveData_00000000000000000000";
+    for (int frames : {60, 88, 150}) {
+        std::filesystem::remove_all(data);
+        const Result r = RunGame("--headless --layout " + full + " --pills RR,RR --data-dir " + data.string() +
+                                 " --ui " + menu + " --frames " + std::to_string(frames));
+        ASSERT_EQ(r.code, 0) << r.out;
+        EXPECT_TRUE(std::filesystem::exists(save)) << "frame " << frames;
+    }
+}
+
 TEST(Cli, RegisteringFromTheMenuIsTheSameOnEveryRun) {
     const std::string ui = TempFile("register.txt",
-                                    "30 click CloseHowToPlayUI\n"
+                                    "90 click CloseHowToPlayUI\n"
                                     "400 click OpenRegisterEmailUIScreen_2\n"
                                     "410 click OpenRegisterDialog\n"
                                     "420 type usernameRegisterField Ada\n"

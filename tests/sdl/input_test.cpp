@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/ui/Button.h"
@@ -156,4 +157,34 @@ TEST(InputTranslator, LosingFocusReleasesEverything) {
     t.Handle(focus, e.input(), m);
     EXPECT_FALSE(e.input().GetKey(Key::Left));
     EXPECT_FALSE(e.input().Pointer().down);
+}
+
+TEST(InputTranslator, KeyTapsFasterThanFramesAreEachTakenInAFrameOfTheirOwn) {
+    // A key tool sends press and release microseconds apart; a slow frame
+    // gathers several taps. None may be lost.
+    Engine e;
+    struct Counter : Component {
+        int turns = 0;
+        std::vector<bool> dropHeld;
+        void Update() override {
+            if (engine().input().GetKeyDown(Key::Space)) ++turns;
+            dropHeld.push_back(engine().input().GetKey(Key::Down));
+        }
+    };
+    auto& counter = e.CreateObject("counter").AddComponent<Counter>();
+    sdl::InputTranslator t;
+    const auto m = WideHighDensity();
+    t.Handle(KeyEvent(SDL_KEYDOWN, SDLK_DOWN), e.input(), m);
+    t.Handle(KeyEvent(SDL_KEYUP, SDLK_DOWN), e.input(), m);
+    for (int i = 0; i < 10; ++i) {
+        t.Handle(KeyEvent(SDL_KEYDOWN, SDLK_SPACE), e.input(), m);
+        t.Handle(KeyEvent(SDL_KEYUP, SDLK_SPACE), e.input(), m);
+    }
+    for (int f = 0; f < 12; ++f) {
+        t.BeginFrame(e.input());
+        e.Step(0.016f);
+    }
+    EXPECT_EQ(counter.turns, 10);
+    EXPECT_EQ(counter.dropHeld, (std::vector<bool>{true, false, false, false, false, false, false, false, false, false,
+                                                   false, false}));
 }

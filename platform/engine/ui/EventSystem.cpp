@@ -193,6 +193,9 @@ void EventSystem::Navigate(const std::vector<UiNode>& nodes) {
 
 // What a click does: the widget becomes the selected one (an input field starts taking the typing), then clicks.
 void EventSystem::Submit(Selectable& target) {
+    // The press is the widget's: a game that reads the same keys (the
+    // gamepad's south button is also its "Jump") must not act on it too.
+    engine().input().UsePresses();
     Ref<Selectable> keep(&target);
     SetSelected(&target);
     if (Selectable* t = keep.get()) t->OnPointerClick();

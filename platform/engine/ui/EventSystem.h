@@ -14,7 +14,9 @@
 // - a press lasts until the pointer lets go, even off the widget (a slider
 //   drag), except for controls that hold only under the pointer (the touch
 //   pad), which let go when it slides off and take over when it slides on;
-// - a press on anything else, or on nothing, ends the keyboard focus.
+// - a press on anything else, or on nothing, ends the keyboard focus;
+// - a key or button press that submits a widget is used up (Input::UsePresses):
+//   a game reading the same keys in that frame does not see it.
 //
 // Navigation (see FocusSearch.h for where the focus may go): the arrow keys,
 // or the virtual buttons "NavUp", "NavDown", "NavLeft", "NavRight" (the

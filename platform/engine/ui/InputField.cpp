@@ -86,7 +86,10 @@ void InputField::OnUpdateSelected() {
     if (!in.TypedText().empty()) next += in.TypedText();
     if (in.GetKeyRepeat(Key::Backspace)) utf8::PopBack(next);
     Set(next, true);
-    if (in.GetKeyDown(Key::Return) || in.GetKeyDown(Key::Escape)) DeactivateInputField();
+    if (in.GetKeyDown(Key::Return) || in.GetKeyDown(Key::Escape)) {
+        in.UsePresses();  // the key ended the edit and does nothing else
+        DeactivateInputField();
+    }
 }
 
 void InputField::Refresh() {
