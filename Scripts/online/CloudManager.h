@@ -95,6 +95,8 @@ public:
     engine::RoutineHandle CheckConnectionToDB();
     engine::RoutineHandle CheckAutoLogin();
     void AuthStateChanged();
+    // The service refused the session this device kept: signed out, one message.
+    void SessionRefused();
 
     // --- cloud writes (each a routine; the date stamp follows a confirmed write) ---
     engine::RoutineHandle UpdateUsernameDatabase(const std::string& _username);
@@ -122,6 +124,8 @@ public:
     void ChangeUsernameStart(const std::string& newusername);
     void DeleteAccountStart();
     void SendEmailStart(const std::string& email);
+    // The code from the reset mail with the new password, from the game's reset dialog.
+    void ResetPasswordWithCodeStart(const std::string& code, const std::string& newPassword);
     void SaveDataButton();
     engine::RoutineHandle UpdateUsernameAuth(const std::string& _username);
 
@@ -166,6 +170,7 @@ private:
     engine::Routine DeleteDatabaseRecord(std::string _userId);
     engine::Routine DeleteAccount();
     engine::Routine SendEmail(std::string _email);
+    engine::Routine ResetPasswordWithCode(std::string code, std::string newPassword);
     engine::Routine SetDisplayName(std::string _username);
     engine::Routine LoadUserData();
     engine::Routine LoadUserDataFromFile();
@@ -180,6 +185,10 @@ private:
     std::optional<services::DatabaseReference> UserRecord() const;
     std::optional<std::string> UserDataFile() const;
     std::optional<std::string> UserSaveFile() const;
+    std::optional<std::string> UnsentDeletionFile() const;
+    // Whether a lost level's deletion that never reached the cloud is newer
+    // than the cloud's save in `record`; drops the marker when it is not.
+    bool UnsentDeletionWins(const services::DataSnapshot& record);
     bool HasStorage() const { return config_.files && !config_.dataFolder.empty(); }
 
     Config config_;

@@ -44,4 +44,13 @@ std::string ResetFailure(const std::string& fullText) {
     return kResetOtherPrefix + fullText;
 }
 
+std::string ResetCodeFailure(int code, const std::string& fullText) {
+    switch (code) {
+        case ae::kInvalidCredential: return "This code is wrong, used or expired. Please ask for a new e-mail.";
+        case ae::kWeakPassword: return "Weak password!";
+        case ae::kMissingPassword: return "Please enter your new password!";
+        default: return "Setting the new password encountered an error: " + fullText;
+    }
+}
+
 }  // namespace OnlineMessages

@@ -18,6 +18,8 @@ inline constexpr const char* kPasswordMismatch = "Password does not match!";
 inline constexpr const char* kUsernameSetFailed = "Username Set Failed!";
 inline constexpr const char* kSocialInitError = "Social sign-in initialization error!";
 inline constexpr const char* kSocialNoUser = "Error!";
+// The service no longer accepts the sign-in kept on this device.
+inline constexpr const char* kSignInAgain = "Please sign in again.";
 
 // Account maintenance: what a cancelled request, a code-1 failure and any
 // other failure (followed by its full text) say.
@@ -48,5 +50,8 @@ inline constexpr const char* kResetOtherPrefix = "Sending e-mail encountered an 
 inline constexpr const char* kBadAddressPhrase = "address is badly formatted";
 inline constexpr const char* kNoUserPhrase = "There is no user record corresponding to this identifier";
 std::string ResetFailure(const std::string& fullText);
+// Setting the new password with the mail's code, shown in the sign-in warning.
+std::string ResetCodeFailure(int code, const std::string& fullText);
+inline constexpr const char* kResetCodeMissing = "Please enter the code from the mail.";
 
 }  // namespace OnlineMessages

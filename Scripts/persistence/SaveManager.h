@@ -59,6 +59,11 @@ public:
     void UpdateHighScore();
     void DeleteSaveData() { _saveGame.reset(); }
 
+    // What Resume says when it cannot continue.
+    static constexpr const char* kUnreadableSaveMessage =
+        "Your saved game could not be read, so it cannot be continued. Start a new game from the stage settings.";
+    static constexpr const char* kNoSaveMessage = "There is no saved game to continue.";
+
     // The level that follows `virusLevel` at `speedLevel` when `plusLevel`
     // levels are added: past level 20 the speed goes up and the levels start
     // again at 0; at the top speed the top level is played again. The level

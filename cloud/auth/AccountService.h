@@ -21,6 +21,8 @@ public:
     Reply Delete(const ApiRequest& req);
     Reply SendPasswordReset(const ApiRequest& req);
     Reply ResetPassword(const ApiRequest& req);
+    // The reset itself, for the JSON call and the reset page alike.
+    Reply ResetPasswordWith(const std::string& code, const std::string& password);
 
 private:
     struct Account {
@@ -33,6 +35,7 @@ private:
     bool SignInBlocked(SqlConnection& conn, const std::string& emailKey, const std::string& address);
     void RecordSignInFailure(const std::string& emailKey, const std::string& address);
     std::optional<Reply> CheckNewPassword(const std::string& password) const;
+    std::string ResetMailBody(const std::string& email, const std::string& code) const;
 
     ServiceContext& ctx_;
 };

@@ -34,5 +34,6 @@ inline constexpr const char* kInvalidTokenText =
     "This user's credential isn't valid for this project anymore. Please sign in again.";
 inline constexpr const char* kTokenExpiredText = "The user's credential is no longer valid. The user must sign in again.";
 inline constexpr const char* kInvalidCredentialText = "The supplied auth credential is malformed or has expired.";
+inline constexpr const char* kInvalidResetCodeText = "The action code is invalid or has expired.";
 
 }  // namespace cloud::auth_error

@@ -2,7 +2,7 @@
 // Failures on demand, for tests: the next request of an operation fails with
 // a code and text, is cancelled, or never completes. Operation names:
 //   auth.signIn auth.signInWithCredential auth.createUser auth.updateDisplayName
-//   auth.updateEmail auth.updatePassword auth.deleteUser auth.sendPasswordReset
+//   auth.updateEmail auth.updatePassword auth.deleteUser auth.sendPasswordReset auth.confirmPasswordReset
 //   db.set db.remove db.get db.getOrdered db.scoreboard
 //   social.init social.login social.graph
 // A rule may name one operation, a family ("db.") or every one ("*").

@@ -99,15 +99,49 @@ TEST_F(Sync, TheWinningSaveTextGoesToTheLoser) {
     EXPECT_EQ(saves_->_saveDataFromDB.value_or(""), "LOCAL-SAVE");
 }
 
-TEST_F(Sync, AFailedRecordReadOrAnUnreadableFileStopsTheLoad) {
+TEST_F(Sync, AFailedRecordReadStopsTheLoad) {
     ui_->highScoreField->text = "before";
     faults().Inject("db.get", Fault::Fail(1, "down"));
     Reload();
     EXPECT_EQ(Text(ui_->highScoreField), "before");
-    ASSERT_TRUE(files_.WriteAllText(UserDataPath(uid_), "not a save text"));
+}
+
+// A damaged user data file is kept aside for support and rebuilt from the
+// cloud; offline the profile still ends its loading and offers the save.
+TEST_F(Sync, ADamagedUserDataFileIsMovedAsideAndRebuilt) {
+    SetRecord(uid_, {{"username", "Newt"}, {"HighScore", 640}, {"save", "CLOUD-SAVE"}, {"LastUpdateDate", kEarlier}});
     Reload();
-    EXPECT_EQ(Text(ui_->highScoreField), "before");
-    EXPECT_EQ(files_.ReadAllText(UserDataPath(uid_)).value_or(""), "not a save text");
+    const std::string good = files_.ReadAllText(UserDataPath(uid_)).value();
+    const std::string damaged[] = {good.substr(0, good.size() / 2), "", "not a save text"};
+    for (const std::string& text : damaged) {
+        SCOPED_TRACE(text);
+        files_.Delete(UserDataPath(uid_) + ".damaged");
+        ASSERT_TRUE(files_.WriteAllText(UserDataPath(uid_), text));
+        ui_->highScoreField->text = "before";
+        Reload();
+        EXPECT_EQ(Text(ui_->highScoreField), "640");
+        EXPECT_EQ(saves_->currentHighScore, 640);
+        EXPECT_EQ(files_.ReadAllText(UserDataPath(uid_) + ".damaged").value_or("<none>"), text);
+        auto rebuilt = ReadUserData(uid_);
+        ASSERT_TRUE(rebuilt);
+        EXPECT_EQ(rebuilt->HighScore, "640");
+        EXPECT_TRUE(ui_->resumeShown());
+    }
+
+    // Offline: nothing to rebuild from, but the overlay ends and Resume shows.
+    ASSERT_TRUE(files_.WriteAllText(UserDataPath(uid_), good.substr(0, 40)));
+    ASSERT_TRUE(files_.WriteAllText(UserSavePath(uid_), "LOCAL-SAVE"));
+    saves_->_saveDataFromDB.reset();
+    ui_->LoadingUI->SetActive(true);
+    online().isConnected = false;
+    online().ReloadDataFromFile();
+    Settle(0.1f);
+    EXPECT_FALSE(Shown(ui_->LoadingUI));
+    EXPECT_EQ(Text(ui_->highScoreField), "0");
+    EXPECT_EQ(saves_->_saveDataFromDB.value_or(""), "LOCAL-SAVE");
+    EXPECT_TRUE(ui_->resumeShown());
+    EXPECT_FALSE(files_.Exists(UserDataPath(uid_)));
+    EXPECT_TRUE(files_.Exists(UserDataPath(uid_) + ".damaged"));
 }
 
 // Online, the cloud's stamp follows the file's date; offline or after a
