@@ -88,6 +88,7 @@ private:
                                    bool password, const std::string& okName, void (UIManagerScript::*ok)(),
                                    const std::string& cancelName, void (UIManagerScript::*cancel)());
     void ResultDialogs(GameObject& canvas);
+    void FieldLimits();
 
     Kit kit_;
     UIManagerScript& ui_;
@@ -110,6 +111,27 @@ void StartSceneBuilder::Build(GameObject& canvas, GameObject& loadingCanvas) {
     ChangeDialogs(canvas);
     ResultDialogs(canvas);
     Loading(loadingCanvas);
+    FieldLimits();
+}
+
+// Each entry takes what a person may type there and what the service then
+// accepts whole: an address up to the 254 bytes mail allows (the service takes
+// ASCII addresses only, so a code point is a byte), a password that fits the
+// service's 4096 bytes at four bytes a code point, a user name that fits its
+// 256 bytes likewise, and the mail's code with room for stray spaces.
+void StartSceneBuilder::FieldLimits() {
+    const std::pair<engine::Ref<ui::InputField>*, int> limits[] = {
+        {&ui_.emailLoginField, kEmailFieldLimit},        {&ui_.emailRegisterField, kEmailFieldLimit},
+        {&ui_.newemailField, kEmailFieldLimit},          {&ui_.confirmemailField, kEmailFieldLimit},
+        {&ui_.passwordLoginField, kPasswordFieldLimit},  {&ui_.passwordRegisterField, kPasswordFieldLimit},
+        {&ui_.passwordRegisterVerifyField, kPasswordFieldLimit},
+        {&ui_.newPasswordField, kPasswordFieldLimit},    {&ui_.confirmPasswordField, kPasswordFieldLimit},
+        {&ui_.resetPasswordField, kPasswordFieldLimit},  {&ui_.resetPasswordVerifyField, kPasswordFieldLimit},
+        {&ui_.usernameRegisterField, kUserNameFieldLimit}, {&ui_.newUserNameField, kUserNameFieldLimit},
+        {&ui_.confirmUsernameField, kUserNameFieldLimit}, {&ui_.resetCodeField, kResetCodeFieldLimit},
+    };
+    for (const auto& [field, limit] : limits)
+        if (*field) (*field)->characterLimit = limit;
 }
 
 void StartSceneBuilder::Backdrop(GameObject& canvas) {
