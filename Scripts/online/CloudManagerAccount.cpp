@@ -20,6 +20,13 @@ std::string FailureMessage(const engine::Task<T>& task, const OnlineMessages::Ac
     return texts.otherPrefix + task.Error().message;
 }
 
+// The service wants a recent sign-in for a change of the sign-in data: the
+// player needs to know what to do, not the service's wording.
+template <class T>
+bool NeedsFreshSignIn(const engine::Task<T>& task) {
+    return !task.IsCanceled() && task.Error().code == services::auth_error::kRequiresRecentLogin;
+}
+
 void AccountWarning(const std::string& message) {
     if (UIManagerScript* ui = online::StartScreen()) ui->OpenAccSetWarningUI(message);
 }
@@ -74,7 +81,8 @@ engine::Routine CloudManager::ChangeEmail(std::string _newEmail) {
     engine::Task<engine::Unit> request = auth->UpdateEmail(_newEmail);
     co_await online::Completion(request);
     if (!request.Succeeded()) {
-        AccountWarning(FailureMessage(request, OnlineMessages::kChangeEmail));
+        AccountWarning(NeedsFreshSignIn(request) ? OnlineMessages::kSignInAgainForEmail
+                                                 : FailureMessage(request, OnlineMessages::kChangeEmail));
         co_return;
     }
     UpdateLastUpdateDate();
@@ -87,7 +95,8 @@ engine::Routine CloudManager::ChangePassword(std::string _newPassword) {
     _newPassword.clear();
     co_await online::Completion(request);
     if (!request.Succeeded()) {
-        AccountWarning(FailureMessage(request, OnlineMessages::kChangePassword));
+        AccountWarning(NeedsFreshSignIn(request) ? OnlineMessages::kSignInAgainForPassword
+                                                 : FailureMessage(request, OnlineMessages::kChangePassword));
         co_return;
     }
     UpdateLastUpdateDate();

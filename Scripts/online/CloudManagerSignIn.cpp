@@ -62,7 +62,8 @@ engine::Routine CloudManager::Login(std::string _email, std::string _password) {
     _password.clear();
     co_await online::Completion(request);
     if (!request.Succeeded()) {
-        const std::string message = OnlineMessages::LoginFailure(FailureCode(request.Error(), request.IsCanceled()));
+        const std::string message = OnlineMessages::LoginFailure(FailureCode(request.Error(), request.IsCanceled()),
+                                                                 request.IsCanceled() ? "" : request.Error().message);
         if (UIManagerScript* ui = online::StartScreen()) ui->OpenWarningUI(message, "Login");
         co_return;
     }

@@ -6,8 +6,9 @@
 
 namespace OnlineMessages {
 
-// E-mail sign-in, shown in the login dialog's warning.
-std::string LoginFailure(int code);
+// E-mail sign-in, shown in the login dialog's warning. `fullText` is the
+// service's failure text (it says how long a blocked sign-in must wait).
+std::string LoginFailure(int code, const std::string& fullText = "");
 // Registration, shown in the register dialog's warning.
 std::string RegisterFailure(int code);
 // Social-network sign-in: the same codes, shorter texts.
@@ -28,6 +29,9 @@ struct AccountTexts {
     const char* code1;
     const char* otherPrefix;
 };
+// A change of sign-in data refused because the sign-in is not recent.
+inline constexpr const char* kSignInAgainForEmail = "Please sign in again to change your e-mail.";
+inline constexpr const char* kSignInAgainForPassword = "Please sign in again to change your password.";
 inline constexpr AccountTexts kChangeEmail{"E-mail update was canceled.",
                                            "E-mail update failed! Please check your connection and try again.",
                                            "E-mail update encountered an error: "};

@@ -1,5 +1,7 @@
 #include "cloud/auth/AccountService.h"
 
+#include <algorithm>
+
 #include "cloud/auth/AuthErrors.h"
 #include "cloud/auth/Authenticator.h"
 #include "cloud/auth/EmailAddress.h"
@@ -111,10 +113,11 @@ Reply AccountService::SignUp(const ApiRequest& req) {
     }
 }
 
-bool AccountService::SignInBlocked(SqlConnection& conn, const std::string& emailKey, const std::string& address) {
+int64_t AccountService::SignInBlockedForMs(SqlConnection& conn, const std::string& emailKey,
+                                           const std::string& address) {
     const int64_t now = ctx_.clock.NowMs();
-    return ctx_.limiter.Blocked(conn, AccountKey(emailKey), ctx_.options.failuresPerAccount, now) ||
-           ctx_.limiter.Blocked(conn, AddressKey(address), ctx_.options.failuresPerAddress, now);
+    return std::max(ctx_.limiter.BlockedForMs(conn, AccountKey(emailKey), ctx_.options.failuresPerAccount, now),
+                    ctx_.limiter.BlockedForMs(conn, AddressKey(address), ctx_.options.failuresPerAddress, now));
 }
 
 void AccountService::RecordSignInFailure(const std::string& emailKey, const std::string& address) {
@@ -140,8 +143,13 @@ Reply AccountService::SignInWithPassword(const ApiRequest& req) {
     std::optional<Account> account;
     {
         auto conn = ctx_.db.Acquire();
-        if (SignInBlocked(*conn, key, req.remoteAddress))
-            return ErrorReply(429, ae::kTooManyRequests, ae::kTooManyRequestsText);
+        // The text says when to come back; the game shows the minutes.
+        if (const int64_t ms = SignInBlockedForMs(*conn, key, req.remoteAddress); ms > 0) {
+            const int64_t minutes = (ms + 59999) / 60000;
+            return ErrorReply(429, ae::kTooManyRequests,
+                              std::string(ae::kTooManyRequestsText) + " Try again in " + std::to_string(minutes) +
+                                  (minutes == 1 ? " minute." : " minutes."));
+        }
         account = FindByEmail(*conn, *email);
     }
     if (!account) {

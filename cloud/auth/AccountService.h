@@ -32,7 +32,7 @@ private:
     std::optional<Account> FindByUid(SqlConnection& conn, const std::string& uid);
     nlohmann::json Profile(const Account& a) const;
     nlohmann::json SignedIn(const Account& a, const TokenPair& tokens) const;
-    bool SignInBlocked(SqlConnection& conn, const std::string& emailKey, const std::string& address);
+    int64_t SignInBlockedForMs(SqlConnection& conn, const std::string& emailKey, const std::string& address);
     void RecordSignInFailure(const std::string& emailKey, const std::string& address);
     std::optional<Reply> CheckNewPassword(const std::string& password) const;
     std::string ResetMailBody(const std::string& email, const std::string& code) const;
