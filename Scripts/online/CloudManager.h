@@ -160,6 +160,9 @@ private:
     engine::Routine AutoLoginCheck();
 
     engine::Routine SetUserValue(std::string child, nlohmann::json value, int followUp);
+    // A new account's first record: its name, and the guest's best score and
+    // signed-out save when the player was a guest before (else 0 and none).
+    void StartNewRecord(const std::string& name, bool fromGuest);
     engine::Routine Login(std::string _email, std::string _password);
     engine::Routine Register(std::string _email, std::string _password, std::string _username);
     engine::Routine SocialSignIn(std::string accessToken);

@@ -1,5 +1,6 @@
 #include "Scripts/persistence/SaveManager.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "Scripts/level_screen/CurtainsController.h"
@@ -209,7 +210,9 @@ int SaveManager::GetScore() {
 
 void SaveManager::UpdateHighScore() {
     const ScoreManager* score = ScoreManager::_instance.get();
-    if (!score || currentHighScore >= score->TotalScore) return;
+    if (!score) return;
+    if (!SignedIn()) guestHighScore = std::max(guestHighScore, score->TotalScore);
+    if (currentHighScore >= score->TotalScore) return;
     if (CloudManager* online = CloudManager::_instance.get()) online->UpdateHighScore(score->TotalScore);
     currentHighScore = score->TotalScore;
 }

@@ -32,6 +32,9 @@ public:
     std::optional<std::string> _saveDataFromDB;
     bool _saveFromDB = false;
     int currentHighScore = 0;
+    // The best score played while nobody was signed in, this run: what a new
+    // account takes over with the signed-out save.
+    int guestHighScore = 0;
 
     // Set by the scene from the app's settings before the first frame; see Configure.
     engine::Files* files = nullptr;  // the app's, outlives the engine

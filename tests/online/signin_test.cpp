@@ -151,6 +151,38 @@ TEST_F(SignIn, RegistrationWritesTheNewRecordAndSignsIn) {
     EXPECT_EQ(ui_->usernameRegisterField->text(), "");
 }
 
+// A guest who makes an account keeps the saved game and the best score; a
+// sign-in to an account that has its own leaves both where they were.
+TEST_F(SignIn, AGuestsGameAndBestScoreMoveIntoTheNewAccount) {
+    const std::string signedOut = Path(std::string(SaveFileNames::kSignedOutSave));
+    MakeAccount("old@example.com", {{"username", "Old"}, {"HighScore", 50}, {"save", "OLD-SAVE"}});
+    ASSERT_TRUE(files_.WriteAllText(signedOut, "GUEST-SAVE"));
+    saves_->guestHighScore = 420;
+
+    online().LoginStart("old@example.com", "secret1");
+    ASSERT_TRUE(RunUntil([&] { return Shown(ui_->SuccessUI); }));
+    Settle();
+    EXPECT_EQ(Text(ui_->highScoreField), "50");
+    EXPECT_EQ(saves_->_saveDataFromDB.value_or(""), "OLD-SAVE");
+    EXPECT_EQ(files_.ReadAllText(signedOut).value_or(""), "GUEST-SAVE");
+    online().SignOut();
+    CloseDialogs();
+
+    Register("new@example.com", "secret1", "Newt");
+    ASSERT_TRUE(RunUntil([&] { return Shown(ui_->SuccessUI); }));
+    Settle();
+    const std::string uid = online().user->UserId;
+    EXPECT_EQ(Text(ui_->highScoreField), "420");
+    EXPECT_EQ(saves_->currentHighScore, 420);
+    EXPECT_TRUE(ui_->resumeShown());
+    EXPECT_EQ(saves_->_saveDataFromDB.value_or(""), "GUEST-SAVE");
+    EXPECT_EQ(files_.ReadAllText(UserSavePath(uid)).value_or(""), "GUEST-SAVE");
+    EXPECT_FALSE(files_.Exists(signedOut)) << "the game moved; it is not there twice";
+    const auto record = Record(uid);
+    EXPECT_EQ(record.Child("HighScore").ValueText(), "420");
+    EXPECT_EQ(record.Child("save").ValueText(), "GUEST-SAVE");
+}
+
 // The account exists and stays signed in, without a record.
 TEST_F(SignIn, AFailedDisplayNameLeavesASignedInAccountWithoutRecord) {
     faults().Inject("auth.updateDisplayName", Fault::Fail(ae::kFailure, "down"));
