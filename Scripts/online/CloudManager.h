@@ -194,6 +194,13 @@ private:
     bool UnsentDeletionWins(const services::DataSnapshot& record);
     bool HasStorage() const { return config_.files && !config_.dataFolder.empty(); }
 
+    // The latest request of each kind whose answer the screen may show: a
+    // reply to an older one (overtaken on its way back) is dropped.
+    struct LatestRequests {
+        uint64_t profile = 0, scoreboard = 0, highScore = 0, save = 0;
+    };
+    LatestRequests latest_;
+
     Config config_;
     std::unique_ptr<services::CloudServices> services_;
     std::unique_ptr<ConnectivityProbe> probe_;

@@ -92,9 +92,12 @@ void CloudManager::ReloadDataFromFile() { StartRoutine(LoadUserDataFromFile()); 
 engine::Routine CloudManager::LoadUserData() {
     std::optional<services::DatabaseReference> reference = UserRecord();
     if (!reference) co_return;
+    const uint64_t ticket = ++latest_.profile;
+    const std::string uid = user->UserId;
     engine::Task<services::DataSnapshot> read = reference->GetValue();
     co_await online::Completion(read);
-    if (!read.Succeeded() || !user) co_return;
+    if (ticket != latest_.profile) co_return;  // a later load shows the newer profile
+    if (!read.Succeeded() || !user || user->UserId != uid) co_return;
     const services::DataSnapshot& record = read.Result();
     UIManagerScript* ui = online::StartScreen();
 
@@ -180,6 +183,7 @@ bool CloudManager::UnsentDeletionWins(const services::DataSnapshot& record) {
 }
 
 engine::Routine CloudManager::LoadUserDataFromFile() {
+    ++latest_.profile;  // an online load still on its way must not overwrite this one
     UIManagerScript* ui = online::StartScreen();
     const std::optional<std::string> dataFile = UserDataFile();
     if (dataFile && config_.files->Exists(*dataFile)) {
@@ -296,17 +300,19 @@ void CloudManager::LoadSaveDataFromDB() {
 engine::Routine CloudManager::ReadHighScore() {
     std::optional<services::DatabaseReference> record = UserRecord();
     if (!record) co_return;
+    const uint64_t ticket = ++latest_.highScore;
     engine::Task<services::DataSnapshot> read = record->Child("HighScore").GetValue();
     co_await online::Completion(read);
-    if (!read.Succeeded()) co_return;
+    if (ticket != latest_.highScore || !read.Succeeded()) co_return;
     if (std::optional<int32_t> score = ScoreboardRows::ParseScore(read.Result())) SetBestScore(*score);
 }
 
 engine::Routine CloudManager::ReadSave() {
     std::optional<services::DatabaseReference> record = UserRecord();
     if (!record) co_return;
+    const uint64_t ticket = ++latest_.save;
     engine::Task<services::DataSnapshot> read = record->Child("save").GetValue();
     co_await online::Completion(read);
-    if (!read.Succeeded()) co_return;
+    if (ticket != latest_.save || !read.Succeeded()) co_return;
     if (std::optional<std::string> save = ScoreboardRows::TextOf(read.Result())) SetResumableSave(*save);
 }

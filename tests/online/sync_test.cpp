@@ -99,6 +99,39 @@ TEST_F(Sync, TheWinningSaveTextGoesToTheLoser) {
     EXPECT_EQ(saves_->_saveDataFromDB.value_or(""), "LOCAL-SAVE");
 }
 
+// Two profile loads, the first answered last: its older name must not
+// replace the newer one on the screen. The same for two scoreboard loads.
+TEST_F(Sync, AReplyOvertakenByALaterOneIsDropped) {
+    auto realMs = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    const char* future = "01/01/2099 00:00:00";  // the cloud's copy wins both loads
+    SetRecord(uid_, {{"username", "Older"}, {"HighScore", 1}, {"LastUpdateDate", future}});
+    faults().Inject("db.get", Fault::Delay(800));
+    online().ReloadData();  // reads "Older" now, answers in 0.8 s
+    realMs(150);
+    SetRecord(uid_, {{"username", "Newer"}, {"HighScore", 2}, {"LastUpdateDate", future}});
+    online().ReloadData();
+    ASSERT_TRUE(RunUntil([&] { return Text(ui_->usernameField) == "Newer"; }));
+    realMs(900);
+    Settle(0.2f);
+    EXPECT_EQ(Text(ui_->usernameField), "Newer");
+    EXPECT_EQ(Text(ui_->highScoreField), "2");
+    EXPECT_EQ(saves_->currentHighScore, 2);
+
+    online().ScoreboardButton();  // the board as it was: "Newer 2"
+    Settle(0.1f);
+    ASSERT_EQ(Rows(), (std::vector<std::string>{"1. Newer 2", "... ... 0"}));
+    faults().Inject("db.scoreboard", Fault::Delay(800));
+    SetRecord(uid_, {{"username", "Newer"}, {"HighScore", 3}});
+    online().ScoreboardButton();  // answers "3" late
+    realMs(150);
+    SetRecord(uid_, {{"username", "Newer"}, {"HighScore", 4}});
+    online().ScoreboardButton();
+    ASSERT_TRUE(RunUntil([&] { return Rows() == std::vector<std::string>{"1. Newer 4", "... ... 0"}; }));
+    realMs(900);
+    Settle(0.2f);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1. Newer 4", "... ... 0"}));
+}
+
 TEST_F(Sync, AFailedRecordReadStopsTheLoad) {
     ui_->highScoreField->text = "before";
     faults().Inject("db.get", Fault::Fail(1, "down"));
@@ -109,7 +142,9 @@ TEST_F(Sync, AFailedRecordReadStopsTheLoad) {
 // A damaged user data file is kept aside for support and rebuilt from the
 // cloud; offline the profile still ends its loading and offers the save.
 TEST_F(Sync, ADamagedUserDataFileIsMovedAsideAndRebuilt) {
-    SetRecord(uid_, {{"username", "Newt"}, {"HighScore", 640}, {"save", "CLOUD-SAVE"}, {"LastUpdateDate", kEarlier}});
+    // The cloud's copy is the newer one throughout.
+    SetRecord(uid_,
+              {{"username", "Newt"}, {"HighScore", 640}, {"save", "CLOUD-SAVE"}, {"LastUpdateDate", "01/01/2099 00:00:00"}});
     Reload();
     const std::string good = files_.ReadAllText(UserDataPath(uid_)).value();
     const std::string damaged[] = {good.substr(0, good.size() / 2), "", "not a save text"};
