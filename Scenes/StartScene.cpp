@@ -582,7 +582,8 @@ void StartSceneBuilder::ResultDialogs(GameObject& canvas) {
     ui_.AccSetSuccessUI = Message("AccSetSuccessUI", canvas, "Done!", "Your account is up to date.",
                                   "CloseAccSetSuccessUI", &UIManagerScript::CloseAccSetSuccessUI);
     ui_.SuccessfulEmailUI = Message("SuccessfulEmailUI", canvas, "Check your inbox",
-                                    "We sent you a link to reset your password.", "ReturnFromResetPasswordToLogin_2",
+                                    "We sent you a code to reset your password. Open the mail's link, or choose "
+                                    "\"Enter the code from the mail\".", "ReturnFromResetPasswordToLogin_2",
                                     &UIManagerScript::ReturnFromResetPasswordToLogin);
     ui_.PasswordChangedUI = Message("PasswordChangedUI", canvas, "Password changed",
                                     "Sign in with your new password.", "ClosePasswordChangedUI",
