@@ -88,6 +88,7 @@ private:
                                    bool password, const std::string& okName, void (UIManagerScript::*ok)(),
                                    const std::string& cancelName, void (UIManagerScript::*cancel)());
     void ResultDialogs(GameObject& canvas);
+    void FieldLimits();
 
     Kit kit_;
     UIManagerScript& ui_;
@@ -110,6 +111,27 @@ void StartSceneBuilder::Build(GameObject& canvas, GameObject& loadingCanvas) {
     ChangeDialogs(canvas);
     ResultDialogs(canvas);
     Loading(loadingCanvas);
+    FieldLimits();
+}
+
+// Each entry takes what a person may type there and what the service then
+// accepts whole: an address up to the 254 bytes mail allows (the service takes
+// ASCII addresses only, so a code point is a byte), a password that fits the
+// service's 4096 bytes at four bytes a code point, a user name that fits its
+// 256 bytes likewise, and the mail's code with room for stray spaces.
+void StartSceneBuilder::FieldLimits() {
+    const std::pair<engine::Ref<ui::InputField>*, int> limits[] = {
+        {&ui_.emailLoginField, kEmailFieldLimit},        {&ui_.emailRegisterField, kEmailFieldLimit},
+        {&ui_.newemailField, kEmailFieldLimit},          {&ui_.confirmemailField, kEmailFieldLimit},
+        {&ui_.passwordLoginField, kPasswordFieldLimit},  {&ui_.passwordRegisterField, kPasswordFieldLimit},
+        {&ui_.passwordRegisterVerifyField, kPasswordFieldLimit},
+        {&ui_.newPasswordField, kPasswordFieldLimit},    {&ui_.confirmPasswordField, kPasswordFieldLimit},
+        {&ui_.resetPasswordField, kPasswordFieldLimit},  {&ui_.resetPasswordVerifyField, kPasswordFieldLimit},
+        {&ui_.usernameRegisterField, kUserNameFieldLimit}, {&ui_.newUserNameField, kUserNameFieldLimit},
+        {&ui_.confirmUsernameField, kUserNameFieldLimit}, {&ui_.resetCodeField, kResetCodeFieldLimit},
+    };
+    for (const auto& [field, limit] : limits)
+        if (*field) (*field)->characterLimit = limit;
 }
 
 void StartSceneBuilder::Backdrop(GameObject& canvas) {
@@ -496,13 +518,28 @@ void StartSceneBuilder::ChangeDialogs(GameObject& canvas) {
     reset.root->SetActive(false);
     ui_.ResetPasswordUI = reset.root;
     kit_.Paragraph("Text", reset.panel,
-                   "We will send a link to reset your password to the e-mail address you entered on the sign-in "
+                   "We will send a code to reset your password to the e-mail address you entered on the sign-in "
                    "screen.",
-                   32, 90, 412, 170, 26);
+                   32, 90, 412, 140, 26);
     Button("ReturnFromResetPasswordToLogin", reset.panel, "Back", 28, height - kButtonHeight - 30, 190,
            kButtonHeight, &UIManagerScript::ReturnFromResetPasswordToLogin, ButtonStyle::Secondary);
     Button("SendEmailYesButton", reset.panel, "Send", 234, height - kButtonHeight - 30, 214, kButtonHeight,
            &UIManagerScript::SendEmailYesButton);
+    Button("OpenResetCodeUI", reset.panel, "Enter the code from the mail", 28, height - kButtonHeight - 40 -
+           kSmallButtonHeight, 420, kSmallButtonHeight, &UIManagerScript::OpenResetCodeUI, ButtonStyle::Secondary);
+
+    const float codeHeight = 470;
+    const menu::Frame code = kit_.Dialog("ResetCodeUI", &canvas, "New password", codeHeight);
+    code.root->SetActive(false);
+    ui_.ResetCodeUI = code.root;
+    ui_.resetCodeField = &kit_.Field("resetCodeField", code.panel, "Code from the mail", 32, 84, 412, false);
+    ui_.resetPasswordField = &kit_.Field("resetPasswordField", code.panel, "New password", 32, 164, 412, true);
+    ui_.resetPasswordVerifyField =
+        &kit_.Field("resetPasswordVerifyField", code.panel, "Repeat new password", 32, 244, 412, true);
+    Button("ReturnFromResetCodeToResetPassword", code.panel, "Back", 28, codeHeight - kButtonHeight - 30, 190,
+           kButtonHeight, &UIManagerScript::ReturnFromResetCodeToResetPassword, ButtonStyle::Secondary);
+    Button("ResetWithCodeButton", code.panel, "Change", 234, codeHeight - kButtonHeight - 30, 214, kButtonHeight,
+           &UIManagerScript::ResetWithCodeButton);
 }
 
 engine::ObjectRef StartSceneBuilder::Message(const std::string& name, GameObject& canvas, const std::string& title,
@@ -545,8 +582,12 @@ void StartSceneBuilder::ResultDialogs(GameObject& canvas) {
     ui_.AccSetSuccessUI = Message("AccSetSuccessUI", canvas, "Done!", "Your account is up to date.",
                                   "CloseAccSetSuccessUI", &UIManagerScript::CloseAccSetSuccessUI);
     ui_.SuccessfulEmailUI = Message("SuccessfulEmailUI", canvas, "Check your inbox",
-                                    "We sent you a link to reset your password.", "ReturnFromResetPasswordToLogin_2",
+                                    "We sent you a code to reset your password. Open the mail's link, or choose "
+                                    "\"Enter the code from the mail\".", "ReturnFromResetPasswordToLogin_2",
                                     &UIManagerScript::ReturnFromResetPasswordToLogin);
+    ui_.PasswordChangedUI = Message("PasswordChangedUI", canvas, "Password changed",
+                                    "Sign in with your new password.", "ClosePasswordChangedUI",
+                                    &UIManagerScript::ClosePasswordChangedUI);
     ui_.SuccessfullDeleteDialog = Message("SuccessfullDeleteDialog", canvas, "Account deleted",
                                           "Your account is gone. You can keep playing without one.",
                                           "CloseSuccessfullDeleteDialog",

@@ -30,6 +30,12 @@ struct StartSceneHooks {
     std::function<void(engine::Engine&, const GameResources&)> createOnline;
 };
 
+// How many code points each kind of entry takes.
+inline constexpr int kEmailFieldLimit = 254;
+inline constexpr int kPasswordFieldLimit = 1024;
+inline constexpr int kUserNameFieldLimit = 64;
+inline constexpr int kResetCodeFieldLimit = 128;
+
 void BuildStartScene(engine::Engine& engine, const GameResources& resources, const StartSceneHooks& hooks = {});
 
 }  // namespace Scenes

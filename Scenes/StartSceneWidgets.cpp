@@ -162,8 +162,7 @@ ui::InputField& Kit::Field(std::string name, GameObject* parent, const std::stri
     f.textComponent = &text;
     f.placeholder = &ph;
     f.contentType = password ? ui::ContentType::Password : ui::ContentType::Standard;
-    f.characterLimit = 64;
-    return f;
+    return f;  // the screen sets each entry's limit by what it takes
 }
 
 Frame Kit::Screen(std::string name, GameObject* parent, const std::string& title, float panelTop, float panelBottom) {

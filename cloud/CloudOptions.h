@@ -42,8 +42,10 @@ struct CloudOptions {
 
     std::filesystem::path outbox = "outbox";
     SmtpOptions smtp;
-    // Base of links in mails (the public address of this service).
-    std::string publicUrl = "http://127.0.0.1:8080";
+    // Base of links in mails (the public address of this service, where its
+    // reset page is). Empty: no address players can open (the embedded
+    // service); mails then send them to the game's own code entry.
+    std::string publicUrl;
 };
 
 }  // namespace cloud

@@ -1,6 +1,8 @@
 #include "Scripts/online/CloudManager.h"
 
+#include "Scripts/online/OnlineMessages.h"
 #include "Scripts/online/OnlineSupport.h"
+#include "Scripts/persistence/SaveManager.h"
 #include "Scripts/persistence/SaveFileNames.h"
 #include "platform/engine/Log.h"
 
@@ -54,11 +56,26 @@ void CloudManager::InitializeCloud() {
 void CloudManager::AuthStateChanged() {
     if (!auth) return;
     const std::optional<services::AuthUser> current = auth->CurrentUser();
-    if (!current) return;
+    if (!current) {
+        // Sign-out and deletion clear `user` themselves; a session that the
+        // service refuses would otherwise leave a profile no request can use.
+        if (user && auth->SessionRefused()) SessionRefused();
+        return;
+    }
     // A new sign-in on this device starts the window in which the service allows a deletion.
     if (!user || user->UserId != current->userId) signedInAt_ = engine().realtime();
     user = FromAuth(*current);
     _isSocialUser = current->email.empty();
+}
+
+// The player's files stay on the device for the next sign-in; the start
+// screen shows the player signed out and offers the sign-in dialog.
+void CloudManager::SessionRefused() {
+    engine::Debug::LogWarning("the service no longer accepts the stored sign-in; the player is signed out");
+    user.reset();
+    _isAutoLogin = false;
+    if (SaveManager* saves = SaveManager::_instance.get()) saves->CheckSaveData();
+    if (UIManagerScript* ui = online::StartScreen()) ui->OfferSignInAgain(OnlineMessages::kSignInAgain);
 }
 
 void CloudManager::Start() {
@@ -127,6 +144,11 @@ std::optional<std::string> CloudManager::UserDataFile() const {
 std::optional<std::string> CloudManager::UserSaveFile() const {
     if (!user || !HasStorage()) return std::nullopt;
     return SaveFileNames::UserSave(config_.dataFolder, user->UserId);
+}
+
+std::optional<std::string> CloudManager::UnsentDeletionFile() const {
+    if (!user || !HasStorage()) return std::nullopt;
+    return SaveFileNames::UnsentDeletion(config_.dataFolder, user->UserId);
 }
 
 engine::SpriteId CloudManager::PhotoSpriteFor(const std::string& photoText) {

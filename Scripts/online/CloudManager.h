@@ -95,6 +95,8 @@ public:
     engine::RoutineHandle CheckConnectionToDB();
     engine::RoutineHandle CheckAutoLogin();
     void AuthStateChanged();
+    // The service refused the session this device kept: signed out, one message.
+    void SessionRefused();
 
     // --- cloud writes (each a routine; the date stamp follows a confirmed write) ---
     engine::RoutineHandle UpdateUsernameDatabase(const std::string& _username);
@@ -122,6 +124,8 @@ public:
     void ChangeUsernameStart(const std::string& newusername);
     void DeleteAccountStart();
     void SendEmailStart(const std::string& email);
+    // The code from the reset mail with the new password, from the game's reset dialog.
+    void ResetPasswordWithCodeStart(const std::string& code, const std::string& newPassword);
     void SaveDataButton();
     engine::RoutineHandle UpdateUsernameAuth(const std::string& _username);
 
@@ -156,6 +160,9 @@ private:
     engine::Routine AutoLoginCheck();
 
     engine::Routine SetUserValue(std::string child, nlohmann::json value, int followUp);
+    // A new account's first record: its name, and the guest's best score and
+    // signed-out save when the player was a guest before (else 0 and none).
+    void StartNewRecord(const std::string& name, bool fromGuest);
     engine::Routine Login(std::string _email, std::string _password);
     engine::Routine Register(std::string _email, std::string _password, std::string _username);
     engine::Routine SocialSignIn(std::string accessToken);
@@ -166,6 +173,7 @@ private:
     engine::Routine DeleteDatabaseRecord(std::string _userId);
     engine::Routine DeleteAccount();
     engine::Routine SendEmail(std::string _email);
+    engine::Routine ResetPasswordWithCode(std::string code, std::string newPassword);
     engine::Routine SetDisplayName(std::string _username);
     engine::Routine LoadUserData();
     engine::Routine LoadUserDataFromFile();
@@ -180,7 +188,18 @@ private:
     std::optional<services::DatabaseReference> UserRecord() const;
     std::optional<std::string> UserDataFile() const;
     std::optional<std::string> UserSaveFile() const;
+    std::optional<std::string> UnsentDeletionFile() const;
+    // Whether a lost level's deletion that never reached the cloud is newer
+    // than the cloud's save in `record`; drops the marker when it is not.
+    bool UnsentDeletionWins(const services::DataSnapshot& record);
     bool HasStorage() const { return config_.files && !config_.dataFolder.empty(); }
+
+    // The latest request of each kind whose answer the screen may show: a
+    // reply to an older one (overtaken on its way back) is dropped.
+    struct LatestRequests {
+        uint64_t profile = 0, scoreboard = 0, highScore = 0, save = 0;
+    };
+    LatestRequests latest_;
 
     Config config_;
     std::unique_ptr<services::CloudServices> services_;

@@ -20,6 +20,13 @@ std::string FailureMessage(const engine::Task<T>& task, const OnlineMessages::Ac
     return texts.otherPrefix + task.Error().message;
 }
 
+// The service wants a recent sign-in for a change of the sign-in data: the
+// player needs to know what to do, not the service's wording.
+template <class T>
+bool NeedsFreshSignIn(const engine::Task<T>& task) {
+    return !task.IsCanceled() && task.Error().code == services::auth_error::kRequiresRecentLogin;
+}
+
 void AccountWarning(const std::string& message) {
     if (UIManagerScript* ui = online::StartScreen()) ui->OpenAccSetWarningUI(message);
 }
@@ -34,6 +41,9 @@ void CloudManager::ChangeEmailStart(const std::string& newEmail) { StartRoutine(
 void CloudManager::ChangePasswordStart(const std::string& newPassword) { StartRoutine(ChangePassword(newPassword)); }
 void CloudManager::ChangeUsernameStart(const std::string& newusername) { StartRoutine(ChangeUsername(newusername)); }
 void CloudManager::SendEmailStart(const std::string& email) { StartRoutine(SendEmail(email)); }
+void CloudManager::ResetPasswordWithCodeStart(const std::string& code, const std::string& newPassword) {
+    StartRoutine(ResetPasswordWithCode(code, newPassword));
+}
 
 // The removal of the record and of the files comes before the service has
 // answered the deletion. A restored session is refused here too, since the
@@ -71,7 +81,8 @@ engine::Routine CloudManager::ChangeEmail(std::string _newEmail) {
     engine::Task<engine::Unit> request = auth->UpdateEmail(_newEmail);
     co_await online::Completion(request);
     if (!request.Succeeded()) {
-        AccountWarning(FailureMessage(request, OnlineMessages::kChangeEmail));
+        AccountWarning(NeedsFreshSignIn(request) ? OnlineMessages::kSignInAgainForEmail
+                                                 : FailureMessage(request, OnlineMessages::kChangeEmail));
         co_return;
     }
     UpdateLastUpdateDate();
@@ -84,7 +95,8 @@ engine::Routine CloudManager::ChangePassword(std::string _newPassword) {
     _newPassword.clear();
     co_await online::Completion(request);
     if (!request.Succeeded()) {
-        AccountWarning(FailureMessage(request, OnlineMessages::kChangePassword));
+        AccountWarning(NeedsFreshSignIn(request) ? OnlineMessages::kSignInAgainForPassword
+                                                 : FailureMessage(request, OnlineMessages::kChangePassword));
         co_return;
     }
     UpdateLastUpdateDate();
@@ -121,6 +133,8 @@ engine::Routine CloudManager::DeleteAccount() {
     if (HasStorage()) {
         if (std::optional<std::string> data = UserDataFile()) config_.files->Delete(*data);
         if (std::optional<std::string> save = UserSaveFile()) config_.files->Delete(*save);
+        if (std::optional<std::string> marker = UnsentDeletionFile(); marker && config_.files->Exists(*marker))
+            config_.files->Delete(*marker);
     }
     engine::Task<engine::Unit> request = auth->DeleteUser();
     co_await online::Completion(request);
@@ -148,6 +162,24 @@ engine::Routine CloudManager::SendEmail(std::string _email) {
     } else {
         ui->OpenWarningUI(OnlineMessages::ResetFailure(request.Error().message), "");
     }
+}
+
+engine::Routine CloudManager::ResetPasswordWithCode(std::string code, std::string newPassword) {
+    if (!auth) {
+        if (UIManagerScript* ui = online::StartScreen()) ui->OpenWarningUI(OnlineMessages::ResetCodeFailure(0, kNoServiceText), "");
+        co_return;
+    }
+    engine::Task<engine::Unit> request = auth->ConfirmPasswordReset(code, newPassword);
+    newPassword.clear();
+    co_await online::Completion(request);
+    UIManagerScript* ui = online::StartScreen();
+    if (!ui) co_return;
+    if (request.Succeeded()) {
+        ui->OpenPasswordChangedUI();
+        co_return;
+    }
+    const int failure = request.IsCanceled() ? 0 : request.Error().code;
+    ui->OpenWarningUI(OnlineMessages::ResetCodeFailure(failure, request.IsCanceled() ? kCanceledText : request.Error().message), "");
 }
 
 engine::Routine CloudManager::SetDisplayName(std::string _username) {

@@ -7,7 +7,8 @@
 // file; the winner is shown and the loser brought up to date.
 //
 // Save texts are copied, never decrypted, here. A user data file that
-// cannot be read stops the load where it is; nothing is overwritten then.
+// cannot be read is moved aside (NAME.damaged, kept for support) and the load
+// goes on as without one, so the next online load rebuilds it from the cloud.
 #include <charconv>
 
 #include "Scripts/online/CloudManager.h"
@@ -58,6 +59,16 @@ std::optional<UserData> ReadUserData(const engine::Files& files, const std::stri
     return parsed.value();
 }
 
+// A damaged copy is kept beside the name, never in its place.
+void MoveAside(engine::Files& files, const std::string& path) {
+    const std::string aside = path + ".damaged";
+    const std::optional<std::string> text = files.ReadAllText(path);
+    if (!text || !files.WriteAllText(aside, *text)) return;  // a file we cannot read stays where it is
+    files.Delete(path);
+    engine::Debug::LogWarning("the user data file cannot be read; kept as " + aside +
+                              ", rebuilt from the cloud at the next online profile load");
+}
+
 void EndLoading() {
     if (UIManagerScript* ui = online::StartScreen()) ui->EndLoading();
 }
@@ -81,9 +92,12 @@ void CloudManager::ReloadDataFromFile() { StartRoutine(LoadUserDataFromFile()); 
 engine::Routine CloudManager::LoadUserData() {
     std::optional<services::DatabaseReference> reference = UserRecord();
     if (!reference) co_return;
+    const uint64_t ticket = ++latest_.profile;
+    const std::string uid = user->UserId;
     engine::Task<services::DataSnapshot> read = reference->GetValue();
     co_await online::Completion(read);
-    if (!read.Succeeded() || !user) co_return;
+    if (ticket != latest_.profile) co_return;  // a later load shows the newer profile
+    if (!read.Succeeded() || !user || user->UserId != uid) co_return;
     const services::DataSnapshot& record = read.Result();
     UIManagerScript* ui = online::StartScreen();
 
@@ -91,14 +105,11 @@ engine::Routine CloudManager::LoadUserData() {
     std::optional<UserData> local;
     const std::optional<std::string> dataFile = UserDataFile();
     if (dataFile && config_.files->Exists(*dataFile)) {
-        std::optional<UserData> parsed = ReadUserData(*config_.files, *dataFile, config_.savePassword);
-        if (!parsed) {
-            engine::Debug::LogWarning("the user data file cannot be read; the profile load stops");
-            co_return;
-        }
-        local = std::move(parsed);
+        local = ReadUserData(*config_.files, *dataFile, config_.savePassword);
+        if (!local) MoveAside(*config_.files, *dataFile);
     }
     const std::optional<int32_t> cloudScore = ScoreboardRows::ParseScore(record.Child("HighScore"));
+    const bool deletionWins = UnsentDeletionWins(record);
 
     if (local && LocalCopyWins(*local, record)) {
         if (ui) ShowText(ui->usernameField, local->UserName);
@@ -111,7 +122,7 @@ engine::Routine CloudManager::LoadUserData() {
         ShowPhoto(PhotoSpriteFor(local->UserPhoto));
         SetBestScore(best);
         const std::optional<std::string> saveFile = UserSaveFile();
-        if (saveFile && config_.files->Exists(*saveFile)) {
+        if (!deletionWins && saveFile && config_.files->Exists(*saveFile)) {
             if (std::optional<std::string> save = config_.files->ReadAllText(*saveFile)) {
                 SetResumableSave(*save);
                 UpdateSaveGame(*save);
@@ -130,11 +141,19 @@ engine::Routine CloudManager::LoadUserData() {
         WriteUserDataOnDisk(bestText, name.value_or(""), photo, user->UserId);
         ShowPhoto(sprite);
         SetBestScore(best);
-        if (std::optional<std::string> save = ScoreboardRows::TextOf(record.Child("save"))) {
+        std::optional<std::string> save = ScoreboardRows::TextOf(record.Child("save"));
+        if (save && !deletionWins) {
             SetResumableSave(*save);
             const std::optional<std::string> saveFile = UserSaveFile();
             if (saveFile) config_.files->WriteAllText(*saveFile, *save);
         }
+    }
+    if (deletionWins) {
+        // The lost level is the newest event: it goes up now, and the game
+        // it ended is not offered again.
+        const std::string noSave(NoSaveMarker::kText);
+        SetResumableSave(noSave);
+        UpdateSaveGame(noSave);
     }
 
     ResumeCheck();
@@ -144,13 +163,42 @@ engine::Routine CloudManager::LoadUserData() {
         EndLoading();
 }
 
+bool CloudManager::UnsentDeletionWins(const services::DataSnapshot& record) {
+    const std::optional<std::string> marker = UnsentDeletionFile();
+    if (!marker || !config_.files->Exists(*marker)) return false;
+    const std::optional<std::string> cloudSave = ScoreboardRows::TextOf(record.Child("save"));
+    const std::optional<std::string> cloudText = ScoreboardRows::TextOf(record.Child("LastUpdateDate"));
+    const std::optional<RecordDate> cloudDate = cloudText ? RecordDate::Parse(*cloudText) : std::nullopt;
+    const std::optional<std::string> markerText = config_.files->ReadAllText(*marker);
+    const std::optional<RecordDate> deletedAt = markerText ? RecordDate::Parse(*markerText) : std::nullopt;
+    // Already gone in the cloud, or saved there later (another device): the
+    // deletion has nothing left to win.
+    const bool cloudHasNoSave = !cloudSave || NoSaveMarker::MeansNoSave(*cloudSave);
+    const bool cloudIsNewer = cloudDate && deletedAt && deletedAt->ToTimePoint() < cloudDate->ToTimePoint();
+    if (cloudHasNoSave || cloudIsNewer) {
+        config_.files->Delete(*marker);
+        return false;
+    }
+    return true;
+}
+
 engine::Routine CloudManager::LoadUserDataFromFile() {
+    ++latest_.profile;  // an online load still on its way must not overwrite this one
     UIManagerScript* ui = online::StartScreen();
     const std::optional<std::string> dataFile = UserDataFile();
     if (dataFile && config_.files->Exists(*dataFile)) {
         std::optional<UserData> parsed = ReadUserData(*config_.files, *dataFile, config_.savePassword);
         if (!parsed) {
-            engine::Debug::LogWarning("the user data file cannot be read; the offline profile load stops");
+            // Nothing to show but what the device still has: the saved game.
+            MoveAside(*config_.files, *dataFile);
+            if (ui) ShowText(ui->highScoreField, "0");
+            const std::optional<std::string> saveFile = UserSaveFile();
+            if (saveFile && config_.files->Exists(*saveFile)) {
+                if (std::optional<std::string> save = config_.files->ReadAllText(*saveFile)) SetResumableSave(*save);
+            }
+            ResumeCheck();
+            EndLoading();
+            co_await engine::NextFrame();
             co_return;
         }
         const UserData& local = *parsed;
@@ -227,6 +275,10 @@ void CloudManager::DeleteSaveData() {
     if (user) {
         if (std::optional<std::string> save = UserSaveFile(); save && config_.files->Exists(*save))
             config_.files->Delete(*save);
+        // Kept until the cloud confirms, so a deletion made offline still
+        // wins over the older cloud save at the next connection.
+        if (std::optional<std::string> marker = UnsentDeletionFile())
+            config_.files->WriteAllText(*marker, RecordDate::Now().Format());
         UpdateSaveGame(std::string(NoSaveMarker::kText));
         return;
     }
@@ -248,17 +300,19 @@ void CloudManager::LoadSaveDataFromDB() {
 engine::Routine CloudManager::ReadHighScore() {
     std::optional<services::DatabaseReference> record = UserRecord();
     if (!record) co_return;
+    const uint64_t ticket = ++latest_.highScore;
     engine::Task<services::DataSnapshot> read = record->Child("HighScore").GetValue();
     co_await online::Completion(read);
-    if (!read.Succeeded()) co_return;
+    if (ticket != latest_.highScore || !read.Succeeded()) co_return;
     if (std::optional<int32_t> score = ScoreboardRows::ParseScore(read.Result())) SetBestScore(*score);
 }
 
 engine::Routine CloudManager::ReadSave() {
     std::optional<services::DatabaseReference> record = UserRecord();
     if (!record) co_return;
+    const uint64_t ticket = ++latest_.save;
     engine::Task<services::DataSnapshot> read = record->Child("save").GetValue();
     co_await online::Completion(read);
-    if (!read.Succeeded()) co_return;
+    if (ticket != latest_.save || !read.Succeeded()) co_return;
     if (std::optional<std::string> save = ScoreboardRows::TextOf(read.Result())) SetResumableSave(*save);
 }

@@ -15,9 +15,11 @@ engine::Routine CloudManager::ScoreboardLoad() {
         if (UIManagerScript* ui = online::StartScreen()) ui->EndLoading();
         co_return;
     }
+    const uint64_t ticket = ++latest_.scoreboard;
     engine::Task<services::ScoreboardResult> query =
         services_->Db().GetScoreboard("HighScore", ScoreboardRows::kTop, user ? user->UserId : "");
     co_await online::Completion(query);
+    if (ticket != latest_.scoreboard) co_return;  // a later query builds the rows
     UIManagerScript* ui = online::StartScreen();
     if (!query.Succeeded()) {
         if (ui) ui->EndLoading();

@@ -5,7 +5,10 @@
 #include "Scripts/online/CloudManager.h"
 #include "Scripts/online/OnlineMessages.h"
 #include "Scripts/online/OnlineSupport.h"
+#include <algorithm>
+
 #include "Scripts/persistence/NoSaveMarker.h"
+#include "Scripts/persistence/SaveFileNames.h"
 #include "Scripts/persistence/SaveManager.h"
 #include "platform/engine/Log.h"
 
@@ -62,7 +65,8 @@ engine::Routine CloudManager::Login(std::string _email, std::string _password) {
     _password.clear();
     co_await online::Completion(request);
     if (!request.Succeeded()) {
-        const std::string message = OnlineMessages::LoginFailure(FailureCode(request.Error(), request.IsCanceled()));
+        const std::string message = OnlineMessages::LoginFailure(FailureCode(request.Error(), request.IsCanceled()),
+                                                                 request.IsCanceled() ? "" : request.Error().message);
         if (UIManagerScript* ui = online::StartScreen()) ui->OpenWarningUI(message, "Login");
         co_return;
     }
@@ -73,6 +77,7 @@ engine::Routine CloudManager::Login(std::string _email, std::string _password) {
 }
 
 engine::Routine CloudManager::Register(std::string _email, std::string _password, std::string _username) {
+    const bool fromGuest = !user;
     UIManagerScript* ui = online::StartScreen();
     if (_username.empty()) {
         if (ui) ui->OpenWarningUI(OnlineMessages::kMissingUsername, "Register");
@@ -104,15 +109,14 @@ engine::Routine CloudManager::Register(std::string _email, std::string _password
     }
     if (user) user->DisplayName = _username;
     ui = online::StartScreen();
-    UpdateUsernameDatabase(ui && ui->usernameRegisterField ? FieldText(ui->usernameRegisterField) : _username);
-    LoadHighScoreToDB(0);
-    UpdateSaveGame(std::string(NoSaveMarker::kText));
+    StartNewRecord(ui && ui->usernameRegisterField ? FieldText(ui->usernameRegisterField) : _username, fromGuest);
     _isSocialUser = false;
     _isAutoLogin = false;
     if (user) SignedInScreens(user->DisplayName, false);
 }
 
 engine::Routine CloudManager::SocialSignIn(std::string accessToken) {
+    const bool fromGuest = !user;
     if (!auth) {
         if (UIManagerScript* ui = online::StartScreen()) ui->OpenSocialWarningUI(OnlineMessages::SocialLoginFailure(0));
         co_return;
@@ -137,9 +141,7 @@ engine::Routine CloudManager::SocialSignIn(std::string accessToken) {
                                       (read.IsCanceled() ? std::string("a cancelled request") : read.Error().message));
         } else if (!read.Result().Exists()) {
             // The account's first sign-in: its record starts here.
-            UpdateUsernameDatabase(user ? user->DisplayName : "");
-            LoadHighScoreToDB(0);
-            UpdateSaveGame(std::string(NoSaveMarker::kText));
+            StartNewRecord(user ? user->DisplayName : "", fromGuest);
         }
     }
 
@@ -168,6 +170,37 @@ void CloudManager::FbGetPicture(const services::SocialGraphResult& result) {
 
 // The user's files, the social network's own login and the flags stay as
 // they are; only the signed-in state ends.
+// A guest who makes an account keeps what they played: the signed-out save
+// moves to the account (cloud and user save file) and the guest's best score
+// becomes its first. The device's copies are set at once, so the profile load
+// that follows shows them while the cloud writes are still on their way.
+void CloudManager::StartNewRecord(const std::string& name, bool fromGuest) {
+    UpdateUsernameDatabase(name);
+    SaveManager* saves = SaveManager::_instance.get();
+    int best = 0;
+    std::optional<std::string> save;
+    const std::string signedOutSave = HasStorage() ? SaveFileNames::SignedOutSave(config_.dataFolder) : "";
+    if (fromGuest) {
+        if (saves) best = std::max(0, saves->guestHighScore);
+        if (!signedOutSave.empty() && config_.files->Exists(signedOutSave)) save = config_.files->ReadAllText(signedOutSave);
+        if (save && NoSaveMarker::MeansNoSave(*save)) save.reset();
+    }
+    LoadHighScoreToDB(best);
+    UpdateSaveGame(save.value_or(std::string(NoSaveMarker::kText)));
+    if (!fromGuest || !user) return;
+    if (saves) {
+        saves->guestHighScore = 0;
+        saves->currentHighScore = best;
+    }
+    WriteUserDataOnDisk(std::to_string(best), name, "", user->UserId);
+    if (!save) return;
+    const std::optional<std::string> userSave = UserSaveFile();
+    if (userSave && config_.files->WriteAllText(*userSave, *save)) {
+        config_.files->Delete(signedOutSave);
+        if (saves) saves->_saveDataFromDB = *save;
+    }
+}
+
 void CloudManager::SignOut() {
     if (auth) auth->SignOut();
     user.reset();

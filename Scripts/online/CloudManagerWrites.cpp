@@ -3,6 +3,7 @@
 // shows nothing, stamps nothing and is not tried again.
 #include "Scripts/online/CloudManager.h"
 #include "Scripts/online/OnlineSupport.h"
+#include "Scripts/persistence/NoSaveMarker.h"
 #include "Scripts/persistence/RecordDate.h"
 
 namespace {
@@ -15,9 +16,15 @@ enum FollowUp : int { kNone = 0, kDateStamp = 1, kDateStampAndSaveConfirmed = 2 
 engine::Routine CloudManager::SetUserValue(std::string child, nlohmann::json value, int followUp) {
     std::optional<services::DatabaseReference> record = UserRecord();
     if (!record) co_return;
+    // Only the deletion itself settles a lost level's marker: an older save
+    // confirmed after it must not.
+    const bool deletion = value.is_string() && NoSaveMarker::MeansNoSave(value.get<std::string>());
+    const std::optional<std::string> marker =
+        followUp == kDateStampAndSaveConfirmed && deletion ? UnsentDeletionFile() : std::nullopt;
     engine::Task<engine::Unit> request = record->Child(child).SetValue(std::move(value));
     co_await online::Completion(request);
     if (!request.Succeeded()) co_return;
+    if (marker && config_.files->Exists(*marker)) config_.files->Delete(*marker);
     if (followUp == kNone) co_return;
     UpdateLastUpdateDate();
     if (followUp == kDateStampAndSaveConfirmed) _isInDeleteSaveState = false;

@@ -1,12 +1,37 @@
 #include "Scripts/online/OnlineMessages.h"
 
+#include <charconv>
+#include <optional>
+
 #include "platform/services/AuthError.h"
 
 namespace OnlineMessages {
 
 namespace ae = services::auth_error;
 
-std::string LoginFailure(int code) {
+namespace {
+
+// "... Try again in 12 minutes." in the service's text; none when it has no number.
+std::optional<long> MinutesToWait(const std::string& text) {
+    static const std::string kMarker = "Try again in ";
+    const size_t at = text.find(kMarker);
+    if (at == std::string::npos) return std::nullopt;
+    long minutes = 0;
+    const char* begin = text.data() + at + kMarker.size();
+    auto [end, ec] = std::from_chars(begin, text.data() + text.size(), minutes);
+    if (ec != std::errc() || end == begin || minutes <= 0) return std::nullopt;
+    return minutes;
+}
+
+}  // namespace
+
+std::string LoginFailure(int code, const std::string& fullText) {
+    if (code == ae::kTooManyRequests) {
+        const std::optional<long> minutes = MinutesToWait(fullText);
+        if (!minutes) return "Too many attempts! Please try again later.";
+        return "Too many attempts! Please try again in " + std::to_string(*minutes) +
+               (*minutes == 1 ? " minute." : " minutes.");
+    }
     switch (code) {
         case ae::kInvalidEmail: return "Invalid email!";
         case ae::kWrongPassword: return "Wrong password!";
@@ -19,6 +44,7 @@ std::string LoginFailure(int code) {
 
 std::string RegisterFailure(int code) {
     switch (code) {
+        case ae::kInvalidEmail: return "Invalid email!";
         case ae::kEmailAlreadyInUse: return "Email Already In Use!";
         case ae::kWeakPassword: return "Weak password!";
         case ae::kMissingEmail: return "Missing email!";
@@ -42,6 +68,15 @@ std::string ResetFailure(const std::string& fullText) {
     if (fullText.find(kBadAddressPhrase) != std::string::npos) return kResetBadAddress;
     if (fullText.find(kNoUserPhrase) != std::string::npos) return kResetNoUser;
     return kResetOtherPrefix + fullText;
+}
+
+std::string ResetCodeFailure(int code, const std::string& fullText) {
+    switch (code) {
+        case ae::kInvalidCredential: return "This code is wrong, used or expired. Please ask for a new e-mail.";
+        case ae::kWeakPassword: return "Weak password!";
+        case ae::kMissingPassword: return "Please enter your new password!";
+        default: return "Setting the new password encountered an error: " + fullText;
+    }
 }
 
 }  // namespace OnlineMessages

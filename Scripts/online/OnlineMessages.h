@@ -6,8 +6,9 @@
 
 namespace OnlineMessages {
 
-// E-mail sign-in, shown in the login dialog's warning.
-std::string LoginFailure(int code);
+// E-mail sign-in, shown in the login dialog's warning. `fullText` is the
+// service's failure text (it says how long a blocked sign-in must wait).
+std::string LoginFailure(int code, const std::string& fullText = "");
 // Registration, shown in the register dialog's warning.
 std::string RegisterFailure(int code);
 // Social-network sign-in: the same codes, shorter texts.
@@ -18,6 +19,8 @@ inline constexpr const char* kPasswordMismatch = "Password does not match!";
 inline constexpr const char* kUsernameSetFailed = "Username Set Failed!";
 inline constexpr const char* kSocialInitError = "Social sign-in initialization error!";
 inline constexpr const char* kSocialNoUser = "Error!";
+// The service no longer accepts the sign-in kept on this device.
+inline constexpr const char* kSignInAgain = "Please sign in again.";
 
 // Account maintenance: what a cancelled request, a code-1 failure and any
 // other failure (followed by its full text) say.
@@ -26,6 +29,9 @@ struct AccountTexts {
     const char* code1;
     const char* otherPrefix;
 };
+// A change of sign-in data refused because the sign-in is not recent.
+inline constexpr const char* kSignInAgainForEmail = "Please sign in again to change your e-mail.";
+inline constexpr const char* kSignInAgainForPassword = "Please sign in again to change your password.";
 inline constexpr AccountTexts kChangeEmail{"E-mail update was canceled.",
                                            "E-mail update failed! Please check your connection and try again.",
                                            "E-mail update encountered an error: "};
@@ -48,5 +54,8 @@ inline constexpr const char* kResetOtherPrefix = "Sending e-mail encountered an 
 inline constexpr const char* kBadAddressPhrase = "address is badly formatted";
 inline constexpr const char* kNoUserPhrase = "There is no user record corresponding to this identifier";
 std::string ResetFailure(const std::string& fullText);
+// Setting the new password with the mail's code, shown in the sign-in warning.
+std::string ResetCodeFailure(int code, const std::string& fullText);
+inline constexpr const char* kResetCodeMissing = "Please enter the code from the mail.";
 
 }  // namespace OnlineMessages

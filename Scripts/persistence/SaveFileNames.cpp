@@ -37,3 +37,8 @@ std::optional<std::string> SaveFileNames::UserData(std::string_view dataFolder, 
     if (!IsSafeUserId(userId)) return std::nullopt;
     return Join(dataFolder, kUserDataPrefix) + std::string(userId);
 }
+
+std::optional<std::string> SaveFileNames::UnsentDeletion(std::string_view dataFolder, std::string_view userId) {
+    if (!IsSafeUserId(userId)) return std::nullopt;
+    return Join(dataFolder, kUnsentDeletionPrefix) + std::string(userId);
+}

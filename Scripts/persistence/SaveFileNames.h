@@ -14,6 +14,10 @@ public:
     static constexpr std::string_view kSignedOutSave = "/SaveData_00000000000000000000";
     static constexpr std::string_view kUserSavePrefix = "/SaveData_";
     static constexpr std::string_view kUserDataPrefix = "/UserData_";
+    // A lost level whose deletion the cloud has not confirmed yet: holds the
+    // record date text of the deletion, so the next online profile load can
+    // send it and let it beat the older cloud save.
+    static constexpr std::string_view kUnsentDeletionPrefix = "/SaveDeleted_";
     static constexpr std::string_view kFirstRun = "/FirstRun";
     // What the first-run marker holds; only its existence is ever tested.
     static constexpr std::string_view kFirstRunContent = "0000-0000-0000-00000000";
@@ -23,6 +27,7 @@ public:
     // None when the user id is not safe in a file name.
     static std::optional<std::string> UserSave(std::string_view dataFolder, std::string_view userId);
     static std::optional<std::string> UserData(std::string_view dataFolder, std::string_view userId);
+    static std::optional<std::string> UnsentDeletion(std::string_view dataFolder, std::string_view userId);
 
     // The twenty zeros of the signed-out save are refused too: that id would
     // make a user's saves and the signed-out saves one file.

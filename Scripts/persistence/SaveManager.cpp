@@ -1,5 +1,6 @@
 #include "Scripts/persistence/SaveManager.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "Scripts/level_screen/CurtainsController.h"
@@ -30,6 +31,10 @@ bool IsDeletingSave() {
 }
 
 void Warn(const std::string& line) { engine::Debug::LogWarning("SaveManager: " + line); }
+
+void TellPlayer(const char* message) {
+    if (UIManagerScript* ui = UIManagerScript::_instance.get()) ui->OpenWarningUI(message, "");
+}
 
 }  // namespace
 
@@ -124,7 +129,13 @@ void SaveManager::SaveData(int _plusLevel) {
         return;
     }
     // A failed write keeps the old file whole and is logged by Files itself.
-    files->WriteAllText(*target, local.value());
+    if (!files->WriteAllText(*target, local.value())) return;
+    // A game saved after a lost level is newer than that level's deletion:
+    // the deletion must no longer win over the cloud at the next sync.
+    if (const SignedInUser* user = SignedIn()) {
+        const std::optional<std::string> marker = SaveFileNames::UnsentDeletion(dataFolder, user->UserId);
+        if (marker && files->Exists(*marker)) files->Delete(*marker);
+    }
 }
 
 std::optional<std::string> SaveManager::TargetFile() const {
@@ -154,15 +165,25 @@ std::optional<std::string> SaveManager::ReadResumeText() const {
     return files->ReadAllText(path);
 }
 
+// Resume never does nothing without a word: a save that cannot be read (or
+// is gone since the check) is reported in the start screen's warning.
 void SaveManager::LoadDataAndStart() {
     const std::optional<std::string> text = ReadResumeText();
-    if (!text) return;
+    if (!text) {
+        Warn("the saved game is gone; nothing to continue");
+        TellPlayer(kNoSaveMessage);
+        return;
+    }
     Outcome<std::optional<SaveGame>> read = SaveGame::FromSaveText(*text, savePassword);
     if (!read) {
         Warn("the saved game could not be read (" + read.error().message + "); nothing to continue");
+        TellPlayer(kUnreadableSaveMessage);
         return;
     }
-    if (!read.value()) return;  // the no-save marker: nothing to continue
+    if (!read.value()) {  // the no-save marker: nothing to continue
+        TellPlayer(kNoSaveMessage);
+        return;
+    }
 
     engine::GameObject* holder = _curtains.get();
     CurtainsController* curtain = holder ? holder->GetComponent<CurtainsController>() : nullptr;
@@ -189,7 +210,9 @@ int SaveManager::GetScore() {
 
 void SaveManager::UpdateHighScore() {
     const ScoreManager* score = ScoreManager::_instance.get();
-    if (!score || currentHighScore >= score->TotalScore) return;
+    if (!score) return;
+    if (!SignedIn()) guestHighScore = std::max(guestHighScore, score->TotalScore);
+    if (currentHighScore >= score->TotalScore) return;
     if (CloudManager* online = CloudManager::_instance.get()) online->UpdateHighScore(score->TotalScore);
     currentHighScore = score->TotalScore;
 }

@@ -32,6 +32,9 @@ public:
     std::optional<std::string> _saveDataFromDB;
     bool _saveFromDB = false;
     int currentHighScore = 0;
+    // The best score played while nobody was signed in, this run: what a new
+    // account takes over with the signed-out save.
+    int guestHighScore = 0;
 
     // Set by the scene from the app's settings before the first frame; see Configure.
     engine::Files* files = nullptr;  // the app's, outlives the engine
@@ -58,6 +61,11 @@ public:
     int GetScore();
     void UpdateHighScore();
     void DeleteSaveData() { _saveGame.reset(); }
+
+    // What Resume says when it cannot continue.
+    static constexpr const char* kUnreadableSaveMessage =
+        "Your saved game could not be read, so it cannot be continued. Start a new game from the stage settings.";
+    static constexpr const char* kNoSaveMessage = "There is no saved game to continue.";
 
     // The level that follows `virusLevel` at `speedLevel` when `plusLevel`
     // levels are added: past level 20 the speed goes up and the levels start

@@ -115,8 +115,16 @@ Outcome<std::string> SaveTextCipher::Encrypt(std::string_view text, std::string_
     return Base64::Encode(cipher.value());
 }
 
+// A save text written by a tool into a file ends with the line break of its
+// last line (LF or CRLF); one of them is not part of the text.
+std::string_view SaveTextCipher::WithoutFinalLineBreak(std::string_view text) {
+    if (text.ends_with("\r\n")) return text.substr(0, text.size() - 2);
+    if (text.ends_with('\n')) return text.substr(0, text.size() - 1);
+    return text;
+}
+
 Outcome<std::string> SaveTextCipher::Decrypt(std::string_view text, std::string_view password) {
-    const std::optional<std::vector<uint8_t>> cipher = Base64::Decode(text);
+    const std::optional<std::vector<uint8_t>> cipher = Base64::Decode(WithoutFinalLineBreak(text));
     if (!cipher) return Fail(PersistErrorCode::BadBase64, "save text is not valid Base64");
     Outcome<std::vector<uint8_t>> plain = DecryptBytes(*cipher, password);
     if (!plain) return plain.error();

@@ -31,6 +31,9 @@ public:
 
     // Text forms: UTF-8 text in, Base64 out, and back.
     static Outcome<std::string> Encrypt(std::string_view text, std::string_view password);
+    // Decrypt takes the text with one final line break (LF or CRLF) too, as
+    // a file written by a shell redirection carries it.
+    static std::string_view WithoutFinalLineBreak(std::string_view text);
     static Outcome<std::string> Decrypt(std::string_view text, std::string_view password);
 
     // Byte forms: the decoded layout, without the Base64 step.

@@ -2,6 +2,7 @@
 // the hand-over to the online controller, and the dialogs it reports to.
 // Entries are compared as exact texts: case and spaces count.
 #include "Scripts/online/CloudManager.h"
+#include "Scripts/online/OnlineMessages.h"
 #include "Scripts/start_screen/UIManagerScript.h"
 #include "platform/engine/Log.h"
 
@@ -93,6 +94,29 @@ void UIManagerScript::SendEmailYesButton() {
     if (CloudManager* online = Online("SendEmailYesButton")) online->SendEmailStart(email);
 }
 
+// The mail's code may come with the line break of a copied line.
+void UIManagerScript::ResetWithCodeButton() {
+    Click();
+    std::string code = TextOf(resetCodeField);
+    while (!code.empty() && (code.back() == '\n' || code.back() == '\r' || code.back() == ' ')) code.pop_back();
+    while (!code.empty() && code.front() == ' ') code.erase(0, 1);
+    const std::string password = TextOf(resetPasswordField);
+    if (code.empty()) return OpenWarningUI(OnlineMessages::kResetCodeMissing, "");
+    if (password.empty()) return OpenWarningUI("Please enter your new password!", "");
+    if (password != TextOf(resetPasswordVerifyField)) return OpenWarningUI("Entered passwords don't match!", "");
+    if (CloudManager* online = Online("ResetWithCodeButton")) online->ResetPasswordWithCodeStart(code, password);
+}
+
+void UIManagerScript::OpenPasswordChangedUI() {
+    Empty(resetCodeField);
+    Empty(resetPasswordField);
+    Empty(resetPasswordVerifyField);
+    SetShown(ResetCodeUI, false);
+    SetShown(ResetPasswordUI, false);
+    SetShown(LoginDialogUI, true);
+    SetShown(PasswordChangedUI, true);
+}
+
 // "Register" fills the registration text; every other type, the empty one
 // included, fills the sign-in text.
 void UIManagerScript::OpenWarningUI(const std::string& message, const std::string& type) {
@@ -159,4 +183,17 @@ void UIManagerScript::OpenAccSetSuccessUIAfterDeletingAccount() {
     ClearRegisterFields();
     SetShown(SettingstUI, true);
     SetShown(SuccessfullDeleteDialog, true);
+}
+
+void UIManagerScript::OfferSignInAgain(const std::string& message) {
+    DisableScoreboardButton();
+    ShowSignInButtons();
+    for (const engine::ObjectRef* screen : {&AccountSettingsUI, &ChangeEmailDialogUI, &ChangePasswordDialogUI,
+                                            &ChangeUsernameDialogUI, &DeleteAccountDialogUI, &ScoreboardUI})
+        SetShown(*screen, false);
+    SetShown(RegisterDialogUI, false);
+    SetShown(RegisterEmailUI, true);
+    SetShown(LoginDialogUI, true);
+    OpenWarningUI(message, "Login");
+    EndLoading();
 }

@@ -86,6 +86,21 @@ void UIManagerScript::ReturnFromResetPasswordToLogin() {
     Show(LoginDialogUI);
 }
 
+void UIManagerScript::OpenResetCodeUI() {
+    Click();
+    Show(ResetCodeUI);
+}
+
+void UIManagerScript::ReturnFromResetCodeToResetPassword() {
+    Click();
+    Hide(ResetCodeUI);
+}
+
+void UIManagerScript::ClosePasswordChangedUI() {
+    Click();
+    Hide(PasswordChangedUI);
+}
+
 // A social-network account has no e-mail or password of ours to change.
 void UIManagerScript::OpenAccountSettingsUI() {
     Click();

@@ -126,6 +126,8 @@ std::vector<std::pair<std::string_view, const engine::ObjectRef*>> UIManagerScri
         {"AccSetSuccessUI", &AccSetSuccessUI},
         {"ResetPasswordUI", &ResetPasswordUI},
         {"SuccessfulEmailUI", &SuccessfulEmailUI},
+        {"ResetCodeUI", &ResetCodeUI},
+        {"PasswordChangedUI", &PasswordChangedUI},
     };
 }
 

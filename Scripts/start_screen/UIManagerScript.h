@@ -46,6 +46,8 @@ public:
     engine::ObjectRef LoginDialogUI, RegisterDialogUI, WarningUI, SuccessUI, SocialWarningUI, SocialSuccessUI,
         ChangeEmailDialogUI, ChangePasswordDialogUI, ChangeUsernameDialogUI, DeleteAccountDialogUI,
         SuccessfullDeleteDialog, AccSetWarningUI, AccSetSuccessUI, ResetPasswordUI, SuccessfulEmailUI;
+    // The reset mail's code typed into the game, and the dialog that says it worked.
+    engine::ObjectRef ResetCodeUI, PasswordChangedUI;
     // --- profile areas: exactly one of them shows ---
     engine::ObjectRef ButtonsWhenSignedOutUI, UserDataWhenSignedInUI;
     // --- buttons that come and go ---
@@ -71,6 +73,7 @@ public:
     engine::Ref<engine::ui::Text> warningLoginText, warningRegisterText, SocialWarningLoginText, warningAccSetText;
     engine::Ref<engine::ui::InputField> newemailField, confirmemailField, newPasswordField, confirmPasswordField,
         newUserNameField, confirmUsernameField;
+    engine::Ref<engine::ui::InputField> resetCodeField, resetPasswordField, resetPasswordVerifyField;
     engine::Ref<engine::ui::Image> userPhoto;
     engine::Ref<engine::ui::Text> usernameField, highScoreField;
 
@@ -114,6 +117,9 @@ public:
     void ReturnFromRegisterEmailToSettings();
     void OpenResetPasswordUI();
     void ReturnFromResetPasswordToLogin();
+    void OpenResetCodeUI();
+    void ReturnFromResetCodeToResetPassword();
+    void ClosePasswordChangedUI();
     void OpenAccountSettingsUI();
     void ReturnFromAccountToMainSettingsUI();
     void CloseAccountSettingsUI();
@@ -171,6 +177,7 @@ public:
     void ChangeUsernameButton();
     void DeleteAccountYesButton();
     void SendEmailYesButton();
+    void ResetWithCodeButton();
 
     // --- what the online controller calls back ---
     void OpenWarningUI(const std::string& message, const std::string& type);
@@ -181,6 +188,11 @@ public:
     void ClearLoginFields();
     void ClearRegisterFields();
     void OpenAccSetSuccessUIAfterDeletingAccount();
+    // The kept sign-in ended elsewhere: signed out, the sign-in dialog open
+    // with `message` in its warning, the overlay gone.
+    void OfferSignInAgain(const std::string& message);
+    // The new password is set: back to the sign-in dialog, the reset entries emptied.
+    void OpenPasswordChangedUI();
 
     // --- read back by the headless runner and tests ---
     // Every screen and dialog field with its name, in declaration order.

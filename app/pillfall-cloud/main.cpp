@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <unistd.h>
 
 #include "cloud/http/CloudService.h"
 #include "cloud/http/HttpServer.h"
@@ -40,6 +41,18 @@ bool SplitHostPort(const std::string& listen, std::string& host, int& port) {
         return false;
     }
     return port >= 0 && port <= 65535 && !host.empty();
+}
+
+// Without --public-url, mails link to the address the service listens on; a
+// wildcard address names no host, so the machine's own name stands in.
+std::string DefaultPublicUrl(const std::string& host, int port) {
+    std::string name = host;
+    if (host == "0.0.0.0" || host == "::") {
+        char buffer[256] = {};
+        name = ::gethostname(buffer, sizeof buffer - 1) == 0 && buffer[0] ? buffer : "localhost";
+    }
+    if (name.find(':') != std::string::npos) name = "[" + name + "]";
+    return "http://" + name + ":" + std::to_string(port);
 }
 
 int Serve(ServeArgs args, cloud::CloudOptions options) {
@@ -77,7 +90,9 @@ int Serve(ServeArgs args, cloud::CloudOptions options) {
         std::fprintf(stderr, "pillfall-cloud: cannot listen on %s\n", args.listen.c_str());
         return 1;
     }
-    std::printf("pillfall-cloud listening on %s:%d, store %s\n", host.c_str(), bound, described.c_str());
+    if (options.publicUrl.empty()) service.SetPublicUrl(DefaultPublicUrl(host, bound));
+    std::printf("pillfall-cloud listening on %s:%d, store %s, reset page %s/reset\n", host.c_str(), bound,
+                described.c_str(), service.options().publicUrl.c_str());
     std::fflush(stdout);
 
     std::thread stopper([&] {
@@ -112,7 +127,9 @@ int main(int argc, char** argv) {
     serve->add_option("--smtp-url", options.smtp.url, "SMTP relay, e.g. smtp://mail.example:587 (password: PF_SMTP_PASSWORD)");
     serve->add_option("--smtp-from", options.smtp.from, "sender address of mails")->capture_default_str();
     serve->add_option("--smtp-user", options.smtp.user, "SMTP user name");
-    serve->add_option("--public-url", options.publicUrl, "address of this service as users reach it")->capture_default_str();
+    serve->add_option("--public-url", options.publicUrl,
+                      "address of this service as players reach it, for the reset page's links in mails "
+                      "(default: http://the --listen address)");
     serve->add_option("--argon2-ops", args.argon2Ops, "Argon2id passes (default 2)");
     serve->add_option("--argon2-mem-kib", args.argon2MemKib, "Argon2id memory in KiB (default 65536)");
     serve->add_option("--failures-per-account", options.failuresPerAccount, "failed sign-ins per account per window")

@@ -1,5 +1,7 @@
 #include "cloud/auth/AccountService.h"
 
+#include <algorithm>
+
 #include "cloud/auth/AuthErrors.h"
 #include "cloud/auth/Authenticator.h"
 #include "cloud/auth/EmailAddress.h"
@@ -111,10 +113,11 @@ Reply AccountService::SignUp(const ApiRequest& req) {
     }
 }
 
-bool AccountService::SignInBlocked(SqlConnection& conn, const std::string& emailKey, const std::string& address) {
+int64_t AccountService::SignInBlockedForMs(SqlConnection& conn, const std::string& emailKey,
+                                           const std::string& address) {
     const int64_t now = ctx_.clock.NowMs();
-    return ctx_.limiter.Blocked(conn, AccountKey(emailKey), ctx_.options.failuresPerAccount, now) ||
-           ctx_.limiter.Blocked(conn, AddressKey(address), ctx_.options.failuresPerAddress, now);
+    return std::max(ctx_.limiter.BlockedForMs(conn, AccountKey(emailKey), ctx_.options.failuresPerAccount, now),
+                    ctx_.limiter.BlockedForMs(conn, AddressKey(address), ctx_.options.failuresPerAddress, now));
 }
 
 void AccountService::RecordSignInFailure(const std::string& emailKey, const std::string& address) {
@@ -140,8 +143,13 @@ Reply AccountService::SignInWithPassword(const ApiRequest& req) {
     std::optional<Account> account;
     {
         auto conn = ctx_.db.Acquire();
-        if (SignInBlocked(*conn, key, req.remoteAddress))
-            return ErrorReply(429, ae::kTooManyRequests, ae::kTooManyRequestsText);
+        // The text says when to come back; the game shows the minutes.
+        if (const int64_t ms = SignInBlockedForMs(*conn, key, req.remoteAddress); ms > 0) {
+            const int64_t minutes = (ms + 59999) / 60000;
+            return ErrorReply(429, ae::kTooManyRequests,
+                              std::string(ae::kTooManyRequestsText) + " Try again in " + std::to_string(minutes) +
+                                  (minutes == 1 ? " minute." : " minutes."));
+        }
         account = FindByEmail(*conn, *email);
     }
     if (!account) {
@@ -284,6 +292,8 @@ Reply AccountService::Update(const ApiRequest& req) {
         if (hash) conn->Exec("UPDATE accounts SET password_hash = ? WHERE uid = ?", {*hash, account->uid});
         auto body = Profile(*account);
         if (email || password) {
+            // A reset code mailed before the change must not undo it.
+            conn->Exec("DELETE FROM reset_codes WHERE uid = ?", {account->uid});
             // New sign-in data ends every other session; the caller gets fresh tokens.
             ctx_.tokens.RevokeAll(*conn, account->uid);
             auto tokens = ctx_.tokens.IssuePair(*conn, account->uid, owner->authTimeMs, now);
@@ -312,6 +322,23 @@ Reply AccountService::Delete(const ApiRequest& req) {
     return JsonReply(nlohmann::json::object());
 }
 
+// With a public address the mail links to the service's reset page; the
+// embedded service has none, so the player types the code into the game.
+std::string AccountService::ResetMailBody(const std::string& email, const std::string& code) const {
+    std::string body = "Hello,\n\nSomeone asked to reset the password of your Pillfall account " + email + ".\n";
+    if (!ctx_.options.publicUrl.empty()) {
+        body += "To choose a new password, open this page:\n\n    " + ctx_.options.publicUrl + "/reset?code=" + code +
+                "\n\nor enter this code there or in the game (\"Forgot your password?\", then\n\"Enter the code from the "
+                "mail\"):\n\n    " + code + "\n";
+    } else {
+        body += "To choose a new password, open Pillfall, choose \"Forgot your password?\", then\n\"Enter the code "
+                "from the mail\", and enter this code with your new password:\n\n    " + code + "\n";
+    }
+    body += "\nThe code works once, for one hour, and no longer once the password or the e-mail\naddress has changed. "
+            "If you did not ask for this, ignore this message.\n";
+    return body;
+}
+
 Reply AccountService::SendPasswordReset(const ApiRequest& req) {
     bool bad = false;
     auto email = StringField(req.body, "email", bad);
@@ -336,10 +363,7 @@ Reply AccountService::SendPasswordReset(const ApiRequest& req) {
     m.from = ctx_.options.smtp.from;
     m.to = account.email;
     m.subject = "Reset your Pillfall password";
-    m.body = "Hello,\n\nSomeone asked to reset the password of your Pillfall account " + account.email +
-             ".\nTo choose a new password, send this code with your new password to\n" + ctx_.options.publicUrl +
-             "/v1/accounts:resetPassword\n\n    " + code +
-             "\n\nThe code works once, for one hour. If you did not ask for this, ignore this message.\n";
+    m.body = ResetMailBody(account.email, code);
     if (auto err = ctx_.mailer.Send(m)) return ErrorReply(503, ae::kFailure, "Could not send the e-mail: " + *err);
     return JsonReply({{"email", account.email}});
 }
@@ -350,21 +374,36 @@ Reply AccountService::ResetPassword(const ApiRequest& req) {
     if (bad) return BadField("OOB_CODE");
     auto password = StringField(req.body, "newPassword", bad);
     if (bad) return BadField("PASSWORD");
-    if (!code || code->empty() || code->size() > 128)
-        return ErrorReply(400, ae::kInvalidCredential, "The action code is invalid or has expired.");
-    if (auto weak = CheckNewPassword(password.value_or(""))) return *weak;
-    auto hash = ctx_.hasher.Hash(*password);
+    return ResetPasswordWith(code.value_or(""), password.value_or(""));
+}
+
+// The code is looked up before the new password is hashed: a guessed code
+// must cost the service a key lookup, not a memory-hard hash.
+Reply AccountService::ResetPasswordWith(const std::string& code, const std::string& password) {
+    auto invalid = [] { return ErrorReply(400, ae::kInvalidCredential, ae::kInvalidResetCodeText); };
+    if (code.empty() || code.size() > 128) return invalid();
+    const std::string codeHash = HashSecret(code);
+    auto codeIsLive = [&](SqlConnection& conn) -> std::optional<std::string> {
+        auto rows = conn.Query("SELECT uid, expires_at FROM reset_codes WHERE hash = ?", {codeHash});
+        if (rows.empty() || rows[0].Int(1) <= ctx_.clock.NowMs()) return std::nullopt;
+        return rows[0].Text(0);
+    };
+    {
+        auto conn = ctx_.db.Acquire();
+        if (!codeIsLive(*conn)) return invalid();
+    }
+    if (auto weak = CheckNewPassword(password)) return *weak;
+    auto hash = ctx_.hasher.Hash(password);
     if (!hash) return ErrorReply(503, ae::kFailure, "The service is busy. Try again later.");
     auto conn = ctx_.db.Acquire();
     Transaction tx(*conn, TxKind::Write);
-    auto rows = conn->Query("SELECT uid, expires_at FROM reset_codes WHERE hash = ?", {HashSecret(*code)});
-    if (rows.empty() || rows[0].Int(1) <= ctx_.clock.NowMs())
-        return ErrorReply(400, ae::kInvalidCredential, "The action code is invalid or has expired.");
-    const std::string uid = rows[0].Text(0);
-    conn->Exec("DELETE FROM reset_codes WHERE uid = ?", {uid});
-    conn->Exec("UPDATE accounts SET password_hash = ? WHERE uid = ?", {*hash, uid});
-    ctx_.tokens.RevokeAll(*conn, uid);
-    auto account = FindByUid(*conn, uid);
+    // Looked up again under the writer lock: a code used meanwhile is spent.
+    const std::optional<std::string> uid = codeIsLive(*conn);
+    if (!uid) return invalid();
+    conn->Exec("DELETE FROM reset_codes WHERE uid = ?", {*uid});
+    conn->Exec("UPDATE accounts SET password_hash = ? WHERE uid = ?", {*hash, *uid});
+    ctx_.tokens.RevokeAll(*conn, *uid);
+    auto account = FindByUid(*conn, *uid);
     tx.Commit();
     return JsonReply({{"email", account ? account->email : ""}});
 }

@@ -21,6 +21,8 @@ public:
     Reply Delete(const ApiRequest& req);
     Reply SendPasswordReset(const ApiRequest& req);
     Reply ResetPassword(const ApiRequest& req);
+    // The reset itself, for the JSON call and the reset page alike.
+    Reply ResetPasswordWith(const std::string& code, const std::string& password);
 
 private:
     struct Account {
@@ -30,9 +32,10 @@ private:
     std::optional<Account> FindByUid(SqlConnection& conn, const std::string& uid);
     nlohmann::json Profile(const Account& a) const;
     nlohmann::json SignedIn(const Account& a, const TokenPair& tokens) const;
-    bool SignInBlocked(SqlConnection& conn, const std::string& emailKey, const std::string& address);
+    int64_t SignInBlockedForMs(SqlConnection& conn, const std::string& emailKey, const std::string& address);
     void RecordSignInFailure(const std::string& emailKey, const std::string& address);
     std::optional<Reply> CheckNewPassword(const std::string& password) const;
+    std::string ResetMailBody(const std::string& email, const std::string& code) const;
 
     ServiceContext& ctx_;
 };

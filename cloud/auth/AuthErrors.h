@@ -29,10 +29,11 @@ inline constexpr const char* kMissingEmailText = "An email address must be provi
 inline constexpr const char* kMissingPasswordText = "A password must be provided.";
 inline constexpr const char* kWeakPasswordText = "Password should be at least 6 characters";
 inline constexpr const char* kTooManyRequestsText =
-    "We have blocked all requests from this device due to unusual activity. Try again later.";
+    "We have blocked all requests from this device due to unusual activity.";
 inline constexpr const char* kInvalidTokenText =
     "This user's credential isn't valid for this project anymore. Please sign in again.";
 inline constexpr const char* kTokenExpiredText = "The user's credential is no longer valid. The user must sign in again.";
 inline constexpr const char* kInvalidCredentialText = "The supplied auth credential is malformed or has expired.";
+inline constexpr const char* kInvalidResetCodeText = "The action code is invalid or has expired.";
 
 }  // namespace cloud::auth_error

@@ -2,10 +2,11 @@
 
 namespace cloud {
 
-bool RateLimiter::Blocked(SqlConnection& conn, const std::string& key, int limit, int64_t nowMs) const {
+int64_t RateLimiter::BlockedForMs(SqlConnection& conn, const std::string& key, int limit, int64_t nowMs) const {
     auto rows = conn.Query("SELECT window_start, failures FROM rate_limits WHERE key = ?", {key});
-    if (rows.empty()) return false;
-    return rows[0].Int(0) > nowMs - windowMs_ && rows[0].Int(1) >= limit;
+    if (rows.empty()) return 0;
+    const int64_t ends = rows[0].Int(0) + windowMs_;
+    return ends > nowMs && rows[0].Int(1) >= limit ? ends - nowMs : 0;
 }
 
 void RateLimiter::RecordFailure(SqlConnection& conn, const std::string& key, int64_t nowMs) const {

@@ -12,7 +12,11 @@ class RateLimiter {
 public:
     explicit RateLimiter(int64_t windowMs) : windowMs_(windowMs) {}
 
-    bool Blocked(SqlConnection& conn, const std::string& key, int limit, int64_t nowMs) const;
+    bool Blocked(SqlConnection& conn, const std::string& key, int limit, int64_t nowMs) const {
+        return BlockedForMs(conn, key, limit, nowMs) > 0;
+    }
+    // How long the key stays blocked from now (0: it is not).
+    int64_t BlockedForMs(SqlConnection& conn, const std::string& key, int limit, int64_t nowMs) const;
     void RecordFailure(SqlConnection& conn, const std::string& key, int64_t nowMs) const;
     void Reset(SqlConnection& conn, const std::string& key) const;
 

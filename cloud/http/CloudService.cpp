@@ -5,6 +5,7 @@
 
 #include "cloud/auth/AuthErrors.h"
 #include "cloud/http/QueryString.h"
+#include "cloud/http/ResetPage.h"
 #include "cloud/mail/OutboxMailer.h"
 #include "cloud/mail/SmtpMailer.h"
 #include "cloud/social/AvatarImage.h"
@@ -103,6 +104,11 @@ Reply CloudService::Route(const HttpRequest& req) {
     auto path = PercentDecode(rawPath, false);
     if (!path) return ErrorReply(400, 1, "Broken percent-escape in path");
     if (*path == "/v1/health") return req.method == "GET" ? Health() : WrongMethod();
+    if (*path == "/reset") {
+        if (req.method == "GET") return ResetPageForm(query);
+        if (req.method == "POST") return ResetPageSubmit(*accounts_, req.body);
+        return WrongMethod();
+    }
     if (*path == "/v1/scoreboard") return req.method == "GET" ? ScoreboardRoute(query, api) : WrongMethod();
     if (path->rfind("/v1/social", 0) == 0) return Social(path->substr(10), req, query, api);
     const bool isAccount = path->rfind("/v1/accounts:", 0) == 0;

@@ -25,6 +25,9 @@ public:
 
     SqlDatabase& database() { return *db_; }
     const CloudOptions& options() const { return options_; }
+    // Where players reach this service (links in mails); set before serving,
+    // once the listening port is known.
+    void SetPublicUrl(std::string url) { options_.publicUrl = std::move(url); }
 
 private:
     Reply Route(const HttpRequest& req);

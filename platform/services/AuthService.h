@@ -20,6 +20,11 @@ public:
     virtual ~AuthService() = default;
 
     virtual std::optional<AuthUser> CurrentUser() const = 0;
+    // The service refused the stored session (the password or e-mail changed,
+    // or the account went, on another device): the last change of the
+    // current user to none came from the service, not from this device.
+    // False again after the next sign-in.
+    virtual bool SessionRefused() const = 0;
 
     // Called on the main loop after the current user changed (sign-in,
     // sign-out, deletion, a revoked session, a display-name change).
@@ -38,6 +43,8 @@ public:
     virtual engine::Task<engine::Unit> DeleteUser() = 0;
 
     virtual engine::Task<engine::Unit> SendPasswordResetEmail(const std::string& email) = 0;
+    // Sets a new password with the code of a reset mail; no user need be signed in.
+    virtual engine::Task<engine::Unit> ConfirmPasswordReset(const std::string& code, const std::string& newPassword) = 0;
 
     // Ends the session on this device at once (the refresh token is forgotten).
     virtual void SignOut() = 0;

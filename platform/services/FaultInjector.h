@@ -1,8 +1,8 @@
 #pragma once
 // Failures on demand, for tests: the next request of an operation fails with
-// a code and text, is cancelled, or never completes. Operation names:
+// a code and text, is cancelled, never completes, or answers late. Operation names:
 //   auth.signIn auth.signInWithCredential auth.createUser auth.updateDisplayName
-//   auth.updateEmail auth.updatePassword auth.deleteUser auth.sendPasswordReset
+//   auth.updateEmail auth.updatePassword auth.deleteUser auth.sendPasswordReset auth.confirmPasswordReset
 //   db.set db.remove db.get db.getOrdered db.scoreboard
 //   social.init social.login social.graph
 // A rule may name one operation, a family ("db.") or every one ("*").
@@ -15,14 +15,16 @@
 namespace services {
 
 struct Fault {
-    enum class Kind { Fail, Cancel, Hang };
+    enum class Kind { Fail, Cancel, Hang, Delay };
     Kind kind = Kind::Fail;
     int code = 1;
     std::string message = "Injected failure";
+    int delayMs = 0;  // Delay: the request runs at once, its answer is held back this long
 
     static Fault Fail(int code, std::string message) { return {Kind::Fail, code, std::move(message)}; }
     static Fault Cancel() { return {Kind::Cancel, 0, ""}; }
     static Fault Hang() { return {Kind::Hang, 0, ""}; }
+    static Fault Delay(int ms) { return {Kind::Delay, 0, "", ms}; }
 };
 
 class FaultInjector {

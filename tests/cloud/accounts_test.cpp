@@ -1,6 +1,9 @@
 // The account API from outside, over loopback, on both stores.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
 #include "cloud/auth/AuthErrors.h"
 #include "support/StoreParam.h"
 
@@ -27,6 +30,31 @@ void ExpectAnswer(const Case& c, const Answer& a) {
 }
 
 class AccountsTest : public StoreTest {};
+
+// The mail in the outbox (the last by name), whole, and the code it carries (the text
+// after "code=" in its link, else its indented line).
+struct Mail {
+    std::string text, code, link;
+};
+Mail LastMail(const std::filesystem::path& outbox) {
+    std::vector<std::filesystem::path> mails;
+    for (const auto& e : std::filesystem::directory_iterator(outbox))
+        if (e.path().extension() == ".eml") mails.push_back(e.path());
+    std::sort(mails.begin(), mails.end());
+    if (mails.empty()) return {};
+    std::ifstream in(mails.back());
+    Mail m;
+    m.text.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto link = m.text.find("http://");
+    if (link != std::string::npos) m.link = m.text.substr(link, m.text.find("\r\n", link) - link);
+    const auto at = m.link.find("code=");
+    if (at != std::string::npos) {
+        m.code = m.link.substr(at + 5);
+    } else if (auto line = m.text.find("\r\n    "); line != std::string::npos) {
+        m.code = m.text.substr(line + 6, 43);
+    }
+    return m;
+}
 
 TEST_P(AccountsTest, SignUpChecksInOrder) {
     PF_SKIP_WITHOUT_STORE();
@@ -216,14 +244,11 @@ TEST_P(AccountsTest, PasswordResetMailsACodeThatWorksOnce) {
     for (const auto& e : std::filesystem::directory_iterator(s.outbox())) mails.push_back(e.path());
     ASSERT_EQ(mails.size(), 1u);
     EXPECT_EQ(mails[0].extension(), ".eml");
-    std::ifstream in(mails[0]);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("To: ann@example.com\r\n"), std::string::npos);
-    EXPECT_NE(text.find("\r\n\r\n"), std::string::npos);
-    // The code is the indented line of the body.
-    auto at = text.find("\r\n    ");
-    ASSERT_NE(at, std::string::npos);
-    std::string code = text.substr(at + 6, 43);
+    const Mail mail = LastMail(s.outbox());
+    EXPECT_NE(mail.text.find("To: ann@example.com\r\n"), std::string::npos);
+    EXPECT_NE(mail.text.find("\r\n\r\n"), std::string::npos);
+    const std::string code = mail.code;
+    ASSERT_EQ(code.size(), 43u) << mail.text;
 
     EXPECT_EQ(s.Post("/v1/accounts:resetPassword", {{"oobCode", code}, {"newPassword", "123"}}).code(), ae::kWeakPassword);
     EXPECT_EQ(s.Post("/v1/accounts:resetPassword", {{"oobCode", code}, {"newPassword", "brand-new"}}).status, 200);
@@ -232,6 +257,100 @@ TEST_P(AccountsTest, PasswordResetMailsACodeThatWorksOnce) {
     EXPECT_EQ(s.Post("/v1/token", {{"refreshToken", u.refreshToken}}).code(), ae::kInvalidUserToken);
     EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", {{"email", "ann@example.com"}, {"password", "brand-new"}}).status,
               200);
+}
+
+// The mail links to the service's own page at the address it listens on;
+// the page is a plain form that sets the password once.
+TEST_P(AccountsTest, TheResetPageSetsTheNewPasswordFromTheMailedLink) {
+    PF_SKIP_WITHOUT_STORE();
+    auto& s = Server();
+    SignUp(s, "ann@example.com");
+    ASSERT_EQ(s.Post("/v1/accounts:sendPasswordReset", {{"email", "ann@example.com"}}).status, 200);
+    const Mail mail = LastMail(s.outbox());
+    const std::string base = "http://127.0.0.1:" + std::to_string(s.port());
+    ASSERT_EQ(mail.link.rfind(base + "/reset?code=", 0), 0u) << mail.text;
+
+    httplib::Client browser("127.0.0.1", s.port());
+    auto page = browser.Get(mail.link.substr(base.size()));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_EQ(page->get_header_value("Content-Type").rfind("text/html", 0), 0u);
+    EXPECT_NE(page->body.find("<form method=\"post\" action=\"/reset\">"), std::string::npos);
+    EXPECT_NE(page->body.find("value=\"" + mail.code + "\""), std::string::npos);
+    EXPECT_EQ(page->body.find("<script"), std::string::npos);
+
+    auto submit = [&](const std::string& code, const std::string& password, const std::string& confirm) {
+        httplib::Params form{{"code", code}, {"password", password}, {"confirm", confirm}};
+        auto res = browser.Post("/reset", form);
+        return res ? std::make_pair(res->status, res->body) : std::make_pair(0, std::string());
+    };
+    const struct {
+        const char* what;
+        std::string code, password, confirm;
+        int status;
+        const char* says;
+    } steps[] = {
+        {"passwords differ", mail.code, "brand-new", "brand-old", 400, "do not match"},
+        {"weak password", mail.code, "123", "123", 400, "at least 6 characters"},
+        {"wrong code", "not-the-code", "brand-new", "brand-new", 400, "invalid or has expired"},
+        {"the code works", mail.code, "brand-new <&>", "brand-new <&>", 200, "Password changed"},
+        {"but only once", mail.code, "again-new", "again-new", 400, "invalid or has expired"},
+    };
+    for (const auto& step : steps) {
+        auto [status, body] = submit(step.code, step.password, step.confirm);
+        EXPECT_EQ(status, step.status) << step.what << ": " << body;
+        EXPECT_NE(body.find(step.says), std::string::npos) << step.what << ": " << body;
+        EXPECT_EQ(body.find("brand-new"), std::string::npos) << step.what << ": the password is never echoed";
+    }
+    EXPECT_EQ(
+        s.Post("/v1/accounts:signInWithPassword", {{"email", "ann@example.com"}, {"password", "brand-new <&>"}}).status,
+        200);
+    // Text from the link lands in the page escaped.
+    auto hostile = browser.Get("/reset?code=%22%3E%3Cscript%3E");
+    ASSERT_TRUE(hostile);
+    EXPECT_EQ(hostile->body.find("<script"), std::string::npos);
+}
+
+// A code dies after an hour, after use, and when the password or the e-mail
+// changes; a bad code is refused before any weak-password check (no hashing
+// is spent on a guess).
+TEST_P(AccountsTest, ResetCodesDieWithTimeAndWithNewSignInData) {
+    PF_SKIP_WITHOUT_STORE();
+    auto& s = Server();
+    auto u = SignUp(s, "ann@example.com");
+    auto mailCode = [&] {
+        std::filesystem::remove_all(s.outbox());  // mails sent in one clock tick do not sort by age
+        EXPECT_EQ(s.Post("/v1/accounts:sendPasswordReset", {{"email", u.email}}).status, 200);
+        return LastMail(s.outbox()).code;
+    };
+    auto reset = [&](const std::string& code) {
+        return s.Post("/v1/accounts:resetPassword", {{"oobCode", code}, {"newPassword", "brand-new"}});
+    };
+    EXPECT_EQ(s.Post("/v1/accounts:resetPassword", {{"oobCode", "guess"}, {"newPassword", "1"}}).code(),
+              ae::kInvalidCredential);
+
+    std::string code = mailCode();
+    s.clock().Advance(60 * 60 * 1000);
+    EXPECT_EQ(reset(code).code(), ae::kInvalidCredential) << "an hour old";
+
+    const struct {
+        const char* what;
+        json change;
+    } changes[] = {
+        {"password changed", {{"password", "changed-1"}}},
+        {"e-mail changed", {{"email", "ann2@example.com"}}},
+    };
+    for (const auto& c : changes) {
+        auto fresh = s.Post("/v1/accounts:signInWithPassword", {{"email", u.email}, {"password", c.what[0] == 'p' ? "secret1" : "changed-1"}});
+        ASSERT_EQ(fresh.status, 200) << c.what << fresh.raw;
+        code = mailCode();
+        auto changed = s.Post("/v1/accounts:update", c.change, fresh.body["idToken"]);
+        ASSERT_EQ(changed.status, 200) << c.what << changed.raw;
+        if (c.change.contains("email")) u.email = c.change["email"];
+        EXPECT_EQ(reset(code).code(), ae::kInvalidCredential) << c.what;
+    }
+    code = mailCode();
+    EXPECT_EQ(reset(code).status, 200);
 }
 
 TEST_P(AccountsTest, SocialSignInCreatesOneAccountPerSocialAccount) {

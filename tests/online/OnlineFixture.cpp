@@ -40,6 +40,12 @@ void OnlineFixture::BuildStartScreen(engine::Engine& e) {
     ui.AccountSettingsUI = Screen(e, root, "AccountSettingsUI");
     ui.DeleteAccountDialogUI = Screen(e, root, "DeleteAccountDialogUI");
     ui.SettingstUI = Screen(e, root, "SettingstUI");
+    ui.RegisterEmailUI = Screen(e, root, "RegisterEmailUI");
+    ui.LoginDialogUI = Screen(e, root, "LoginDialogUI");
+    ui.RegisterDialogUI = Screen(e, root, "RegisterDialogUI");
+    ui.ResetPasswordUI = Screen(e, root, "ResetPasswordUI");
+    ui.ResetCodeUI = Screen(e, root, "ResetCodeUI");
+    ui.PasswordChangedUI = Screen(e, root, "PasswordChangedUI");
     ui.ButtonsWhenSignedOutUI = Screen(e, root, "ButtonsWhenSignedOutUI", true);
     ui.UserDataWhenSignedInUI = Screen(e, root, "UserDataWhenSignedInUI");
     ui.ResumeButton = Screen(e, root, "ResumeButton");
@@ -58,6 +64,9 @@ void OnlineFixture::BuildStartScreen(engine::Engine& e) {
     ui.emailRegisterField = Field(e, root, "emailRegisterField");
     ui.passwordRegisterField = Field(e, root, "passwordRegisterField");
     ui.passwordRegisterVerifyField = Field(e, root, "passwordRegisterVerifyField");
+    ui.resetCodeField = Field(e, root, "resetCodeField");
+    ui.resetPasswordField = Field(e, root, "resetPasswordField");
+    ui.resetPasswordVerifyField = Field(e, root, "resetPasswordVerifyField");
     ui.scoreboardContent = e.CreateObject("scoreboardContent", &root).ref();
     ui.scoreElement = engine::MakeTemplate("ScoreElement", [](engine::GameObject& row) {
         engine::Engine& en = row.engine();

@@ -40,6 +40,9 @@ TEST_F(Account, ChangesShowOneMessagePerOutcome) {
         {"auth.updateEmail", [&] { online().ChangeEmailStart("x@example.com"); },
          Fault::Fail(ae::kEmailAlreadyInUse, "The email address is already in use."),
          "E-mail update encountered an error: The email address is already in use."},
+        {"auth.updateEmail", [&] { online().ChangeEmailStart("x@example.com"); },
+         Fault::Fail(ae::kRequiresRecentLogin, "This operation is sensitive and requires recent authentication."),
+         "Please sign in again to change your e-mail."},
         {"auth.updateEmail", [&] { online().ChangeEmailStart("newt3@example.com"); }, std::nullopt, ""},
         {"auth.updatePassword", [&] { online().ChangePasswordStart("secret2"); }, Fault::Cancel(),
          "Password update was canceled."},
@@ -47,6 +50,9 @@ TEST_F(Account, ChangesShowOneMessagePerOutcome) {
          "Password update failed! Please check your connection and try again."},
         {"auth.updatePassword", [&] { online().ChangePasswordStart("1"); }, std::nullopt,
          "Password update encountered an error: "},  // the service's weak-password text follows
+        {"auth.updatePassword", [&] { online().ChangePasswordStart("secret2"); },
+         Fault::Fail(ae::kRequiresRecentLogin, "This operation is sensitive and requires recent authentication."),
+         "Please sign in again to change your password."},
         {"auth.updatePassword", [&] { online().ChangePasswordStart("secret2"); }, std::nullopt, ""},
         {"db.set", [&] { online().ChangeUsernameStart("Neu"); }, Fault::Fail(1, "net"),
          "User name updating failed! Please check your connection and try again."},
@@ -108,6 +114,55 @@ TEST_F(Account, PasswordResetMessages) {
         EXPECT_EQ(LoginWarning(), c.message);
         EXPECT_EQ(RegisterWarning(), "");
     }
+}
+
+// The embedded service has no page to link to: its mail carries the code,
+// and the game's reset dialog takes it with the new password.
+TEST_F(Account, TheResetCodeFromTheMailIsEnteredInTheGame) {
+    online().SignOut();
+    online().SendEmailStart("newt@example.com");
+    ASSERT_TRUE(RunUntil([&] { return Shown(ui_->SuccessfulEmailUI); }));
+    std::string mail;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(folder_) / "cloud" / "outbox"))
+        mail = files_.ReadAllText(e.path().string()).value_or("");
+    EXPECT_EQ(mail.find("http"), std::string::npos) << mail;
+    EXPECT_NE(mail.find("Enter the code from the mail"), std::string::npos) << mail;
+    const auto line = mail.find("\r\n    ");
+    ASSERT_NE(line, std::string::npos) << mail;
+    const std::string code = mail.substr(line + 6, 43);
+
+    struct Case {
+        const char* what;
+        std::string code, password, verify;
+        std::string message;  // empty: the password is changed
+    } cases[] = {
+        {"no code", "", "brand-new", "brand-new", "Please enter the code from the mail."},
+        {"no password", code, "", "", "Please enter your new password!"},
+        {"passwords differ", code, "brand-new", "brand-nwe", "Entered passwords don't match!"},
+        {"wrong code", "x" + code.substr(1), "brand-new", "brand-new",
+         "This code is wrong, used or expired. Please ask for a new e-mail."},
+        {"weak password", code, "123", "123", "Weak password!"},
+        {"pasted with its line break", code + "\r\n", "brand-new", "brand-new", ""},
+        {"used twice", code, "again-new", "again-new", "This code is wrong, used or expired. Please ask for a new e-mail."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CloseDialogs();
+        Hide(ui_->PasswordChangedUI);
+        ui_->ResetCodeUI->SetActive(true);
+        ui_->resetCodeField->SetText(c.code);
+        ui_->resetPasswordField->SetText(c.password);
+        ui_->resetPasswordVerifyField->SetText(c.verify);
+        ui_->ResetWithCodeButton();
+        ASSERT_TRUE(RunUntil([&] { return Shown(ui_->WarningUI) || Shown(ui_->PasswordChangedUI); }));
+        EXPECT_EQ(LoginWarning(), c.message);
+        EXPECT_EQ(Shown(ui_->PasswordChangedUI), c.message.empty());
+        EXPECT_EQ(Shown(ui_->ResetCodeUI), !c.message.empty());
+    }
+    CloseDialogs();
+    online().LoginStart("newt@example.com", "brand-new");
+    ASSERT_TRUE(RunUntil([&] { return Shown(ui_->SuccessUI) || Shown(ui_->WarningUI); }));
+    EXPECT_TRUE(Shown(ui_->SuccessUI)) << LoginWarning();
 }
 
 // The record and the files go first; the account follows.

@@ -61,5 +61,74 @@ TEST_F(Server, AnOldSignInCannotDeleteTheAccount) {
     EXPECT_TRUE(online().user);
 }
 
+// A level lost while the server was away: its deletion waits on the device
+// and, once the server is back, beats the older cloud save at every launch.
+TEST_F(Server, AGameLostOfflineDoesNotComeBackFromTheCloud) {
+    OnDevice("first");
+    RegisterAndPlay("ann@example.com", "Ann", 100);  // the cloud holds the level-1 save
+    const std::string uid = online().user->UserId;
+    ASSERT_TRUE(files_.WriteAllText(UserSavePath(uid), "SAVE-OF-Ann"));
+
+    Launch({true, FakeProbe::Answer::Fail}, Url());  // the server is gone
+    faults().SetOffline(true);
+    Boot();
+    Settle();
+    ASSERT_TRUE(online().user);
+    saves_->currentHighScore = 0;
+    online().UpdateHighScore(150);  // the lost level's score moves the file's date on
+    online().DeleteSaveData();
+    Settle();
+    EXPECT_FALSE(files_.Exists(UserSavePath(uid)));
+    faults().SetOffline(false);
+    ASSERT_EQ(Record(uid).Child("save").ValueText(), "SAVE-OF-Ann") << "the deletion must not have reached the server";
+
+    for (int launch = 1; launch <= 2; ++launch) {  // the server is back
+        SCOPED_TRACE(launch);
+        Launch({}, Url());
+        Boot();
+        Settle();
+        EXPECT_EQ(saves_->_saveDataFromDB.value_or(""), "NoData");
+        EXPECT_FALSE(ui_->resumeShown());
+        EXPECT_EQ(files_.ReadAllText(UserSavePath(uid)).value_or("NoData"), "NoData");
+        EXPECT_EQ(Record(uid).Child("save").ValueText(), "NoData");
+    }
+}
+
+// The password changed on another device: the sign-in kept here is refused
+// at the next launch. The player is shown signed out with one message and
+// the sign-in dialog; the files stay for the next sign-in.
+TEST_F(Server, ASignInEndedElsewhereShowsThePlayerSignedOut) {
+    OnDevice("first");
+    RegisterAndPlay("ann@example.com", "Ann", 300);
+    const std::string uid = online().user->UserId;
+    OnDevice("second");
+    online().LoginStart("ann@example.com", "secret1");
+    ASSERT_TRUE(RunUntil([&] { return Shown(ui_->SuccessUI); }));
+    Settle();
+    online().ChangePasswordStart("another-secret");
+    ASSERT_TRUE(RunUntil([&] { return Shown(ui_->AccSetSuccessUI); }));
+
+    OnDevice("first");
+    Settle();
+    EXPECT_FALSE(online().user);
+    EXPECT_EQ(LoginWarning(), "Please sign in again.");
+    EXPECT_TRUE(Shown(ui_->WarningUI));
+    EXPECT_TRUE(Shown(ui_->LoginDialogUI));
+    EXPECT_TRUE(Shown(ui_->ButtonsWhenSignedOutUI));
+    EXPECT_FALSE(Shown(ui_->UserDataWhenSignedInUI));
+    EXPECT_FALSE(Shown(ui_->ScoreboardButton));
+    EXPECT_FALSE(Shown(ui_->LoadingUI));
+    EXPECT_TRUE(files_.Exists(UserDataPath(uid)));
+
+    // Signing in again brings the profile and the saved game back.
+    CloseDialogs();
+    online().LoginStart("ann@example.com", "another-secret");
+    ASSERT_TRUE(RunUntil([&] { return Shown(ui_->SuccessUI); }));
+    Settle();
+    EXPECT_EQ(Text(ui_->highScoreField), "300");
+    EXPECT_EQ(saves_->_saveDataFromDB.value_or(""), "SAVE-OF-Ann");
+    EXPECT_TRUE(ui_->resumeShown());
+}
+
 }  // namespace
 }  // namespace onlinetest

@@ -53,7 +53,9 @@ TEST_F(SignIn, EmailSignInFailuresPickTheirMessageByCode) {
         {"ann@example.com", "secret1", Fault::Fail(ae::kFailure, "network down"),
          "Login Failed! Please check your connection and try again."},
         {"ann@example.com", "secret1", Fault::Fail(ae::kTooManyRequests, "slow down"),
-         "Login Failed! Please check your connection and try again."},
+         "Too many attempts! Please try again later."},
+        {"ann@example.com", "secret1", Fault::Fail(ae::kTooManyRequests, "Blocked. Try again in 1 minute."),
+         "Too many attempts! Please try again in 1 minute."},
         {"ann@example.com", "secret1", Fault::Cancel(), "Login Failed! Please check your connection and try again."},
     };
     for (const Case& c : cases) {
@@ -69,6 +71,23 @@ TEST_F(SignIn, EmailSignInFailuresPickTheirMessageByCode) {
         EXPECT_FALSE(Shown(ui_->SuccessUI));
         EXPECT_EQ(ui_->emailLoginField->text(), c.email);
     }
+}
+
+// Ten wrong passwords block the account for the service's window: the right
+// one then says how long to wait, not that the connection failed.
+TEST_F(SignIn, TooManyWrongPasswordsSayHowLongToWait) {
+    MakeAccount("ann@example.com");
+    for (int i = 0; i < 10; ++i) {
+        CloseDialogs();
+        online().LoginStart("ann@example.com", "wrong!");
+        ASSERT_TRUE(RunUntil([&] { return Shown(ui_->WarningUI); }));
+        ASSERT_EQ(LoginWarning(), "Wrong password!");
+    }
+    CloseDialogs();
+    online().LoginStart("ann@example.com", "secret1");
+    ASSERT_TRUE(RunUntil([&] { return Shown(ui_->WarningUI); }));
+    EXPECT_EQ(LoginWarning(), "Too many attempts! Please try again in 15 minutes.");
+    EXPECT_FALSE(online().user);
 }
 
 // The two checks before any request: a hanging service would otherwise keep
@@ -99,6 +118,7 @@ TEST_F(SignIn, RegistrationFailuresPickTheirMessageByCode) {
         {"new@example.com", "123", std::nullopt, "Weak password!"},
         {"", "secret1", std::nullopt, "Missing email!"},
         {"new@example.com", "", std::nullopt, "Missing password!"},
+        {"new-at-example.com", "secret1", std::nullopt, "Invalid email!"},
         {"new@example.com", "secret1", Fault::Fail(ae::kFailure, "down"),
          "Register failed! Please check your connection and try again."},
         {"new@example.com", "secret1", Fault::Cancel(), "Register failed! Please check your connection and try again."},
@@ -129,6 +149,38 @@ TEST_F(SignIn, RegistrationWritesTheNewRecordAndSignsIn) {
     EXPECT_EQ(Text(ui_->usernameField), "Newt");
     EXPECT_FALSE(Shown(ui_->ResumeButton));
     EXPECT_EQ(ui_->usernameRegisterField->text(), "");
+}
+
+// A guest who makes an account keeps the saved game and the best score; a
+// sign-in to an account that has its own leaves both where they were.
+TEST_F(SignIn, AGuestsGameAndBestScoreMoveIntoTheNewAccount) {
+    const std::string signedOut = Path(std::string(SaveFileNames::kSignedOutSave));
+    MakeAccount("old@example.com", {{"username", "Old"}, {"HighScore", 50}, {"save", "OLD-SAVE"}});
+    ASSERT_TRUE(files_.WriteAllText(signedOut, "GUEST-SAVE"));
+    saves_->guestHighScore = 420;
+
+    online().LoginStart("old@example.com", "secret1");
+    ASSERT_TRUE(RunUntil([&] { return Shown(ui_->SuccessUI); }));
+    Settle();
+    EXPECT_EQ(Text(ui_->highScoreField), "50");
+    EXPECT_EQ(saves_->_saveDataFromDB.value_or(""), "OLD-SAVE");
+    EXPECT_EQ(files_.ReadAllText(signedOut).value_or(""), "GUEST-SAVE");
+    online().SignOut();
+    CloseDialogs();
+
+    Register("new@example.com", "secret1", "Newt");
+    ASSERT_TRUE(RunUntil([&] { return Shown(ui_->SuccessUI); }));
+    Settle();
+    const std::string uid = online().user->UserId;
+    EXPECT_EQ(Text(ui_->highScoreField), "420");
+    EXPECT_EQ(saves_->currentHighScore, 420);
+    EXPECT_TRUE(ui_->resumeShown());
+    EXPECT_EQ(saves_->_saveDataFromDB.value_or(""), "GUEST-SAVE");
+    EXPECT_EQ(files_.ReadAllText(UserSavePath(uid)).value_or(""), "GUEST-SAVE");
+    EXPECT_FALSE(files_.Exists(signedOut)) << "the game moved; it is not there twice";
+    const auto record = Record(uid);
+    EXPECT_EQ(record.Child("HighScore").ValueText(), "420");
+    EXPECT_EQ(record.Child("save").ValueText(), "GUEST-SAVE");
 }
 
 // The account exists and stays signed in, without a record.

@@ -71,6 +71,31 @@ TEST_F(StartUp, OfflineStartShowsTheProfileFromTheFile) {
     }
 }
 
+// With the cloud switched off, the user kept from the last run plays
+// offline as at any offline start: the profile from the device, the saves
+// in the user's files, and the kept sign-in left for the next online run.
+TEST_F(StartUp, CloudOffPlaysOfflineAsTheKeptUser) {
+    const std::string uid = RegisterInEarlierRun();
+    PutUserData(uid, {"700", "Newt", "", RecordDate::Now().Format()});
+    ASSERT_TRUE(files_.WriteAllText(UserSavePath(uid), "USER-SAVE"));
+    Launch({false, Answer::Ok}, "off");
+    Boot();
+    Settle();
+    ASSERT_TRUE(online().user);
+    EXPECT_EQ(online().user->UserId, uid);
+    EXPECT_FALSE(online().isConnected);
+    EXPECT_EQ(Text(ui_->highScoreField), "700");
+    EXPECT_TRUE(Shown(ui_->UserDataWhenSignedInUI));
+    EXPECT_TRUE(ui_->resumeShown());
+    EXPECT_TRUE(saves_->_saveFromDB);
+    EXPECT_EQ(saves_->_saveDataFromDB.value_or(""), "USER-SAVE");
+
+    Launch();  // back online: still signed in
+    Boot();
+    ASSERT_TRUE(online().user);
+    EXPECT_EQ(online().user->UserId, uid);
+}
+
 TEST_F(StartUp, OfflineWithoutAUserDataFileShowsZero) {
     const std::string uid = RegisterInEarlierRun();
     files_.Delete(UserDataPath(uid));

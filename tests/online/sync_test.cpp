@@ -99,15 +99,84 @@ TEST_F(Sync, TheWinningSaveTextGoesToTheLoser) {
     EXPECT_EQ(saves_->_saveDataFromDB.value_or(""), "LOCAL-SAVE");
 }
 
-TEST_F(Sync, AFailedRecordReadOrAnUnreadableFileStopsTheLoad) {
+// Two profile loads, the first answered last: its older name must not
+// replace the newer one on the screen. The same for two scoreboard loads.
+TEST_F(Sync, AReplyOvertakenByALaterOneIsDropped) {
+    auto realMs = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    const char* future = "01/01/2099 00:00:00";  // the cloud's copy wins both loads
+    SetRecord(uid_, {{"username", "Older"}, {"HighScore", 1}, {"LastUpdateDate", future}});
+    faults().Inject("db.get", Fault::Delay(800));
+    online().ReloadData();  // reads "Older" now, answers in 0.8 s
+    realMs(150);
+    SetRecord(uid_, {{"username", "Newer"}, {"HighScore", 2}, {"LastUpdateDate", future}});
+    online().ReloadData();
+    ASSERT_TRUE(RunUntil([&] { return Text(ui_->usernameField) == "Newer"; }));
+    realMs(900);
+    Settle(0.2f);
+    EXPECT_EQ(Text(ui_->usernameField), "Newer");
+    EXPECT_EQ(Text(ui_->highScoreField), "2");
+    EXPECT_EQ(saves_->currentHighScore, 2);
+
+    online().ScoreboardButton();  // the board as it was: "Newer 2"
+    Settle(0.1f);
+    ASSERT_EQ(Rows(), (std::vector<std::string>{"1. Newer 2", "... ... 0"}));
+    faults().Inject("db.scoreboard", Fault::Delay(800));
+    SetRecord(uid_, {{"username", "Newer"}, {"HighScore", 3}});
+    online().ScoreboardButton();  // answers "3" late
+    realMs(150);
+    SetRecord(uid_, {{"username", "Newer"}, {"HighScore", 4}});
+    online().ScoreboardButton();
+    ASSERT_TRUE(RunUntil([&] { return Rows() == std::vector<std::string>{"1. Newer 4", "... ... 0"}; }));
+    realMs(900);
+    Settle(0.2f);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1. Newer 4", "... ... 0"}));
+}
+
+TEST_F(Sync, AFailedRecordReadStopsTheLoad) {
     ui_->highScoreField->text = "before";
     faults().Inject("db.get", Fault::Fail(1, "down"));
     Reload();
     EXPECT_EQ(Text(ui_->highScoreField), "before");
-    ASSERT_TRUE(files_.WriteAllText(UserDataPath(uid_), "not a save text"));
+}
+
+// A damaged user data file is kept aside for support and rebuilt from the
+// cloud; offline the profile still ends its loading and offers the save.
+TEST_F(Sync, ADamagedUserDataFileIsMovedAsideAndRebuilt) {
+    // The cloud's copy is the newer one throughout.
+    SetRecord(uid_,
+              {{"username", "Newt"}, {"HighScore", 640}, {"save", "CLOUD-SAVE"}, {"LastUpdateDate", "01/01/2099 00:00:00"}});
     Reload();
-    EXPECT_EQ(Text(ui_->highScoreField), "before");
-    EXPECT_EQ(files_.ReadAllText(UserDataPath(uid_)).value_or(""), "not a save text");
+    const std::string good = files_.ReadAllText(UserDataPath(uid_)).value();
+    const std::string damaged[] = {good.substr(0, good.size() / 2), "", "not a save text"};
+    for (const std::string& text : damaged) {
+        SCOPED_TRACE(text);
+        files_.Delete(UserDataPath(uid_) + ".damaged");
+        ASSERT_TRUE(files_.WriteAllText(UserDataPath(uid_), text));
+        ui_->highScoreField->text = "before";
+        Reload();
+        EXPECT_EQ(Text(ui_->highScoreField), "640");
+        EXPECT_EQ(saves_->currentHighScore, 640);
+        EXPECT_EQ(files_.ReadAllText(UserDataPath(uid_) + ".damaged").value_or("<none>"), text);
+        auto rebuilt = ReadUserData(uid_);
+        ASSERT_TRUE(rebuilt);
+        EXPECT_EQ(rebuilt->HighScore, "640");
+        EXPECT_TRUE(ui_->resumeShown());
+    }
+
+    // Offline: nothing to rebuild from, but the overlay ends and Resume shows.
+    ASSERT_TRUE(files_.WriteAllText(UserDataPath(uid_), good.substr(0, 40)));
+    ASSERT_TRUE(files_.WriteAllText(UserSavePath(uid_), "LOCAL-SAVE"));
+    saves_->_saveDataFromDB.reset();
+    ui_->LoadingUI->SetActive(true);
+    online().isConnected = false;
+    online().ReloadDataFromFile();
+    Settle(0.1f);
+    EXPECT_FALSE(Shown(ui_->LoadingUI));
+    EXPECT_EQ(Text(ui_->highScoreField), "0");
+    EXPECT_EQ(saves_->_saveDataFromDB.value_or(""), "LOCAL-SAVE");
+    EXPECT_TRUE(ui_->resumeShown());
+    EXPECT_FALSE(files_.Exists(UserDataPath(uid_)));
+    EXPECT_TRUE(files_.Exists(UserDataPath(uid_) + ".damaged"));
 }
 
 // Online, the cloud's stamp follows the file's date; offline or after a

@@ -98,7 +98,14 @@ TEST(SaveTextCipher, EveryMalformedTextIsRefused) {
     const auto encode = [](std::vector<uint8_t> b) { return Base64::Encode(b); };
 
     EXPECT_EQ(DecryptError("NoData"), PersistErrorCode::BadBase64);
-    EXPECT_EQ(DecryptError(good + "\n"), PersistErrorCode::BadBase64);
+    // One final line break (a file written by a shell) is taken; more is not.
+    EXPECT_EQ(DecryptError(good + "\n\n"), PersistErrorCode::BadBase64);
+    EXPECT_EQ(DecryptError(good + "\r\n\n"), PersistErrorCode::BadBase64);
+    EXPECT_EQ(DecryptError(good + "\r"), PersistErrorCode::BadBase64);
+    EXPECT_EQ(DecryptError(good + " "), PersistErrorCode::BadBase64);
+    EXPECT_EQ(DecryptError("\n" + good), PersistErrorCode::BadBase64);
+    EXPECT_EQ(SaveTextCipher::Decrypt(good + "\n", kPassword).value(), "hello");
+    EXPECT_EQ(SaveTextCipher::Decrypt(good + "\r\n", kPassword).value(), "hello");
     EXPECT_EQ(DecryptError(good.substr(0, good.size() - 1)), PersistErrorCode::BadBase64);
     EXPECT_EQ(DecryptError("*" + good.substr(1)), PersistErrorCode::BadBase64);
     EXPECT_EQ(DecryptError(""), PersistErrorCode::TooShort);

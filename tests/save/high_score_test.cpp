@@ -21,6 +21,24 @@ TEST_F(HighScore, OnlyARunningScoreAboveTheBestRaisesIt) {
     }
 }
 
+// What a guest reaches counts for the account the guest may make; a signed-in
+// player's scores do not.
+TEST_F(HighScore, AGuestsBestIsKeptApartForANewAccount) {
+    save->currentHighScore = 500;  // still the last signed-in player's
+    score->TotalScore = 300;
+    save->UpdateHighScore();
+    EXPECT_EQ(save->guestHighScore, 300);
+    EXPECT_EQ(save->currentHighScore, 500);
+    score->TotalScore = 200;
+    save->UpdateHighScore();
+    EXPECT_EQ(save->guestHighScore, 300);
+    SignIn();
+    score->TotalScore = 900;
+    save->UpdateHighScore();
+    EXPECT_EQ(save->guestHighScore, 300);
+    EXPECT_EQ(save->currentHighScore, 900);
+}
+
 TEST_F(HighScore, WithoutAScoreKeeperNothingChanges) {
     save->currentHighScore = 10;
     e.Destroy(&score->gameObject());

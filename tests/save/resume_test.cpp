@@ -113,6 +113,52 @@ TEST_F(Resume, AnUnreadableSaveDoesNothingAndTheCurtainStaysStill) {
     for (const std::string& line : gameWarnings) EXPECT_EQ(line.find(kPassword), std::string::npos);
 }
 
+// A save text written into a file by a tool ends with a line break; the
+// game takes one (LF or CRLF). A save Resume cannot continue says so.
+TEST_F(Resume, ASaveEndingInALineBreakResumesAndOneThatCannotBeReadSaysSo) {
+    engine::GameObject& dialog = e.CreateObject("WarningUI");
+    dialog.SetActive(false);
+    startScreen->WarningUI = dialog.ref();
+    startScreen->warningLoginText = &e.CreateObject("warningLoginText").AddComponent<engine::ui::Text>();
+    const std::string text = SaveText(4, 2, false, 70);
+    const struct {
+        const char* what;
+        std::optional<std::string> file;
+        bool resumes;
+        const char* message;
+    } cases[] = {
+        {"as the game writes it", text, true, ""},
+        {"with a line feed", text + "\n", true, ""},
+        {"with CR LF", text + "\r\n", true, ""},
+        {"with two line feeds", text + "\n\n", false, SaveManager::kUnreadableSaveMessage},
+        {"with a space", text + " ", false, SaveManager::kUnreadableSaveMessage},
+        {"not a save", std::string("garbage"), false, SaveManager::kUnreadableSaveMessage},
+        {"gone since the check", std::nullopt, false, SaveManager::kNoSaveMessage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialog.SetActive(false);
+        startScreen->warningLoginText->text.clear();
+        save->_saveGame.reset();
+        curtain->gameObject().SetActive(false);
+        curtain->_start = false;
+        folder.Put(kSignedOut, text);
+        save->CheckSaveData();
+        if (c.file)
+            folder.Put(kSignedOut, *c.file);
+        else
+            std::filesystem::remove(folder.File(kSignedOut));
+        save->LoadDataAndStart();
+        EXPECT_EQ(save->_saveGame.has_value(), c.resumes);
+        EXPECT_EQ(curtain->_start, c.resumes);
+        EXPECT_EQ(dialog.activeSelf(), !c.resumes);
+        EXPECT_EQ(startScreen->warningLoginText->text, c.message);
+        if (c.resumes) {
+            EXPECT_EQ(save->GetScore(), 70);
+        }
+    }
+}
+
 TEST_F(Resume, ACorruptScoreCountsAsZero) {
     const struct {
         const char* what;

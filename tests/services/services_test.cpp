@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "platform/services/AuthError.h"
@@ -299,6 +300,67 @@ TEST(OfflineServices, EveryRequestFailsAsANetworkFailure) {
     services::CloudServices bad(o, queue);
     EXPECT_FALSE(bad.StartupError().empty());
     std::filesystem::remove_all(dir);
+}
+
+// The embedded store (e-mails, password hashes, token hashes) is the
+// owner's alone: made so in a fresh data folder, and tightened when an
+// earlier run left it readable.
+TEST(EmbeddedStore, IsReadableByItsOwnerOnly) {
+    const mode_t oldMask = ::umask(022);
+    const auto dir = std::filesystem::temp_directory_path() / ("pf-services-store-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    auto modeOf = [](const std::filesystem::path& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> before;
+    } cases[] = {
+        {"a fresh data folder", [&] { std::filesystem::create_directories(dir); }},
+        {"left readable by an earlier run",
+         [&] {
+             std::filesystem::create_directories(dir / "cloud" / "outbox");
+             std::ofstream(dir / "cloud" / "cloud.sqlite").flush();
+             std::ofstream(dir / "cloud" / "cloud.sqlite-wal").flush();
+             ::chmod((dir / "cloud").c_str(), 0755);
+             ::chmod((dir / "cloud" / "cloud.sqlite").c_str(), 0644);
+             ::chmod((dir / "cloud" / "cloud.sqlite-wal").c_str(), 0666);
+             ::chmod((dir / "cloud" / "outbox").c_str(), 0755);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir);
+        c.before();
+        engine::MainThreadQueue queue;
+        services::CloudServicesOptions o;
+        o.dataFolder = dir;
+        o.embeddedArgon2Ops = 1;
+        o.embeddedArgon2MemBytes = 8 * 1024;
+        {
+            services::CloudServices cloud(o, queue);
+            ASSERT_EQ(cloud.StartupError(), "");
+            auto t = cloud.Auth().CreateUserWithEmailAndPassword("a@example.com", "secret1");
+            while (!t.IsCompleted()) {
+                queue.Drain();
+                std::this_thread::sleep_for(1ms);
+            }
+            EXPECT_TRUE(t.Succeeded());
+            EXPECT_EQ(modeOf(dir / "cloud"), 0700);
+            EXPECT_EQ(modeOf(dir / "cloud" / "cloud.sqlite"), 0600);
+            for (const char* journal : {"cloud.sqlite-wal", "cloud.sqlite-shm"}) {
+                if (std::filesystem::exists(dir / "cloud" / journal)) {
+                    EXPECT_EQ(modeOf(dir / "cloud" / journal), 0600) << journal;
+                }
+            }
+            if (std::filesystem::exists(dir / "cloud" / "outbox")) {
+                EXPECT_EQ(modeOf(dir / "cloud" / "outbox"), 0700);
+            }
+        }
+    }
+    std::filesystem::remove_all(dir);
+    ::umask(oldMask);
 }
 
 }  // namespace

@@ -78,6 +78,47 @@ TEST_F(AccountTest, ChangeChecksStopAtTheFirstFailingTestWithItsMessage) {
     }
 }
 
+// Each entry takes what a person may type there, whole: the longest address
+// mail allows, a long pass phrase, the longest user name the service keeps.
+TEST_F(AccountTest, EntriesTakeWhatAPersonMayTypeThere) {
+    const std::string longAddress = "alexander.maximilian.featherstonehaugh-smythe@university.example.ac.uk";
+    const std::string address254 = std::string(64, 'a') + "@" + std::string(183, 'b') + ".ac.uk";
+    ASSERT_EQ(address254.size(), 254u);
+    std::string passphrase;
+    while (passphrase.size() < 1024) passphrase += "correct horse battery staple ";
+    passphrase.resize(1024);
+    std::string longName;
+    for (int i = 0; i < 64; ++i) longName += "\xc3\xa9";  // 64 code points, 128 bytes
+    const struct {
+        const char* what;
+        std::vector<Field> fields;
+        std::string fits;
+    } cases[] = {
+        {"e-mail", {&UIManagerScript::emailLoginField, &UIManagerScript::emailRegisterField,
+                    &UIManagerScript::newemailField, &UIManagerScript::confirmemailField},
+         address254},
+        {"password", {&UIManagerScript::passwordLoginField, &UIManagerScript::passwordRegisterField,
+                      &UIManagerScript::passwordRegisterVerifyField, &UIManagerScript::newPasswordField,
+                      &UIManagerScript::confirmPasswordField, &UIManagerScript::resetPasswordField,
+                      &UIManagerScript::resetPasswordVerifyField},
+         passphrase},
+        {"user name", {&UIManagerScript::usernameRegisterField, &UIManagerScript::newUserNameField,
+                       &UIManagerScript::confirmUsernameField},
+         longName},
+    };
+    for (const auto& c : cases) {
+        for (Field field : c.fields) {
+            SCOPED_TRACE(std::string(c.what) + " " + (ui().*field)->gameObject().name);
+            Type(field, c.fits);
+            EXPECT_EQ((ui().*field)->text(), c.fits);
+            Type(field, c.fits + "x");
+            EXPECT_EQ((ui().*field)->text(), c.fits) << "one more is cut";
+        }
+    }
+    Type(&UIManagerScript::emailRegisterField, longAddress);
+    EXPECT_EQ(ui().emailRegisterField->text(), longAddress);
+}
+
 TEST_F(AccountTest, DeletingAfterAnAutomaticSignInAsksForAFreshSignInFirst) {
     CloudManager::_instance->_isAutoLogin = true;
     ui().DeleteAccountYesButton();

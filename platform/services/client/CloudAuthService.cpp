@@ -24,6 +24,7 @@ std::optional<std::string> DumpOrNull(const nlohmann::json& body) {
 }  // namespace
 
 void CloudAuthService::State::Set(std::optional<AuthUser> u) {
+    if (u) refused = false;
     user = std::move(u);
     auto snapshot = listeners;  // a listener may add or remove listeners
     for (auto& [id, fn] : snapshot) fn();
@@ -35,7 +36,10 @@ CloudAuthService::CloudAuthService(ServiceClient& client, RequestRunner& runner)
     std::weak_ptr<State> weak = state_;
     client_.SetOnRevoked([this, weak] {
         runner_.PostToMain([weak] {
-            if (auto s = weak.lock(); s && s->user) s->Set(std::nullopt);
+            if (auto s = weak.lock(); s && s->user) {
+                s->refused = true;
+                s->Set(std::nullopt);
+            }
         });
     });
 }
@@ -128,6 +132,17 @@ engine::Task<engine::Unit> CloudAuthService::SendPasswordResetEmail(const std::s
     if (!text) return runner_.FailLater<engine::Unit>({auth_error::kInvalidEmail, "The email address is badly formatted."});
     return runner_.Run<engine::Unit>("auth.sendPasswordReset", [this, text = *text]() {
         auto answer = ServiceClient::Parse(client_.Call({"POST", "/v1/accounts:sendPasswordReset", "", text}));
+        if (auto* err = std::get_if<engine::TaskError>(&answer)) return Completion<engine::Unit>::Fail(*err);
+        return Completion<engine::Unit>::Ok({});
+    });
+}
+
+engine::Task<engine::Unit> CloudAuthService::ConfirmPasswordReset(const std::string& code,
+                                                                  const std::string& newPassword) {
+    auto text = DumpOrNull({{"oobCode", code}, {"newPassword", newPassword}});
+    if (!text) return runner_.FailLater<engine::Unit>({auth_error::kFailure, "Text is not valid UTF-8"});
+    return runner_.Run<engine::Unit>("auth.confirmPasswordReset", [this, text = *text]() {
+        auto answer = ServiceClient::Parse(client_.Call({"POST", "/v1/accounts:resetPassword", "", text}));
         if (auto* err = std::get_if<engine::TaskError>(&answer)) return Completion<engine::Unit>::Fail(*err);
         return Completion<engine::Unit>::Ok({});
     });

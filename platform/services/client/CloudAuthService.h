@@ -16,6 +16,7 @@ public:
     CloudAuthService(ServiceClient& client, RequestRunner& runner);
 
     std::optional<AuthUser> CurrentUser() const override { return state_->user; }
+    bool SessionRefused() const override { return state_->refused; }
     int AddStateChangedListener(std::function<void()> listener) override;
     void RemoveStateChangedListener(int id) override;
 
@@ -27,11 +28,13 @@ public:
     engine::Task<engine::Unit> UpdatePassword(const std::string& password) override;
     engine::Task<engine::Unit> DeleteUser() override;
     engine::Task<engine::Unit> SendPasswordResetEmail(const std::string& email) override;
+    engine::Task<engine::Unit> ConfirmPasswordReset(const std::string& code, const std::string& newPassword) override;
     void SignOut() override;
 
 private:
     struct State {
         std::optional<AuthUser> user;
+        bool refused = false;
         std::map<int, std::function<void()>> listeners;
         int nextId = 1;
         void Set(std::optional<AuthUser> u);

@@ -1,12 +1,52 @@
 #include "platform/services/client/EmbeddedTransport.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
 #include "cloud/sql/OpenDatabase.h"
 
 namespace services {
 
+namespace {
+
+namespace fs = std::filesystem;
+constexpr fs::perms kOwnerOnlyFolder = fs::perms::owner_all;
+constexpr fs::perms kOwnerOnlyFile = fs::perms::owner_read | fs::perms::owner_write;
+
+// The store holds e-mail addresses, password hashes and token hashes: it is
+// the owner's alone, however the data folder was made and whatever an
+// earlier build left behind.
+void OwnerOnly(const fs::path& path, fs::perms wanted) {
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(path, ec);
+    if (ec || !fs::exists(st) || fs::is_symlink(st)) return;
+    if ((st.permissions() & fs::perms::mask) == wanted) return;
+    fs::permissions(path, wanted, fs::perm_options::replace, ec);
+    if (ec) throw std::runtime_error("cannot make " + path.string() + " private: " + ec.message());
+}
+
+void PrepareStoreFolder(const fs::path& folder, const fs::path& store) {
+    fs::create_directories(folder);
+    OwnerOnly(folder, kOwnerOnlyFolder);
+    // Created by us first, 0600, so SQLite (which gives its journal files the
+    // database file's mode) never makes a readable one.
+    const int fd = ::open(store.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) ::close(fd);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) OwnerOnly(store.string() + suffix, kOwnerOnlyFile);
+    const fs::path outbox = folder / "outbox";
+    if (fs::exists(outbox)) OwnerOnly(outbox, kOwnerOnlyFolder);
+}
+
+}  // namespace
+
 EmbeddedTransport::EmbeddedTransport(const std::filesystem::path& dataFolder, cloud::CloudOptions options) {
-    std::filesystem::create_directories(dataFolder);
+    PrepareStoreFolder(dataFolder, dataFolder / "cloud.sqlite");
     options.outbox = dataFolder / "outbox";
+    // Nobody can open a page of the embedded service: its mails send the
+    // player to the game's own code entry instead.
+    options.publicUrl.clear();
     service_ = std::make_unique<cloud::CloudService>(
         cloud::OpenDatabase("sqlite:" + (dataFolder / "cloud.sqlite").string(), 4), std::move(options), clock_);
 }

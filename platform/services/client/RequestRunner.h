@@ -7,6 +7,7 @@
 // a request runs inside the call that starts it (still completing through the
 // queue): a headless run then completes every request in the same frame
 // whatever the machine's speed, so it replays exactly.
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -51,7 +52,13 @@ public:
             else if (asResult) task.SetResult(asResult(*c.error));
             else task.SetError(std::move(*c.error));
         };
-        if (auto fault = faults_.Take(operation)) {
+        std::optional<Fault> fault = faults_.Take(operation);
+        int holdBackMs = 0;
+        if (fault && fault->kind == Fault::Kind::Delay) {
+            holdBackMs = fault->delayMs;
+            fault.reset();
+        }
+        if (fault) {
             if (fault->kind == Fault::Kind::Hang) return task;
             if (fault->kind == Fault::Kind::Cancel) {
                 queue_.Post([task] { task.SetCanceled(); });
@@ -61,8 +68,9 @@ public:
             queue_.Post([finish, err] { finish(Completion<T>::Fail(err)); });
             return task;
         }
-        Enqueue([this, finish, work = std::move(work)] {
+        Enqueue([this, finish, holdBackMs, work = std::move(work)] {
             auto c = std::make_shared<Completion<T>>(work());
+            if (holdBackMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(holdBackMs));
             queue_.Post([finish, c] { finish(std::move(*c)); });
         },
                 [this, task] { queue_.Post([task] { task.SetCanceled(); }); });

@@ -32,7 +32,11 @@ std::optional<SavedSession> SessionFile::Load() const {
     auto endpoint = Str(j, "endpoint");
     auto uid = Str(j, "userId");
     auto token = Str(j, "refreshToken");
-    if (!endpoint || *endpoint != endpoint_ || !uid || uid->empty() || !token || token->empty()) return std::nullopt;
+    // With the cloud switched off the player still plays as the user kept
+    // from the last run, whichever service that was: offline, as when the
+    // network is down. Nothing here can refresh or end that session.
+    const bool sameService = endpoint && (*endpoint == endpoint_ || endpoint_ == kOffEndpoint);
+    if (!sameService || !uid || uid->empty() || !token || token->empty()) return std::nullopt;
     SavedSession s;
     s.user.userId = *uid;
     s.user.email = Str(j, "email").value_or("");

@@ -18,6 +18,9 @@ struct SavedSession {
 
 class SessionFile {
 public:
+    // The endpoint of a switched-off cloud: it takes the session of any.
+    static constexpr const char* kOffEndpoint = "off";
+
     SessionFile(std::filesystem::path file, std::string endpoint) : file_(std::move(file)), endpoint_(std::move(endpoint)) {}
 
     // The session saved for this endpoint, if any.

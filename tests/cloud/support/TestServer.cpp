@@ -20,6 +20,7 @@ TestServer::TestServer(const std::string& storeSpec, const std::filesystem::path
     server_ = std::make_unique<cloud::HttpServer>(*service_, cloud::ServerOptions{8, false});
     port_ = server_->Bind("127.0.0.1", 0);
     if (port_ < 0) throw std::runtime_error("cannot bind a loopback port");
+    if (service_->options().publicUrl.empty()) service_->SetPublicUrl("http://127.0.0.1:" + std::to_string(port_));
     thread_ = std::thread([this] { server_->Run(); });
     client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
     client_->set_keep_alive(true);
