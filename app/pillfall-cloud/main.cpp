@@ -102,6 +102,11 @@ int Serve(ServeArgs args, cloud::CloudOptions options) {
         return 1;
     }
     std::printf("pillfall-cloud listening on %s:%d, store %s\n", host.c_str(), bound, described.c_str());
+    if (options.demoSocial)
+        std::printf("pillfall-cloud: demo social provider ON: anyone can sign in as any social account they name "
+                    "(for trials only)\n");
+    else
+        std::printf("pillfall-cloud: demo social provider off (--demo-social turns it on)\n");
     std::fflush(stdout);
 
     std::thread stopper([&] {
@@ -149,6 +154,9 @@ int main(int argc, char** argv) {
     serve->add_option("--failures-per-address", options.failuresPerAddress, "failed sign-ins per client address per window")
         ->capture_default_str();
     serve->add_flag("--access-log", args.accessLog, "log method, path and status of each request");
+    options.demoSocial = false;
+    serve->add_flag("--demo-social", options.demoSocial,
+                    "offer the demo social provider (anyone signs in as any social account: trials only)");
 
     CLI11_PARSE(app, argc, argv);
     options.outbox = outbox;

@@ -104,7 +104,10 @@ Reply CloudService::Route(const HttpRequest& req) {
     if (!path) return ErrorReply(400, 1, "Broken percent-escape in path");
     if (*path == "/v1/health") return req.method == "GET" ? Health() : WrongMethod();
     if (*path == "/v1/scoreboard") return req.method == "GET" ? ScoreboardRoute(query, api) : WrongMethod();
-    if (path->rfind("/v1/social", 0) == 0) return Social(path->substr(10), req, query, api);
+    if (path->rfind("/v1/social", 0) == 0) {
+        if (!options_.demoSocial) return ErrorReply(404, 1, "The demo social provider is off on this server");
+        return Social(path->substr(10), req, query, api);
+    }
     const bool isAccount = path->rfind("/v1/accounts:", 0) == 0;
     if (!isAccount && *path != "/v1/token") return NotFound();
     if (req.method != "POST") return WrongMethod();
@@ -116,7 +119,11 @@ Reply CloudService::Route(const HttpRequest& req) {
 Reply CloudService::Accounts(const std::string& action, const ApiRequest& api) {
     if (action == "signUp") return accounts_->SignUp(api);
     if (action == "signInWithPassword") return accounts_->SignInWithPassword(api);
-    if (action == "signInWithIdp") return accounts_->SignInWithIdp(api);
+    if (action == "signInWithIdp") {
+        if (!options_.demoSocial)
+            return ErrorReply(400, auth_error::kInvalidCredential, "Social sign-in is off on this server");
+        return accounts_->SignInWithIdp(api);
+    }
     if (action == "lookup") return accounts_->Lookup(api);
     if (action == "update") return accounts_->Update(api);
     if (action == "delete") return accounts_->Delete(api);
