@@ -69,7 +69,7 @@ HttpResponse CloudService::Handle(const HttpRequest& req) {
         // their hashes reach SQL), so they are safe for the operator's log.
         std::fprintf(stderr, "pillfall-cloud: %s %s failed: %s\n", req.method.c_str(),
                      req.target.substr(0, req.target.find('?')).c_str(), e.what());
-        reply = ErrorReply(500, 1, "Internal error");
+        reply = db_->Lost() ? ErrorReply(503, 1, "Store unavailable") : ErrorReply(500, 1, "Internal error");
     }
     HttpResponse out;
     out.status = reply.status;
@@ -212,6 +212,7 @@ Reply CloudService::ScoreboardRoute(const std::string& query, const ApiRequest& 
 }
 
 Reply CloudService::Health() {
+    if (db_->Lost()) return ErrorReply(503, 1, "Store unavailable");
     try {
         auto conn = db_->Acquire();
         conn->Query("SELECT 1");

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "cloud/sql/SqlError.h"
+#include "cloud/sql/SqliteDatabase.h"
 
 namespace cloud {
 
@@ -76,8 +77,14 @@ sqlite3_stmt* SqliteConnection::Prepare(std::string_view sql, const SqlArgs& arg
     return st;
 }
 
+void SqliteConnection::RefuseIfLost() {
+    if (watch_ && !watch_->Intact())
+        throw SqlError(SqlError::Kind::Other, "sqlite: the store file was deleted or replaced; writes are refused");
+}
+
 SqlRows SqliteConnection::Query(std::string_view sql, const SqlArgs& args) {
     sqlite3_stmt* st = Prepare(sql, args);
+    if (!sqlite3_stmt_readonly(st)) RefuseIfLost();
     SqlRows rows;
     for (;;) {
         int rc = sqlite3_step(st);
@@ -127,6 +134,9 @@ void SqliteConnection::Begin(TxKind kind) {
 
 void SqliteConnection::Commit() {
     try {
+        // A write checked the file when it ran; the commit is what makes it
+        // acknowledged, so look once more.
+        if (writeLock_.owns_lock()) RefuseIfLost();
         Exec("COMMIT", {});
     } catch (...) {
         Rollback();
