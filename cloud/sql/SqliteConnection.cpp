@@ -84,7 +84,9 @@ void SqliteConnection::RefuseIfLost() {
 
 SqlRows SqliteConnection::Query(std::string_view sql, const SqlArgs& args) {
     sqlite3_stmt* st = Prepare(sql, args);
-    if (!sqlite3_stmt_readonly(st)) RefuseIfLost();
+    // Inside a write transaction the commit looks once for all its statements
+    // (the look is a stat of the file, and it runs under the writer lock).
+    if (!writeLock_.owns_lock() && !sqlite3_stmt_readonly(st)) RefuseIfLost();
     SqlRows rows;
     for (;;) {
         int rc = sqlite3_step(st);
