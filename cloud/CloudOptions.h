@@ -40,6 +40,11 @@ struct CloudOptions {
     // Children every signed-in user may read in any record under "users".
     std::vector<std::string> publicFields = {"username", "HighScore", "photo"};
 
+    // The demo social provider signs anyone in as any social account they
+    // name: right for the game's own embedded service and for trials, never
+    // for a shared server, which turns it on only when asked to.
+    bool demoSocial = true;
+
     std::filesystem::path outbox = "outbox";
     SmtpOptions smtp;
     // Base of links in mails (the public address of this service, where its

@@ -7,6 +7,9 @@
 // password comes from PF_SMTP_PASSWORD, a PostgreSQL password from the URL in
 // PF_STORE or from libpq's own PGPASSWORD / ~/.pgpass.
 #include <CLI/CLI.hpp>
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +28,8 @@ struct ServeArgs {
     std::string store = "sqlite:pillfall-cloud.sqlite";
     size_t threads = 32;
     size_t poolSize = 32;
+    size_t maxConnections = 10'000;
+    size_t maxConnectionsPerAddress = 256;
     bool accessLog = false;
     uint64_t argon2Ops = 0;
     size_t argon2MemKib = 0;
@@ -53,6 +58,20 @@ std::string DefaultPublicUrl(const std::string& host, int port) {
     }
     if (name.find(':') != std::string::npos) name = "[" + name + "]";
     return "http://" + name + ":" + std::to_string(port);
+}
+
+// Each connection is a descriptor: take all the system allows, and keep some
+// back for the store, the mail relay and log files. Returns how many
+// connections that leaves room for.
+size_t RaiseDescriptorLimit() {
+    rlimit lim{};
+    if (getrlimit(RLIMIT_NOFILE, &lim) != 0) return 1000;
+    if (lim.rlim_cur < lim.rlim_max) {
+        lim.rlim_cur = lim.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &lim);
+        getrlimit(RLIMIT_NOFILE, &lim);
+    }
+    return lim.rlim_cur > 256 ? static_cast<size_t>(lim.rlim_cur) - 128 : 128;
 }
 
 int Serve(ServeArgs args, cloud::CloudOptions options) {
@@ -84,7 +103,12 @@ int Serve(ServeArgs args, cloud::CloudOptions options) {
     std::string described = db->Describe();
     cloud::SystemClock clock;
     cloud::CloudService service(std::move(db), options, clock);
-    cloud::HttpServer server(service, {args.threads, args.accessLog});
+    cloud::ServerOptions serverOptions;
+    serverOptions.threads = args.threads;
+    serverOptions.accessLog = args.accessLog;
+    serverOptions.maxConnections = std::min(args.maxConnections, RaiseDescriptorLimit());
+    serverOptions.maxConnectionsPerAddress = args.maxConnectionsPerAddress;
+    cloud::HttpServer server(service, serverOptions);
     int bound = server.Bind(host, port);
     if (bound < 0) {
         std::fprintf(stderr, "pillfall-cloud: cannot listen on %s\n", args.listen.c_str());
@@ -93,6 +117,11 @@ int Serve(ServeArgs args, cloud::CloudOptions options) {
     if (options.publicUrl.empty()) service.SetPublicUrl(DefaultPublicUrl(host, bound));
     std::printf("pillfall-cloud listening on %s:%d, store %s, reset page %s/reset\n", host.c_str(), bound,
                 described.c_str(), service.options().publicUrl.c_str());
+    if (options.demoSocial)
+        std::printf("pillfall-cloud: demo social provider ON: anyone can sign in as any social account they name "
+                    "(for trials only)\n");
+    else
+        std::printf("pillfall-cloud: demo social provider off (--demo-social turns it on)\n");
     std::fflush(stdout);
 
     std::thread stopper([&] {
@@ -121,7 +150,12 @@ int main(int argc, char** argv) {
     serve->add_option("--store", args.store,
                       "sqlite:PATH or postgresql://... (or \"env\" to read PF_STORE, for URLs with a password)")
         ->capture_default_str();
-    serve->add_option("--threads", args.threads, "HTTP worker threads")->capture_default_str();
+    serve->add_option("--threads", args.threads, "workers that run requests (connections need none)")->capture_default_str();
+    serve->add_option("--max-connections", args.maxConnections, "open connections in all (more are refused)")
+        ->capture_default_str();
+    serve->add_option("--max-connections-per-address", args.maxConnectionsPerAddress,
+                      "open connections from one client address")
+        ->capture_default_str();
     serve->add_option("--pool", args.poolSize, "PostgreSQL connections per instance")->capture_default_str();
     serve->add_option("--outbox", outbox, "folder for password-reset mails when no relay is set")->capture_default_str();
     serve->add_option("--smtp-url", options.smtp.url, "SMTP relay, e.g. smtp://mail.example:587 (password: PF_SMTP_PASSWORD)");
@@ -137,6 +171,9 @@ int main(int argc, char** argv) {
     serve->add_option("--failures-per-address", options.failuresPerAddress, "failed sign-ins per client address per window")
         ->capture_default_str();
     serve->add_flag("--access-log", args.accessLog, "log method, path and status of each request");
+    options.demoSocial = false;
+    serve->add_flag("--demo-social", options.demoSocial,
+                    "offer the demo social provider (anyone signs in as any social account: trials only)");
 
     CLI11_PARSE(app, argc, argv);
     options.outbox = outbox;

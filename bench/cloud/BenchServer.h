@@ -36,6 +36,7 @@ public:
     }
     int port() const { return port_; }
     cloud::CloudService& service() { return *service_; }
+    cloud::HttpServer& http() { return *server_; }
 
 private:
     cloud::SystemClock clock_;

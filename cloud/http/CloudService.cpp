@@ -70,7 +70,7 @@ HttpResponse CloudService::Handle(const HttpRequest& req) {
         // their hashes reach SQL), so they are safe for the operator's log.
         std::fprintf(stderr, "pillfall-cloud: %s %s failed: %s\n", req.method.c_str(),
                      req.target.substr(0, req.target.find('?')).c_str(), e.what());
-        reply = ErrorReply(500, 1, "Internal error");
+        reply = db_->Lost() ? ErrorReply(503, 1, "Store unavailable") : ErrorReply(500, 1, "Internal error");
     }
     HttpResponse out;
     out.status = reply.status;
@@ -110,7 +110,10 @@ Reply CloudService::Route(const HttpRequest& req) {
         return WrongMethod();
     }
     if (*path == "/v1/scoreboard") return req.method == "GET" ? ScoreboardRoute(query, api) : WrongMethod();
-    if (path->rfind("/v1/social", 0) == 0) return Social(path->substr(10), req, query, api);
+    if (path->rfind("/v1/social", 0) == 0) {
+        if (!options_.demoSocial) return ErrorReply(404, 1, "The demo social provider is off on this server");
+        return Social(path->substr(10), req, query, api);
+    }
     const bool isAccount = path->rfind("/v1/accounts:", 0) == 0;
     if (!isAccount && *path != "/v1/token") return NotFound();
     if (req.method != "POST") return WrongMethod();
@@ -122,7 +125,11 @@ Reply CloudService::Route(const HttpRequest& req) {
 Reply CloudService::Accounts(const std::string& action, const ApiRequest& api) {
     if (action == "signUp") return accounts_->SignUp(api);
     if (action == "signInWithPassword") return accounts_->SignInWithPassword(api);
-    if (action == "signInWithIdp") return accounts_->SignInWithIdp(api);
+    if (action == "signInWithIdp") {
+        if (!options_.demoSocial)
+            return ErrorReply(400, auth_error::kInvalidCredential, "Social sign-in is off on this server");
+        return accounts_->SignInWithIdp(api);
+    }
     if (action == "lookup") return accounts_->Lookup(api);
     if (action == "update") return accounts_->Update(api);
     if (action == "delete") return accounts_->Delete(api);
@@ -211,6 +218,7 @@ Reply CloudService::ScoreboardRoute(const std::string& query, const ApiRequest& 
 }
 
 Reply CloudService::Health() {
+    if (db_->Lost()) return ErrorReply(503, 1, "Store unavailable");
     try {
         auto conn = db_->Acquire();
         conn->Query("SELECT 1");

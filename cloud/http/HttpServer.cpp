@@ -1,59 +1,344 @@
 #include "cloud/http/HttpServer.h"
 
-#include <httplib.h>
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace cloud {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using boost::system::error_code;
+
+// The body of an error answer, as the service itself words them.
+std::string ErrorBody(const char* message) {
+    return nlohmann::json{{"error", {{"code", 1}, {"message", message}}}}.dump();
+}
+
+// An answer the loop gives without asking the service: framing faults and limits.
+struct LoopAnswer {
+    http::status status;
+    const char* message;
+};
+
+bool IsDigits(beast::string_view s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+beast::string_view Trim(beast::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+// Framing a front proxy might read differently from us is refused outright
+// rather than guessed at: a second Content-Length (even an equal one), a list
+// in it, Content-Length beside Transfer-Encoding, or any coding but chunked.
+std::optional<LoopAnswer> FramingProblem(const http::request_parser<http::string_body>::value_type& req) {
+    auto lengths = req.equal_range(http::field::content_length);
+    auto codings = req.equal_range(http::field::transfer_encoding);
+    size_t nLength = static_cast<size_t>(std::distance(lengths.first, lengths.second));
+    size_t nCoding = static_cast<size_t>(std::distance(codings.first, codings.second));
+    if (nLength > 1) return LoopAnswer{http::status::bad_request, "More than one Content-Length"};
+    if (nLength == 1 && nCoding > 0)
+        return LoopAnswer{http::status::bad_request, "Content-Length together with Transfer-Encoding"};
+    if (nLength == 1 && !IsDigits(Trim(lengths.first->value())))
+        return LoopAnswer{http::status::bad_request, "Content-Length is not a number"};
+    if (nCoding > 1) return LoopAnswer{http::status::bad_request, "More than one Transfer-Encoding"};
+    if (nCoding == 1 && !beast::iequals(Trim(codings.first->value()), "chunked"))
+        return LoopAnswer{http::status::bad_request, "Only the chunked transfer coding is accepted"};
+    return std::nullopt;
+}
+
+std::optional<LoopAnswer> ReadProblem(const error_code& ec) {
+    if (ec == http::error::body_limit) return LoopAnswer{http::status::payload_too_large, "Request body too large"};
+    if (ec == http::error::header_limit)
+        return LoopAnswer{http::status::request_header_fields_too_large, "Request header too large"};
+    // A closed or timed-out connection gets no answer: nobody is listening for one.
+    if (ec == beast::error::timeout || ec == http::error::end_of_stream || ec == asio::error::eof ||
+        ec == asio::error::connection_reset || ec == asio::error::operation_aborted || ec == http::error::partial_message)
+        return std::nullopt;
+    return LoopAnswer{http::status::bad_request, "Bad request"};
+}
+
+}  // namespace
+
+struct HttpServer::Impl {
+    Impl(CloudService& s, ServerOptions o) : service(s), options(o), pool(o.threads < 1 ? 1 : o.threads) {}
+
+    CloudService& service;
+    ServerOptions options;
+
+    // Declared before the loop: sessions torn down with the loop still count out here.
+    mutable std::mutex countMutex;
+    std::unordered_map<std::string, size_t> perAddress;
+    size_t total = 0;
+
+    asio::io_context loop;
+    tcp::acceptor acceptor{loop};
+    // Destroyed first: its workers finish before the loop they answer to goes.
+    asio::thread_pool pool;
+    std::atomic<bool> stopped{false};
+    bool bound = false;
+
+    // Counts a new connection in; false when a limit says no.
+    bool Admit(const std::string& address) {
+        std::lock_guard lock(countMutex);
+        auto& mine = perAddress[address];
+        if (total >= options.maxConnections || mine >= options.maxConnectionsPerAddress) {
+            if (mine == 0) perAddress.erase(address);
+            return false;
+        }
+        ++mine;
+        ++total;
+        return true;
+    }
+    void Leave(const std::string& address) {
+        std::lock_guard lock(countMutex);
+        auto it = perAddress.find(address);
+        if (it != perAddress.end() && --it->second == 0) perAddress.erase(it);
+        --total;
+    }
+
+    // Best effort, never waits: the connection is over the limit, so it gets
+    // no buffer and no coroutine of its own.
+    static void Refuse(tcp::socket& socket) {
+        static const std::string body = ErrorBody("Too many connections");
+        static const std::string text = "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\n"
+                                        "Content-Length: " +
+                                        std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        error_code ec;
+        socket.non_blocking(true, ec);
+        socket.write_some(asio::buffer(text), ec);
+        socket.shutdown(tcp::socket::shutdown_both, ec);
+        socket.close(ec);
+    }
+
+    asio::awaitable<void> AcceptLoop();
+    asio::awaitable<void> Session(tcp::socket socket, std::string address);
+    asio::awaitable<bool> Answer(beast::tcp_stream& stream, http::response<http::string_body>& res);
+    asio::awaitable<void> Linger(beast::tcp_stream& stream, size_t upTo);
+};
+
+asio::awaitable<void> HttpServer::Impl::AcceptLoop() {
+    asio::steady_timer pause(loop);
+    while (!stopped) {
+        error_code ec;
+        tcp::socket socket = co_await acceptor.async_accept(asio::make_strand(loop), asio::redirect_error(asio::use_awaitable, ec));
+        if (ec) {
+            if (!acceptor.is_open() || ec == asio::error::operation_aborted) co_return;
+            // Out of descriptors or memory: pause rather than spin on the same error.
+            pause.expires_after(std::chrono::milliseconds(50));
+            co_await pause.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+            continue;
+        }
+        auto peer = socket.remote_endpoint(ec);
+        if (ec) continue;
+        std::string address = peer.address().to_string();
+        if (!Admit(address)) {
+            Refuse(socket);
+            continue;
+        }
+        socket.set_option(tcp::no_delay(true), ec);
+        auto executor = socket.get_executor();
+        asio::co_spawn(executor, Session(std::move(socket), std::move(address)), asio::detached);
+    }
+}
+
+asio::awaitable<bool> HttpServer::Impl::Answer(beast::tcp_stream& stream, http::response<http::string_body>& res) {
+    error_code ec;
+    stream.expires_after(std::chrono::milliseconds(options.writeTimeoutMs));
+    co_await http::async_write(stream, res, asio::redirect_error(asio::use_awaitable, ec));
+    co_return !ec;
+}
+
+// After an early answer (a body too large, say) the client may still be
+// sending. Closing at once would reset the connection and lose the answer on
+// its way, so the rest is read and dropped for a short, bounded while.
+asio::awaitable<void> HttpServer::Impl::Linger(beast::tcp_stream& stream, size_t upTo) {
+    error_code ec;
+    stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+    stream.expires_after(std::chrono::milliseconds(2000));
+    std::vector<char> sink(16 * 1024);
+    size_t dropped = 0;
+    while (!ec && dropped <= upTo) {
+        dropped += co_await stream.async_read_some(asio::buffer(sink), asio::redirect_error(asio::use_awaitable, ec));
+    }
+}
+
+asio::awaitable<void> HttpServer::Impl::Session(tcp::socket socket, std::string address) {
+    struct Counted {
+        Impl& impl;
+        const std::string& address;
+        ~Counted() { impl.Leave(address); }
+    } counted{*this, address};
+
+    beast::tcp_stream stream(std::move(socket));
+    beast::flat_buffer buffer(64 * 1024);
+    const size_t bodyLimit = service.options().maxBodyBytes;
+    auto refuse = [&](const LoopAnswer& a, unsigned version) {
+        http::response<http::string_body> res{a.status, version};
+        res.set(http::field::content_type, "application/json");
+        res.body() = ErrorBody(a.message);
+        res.keep_alive(false);
+        res.prepare_payload();
+        return res;
+    };
+
+    while (!stopped) {
+        error_code ec;
+        if (buffer.size() == 0) {
+            // Waiting for the next request: give back what the last one grew.
+            buffer.shrink_to_fit();
+            stream.expires_after(std::chrono::milliseconds(options.idleTimeoutMs));
+            size_t n = co_await stream.async_read_some(buffer.prepare(512), asio::redirect_error(asio::use_awaitable, ec));
+            if (ec) break;
+            buffer.commit(n);
+        }
+
+        http::request_parser<http::string_body> parser;
+        parser.header_limit(static_cast<std::uint32_t>(options.maxHeaderBytes));
+        parser.body_limit(bodyLimit);
+        stream.expires_after(std::chrono::milliseconds(options.headerTimeoutMs));
+        co_await http::async_read_header(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
+        std::optional<LoopAnswer> problem;
+        if (ec) {
+            problem = ReadProblem(ec);
+            if (!problem) break;
+        } else {
+            problem = FramingProblem(parser.get());
+        }
+        if (!problem && !parser.is_done()) {
+            auto expect = parser.get()[http::field::expect];
+            if (beast::iequals(expect, "100-continue")) {
+                http::response<http::empty_body> go{http::status::continue_, parser.get().version()};
+                stream.expires_after(std::chrono::milliseconds(options.writeTimeoutMs));
+                co_await http::async_write(stream, go, asio::redirect_error(asio::use_awaitable, ec));
+                if (ec) break;
+            }
+            stream.expires_after(std::chrono::milliseconds(options.bodyTimeoutMs));
+            co_await http::async_read(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
+            if (ec) {
+                problem = ReadProblem(ec);
+                if (!problem) break;
+            }
+        }
+        const unsigned version = parser.get().version() == 10 ? 10 : 11;
+        if (problem) {
+            // The rest of the stream cannot be trusted to start a request: answer and close.
+            auto res = refuse(*problem, version);
+            if (options.accessLog) std::fprintf(stderr, "- - %d\n", static_cast<int>(problem->status));
+            if (co_await Answer(stream, res)) co_await Linger(stream, bodyLimit);
+            break;
+        }
+
+        auto& in = parser.get();
+        HttpRequest req;
+        req.method = std::string(in.method_string());
+        req.target = std::string(in.target());
+        req.authorization = std::string(in[http::field::authorization]);
+        req.body = std::move(in.body());
+        req.remoteAddress = address;
+        const bool keepAlive = in.keep_alive();
+
+        // The request runs on a worker; this coroutine waits without holding a thread.
+        stream.expires_never();
+        HttpResponse out;
+        try {
+            out = co_await asio::co_spawn(
+                pool,
+                [this, &req]() -> asio::awaitable<HttpResponse> { co_return service.Handle(req); },
+                asio::use_awaitable);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "pillfall-cloud: request failed: %s\n", e.what());
+            out.status = 500;
+            out.body = ErrorBody("Internal error");
+        }
+
+        http::response<http::string_body> res{static_cast<http::status>(out.status), version};
+        res.set(http::field::content_type, out.contentType);
+        res.body() = std::move(out.body);
+        res.keep_alive(keepAlive && !stopped);
+        res.prepare_payload();
+        if (options.accessLog) {
+            auto path = req.target.substr(0, req.target.find('?'));
+            std::fprintf(stderr, "%s %s %d\n", req.method.c_str(), path.c_str(), out.status);
+        }
+        if (!co_await Answer(stream, res) || !res.keep_alive()) break;
+    }
+    error_code ignored;
+    stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+}
 
 HttpServer::HttpServer(CloudService& service, ServerOptions options)
-    : service_(service), options_(options), server_(std::make_unique<httplib::Server>()) {
-    auto& s = *server_;
-    const size_t threads = options_.threads < 1 ? 1 : options_.threads;
-    s.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    // One byte over the limit so the service itself answers "too large" with its own error body.
-    s.set_payload_max_length(service_.options().maxBodyBytes + 1);
-    s.set_keep_alive_max_count(100000);
-    s.set_tcp_nodelay(true);
-    s.set_read_timeout(30, 0);
-    s.set_write_timeout(30, 0);
-    auto handler = [this](const httplib::Request& in, httplib::Response& out) {
-        HttpRequest req;
-        req.method = in.method;
-        req.target = in.target;
-        req.authorization = in.get_header_value("Authorization");
-        req.body = in.body;
-        req.remoteAddress = in.remote_addr;
-        auto res = service_.Handle(req);
-        out.status = res.status;
-        out.set_content(std::move(res.body), res.contentType.c_str());
-        if (options_.accessLog)
-            std::fprintf(stderr, "%s %s %d\n", in.method.c_str(), in.path.c_str(), res.status);
-    };
-    s.Get(".*", handler);
-    s.Post(".*", handler);
-    s.Put(".*", handler);
-    s.Delete(".*", handler);
-    s.Patch(".*", handler);
-    // Errors httplib produces itself (oversized or malformed requests) get our error body too.
-    s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (!res.body.empty()) return;
-        std::string msg = res.status == 413 ? "Request body too large" : "Bad request";
-        res.set_content(nlohmann::json{{"error", {{"code", 1}, {"message", msg}}}}.dump(), "application/json");
-    });
-}
+    : impl_(std::make_unique<Impl>(service, options)) {}
 
-HttpServer::~HttpServer() { Stop(); }
+HttpServer::~HttpServer() {
+    Stop();
+    // Requests still on a worker finish before the service they use can go.
+    impl_->pool.join();
+}
 
 int HttpServer::Bind(const std::string& host, int port) {
-    if (port == 0) return server_->bind_to_any_port(host);
-    return server_->bind_to_port(host, port) ? port : -1;
+    auto& s = *impl_;
+    error_code ec;
+    tcp::resolver resolver(s.loop);
+    auto found = resolver.resolve(host, std::to_string(port), tcp::resolver::passive, ec);
+    if (ec) return -1;
+    for (const auto& entry : found) {
+        tcp::acceptor& a = s.acceptor;
+        a.open(entry.endpoint().protocol(), ec);
+        if (ec) continue;
+        a.set_option(tcp::acceptor::reuse_address(true), ec);
+        a.bind(entry.endpoint(), ec);
+        if (!ec) a.listen(asio::socket_base::max_listen_connections, ec);
+        if (ec) {
+            error_code ignored;
+            a.close(ignored);
+            continue;
+        }
+        s.bound = true;
+        return a.local_endpoint().port();
+    }
+    return -1;
 }
 
-bool HttpServer::Run() { return server_->listen_after_bind(); }
+bool HttpServer::Run() {
+    auto& s = *impl_;
+    if (!s.bound || s.stopped) return false;
+    asio::co_spawn(s.loop, s.AcceptLoop(), asio::detached);
+    std::vector<std::thread> extra;
+    for (size_t i = 1; i < s.options.loopThreads; ++i) extra.emplace_back([&s] { s.loop.run(); });
+    s.loop.run();
+    for (auto& t : extra) t.join();
+    return true;
+}
 
 void HttpServer::Stop() {
-    if (server_) server_->stop();
+    auto& s = *impl_;
+    s.stopped = true;
+    s.loop.stop();
+}
+
+size_t HttpServer::OpenConnections() const {
+    std::lock_guard lock(impl_->countMutex);
+    return impl_->total;
 }
 
 }  // namespace cloud

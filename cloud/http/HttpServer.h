@@ -1,37 +1,57 @@
 #pragma once
-// The service on a socket: cpp-httplib with a fixed pool of worker threads, each
-// request handed whole to CloudService.
+// The service on a socket. Connections live on an event loop and cost no
+// thread while they wait (idle between requests, or slow to send one); a whole
+// request is handed to a separate pool of workers for CloudService, whose calls
+// block on SQL and password hashing. The library behind it stays inside
+// HttpServer.cpp so its heavy headers are compiled once.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "cloud/http/CloudService.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace cloud {
 
 struct ServerOptions {
-    size_t threads = 32;
+    size_t threads = 32;     // workers that run requests (SQL, password hashing)
     bool accessLog = false;  // method, path and status only: no query, header or body
+    size_t loopThreads = 1;  // threads of the connection loop; it never blocks, so one or two do
+
+    // Deadlines. The header one runs from a request's first byte to the end
+    // of its header, so a client that trickles a header cannot hold a
+    // connection open; the body one likewise for the whole body.
+    int64_t headerTimeoutMs = 10'000;
+    int64_t bodyTimeoutMs = 30'000;
+    int64_t idleTimeoutMs = 60'000;  // a kept-alive connection with no request in flight
+    int64_t writeTimeoutMs = 30'000;
+
+    // Connections beyond these are answered 503 and closed at once.
+    size_t maxConnections = 10'000;
+    size_t maxConnectionsPerAddress = 256;
+    size_t maxHeaderBytes = 16 * 1024;
 };
 
 class HttpServer {
 public:
     HttpServer(CloudService& service, ServerOptions options);
     ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
 
     // Binds host:port (port 0 picks a free one); returns the port or -1.
     int Bind(const std::string& host, int port);
-    // Serves until Stop(); call after Bind.
+    // Serves until Stop(); call after Bind. False when nothing was bound.
     bool Run();
+    // From any thread, also before Run.
     void Stop();
 
+    // Connections open right now (for tests and the operator's log).
+    size_t OpenConnections() const;
+
 private:
-    CloudService& service_;
-    ServerOptions options_;
-    std::unique_ptr<httplib::Server> server_;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace cloud

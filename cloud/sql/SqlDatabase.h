@@ -1,6 +1,7 @@
 #pragma once
 // A store: a pool of connections plus the schema it was opened with.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cloud/sql/SqlConnection.h"
@@ -34,6 +35,8 @@ public:
     virtual Dialect dialect() const = 0;
     virtual ConnectionLease Acquire() = 0;
     virtual std::string Describe() const = 0;  // for logs: never holds a password
+    // Why the store can no longer be trusted with writes (until a restart), if so.
+    virtual std::optional<std::string> Lost() const { return std::nullopt; }
 
 protected:
     friend class ConnectionLease;

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "cloud/sql/SqlError.h"
+#include "cloud/sql/SqliteDatabase.h"
 
 namespace cloud {
 
@@ -76,8 +77,16 @@ sqlite3_stmt* SqliteConnection::Prepare(std::string_view sql, const SqlArgs& arg
     return st;
 }
 
+void SqliteConnection::RefuseIfLost() {
+    if (watch_ && !watch_->Intact())
+        throw SqlError(SqlError::Kind::Other, "sqlite: the store file was deleted or replaced; writes are refused");
+}
+
 SqlRows SqliteConnection::Query(std::string_view sql, const SqlArgs& args) {
     sqlite3_stmt* st = Prepare(sql, args);
+    // Inside a write transaction the commit looks once for all its statements
+    // (the look is a stat of the file, and it runs under the writer lock).
+    if (!writeLock_.owns_lock() && !sqlite3_stmt_readonly(st)) RefuseIfLost();
     SqlRows rows;
     for (;;) {
         int rc = sqlite3_step(st);
@@ -127,6 +136,9 @@ void SqliteConnection::Begin(TxKind kind) {
 
 void SqliteConnection::Commit() {
     try {
+        // A write checked the file when it ran; the commit is what makes it
+        // acknowledged, so look once more.
+        if (writeLock_.owns_lock()) RefuseIfLost();
         Exec("COMMIT", {});
     } catch (...) {
         Rollback();

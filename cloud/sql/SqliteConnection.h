@@ -12,6 +12,8 @@ struct sqlite3_stmt;
 
 namespace cloud {
 
+class StoreWatch;
+
 class SqliteConnection final : public SqlConnection {
 public:
     SqliteConnection(const std::filesystem::path& file, std::mutex& writer);
@@ -25,6 +27,8 @@ public:
     void LockForTransaction(int64_t, bool) override {}  // one writer at a time already
 
     void ExecScript(const std::string& sql);
+    // Statements that write, and commits, are refused once `watch` says the file is gone.
+    void Watch(StoreWatch* watch) { watch_ = watch; }
 
 private:
     struct StmtDeleter {
@@ -35,7 +39,10 @@ private:
     sqlite3_stmt* Prepare(std::string_view sql, const SqlArgs& args);
     [[noreturn]] void Fail(const std::string& what, int rc) const;
 
+    void RefuseIfLost();
+
     sqlite3* db_ = nullptr;
+    StoreWatch* watch_ = nullptr;
     std::unique_lock<std::mutex> writeLock_;
     std::unordered_map<std::string, Stmt> cache_;
 };

@@ -2,11 +2,42 @@
 
 #include "cloud/sql/SqliteConnection.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
+
 namespace cloud {
+
+StoreWatch::StoreWatch(std::filesystem::path file) : file_(std::move(file)) {
+    struct stat st {};
+    if (::stat(file_.c_str(), &st) == 0) {
+        device_ = st.st_dev;
+        inode_ = st.st_ino;
+    } else {
+        lost_ = true;
+    }
+}
+
+bool StoreWatch::Intact() {
+    if (lost_) return false;
+    struct stat st {};
+    if (::stat(file_.c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_) return true;
+    if (!lost_.exchange(true))
+        std::fprintf(stderr, "pillfall-cloud: the store file %s was deleted or replaced; refusing writes until restart\n",
+                     file_.c_str());
+    return false;
+}
 
 SqliteDatabase::SqliteDatabase(std::filesystem::path file) : file_(std::move(file)) {
     // Open one connection now so a bad path fails at start-up, not at the first request.
     idle_.push_back(std::make_unique<SqliteConnection>(file_, writer_));
+    watch_ = std::make_unique<StoreWatch>(file_);
+    static_cast<SqliteConnection&>(*idle_.back()).Watch(watch_.get());
+}
+
+std::optional<std::string> SqliteDatabase::Lost() const {
+    if (watch_->Intact()) return std::nullopt;
+    return "the store file " + file_.string() + " was deleted or replaced";
 }
 
 SqliteDatabase::~SqliteDatabase() = default;
@@ -20,7 +51,9 @@ ConnectionLease SqliteDatabase::Acquire() {
             return ConnectionLease(*this, std::move(conn));
         }
     }
-    return ConnectionLease(*this, std::make_unique<SqliteConnection>(file_, writer_));
+    auto conn = std::make_unique<SqliteConnection>(file_, writer_);
+    conn->Watch(watch_.get());
+    return ConnectionLease(*this, std::move(conn));
 }
 
 void SqliteDatabase::Release(std::unique_ptr<SqlConnection> conn) {

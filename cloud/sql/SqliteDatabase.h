@@ -2,6 +2,7 @@
 // SQLite in WAL mode: readers run beside the one writer. Writers are queued on
 // an in-process mutex before they take SQLite's own lock, so a busy store never
 // falls into SQLite's sleeping busy handler.
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <vector>
@@ -9,6 +10,23 @@
 #include "cloud/sql/SqlDatabase.h"
 
 namespace cloud {
+
+// Whether the file is still the one the store opened. Deleted or replaced
+// under a running server, every connection would go on writing into the old,
+// unlinked file and lose it all at the next start; so once it is gone the
+// store refuses writes until a restart looks at the file again.
+class StoreWatch {
+public:
+    explicit StoreWatch(std::filesystem::path file);
+    // True while the file is the one opened (checked on every call).
+    bool Intact();
+    bool lost() const { return lost_; }
+
+private:
+    std::filesystem::path file_;
+    unsigned long long device_ = 0, inode_ = 0;
+    std::atomic<bool> lost_{false};
+};
 
 class SqliteDatabase final : public SqlDatabase {
 public:
@@ -19,11 +37,13 @@ public:
     Dialect dialect() const override { return Dialect::Sqlite; }
     ConnectionLease Acquire() override;
     std::string Describe() const override;
+    std::optional<std::string> Lost() const override;
 
 private:
     void Release(std::unique_ptr<SqlConnection> conn) override;
 
     std::filesystem::path file_;
+    std::unique_ptr<StoreWatch> watch_;
     std::mutex writer_;
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<SqlConnection>> idle_;

@@ -72,15 +72,33 @@ Reply DatabaseApi::Write(const ApiRequest& req, const Path& path, const nlohmann
     std::string error;
     auto stored = NormalizeValue(value, path.Depth(), ctx_.options.values, error);
     if (!stored) return ErrorReply(400, de::kInvalidValue, "Invalid value: " + error);
+    if (auto why = PublicFieldProblem(path.keys, *stored, ctx_.options.values))
+        return ErrorReply(400, de::kInvalidValue, "Invalid value: " + *why);
 
     Transaction tx(*conn, TxKind::Write);
     // Writers of one record queue behind each other on every instance, so two
     // overlapping writes never interleave their leaves.
     conn->LockForTransaction(LockKeyFor(path.keys[0] + "/" + path.keys[1]), false);
     TreeStore::Write(*conn, path, *stored);
+    if (!stored->is_null() && RecordBytes(*conn, path) > ctx_.options.values.maxRecordBytes)
+        return ErrorReply(400, de::kInvalidValue,
+                          "Invalid value: the record would pass its storage quota of " +
+                              std::to_string(ctx_.options.values.maxRecordBytes / 1024) + " KiB");  // rolls back
     index_.AfterWrite(*conn, path, *stored);
     tx.Commit();
     return JsonReply(std::move(*stored));
+}
+
+size_t DatabaseApi::RecordBytes(SqlConnection& conn, const Path& path) {
+    const std::string record = Path{{path.keys[0], path.keys[1]}}.Joined();
+    auto range = DescendantRange(record);
+    const char* sql = ctx_.db.dialect() == Dialect::Postgres
+                          ? "SELECT COALESCE(SUM(octet_length(path) + octet_length(value)), 0) FROM nodes "
+                            "WHERE path = ? OR (path >= ? AND path < ?)"
+                          : "SELECT COALESCE(SUM(length(CAST(path AS BLOB)) + length(CAST(value AS BLOB))), 0) FROM nodes "
+                            "WHERE path = ? OR (path >= ? AND path < ?)";
+    auto rows = conn.Query(sql, {record, range.lo, range.hi});
+    return rows.empty() ? 0 : static_cast<size_t>(rows[0].Int(0));
 }
 
 nlohmann::json DatabaseApi::PublicRecord(SqlConnection& conn, const std::string& key) {

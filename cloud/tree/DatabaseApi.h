@@ -26,6 +26,8 @@ public:
 private:
     Reply Write(const ApiRequest& req, const Path& path, const nlohmann::json& value);
     nlohmann::json PublicRecord(SqlConnection& conn, const std::string& key);
+    // Bytes of keys and values in the users/UID record `path` lies in.
+    size_t RecordBytes(SqlConnection& conn, const Path& path);
 
     ServiceContext& ctx_;
     AccessRules rules_;

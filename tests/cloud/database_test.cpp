@@ -84,17 +84,17 @@ TEST_P(DatabaseTest, WritesReplaceSubtreesAndDropEmptyValues) {
     };
     const Step steps[] = {
         {"leaf creates its parents", r + "/save", "S1", {{"save", "S1"}}},
-        {"sibling", r + "/HighScore", 5, {{"save", "S1"}, {"HighScore", 5}}},
-        {"object over a leaf", r + "/save", {{"a", 1}}, {{"save", {{"a", 1}}}, {"HighScore", 5}}},
-        {"leaf over an object", r + "/save", true, {{"save", true}, {"HighScore", 5}}},
-        {"deep under a leaf", r + "/HighScore/x/y", 1, {{"save", true}, {"HighScore", {{"x", {{"y", 1}}}}}}},
+        {"sibling", r + "/score", 5, {{"save", "S1"}, {"score", 5}}},
+        {"object over a leaf", r + "/save", {{"a", 1}}, {{"save", {{"a", 1}}}, {"score", 5}}},
+        {"leaf over an object", r + "/save", true, {{"save", true}, {"score", 5}}},
+        {"deep under a leaf", r + "/score/x/y", 1, {{"save", true}, {"score", {{"x", {{"y", 1}}}}}}},
         {"array becomes an object", r + "/list", json::array({"a", nullptr, "c"}),
-         {{"save", true}, {"HighScore", {{"x", {{"y", 1}}}}}, {"list", {{"0", "a"}, {"2", "c"}}}}},
-        {"empty object deletes", r + "/list", json::object(), {{"save", true}, {"HighScore", {{"x", {{"y", 1}}}}}}},
-        {"null deletes", r + "/HighScore", nullptr, {{"save", true}}},
+         {{"save", true}, {"score", {{"x", {{"y", 1}}}}}, {"list", {{"0", "a"}, {"2", "c"}}}}},
+        {"empty object deletes", r + "/list", json::object(), {{"save", true}, {"score", {{"x", {{"y", 1}}}}}}},
+        {"null deletes", r + "/score", nullptr, {{"save", true}}},
         {"unicode and numbers survive", r + "/name", "Zo\xc3\xab \xe2\x9c\x93",
          {{"save", true}, {"name", "Zo\xc3\xab \xe2\x9c\x93"}}},
-        {"whole record", r, {{"HighScore", -2147483648LL}, {"f", 1.5}}, {{"HighScore", -2147483648LL}, {"f", 1.5}}},
+        {"whole record", r, {{"score", -2147483648LL}, {"f", 1.5}}, {{"score", -2147483648LL}, {"f", 1.5}}},
     };
     for (const auto& st : steps) {
         auto ans = st.value.is_null() ? s.Call("DELETE", "/v1/db/" + st.path, "", u.idToken)
@@ -189,29 +189,24 @@ TEST_P(DatabaseTest, BadAndOversizedBodiesAreRefusedAndChangeNothing) {
 TEST_P(DatabaseTest, ChildrenOrderedByAChildFollowTheHostedOrder) {
     PF_SKIP_WITHOUT_STORE();
     auto& s = Server();
-    // One account per child so each can write its own record.
+    auto u = SignUp(s, "ann@example.com");
+    const std::string r = "/v1/db/users/" + u.uid + "/list";
+    // The keys sort in another order than the values, so only the values can put them right.
     const json values[] = {nullptr, false, true, -5, 3, 3.5, 100, "", "A", "a", "b", json{{"x", 1}}};
-    std::vector<std::pair<std::string, json>> written;
-    std::string token;
+    json list = json::object();
     for (size_t i = 0; i < std::size(values); ++i) {
-        auto u = SignUp(s, "u" + std::to_string(i) + "@example.com");
-        token = u.idToken;
-        json record = {{"username", "u" + std::to_string(i)}};
-        if (!values[i].is_null()) record["HighScore"] = values[i];
-        ASSERT_EQ(s.Call("PUT", "/v1/db/users/" + u.uid, record.dump(), u.idToken).status, 200);
-        written.emplace_back(u.uid, values[i]);
+        json child = {{"other", 1}};
+        if (!values[i].is_null()) child["v"] = values[i];
+        list["k" + std::to_string(100 - i)] = child;
     }
-    auto ans = s.Call("GET", "/v1/db/users?orderBy=%22HighScore%22", "", token);
+    ASSERT_EQ(s.Call("PUT", r, list.dump(), u.idToken).status, 200);
+    auto ans = s.Call("GET", r + "?orderBy=%22v%22", "", u.idToken);
     ASSERT_EQ(ans.status, 200) << ans.raw;
     ASSERT_EQ(ans.body.size(), std::size(values));
     // The written order is already the hosted order: missing, false, true,
     // numbers ascending, strings by bytes, objects.
-    for (size_t i = 0; i < std::size(values); ++i) {
-        auto it = std::find_if(written.begin(), written.end(),
-                               [&](const auto& w) { return w.first == ans.body[i]["key"]; });
-        ASSERT_NE(it, written.end());
-        EXPECT_EQ(it->second, values[i]) << "position " << i << ": " << ans.body[i].dump();
-    }
+    for (size_t i = 0; i < std::size(values); ++i)
+        EXPECT_EQ(ans.body[i]["key"], "k" + std::to_string(100 - i)) << "position " << i << ": " << ans.body[i].dump();
 }
 
 TEST_P(DatabaseTest, TiesAreBrokenByKeyWithIntegerKeysFirst) {

@@ -54,13 +54,10 @@ protected:
     }
 
     static json RandomScore(std::mt19937& rng) {
-        switch (rng() % 10) {
-            case 0: return nullptr;                  // no HighScore at all
-            case 1: return rng() % 2 == 0;           // booleans
-            case 2: return "s" + std::to_string(rng() % 3);
-            case 3: return json{{"odd", 1}};
-            default: return static_cast<int>(rng() % 20) - 5;  // many ties
-        }
+        // A score is a whole number from 0 (anything else is refused), so the
+        // mix is of records without one and of many ties.
+        if (rng() % 10 == 0) return nullptr;
+        return static_cast<int>(rng() % 20);
     }
 
     static json RandomRecord(std::mt19937& rng) {
@@ -108,11 +105,15 @@ TEST_P(ScoreboardTest, RowsCarryPublicFieldsOnly) {
     auto& s = Server();
     auto ann = SignUp(s, "ann@example.com");
     auto bob = SignUp(s, "bob@example.com");
-    s.Call("PUT", "/v1/db/users/" + ann.uid,
-           json{{"username", "ann"}, {"HighScore", 7}, {"photo", "PHOTO"}, {"save", "SECRET"}, {"LastUpdateDate", "x"}}.dump(),
-           ann.idToken);
+    const std::string photo = "/9j/4AAQ";  // the opening bytes of a JPEG, in Base64
+    ASSERT_EQ(s.Call("PUT", "/v1/db/users/" + ann.uid,
+                     json{{"username", "ann"}, {"HighScore", 7}, {"photo", photo}, {"save", "SECRET"}, {"LastUpdateDate", "x"}}
+                         .dump(),
+                     ann.idToken)
+                  .status,
+              200);
     auto board = Board(s, bob.idToken, ann.uid);
-    EXPECT_EQ(board["top"][0]["value"], json({{"username", "ann"}, {"HighScore", 7}, {"photo", "PHOTO"}}));
+    EXPECT_EQ(board["top"][0]["value"], json({{"username", "ann"}, {"HighScore", 7}, {"photo", photo}}));
     EXPECT_EQ(board["user"]["value"], board["top"][0]["value"]);
     EXPECT_TRUE(Board(s, bob.idToken, bob.uid)["user"].is_null());
 

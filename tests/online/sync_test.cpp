@@ -276,12 +276,21 @@ TEST_F(Sync, PhotosShowAsSpritesAndBadOnesAsTheMissingPhoto) {
     engine::Image picture(128, 128, engine::PackArgb(200, 30, 30));
     const std::string good = Base64::Encode(*PhotoSprites::EncodeJpeg(picture));
     const std::string small = Base64::Encode(*PhotoSprites::EncodeJpeg(engine::Image(64, 64)));
+    // The service refuses a photo that is not a picture, so the last two
+    // leave the small one in place; either way the missing photo shows.
     struct Case {
         std::string photo;
         bool shows;
-    } cases[] = {{good, true}, {small, false}, {"!!not base64", false}, {Base64::Encode(std::vector<uint8_t>(300, 7)), false}};
+        bool stored;
+    } cases[] = {{good, true, true},
+                 {small, false, true},
+                 {"!!not base64", false, false},
+                 {Base64::Encode(std::vector<uint8_t>(300, 7)), false, false}};
     for (const Case& c : cases) {
-        SetRecord(uid_, {{"username", "Newt"}, {"HighScore", 1}, {"photo", c.photo}, {"LastUpdateDate", "01/01/2040 00:00:00"}});
+        auto write = cloud().Db().RootReference().Child("users").Child(uid_).SetValue(
+            {{"username", "Newt"}, {"HighScore", 1}, {"photo", c.photo}, {"LastUpdateDate", "01/01/2040 00:00:00"}});
+        ASSERT_TRUE(RunUntil([&] { return write.IsCompleted(); }));
+        EXPECT_EQ(write.Succeeded(), c.stored) << c.photo.substr(0, 20);
         Reload();
         const std::string sprite = ui_->userPhoto->sprite;
         EXPECT_EQ(sprite != kMissingPhoto, c.shows) << sprite;

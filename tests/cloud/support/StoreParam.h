@@ -42,8 +42,10 @@ protected:
     }
 
     // A service instance on this test's store (several share it).
-    TestServer& Server(cloud::CloudOptions options = TestServer::Cheap()) {
-        servers_.push_back(std::make_unique<TestServer>(spec_, folder_ / std::to_string(servers_.size()), options));
+    TestServer& Server(cloud::CloudOptions options = TestServer::Cheap(),
+                       cloud::ServerOptions serverOptions = TestServer::Small()) {
+        servers_.push_back(
+            std::make_unique<TestServer>(spec_, folder_ / std::to_string(servers_.size()), options, serverOptions));
         return *servers_.back();
     }
 

@@ -13,11 +13,18 @@ cloud::CloudOptions TestServer::Cheap() {
     return o;
 }
 
-TestServer::TestServer(const std::string& storeSpec, const std::filesystem::path& folder, cloud::CloudOptions options) {
+cloud::ServerOptions TestServer::Small() {
+    cloud::ServerOptions o;
+    o.threads = 8;
+    return o;
+}
+
+TestServer::TestServer(const std::string& storeSpec, const std::filesystem::path& folder, cloud::CloudOptions options,
+                       cloud::ServerOptions serverOptions) {
     outbox_ = folder / "outbox";
     options.outbox = outbox_;
     service_ = std::make_unique<cloud::CloudService>(cloud::OpenDatabase(storeSpec, 8), options, clock_);
-    server_ = std::make_unique<cloud::HttpServer>(*service_, cloud::ServerOptions{8, false});
+    server_ = std::make_unique<cloud::HttpServer>(*service_, serverOptions);
     port_ = server_->Bind("127.0.0.1", 0);
     if (port_ < 0) throw std::runtime_error("cannot bind a loopback port");
     if (service_->options().publicUrl.empty()) service_->SetPublicUrl("http://127.0.0.1:" + std::to_string(port_));

@@ -33,10 +33,13 @@ struct StoreSpec {
 class TestServer {
 public:
     // Starts on `store` (a new store per call unless `spec` names one).
-    TestServer(const std::string& storeSpec, const std::filesystem::path& folder, cloud::CloudOptions options = Cheap());
+    TestServer(const std::string& storeSpec, const std::filesystem::path& folder, cloud::CloudOptions options = Cheap(),
+               cloud::ServerOptions serverOptions = Small());
     ~TestServer();
 
     static cloud::CloudOptions Cheap();
+    // Eight workers; the production deadlines and limits.
+    static cloud::ServerOptions Small();
 
     Answer Call(const std::string& method, const std::string& target, const std::string& body = "",
                 const std::string& token = "");
@@ -47,6 +50,7 @@ public:
     cloud::ManualClock& clock() { return clock_; }
     const std::filesystem::path& outbox() const { return outbox_; }
     int port() const { return port_; }
+    cloud::HttpServer& http() { return *server_; }
 
 private:
     cloud::ManualClock clock_;
