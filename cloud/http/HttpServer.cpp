@@ -1,5 +1,13 @@
 #include "cloud/http/HttpServer.h"
 
+// Asio 1.74 turns co_await on for clang only when it finds the coroutines
+// TS header of clang's own library; with libstdc++ clang has the standard
+// <coroutine>, which is all Asio needs (as its GCC branch checks).
+#if defined(__clang__) && !defined(BOOST_ASIO_HAS_CO_AWAIT) && defined(__cpp_impl_coroutine) && \
+    __has_include(<coroutine>)
+#define BOOST_ASIO_HAS_CO_AWAIT 1
+#endif
+
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
