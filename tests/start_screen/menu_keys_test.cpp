@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Scripts/online/CloudManager.h"
+#include "Scripts/persistence/PreferenceKeys.h"
 #include "StartSceneFixture.h"
 #include "platform/engine/ui/InputField.h"
 #include "platform/sdl/InputTranslator.h"
@@ -203,6 +204,22 @@ TEST_F(MenuKeysTest, SettingsOffersSignInOnlyWhileSignedOut) {
     ASSERT_TRUE(Shown("OpenAccountSettingsUI_2"));
     Tap("OpenAccountSettingsUI_2");
     EXPECT_TRUE(Shown("AccountSettingsUI"));
+}
+
+TEST_F(MenuKeysTest, TheFullScreenSwitchFollowsTheStateAndIsRemembered) {
+    Open();
+    e().SetFullscreen(true);  // as F11 would
+    Tap("OpenSettingsUI");
+    auto* full = ui()._fullscreenEnabler.get();
+    ASSERT_NE(full, nullptr);
+    EXPECT_TRUE(full->isOn());
+    Tap("_fullscreenEnabler");
+    EXPECT_FALSE(full->isOn());
+    EXPECT_FALSE(e().fullscreen());
+    EXPECT_EQ(resources().preferences->GetInt(PreferenceKeys::kFullscreen, -1), 0);
+    Tap("_fullscreenEnabler");
+    EXPECT_TRUE(e().fullscreen());
+    EXPECT_EQ(resources().preferences->GetInt(PreferenceKeys::kFullscreen, -1), 1);
 }
 
 }  // namespace
