@@ -55,7 +55,8 @@ private:
     }
     // An OK button at the foot of a result dialog.
     void OkButton(std::string name, GameObject* panel, float panelHeight, void (UIManagerScript::*handler)()) {
-        Button(std::move(name), panel, "OK", 118, panelHeight - kButtonHeight - 28, 240, kButtonHeight, handler);
+        Button(std::move(name), panel, "OK", 118, panelHeight - kButtonHeight - 28, 240, kButtonHeight, handler).cancel =
+            true;
     }
     // A message dialog with a fixed text.
     engine::ObjectRef Message(const std::string& name, GameObject& canvas, const std::string& title,
@@ -146,22 +147,26 @@ void StartSceneBuilder::MainMenu(GameObject& canvas) {
     kit_.Sprite("TitleLogo", &menu, N::TitleLogo, 30, 56, 480, 150);
     Profile(menu);
 
-    // A column that closes up around the buttons that come and go.
-    GameObject& column = kit_.Node("MainButtons", &menu, 90, 378, 360, 540);
-    column.AddComponent<RowStack>().spacing = 14;
+    // Every button keeps its row, shown or not: Resume and Scoreboard come in
+    // after the profile loads, and the buttons under the pointer must not move.
+    GameObject& column = kit_.Node("MainButtons", &menu, 90, 372, 360, 560);
+    auto& rows = column.AddComponent<RowStack>();
+    rows.spacing = 12;
+    rows.keepHiddenPlaces = true;
     const float w = 360, h = 72;
     Button("OpenStageSettingsUI", &column, "Play", 0, 0, w, 88, &UIManagerScript::OpenStageSettingsUI);
     auto& resume = Button("Resume", &column, "Resume", 0, 0, w, h, &UIManagerScript::Resume);
     ui_.ResumeButton = &resume.gameObject();
     resume.gameObject().SetActive(false);
-    auto& board = Button("ScoreboardScreen", &column, "Scoreboard", 0, 0, w, h, &UIManagerScript::ScoreboardScreen,
-                         ButtonStyle::Secondary);
-    ui_.ScoreboardButton = &board.gameObject();
-    board.gameObject().SetActive(false);
     Button("OpenHowToPlayUI", &column, "How to play", 0, 0, w, h, &UIManagerScript::OpenHowToPlayUI,
            ButtonStyle::Secondary);
     Button("OpenSettingsUI", &column, "Settings", 0, 0, w, h, &UIManagerScript::OpenSettingsUI, ButtonStyle::Secondary);
     Button("OpenCreditsUI", &column, "Credits", 0, 0, w, h, &UIManagerScript::OpenCreditsUI, ButtonStyle::Secondary);
+    // Last, so that its empty row while nobody is signed in is only the column's foot.
+    auto& board = Button("ScoreboardScreen", &column, "Scoreboard", 0, 0, w, h, &UIManagerScript::ScoreboardScreen,
+                         ButtonStyle::Secondary);
+    ui_.ScoreboardButton = &board.gameObject();
+    board.gameObject().SetActive(false);
 }
 
 void StartSceneBuilder::Profile(GameObject& menu) {
@@ -250,7 +255,7 @@ void StartSceneBuilder::StageSettings(GameObject& canvas) {
         kit_.Sprite("Virus", &panel, N::Virus(c, 0), 62 + static_cast<float>(c - 1) * 60, 492, 44, 44);
 
     Button("CloseStageSettingsUI", &panel, "Back", 28, height - kButtonHeight - 30, 170, kButtonHeight,
-           &UIManagerScript::CloseStageSettingsUI, ButtonStyle::Secondary);
+           &UIManagerScript::CloseStageSettingsUI, ButtonStyle::Secondary).cancel = true;
     Button("GetSettingsAndLoadLevel", &panel, "Start", 214, height - kButtonHeight - 30, 234, kButtonHeight,
            &UIManagerScript::GetSettingsAndLoadLevel);
 
@@ -273,16 +278,26 @@ void StartSceneBuilder::Settings(GameObject& canvas) {
     GameObject& panel = *f.panel;
     ui_._musicSoundsOnSprite = std::string(N::ToggleOn);
     ui_._musicSoundsOffSprite = std::string(N::ToggleOff);
-    AudioRow(panel, 28, true);
-    AudioRow(panel, 178, false);
-    Button("OpenRegisterEmailUIScreen", &panel, "Sign in or register", 40, 346, 412, kButtonHeight,
-           &UIManagerScript::OpenRegisterEmailUIScreen);
-    Button("OpenCreditsUI_2", &panel, "Credits", 40, 440, 198, kSmallButtonHeight, &UIManagerScript::OpenCreditsUI,
+    AudioRow(panel, 20, true);
+    AudioRow(panel, 150, false);
+    ui_.SettingsSignInButton = &Button("OpenRegisterEmailUIScreen", &panel, "Sign in or register", 40, 290, 412,
+                                       kButtonHeight, &UIManagerScript::OpenRegisterEmailUIScreen)
+                                    .gameObject();
+    ui_.SettingsAccountButton = &Button("OpenAccountSettingsUI_2", &panel, "Account settings", 40, 290, 412,
+                                        kButtonHeight, &UIManagerScript::OpenAccountSettingsUI)
+                                     .gameObject();
+    ui_.SettingsAccountButton->SetActive(false);
+    Button("OpenCreditsUI_2", &panel, "Credits", 40, 382, 198, kSmallButtonHeight, &UIManagerScript::OpenCreditsUI,
            ButtonStyle::Secondary);
-    Button("PrivacyPolicyButton", &panel, "Privacy", 254, 440, 198, kSmallButtonHeight,
+    Button("PrivacyPolicyButton", &panel, "Privacy", 254, 382, 198, kSmallButtonHeight,
            &UIManagerScript::PrivacyPolicyButton, ButtonStyle::Secondary);
+    kit_.Label("FullscreenLabel", &panel, "Full screen", 40, 458, 300, 60, 30, ui::HorizontalAlign::Left, true);
+    auto& full = kit_.Switch("_fullscreenEnabler", &panel, 368, 464, false);
+    full.onValueChanged.AddListener(ui::Bind(ui_, &UIManagerScript::ChangeFullscreenSetting));
+    ui_._fullscreenEnabler = &full;
     Button("CloseSettingsUI", &panel, "Back", 90, 660 - kButtonHeight - 34, 312, kButtonHeight,
-           &UIManagerScript::CloseSettingsUI, ButtonStyle::Secondary);
+           &UIManagerScript::CloseSettingsUI, ButtonStyle::Secondary)
+        .cancel = true;
 }
 
 void StartSceneBuilder::AudioRow(GameObject& panel, float y, bool music) {
@@ -308,7 +323,7 @@ void StartSceneBuilder::SignIn(GameObject& canvas) {
     LoginDialog(*f.panel);
     RegisterDialog(*f.panel);
     Button("CloseRegisterEmailUIScreen", f.root, "Back", 114, 790, 312, kButtonHeight,
-           &UIManagerScript::CloseRegisterEmailUIScreen, ButtonStyle::Secondary);
+           &UIManagerScript::CloseRegisterEmailUIScreen, ButtonStyle::Secondary).cancel = true;
 }
 
 void StartSceneBuilder::LoginDialog(GameObject& panel) {
@@ -317,7 +332,7 @@ void StartSceneBuilder::LoginDialog(GameObject& panel) {
     kit_.Label("Heading", &d, "Sign in with e-mail", 0, 26, 492, 44, 28, ui::HorizontalAlign::Center, true);
     ui_.emailLoginField = &kit_.Field("emailLoginField", &d, "E-mail", 32, 90, 428, false);
     ui_.passwordLoginField = &kit_.Field("passwordLoginField", &d, "Password", 32, 170, 428, true);
-    Button("LoginButton", &d, "Sign in", 32, 260, 428, kButtonHeight, &UIManagerScript::LoginButton);
+    Button("LoginButton", &d, "Sign in", 32, 260, 428, kButtonHeight, &UIManagerScript::LoginButton).formDefault = true;
     Button("OpenResetPasswordUI", &d, "Forgot your password?", 32, 352, 428, kSmallButtonHeight,
            &UIManagerScript::OpenResetPasswordUI, ButtonStyle::Secondary);
     // The social network's sign-in lives with the scene's social kit component.
@@ -340,7 +355,7 @@ void StartSceneBuilder::RegisterDialog(GameObject& panel) {
     ui_.passwordRegisterField = &kit_.Field("passwordRegisterField", &d, "Password", 32, 236, 428, true);
     ui_.passwordRegisterVerifyField =
         &kit_.Field("passwordRegisterVerifyField", &d, "Repeat password", 32, 312, 428, true);
-    Button("RegisterButton", &d, "Create account", 32, 398, 428, kButtonHeight, &UIManagerScript::RegisterButton);
+    Button("RegisterButton", &d, "Create account", 32, 398, 428, kButtonHeight, &UIManagerScript::RegisterButton).formDefault = true;
     Button("ReturnFromRegisterToLoginDialog", &d, "I already have an account", 32, 490, 428, kSmallButtonHeight,
            &UIManagerScript::ReturnFromRegisterToLoginDialog, ButtonStyle::Secondary);
 }
@@ -385,7 +400,7 @@ void StartSceneBuilder::Scoreboard(GameObject& canvas) {
     ui_.scoreboardContent = &content;
     ui_.scoreElement = ScoreRowTemplate();
     Button("CloseScoreboardUI", f.root, "Back", 114, 862, 312, kButtonHeight, &UIManagerScript::CloseScoreboardUI,
-           ButtonStyle::Secondary);
+           ButtonStyle::Secondary).cancel = true;
 }
 
 void StartSceneBuilder::Credits(GameObject& canvas) {
@@ -401,7 +416,7 @@ void StartSceneBuilder::Credits(GameObject& canvas) {
                    "Thank you for playing!",
                    36, 170, 420, 420, 25);
     Button("CloseCreditsUI", f.root, "Back", 114, 790, 312, kButtonHeight, &UIManagerScript::CloseCreditsUI,
-           ButtonStyle::Secondary);
+           ButtonStyle::Secondary).cancel = true;
 }
 
 void StartSceneBuilder::HowToPlay(GameObject& canvas) {
@@ -440,7 +455,7 @@ void StartSceneBuilder::HowToPlay(GameObject& canvas) {
     pager._leftArrow = &arrow("LeftArrowClick", N::ArrowLeft, 40, &HowToPlayUIManager::LeftArrowClick);
     pager._rightArrow = &arrow("RightArrowClick", N::ArrowRight, 372, &HowToPlayUIManager::RightArrowClick);
     pager._leftArrow->SetActive(false);
-    Button("CloseHowToPlayUI", f.root, "Got it!", 114, 820, 312, kButtonHeight, &UIManagerScript::CloseHowToPlayUI);
+    Button("CloseHowToPlayUI", f.root, "Got it!", 114, 820, 312, kButtonHeight, &UIManagerScript::CloseHowToPlayUI).cancel = true;
 }
 
 void StartSceneBuilder::AccountSettings(GameObject& canvas) {
@@ -463,7 +478,7 @@ void StartSceneBuilder::AccountSettings(GameObject& canvas) {
     Button("ReturnFromAccountToMainSettingsUI", f.root, "Settings", 40, 604, 220, kButtonHeight,
            &UIManagerScript::ReturnFromAccountToMainSettingsUI, ButtonStyle::Secondary);
     Button("CloseAccountSettingsUI", f.root, "Close", 280, 604, 220, kButtonHeight,
-           &UIManagerScript::CloseAccountSettingsUI, ButtonStyle::Secondary);
+           &UIManagerScript::CloseAccountSettingsUI, ButtonStyle::Secondary).cancel = true;
 }
 
 engine::ObjectRef StartSceneBuilder::ChangeDialog(const std::string& name, GameObject& canvas,
@@ -480,8 +495,9 @@ engine::ObjectRef StartSceneBuilder::ChangeDialog(const std::string& name, GameO
     newField = &kit_.Field(newName, f.panel, newHint, 28, 92, 420, password);
     confirmField = &kit_.Field(confirmName, f.panel, confirmHint, 28, 170, 420, password);
     Button(cancelName, f.panel, "Cancel", 28, height - kButtonHeight - 30, 190, kButtonHeight, cancel,
-           ButtonStyle::Secondary);
-    Button(okName, f.panel, "Change", 234, height - kButtonHeight - 30, 214, kButtonHeight, ok);
+           ButtonStyle::Secondary)
+        .cancel = true;
+    Button(okName, f.panel, "Change", 234, height - kButtonHeight - 30, 214, kButtonHeight, ok).formDefault = true;
     return f.root;
 }
 
@@ -510,7 +526,7 @@ void StartSceneBuilder::ChangeDialogs(GameObject& canvas) {
                    "Your profile, best score and saved game go for good. This cannot be undone.", 32, 90, 412, 150,
                    26);
     Button("DeleteAccountNOButton", del.panel, "Keep it", 28, height - kButtonHeight - 30, 190, kButtonHeight,
-           &UIManagerScript::DeleteAccountNOButton, ButtonStyle::Secondary);
+           &UIManagerScript::DeleteAccountNOButton, ButtonStyle::Secondary).cancel = true;
     Button("DeleteAccountYesButton", del.panel, "Delete", 234, height - kButtonHeight - 30, 214, kButtonHeight,
            &UIManagerScript::DeleteAccountYesButton, ButtonStyle::Danger);
 
@@ -522,7 +538,7 @@ void StartSceneBuilder::ChangeDialogs(GameObject& canvas) {
                    "screen.",
                    32, 90, 412, 140, 26);
     Button("ReturnFromResetPasswordToLogin", reset.panel, "Back", 28, height - kButtonHeight - 30, 190,
-           kButtonHeight, &UIManagerScript::ReturnFromResetPasswordToLogin, ButtonStyle::Secondary);
+           kButtonHeight, &UIManagerScript::ReturnFromResetPasswordToLogin, ButtonStyle::Secondary).cancel = true;
     Button("SendEmailYesButton", reset.panel, "Send", 234, height - kButtonHeight - 30, 214, kButtonHeight,
            &UIManagerScript::SendEmailYesButton);
     Button("OpenResetCodeUI", reset.panel, "Enter the code from the mail", 28, height - kButtonHeight - 40 -

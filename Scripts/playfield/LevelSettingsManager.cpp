@@ -1,5 +1,7 @@
 #include "Scripts/playfield/LevelSettingsManager.h"
 
+#include <algorithm>
+
 void LevelSettingsManager::Awake() { engine::ClaimPersistentInstance(*this); }
 
 void LevelSettingsManager::LoadLevel(const std::string& SceneName, float _vLevel, int _sLevel, bool _is6T) {
@@ -7,4 +9,9 @@ void LevelSettingsManager::LoadLevel(const std::string& SceneName, float _vLevel
     _speedLevel = _sLevel;
     _is6TypesEnabled = _is6T;
     engine().LoadScene(SceneName);
+}
+
+void LevelSettingsManager::SetRepeatTiming(int delayMs, int intervalMs) {
+    _repeatDelayMs = std::clamp(delayMs, 0, kMaxRepeatDelayMs);
+    _repeatIntervalMs = std::clamp(intervalMs, kMinRepeatIntervalMs, kMaxRepeatIntervalMs);
 }

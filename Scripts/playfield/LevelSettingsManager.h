@@ -14,6 +14,15 @@ public:
     float _virusLevel = 0;
     int _speedLevel = 1;
     bool _is6TypesEnabled = false;
+    // Sideways auto-repeat while a direction is held: the wait before the
+    // second move and the wait between the later ones. The defaults, no extra
+    // wait and 120 ms, are the game's own timing, which earlier replays assume.
+    static constexpr int kDefaultRepeatDelayMs = 0, kMaxRepeatDelayMs = 500;
+    static constexpr int kDefaultRepeatIntervalMs = 120, kMinRepeatIntervalMs = 30, kMaxRepeatIntervalMs = 300;
+    int _repeatDelayMs = kDefaultRepeatDelayMs;
+    int _repeatIntervalMs = kDefaultRepeatIntervalMs;
+    // Sets both, each clamped to its range (the values may come from a file the player edited).
+    void SetRepeatTiming(int delayMs, int intervalMs);
 
     // Creation: the first holder is kept for the app's life; later copies remove themselves.
     void Awake() override;

@@ -4,6 +4,7 @@
 
 #include "Scripts/audio/AudioManager.h"
 #include "Scripts/playfield/GameFieldController.h"
+#include "Scripts/playfield/LevelSettingsManager.h"
 #include "Scripts/playfield/VirusController.h"
 
 void PillController::Start() {
@@ -12,6 +13,11 @@ void PillController::Start() {
     if (_gameField) _fallTime = _gameField->_fallTime;
     _previousTimeVertical = engine().time();
     _curtains = engine().FindWithTag("Curtains");
+    // The player's repeat timing; 120 ms reads back as exactly the template's 1.2.
+    if (const LevelSettingsManager* settings = LevelSettingsManager::_instance.get()) {
+        _horMoveSpeed = static_cast<float>(settings->_repeatIntervalMs) / 100.0f;
+        _initialRepeatDelay = static_cast<float>(settings->_repeatDelayMs) / 1000.0f;
+    }
 }
 
 void PillController::PlaySound(const char* name) const {
@@ -66,16 +72,24 @@ bool PillController::TrySideways() {
     const engine::Input& in = engine().input();
     const float now = engine().time();
     const float interval = _horMoveSpeed / 10.0f;
-    const bool due = now - _previousTimeHorizontal > interval;
-    int d = 0;
-    if (due && (in.GetKey(engine::Key::Left) || in.GetAxis("Horizontal") < 0))
-        d = -1;
-    else if (due && (in.GetKey(engine::Key::Right) || in.GetAxis("Horizontal") > 0))
-        d = 1;
-    if (d == 0) return false;
+    // Left wins when both are held.
+    const int held = (in.GetKey(engine::Key::Left) || in.GetAxis("Horizontal") < 0)    ? -1
+                     : (in.GetKey(engine::Key::Right) || in.GetAxis("Horizontal") > 0) ? 1
+                                                                                        : 0;
+    if (held != _heldDirection) {
+        _heldDirection = held;
+        _movesThisHold = 0;
+    }
+    if (held == 0) return false;
+    // The first move of a hold waits only for the interval since the last
+    // move; the second also for the initial delay.
+    const float wait = _movesThisHold == 1 ? std::fmax(interval, _initialRepeatDelay) : interval;
+    if (!(now - _previousTimeHorizontal > wait)) return false;
+    const int d = held;
     if (!_gameField->_IsValidMove(d, 0, false, &gameObject())) return false;
     transform().Translate({static_cast<float>(d), 0, 0});
     _previousTimeHorizontal = now;
+    ++_movesThisHold;
     _gameField->_UpdatePillPosition(d, 0, false, &gameObject());
     PlaySound("PillMove");
     return true;

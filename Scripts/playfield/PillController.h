@@ -9,6 +9,8 @@ class PillController : public engine::Component {
 public:
     float _fallTime = 0.8f;
     float _horMoveSpeed = 1.2f;   // repeat interval is a tenth of this
+    // Extra wait before a held direction's second move (0: every move waits the interval only).
+    float _initialRepeatDelay = 0;
     float _downMoveSpeed = 1.0f;  // soft-drop interval is a tenth of this
     float _previousTimeVertical = 0;
     float _previousTimeHorizontal = 0;
@@ -23,6 +25,8 @@ public:
     void StartFreezeMethod();
 
 private:
+    int _heldDirection = 0;  // -1 left, +1 right, 0 neither, as last seen
+    int _movesThisHold = 0;  // sideways moves since that direction was taken
     bool TrySideways();
     void TryRotate();
     void ShowRotation();

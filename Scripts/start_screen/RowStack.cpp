@@ -6,7 +6,8 @@
 void RowStack::Layout() {
     float y = top;
     for (engine::GameObject* child : transform().children()) {
-        if (!child->activeSelf() || child->condemned()) continue;
+        if (child->condemned()) continue;
+        if (!child->activeSelf() && !keepHiddenPlaces) continue;
         auto* rect = child->GetComponent<engine::ui::RectTransform>();
         if (!rect) continue;
         const float height = rect->sizeDelta.y;

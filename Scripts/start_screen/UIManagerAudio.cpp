@@ -71,4 +71,21 @@ void UIManagerScript::SoundsVolumeChange() {
     _settingsChanged = true;
 }
 
+// F11 and Alt+Enter flip the same state, so the switch is set from it whenever the screen opens.
+void UIManagerScript::ShowFullscreenSwitch() {
+    if (!_fullscreenEnabler) return;
+    const bool on = engine().fullscreen();
+    SetToggleImage(*_fullscreenEnabler, on ? _musicSoundsOnSprite : _musicSoundsOffSprite);
+    _fullscreenEnabler->SetIsOnWithoutNotify(on);
+}
+
+void UIManagerScript::ChangeFullscreenSetting() {
+    OptionsClick();
+    if (!_fullscreenEnabler) return;
+    const bool on = _fullscreenEnabler->isOn();
+    SetToggleImage(*_fullscreenEnabler, on ? _musicSoundsOnSprite : _musicSoundsOffSprite);
+    engine().SetFullscreen(on);
+    if (preferences) preferences->SetInt(PreferenceKeys::kFullscreen, on ? 1 : 0);
+}
+
 void UIManagerScript::PrivacyPolicyButton() { webPage.Open(privacyPolicyUrl); }

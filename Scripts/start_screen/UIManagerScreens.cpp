@@ -27,7 +27,16 @@ void UIManagerScript::Clear() {
 void UIManagerScript::OpenSettingsUI() {
     Click();
     Clear();
+    ShowSettingsAccountEntry();
+    ShowFullscreenSwitch();
     Show(SettingstUI);
+}
+
+void UIManagerScript::ShowSettingsAccountEntry() {
+    const CloudManager* online = CloudManager::_instance.get();
+    const bool signedIn = online && online->user.has_value();
+    if (SettingsSignInButton) SettingsSignInButton->SetActive(!signedIn);
+    if (SettingsAccountButton) SettingsAccountButton->SetActive(signedIn);
 }
 
 void UIManagerScript::CloseSettingsUI() {
@@ -71,6 +80,7 @@ void UIManagerScript::ReturnFromRegisterEmailToSettings() {
     Hide(SuccessUI);
     ReturnFromRegisterToLoginDialog();
     Hide(RegisterEmailUI);
+    ShowSettingsAccountEntry();
     Show(SettingstUI);
 }
 
@@ -120,6 +130,7 @@ void UIManagerScript::OpenAccountSettingsUI() {
 void UIManagerScript::ReturnFromAccountToMainSettingsUI() {
     Click();
     Clear();
+    ShowSettingsAccountEntry();
     Show(SettingstUI);
 }
 
@@ -205,6 +216,7 @@ void UIManagerScript::CloseScoreboardUI() {
 
 void UIManagerScript::OpenCreditsUI() {
     Click();
+    _creditsFromSettings = SettingstUI && SettingstUI->activeSelf();
     Clear();
     Show(CreditsUI);
 }
@@ -212,6 +224,8 @@ void UIManagerScript::OpenCreditsUI() {
 void UIManagerScript::CloseCreditsUI() {
     Click();
     Hide(CreditsUI);
+    if (_creditsFromSettings) Show(SettingstUI);
+    _creditsFromSettings = false;
 }
 
 void UIManagerScript::OpenHowToPlayUI() {

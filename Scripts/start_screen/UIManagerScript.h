@@ -55,6 +55,8 @@ public:
 
     // --- audio controls; each toggle's image is its target graphic ---
     engine::Ref<engine::ui::Toggle> _musicEnabler, _soundsEnabler;
+    // Fills the screen with the game; the window follows at once and the choice is remembered.
+    engine::Ref<engine::ui::Toggle> _fullscreenEnabler;
     engine::SpriteId _musicSoundsOnSprite, _musicSoundsOffSprite;
     engine::Ref<engine::ui::Slider> _musicVolSlider, _SoundsVolSlider;
 
@@ -91,6 +93,11 @@ public:
     // --- set by code ---
     engine::ObjectRef _curtains;
     bool _settingsChanged = false;
+    // Settings offers its account entry as one of two buttons: sign in while
+    // nobody is signed in, the account settings otherwise.
+    engine::ObjectRef SettingsSignInButton, SettingsAccountButton;
+    // Credits come back to the screen they were opened from.
+    bool _creditsFromSettings = false;
 
     // Creation: claims `_instance`, runs the first-run check, finds the curtain.
     void Awake() override;
@@ -157,6 +164,7 @@ public:
     void ChangeMusicSetting();
     void ChangeSoundSetting();
     void MusicVolumeChange();
+    void ChangeFullscreenSetting();
     void SoundsVolumeChange();
 
     // --- stage settings and launch ---
@@ -208,6 +216,8 @@ private:
     void SetUpAudioControls();
     void Clear();
     void Click() const;
+    void ShowSettingsAccountEntry();
+    void ShowFullscreenSwitch();
     void OptionsClick() const;
     std::array<engine::SpriteId, 10> Numbers() const;
     engine::Routine LoadingFallback();

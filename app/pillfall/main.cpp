@@ -3,15 +3,18 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <limits>
 #include <random>
+#include <string_view>
 
 #include "Scenes/GameLevelScene.h"
 #include "Scenes/GameResources.h"
 #include "Scripts/online/CloudManager.h"
+#include "Scripts/persistence/PreferenceKeys.h"
 #include "app/pillfall/HeadlessRunner.h"
 #include "app/pillfall/LevelState.h"
 #include "app/pillfall/UiScript.h"
@@ -27,6 +30,22 @@
 namespace {
 
 constexpr int kUsageError = 2;
+
+constexpr int kMinWindowSide = 100;
+constexpr int kMaxWindowSide = 16384;
+
+// "1920x1080": two whole numbers in range, nothing else.
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    const auto number = [](std::string_view s, int& out) {
+        if (s.empty() || s.size() > 5) return false;
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+        return ec == std::errc() && p == s.data() + s.size() && out >= kMinWindowSide && out <= kMaxWindowSide;
+    };
+    const std::string_view all(text);
+    return number(all.substr(0, x), width) && number(all.substr(x + 1), height);
+}
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "pillfall: %s\n", message.c_str());
@@ -90,6 +109,8 @@ struct Flags {
     std::string screenshot;
     int screenshotFrames = 0;
     bool mute = false;
+    bool fullscreen = false;
+    std::string windowSize;
     bool start = false;
     std::string uiFile;
     // Whether the player asked for a level straight away (else the window starts at the menu).
@@ -128,6 +149,8 @@ int main(int argc, char** argv) {
     auto* screenshotFramesOpt =
         app.add_option("--screenshot-frames", f.screenshotFrames)->group("");
     app.add_flag("--mute", f.mute, "Window: no sound device");
+    app.add_flag("--fullscreen", f.fullscreen, "Window: fill the screen (F11 or Alt+Enter toggles it)");
+    app.add_option("--window-size", f.windowSize, "Window: its size in points, WIDTHxHEIGHT (e.g. 1920x1080)");
     app.add_flag("--start", f.start, "Headless: run the whole app from the start scene, as a launch does");
     app.add_option("--ui", f.uiFile, "Headless: a UI script (FRAME click|type|toggle|slide NAME ...), frames from the first");
 
@@ -139,6 +162,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pillfall: %s\n", e.what());
         return kUsageError;
     }
+    int windowWidth = 0, windowHeight = 0;
+    if (!f.windowSize.empty() && !ParseWindowSize(f.windowSize, windowWidth, windowHeight))
+        return Fail("--window-size: expected WIDTHxHEIGHT, each " + std::to_string(kMinWindowSide) + " to " +
+                    std::to_string(kMaxWindowSide) + ", not '" + f.windowSize + "'");
+    if (f.headless && (f.fullscreen || !f.windowSize.empty()))
+        return Fail(std::string(f.fullscreen ? "--fullscreen" : "--window-size") + " is for the window, not --headless");
     // Checked here rather than by a validator: a hidden option has no name in the parser's messages.
     if (f.screenshotFrames < 0)
         return Fail("--screenshot-frames: must be a whole number, 0 or more, not '" + std::to_string(f.screenshotFrames) + "'");
@@ -275,6 +304,15 @@ int main(int argc, char** argv) {
         wo.atlas = resources->atlas.get();
         wo.imageEffects = resources->imageEffects;
         wo.beforeStep = [&driver](engine::Engine& e) { driver.BeforeStep(e); };
+        wo.width = windowWidth;
+        wo.height = windowHeight;
+        // The player's last choice, unless the flags set the window (a screenshot looks the same on every machine).
+        const std::shared_ptr<engine::Preferences> prefs = resources->preferences;
+        const bool remembered = prefs && f.screenshot.empty() && f.windowSize.empty() && prefs->GetInt(PreferenceKeys::kFullscreen, 0) == 1;
+        wo.fullscreen = f.fullscreen || remembered;
+        wo.fullscreenChanged = [prefs](bool on) {
+            if (prefs) prefs->SetInt(PreferenceKeys::kFullscreen, on ? 1 : 0);
+        };
         // Players' photos, decoded by the online controller.
         wo.extraSprites = [](std::string_view name) -> const engine::Image* {
             const CloudManager* online = CloudManager::_instance.get();

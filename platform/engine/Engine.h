@@ -142,6 +142,12 @@ public:
     void Quit();
     bool quitting() const { return quit_; }
 
+    // Whether the window should fill the screen. The game's settings and the
+    // player's keys set it; a windowed front end follows it (headless, it is
+    // only remembered).
+    bool fullscreen() const { return fullscreen_; }
+    void SetFullscreen(bool on) { fullscreen_ = on; }
+
     // --- singletons registry (see Singleton.h) ---
     Component* GetSingleton(std::type_index type) const;
     void SetSingleton(std::type_index type, Component* component);
@@ -239,6 +245,7 @@ private:
     std::vector<Subscription> subscriptions_;
     bool anyMarked_ = false;
     bool quit_ = false;
+    bool fullscreen_ = false;
     struct TypeCache {
         uint64_t version = 0;
         std::vector<std::pair<Component*, void*>> components;

@@ -30,7 +30,8 @@
 
 namespace engine {
 
-enum class Key { Left, Right, Up, Down, Space, Escape, Return, Backspace, Delete, Tab, Home, End, Count };
+// Shift is either shift key (Shift+Tab steps back through a form).
+enum class Key { Left, Right, Up, Down, Space, Escape, Return, Backspace, Delete, Tab, Home, End, Shift, Count };
 
 struct PointerState {
     float x = 0, y = 0;     // canvas units (logical pixels, origin top-left, y down)

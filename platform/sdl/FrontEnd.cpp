@@ -1,5 +1,7 @@
 #include "platform/sdl/FrontEnd.h"
 
+#include <cstdio>
+
 #include "platform/engine/Engine.h"
 #include "platform/sdl/PngFile.h"
 
@@ -23,6 +25,8 @@ FrontEnd::OpenResult FrontEnd::Open(const WindowOptions& options) {
     fe->scene_ = std::move(scene.renderer);
     for (const engine::ImageEffect& effect : options.imageEffects) fe->scene_->effects().Register(effect);
     if (options.extraSprites) fe->scene_->sprites().SetFallback(options.extraSprites);
+    fe->fullscreen_ = options.fullscreen;
+    fe->fullscreenChanged_ = options.fullscreenChanged;
     SDL_StartTextInput();
     return {std::move(fe), {}};
 }
@@ -39,12 +43,46 @@ bool FrontEnd::PollEvents(engine::Engine& engine) {
     const InputTranslator::Mapping mapping{window_->CurrentViewport(), window_->PointScale()};
     SDL_Event event;
     bool open = true;
+    if (!adoptedFullscreen_) {
+        // A window opened filling the screen tells the engine so; one opened as a window
+        // follows what the engine already asks for.
+        if (fullscreen_) engine.SetFullscreen(true);
+        adoptedFullscreen_ = true;
+    }
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) scene_->InvalidateCaches();
+        if (IsFullscreenKey(event)) {
+            if (event.type == SDL_KEYDOWN && !event.key.repeat) engine.SetFullscreen(!engine.fullscreen());
+            continue;
+        }
         if (input_.Handle(event, in, mapping)) open = false;
     }
+    FollowFullscreen(engine);
     if (!open) engine.Quit();
     return open;
+}
+
+bool FrontEnd::IsFullscreenKey(const SDL_Event& event) const {
+    if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
+    const SDL_Keycode key = event.key.keysym.sym;
+    if (key == SDLK_F11) return true;
+    // Only the press of Alt+Enter: a release of Return must still reach the
+    // game, or a Return held before Alt would stay held.
+    return event.type == SDL_KEYDOWN && (key == SDLK_RETURN || key == SDLK_KP_ENTER) &&
+           (event.key.keysym.mod & KMOD_ALT) != 0;
+}
+
+void FrontEnd::FollowFullscreen(engine::Engine& engine) {
+    const bool want = engine.fullscreen();
+    if (want == fullscreen_) return;
+    if (!window_->SetFullscreen(want)) {
+        // The display refused (some window managers do): stay as we are, and say so once per try.
+        std::fprintf(stderr, "pillfall: cannot %s full screen (%s)\n", want ? "go" : "leave", SDL_GetError());
+        engine.SetFullscreen(fullscreen_);
+        return;
+    }
+    fullscreen_ = want;
+    if (fullscreenChanged_) fullscreenChanged_(want);
 }
 
 void FrontEnd::Draw(const engine::Engine& engine) { scene_->Draw(engine, window_->CurrentViewport()); }

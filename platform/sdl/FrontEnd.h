@@ -6,6 +6,7 @@
 //   auto opened = sdl::FrontEnd::Open(options);
 //   if (!opened.frontEnd) { print opened.error; exit 1; }
 //   while (opened.frontEnd->PollEvents(engine)) { engine.Step(dt); opened.frontEnd->Draw(engine); opened.frontEnd->Present(); }
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,8 +34,10 @@ public:
     FrontEnd(const FrontEnd&) = delete;
     FrontEnd& operator=(const FrontEnd&) = delete;
 
-    // Feeds this frame's device events into the engine's input. Returns
-    // false when the window was closed (after telling the engine to quit).
+    // Feeds this frame's device events into the engine's input, and makes
+    // the window fill the screen or not as the engine now asks (F11 and
+    // Alt+Enter flip that). Returns false when the window was closed (after
+    // telling the engine to quit).
     bool PollEvents(engine::Engine& engine);
     void Draw(const engine::Engine& engine);
     void Present();
@@ -46,12 +49,18 @@ public:
 
 private:
     FrontEnd() = default;
+    // F11 and Alt+Enter: the front end's own keys, which the game never sees.
+    bool IsFullscreenKey(const SDL_Event& event) const;
+    void FollowFullscreen(engine::Engine& engine);
 
     std::unique_ptr<SdlLibrary> library_;
     std::unique_ptr<engine::SpriteAtlas> ownAtlas_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<SceneRenderer> scene_;
     InputTranslator input_;
+    bool fullscreen_ = false;  // what the window was last told
+    bool adoptedFullscreen_ = false;
+    std::function<void(bool)> fullscreenChanged_;
 };
 
 }  // namespace sdl

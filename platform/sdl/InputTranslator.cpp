@@ -32,6 +32,8 @@ std::optional<engine::Key> KeyOf(SDL_Keycode code) {
         case SDLK_TAB: return engine::Key::Tab;
         case SDLK_HOME: return engine::Key::Home;
         case SDLK_END: return engine::Key::End;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: return engine::Key::Shift;
         default: return std::nullopt;
     }
 }

@@ -24,8 +24,9 @@ Window::OpenResult Window::Open(const WindowOptions& options) {
     int w = options.width, h = options.height;
     if (w <= 0 || h <= 0) DefaultSize(w, h);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    WindowPtr window(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                         (options.fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
+    WindowPtr window(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags));
     if (!window)
         return {nullptr, std::string("no display: cannot open a window (") + SDL_GetError() +
                              "); run it on a desktop, under xvfb-run, or with SDL_VIDEODRIVER=offscreen"};
@@ -51,6 +52,14 @@ float Window::PointScale() const {
     SDL_GetWindowSize(window_.get(), &ww, &wh);
     SDL_GetRendererOutputSize(renderer_.get(), &pw, &ph);
     return ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1.0f;
+}
+
+bool Window::fullscreen() const {
+    return (SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+bool Window::SetFullscreen(bool on) {
+    return SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
 }
 
 engine::Image Window::ReadPixels() const { return ReadRendererPixels(*renderer_); }

@@ -33,6 +33,10 @@ public:
     // Drawable pixels per window point.
     float PointScale() const;
 
+    // Filling the screen at the desktop's own resolution, or a window.
+    bool fullscreen() const;
+    bool SetFullscreen(bool on);
+
     // What has been drawn since the last present, as an image.
     engine::Image ReadPixels() const;
 

@@ -23,6 +23,11 @@ struct WindowOptions {
     int width = 0;
     int height = 0;
     bool vsync = true;
+    // Open filling the screen (the desktop's own mode, so no mode switch).
+    bool fullscreen = false;
+    // Runs when the window went to or from filling the screen (F11, Alt+Enter,
+    // the game's switch), so the app can remember it.
+    std::function<void(bool fullscreen)> fullscreenChanged;
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     std::string boldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 

@@ -6,6 +6,7 @@
 
 #include "LevelFixture.h"
 #include "Scripts/level_screen/InGameUIManager.h"
+#include "Scripts/playfield/LevelSettingsManager.h"
 #include "Scripts/playfield/PillController.h"
 #include "Scripts/playfield/VirusController.h"
 
@@ -56,6 +57,45 @@ TEST(PillControl, HeldSidewaysRepeatsEveryTwelveHundredthsPlusAtMostAFrame) {
     }
     EXPECT_EQ(moves[3], 60);
     EXPECT_EQ(FirstCell(lv).x, 1);
+}
+
+TEST(PillControl, TheInitialDelayHoldsBackOnlyTheSecondMoveOfAHold) {
+    struct Case {
+        int delayMs, intervalMs;
+        int64_t firstGap[2], laterGap[2];  // frames between moves, lowest and highest
+    };
+    const Case cases[] = {
+        {0, 120, {8, 9}, {8, 9}},    // the game's own timing
+        {300, 60, {18, 19}, {4, 5}},  // a long delay, then a quick repeat
+        {200, 120, {12, 13}, {8, 9}},
+        {50, 120, {8, 9}, {8, 9}},    // a delay under the interval changes nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.delayMs << " ms, " << c.intervalMs << " ms");
+        Level lv(Bottom({"r......."}));
+        ASSERT_NE(LevelSettingsManager::_instance.get(), nullptr);
+        LevelSettingsManager::_instance->SetRepeatTiming(c.delayMs, c.intervalMs);
+        lv.Script("2-80 left\n");
+        lv.Run(1);
+        const auto moves = ChangeFrames(lv, 80, true);
+        ASSERT_EQ(moves.size(), 3u);
+        EXPECT_GE(moves[1] - moves[0], c.firstGap[0]);
+        EXPECT_LE(moves[1] - moves[0], c.firstGap[1]);
+        EXPECT_GE(moves[2] - moves[1], c.laterGap[0]);
+        EXPECT_LE(moves[2] - moves[1], c.laterGap[1]);
+        LevelSettingsManager::_instance->SetRepeatTiming(LevelSettingsManager::kDefaultRepeatDelayMs,
+                                                         LevelSettingsManager::kDefaultRepeatIntervalMs);
+    }
+}
+
+TEST(PillControl, RepeatTimingOutOfRangeIsClamped) {
+    LevelSettingsManager holder;
+    holder.SetRepeatTiming(-5, 1);
+    EXPECT_EQ(holder._repeatDelayMs, 0);
+    EXPECT_EQ(holder._repeatIntervalMs, LevelSettingsManager::kMinRepeatIntervalMs);
+    holder.SetRepeatTiming(100000, 100000);
+    EXPECT_EQ(holder._repeatDelayMs, LevelSettingsManager::kMaxRepeatDelayMs);
+    EXPECT_EQ(holder._repeatIntervalMs, LevelSettingsManager::kMaxRepeatIntervalMs);
 }
 
 TEST(PillControl, SoftDropStepsEveryTenthAndReleaseReturnsToTheFallInterval) {

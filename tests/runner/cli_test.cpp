@@ -251,6 +251,13 @@ TEST(Cli, FlagsOutsideTheirRangeAreRefused) {
         {"--frames -1", "--frames: must be a whole number, 0 or more, not '-1'"},
         {"--frames -600", "--frames: must be a whole number, 0 or more"},
         {"--screenshot-frames -1", "--screenshot-frames: must be a whole number, 0 or more"},
+        {"--window-size 1920", "--window-size: expected WIDTHxHEIGHT, each 100 to 16384, not '1920'"},
+        {"--window-size 99x500", "--window-size: expected WIDTHxHEIGHT"},
+        {"--window-size 1920x1080x2", "--window-size: expected WIDTHxHEIGHT"},
+        {"--window-size -5x500", "--window-size: expected WIDTHxHEIGHT"},
+        {"--window-size 99999999999x500", "--window-size: expected WIDTHxHEIGHT"},
+        {"--window-size 1920x1080", "--window-size is for the window, not --headless"},
+        {"--fullscreen", "--fullscreen is for the window, not --headless"},
     };
     const auto run = [](const std::string& args) {
         return RunGameApart("", "--headless " + args + (args.find("--frames") == 0 ? "" : " --frames 1"));

@@ -77,3 +77,55 @@ TEST(Keyboard, HeldDownDropsThePillFasterThanItFalls) {
 }
 
 }  // namespace windowtest
+
+namespace windowtest {
+namespace {
+
+void PushKeyWithMod(WindowLevel& w, SDL_Keycode key, bool down, Uint16 mod) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = SDL_GetWindowID(&w.frontEnd().window().window());
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    e.key.keysym.mod = mod;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+}  // namespace
+
+TEST(Keyboard, F11AndAltEnterToggleFullScreenAndTheGameNeverSeesThem) {
+    WindowLevel w;
+    PF_REQUIRE_WINDOW(w);
+    w.Frames(2);
+    ASSERT_FALSE(w.engine().fullscreen());
+    ASSERT_FALSE(w.frontEnd().window().fullscreen());
+
+    w.PushKey(SDLK_F11, true);
+    w.Frame();
+    EXPECT_TRUE(w.engine().fullscreen());
+    EXPECT_TRUE(w.frontEnd().window().fullscreen());
+    w.PushKey(SDLK_F11, false);
+    w.Frame();
+    EXPECT_TRUE(w.engine().fullscreen());  // the release does not toggle back
+
+    PushKeyWithMod(w, SDLK_RETURN, true, KMOD_LALT);
+    w.Frame();
+    EXPECT_FALSE(w.engine().input().GetKey(engine::Key::Return));
+    EXPECT_FALSE(w.engine().fullscreen());
+    EXPECT_FALSE(w.frontEnd().window().fullscreen());
+    PushKeyWithMod(w, SDLK_RETURN, false, KMOD_LALT);
+    w.Frame();
+
+    // The game's own switch goes through the same state.
+    w.engine().SetFullscreen(true);
+    w.Frame();
+    EXPECT_TRUE(w.frontEnd().window().fullscreen());
+    // A plain Return still reaches the game.
+    w.PushKey(SDLK_RETURN, true);
+    w.Frame();
+    EXPECT_TRUE(w.engine().input().GetKey(engine::Key::Return));
+    EXPECT_TRUE(w.engine().fullscreen());
+}
+
+}  // namespace windowtest

@@ -9,6 +9,11 @@ namespace engine::ui {
 class Button : public Selectable {
 public:
     Event<> onClick;
+    // The Back or Close of its screen or dialog: Escape (the gamepad's east
+    // button) presses it while it is in reach.
+    bool cancel = false;
+    // The main button of a form: Return in the form's last field presses it.
+    bool formDefault = false;
 
     void OnPointerClick() override {
         if (interactable) onClick.Invoke();

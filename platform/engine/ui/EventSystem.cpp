@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Graphic.h"
 #include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/Slider.h"
@@ -49,6 +50,26 @@ Selectable* NearestSelectable(GameObject* obj) {
     for (GameObject* o = obj; o; o = o->transform().parent())
         for (const auto& c : o->components())
             if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->enabled) return s;
+    return nullptr;
+}
+
+// Reading order: top to bottom, then left to right (a form's fields, Tab's way).
+bool ReadsBefore(const FocusTarget& a, const FocusTarget& b) {
+    const float ay = a.rect.y + a.rect.height / 2, by = b.rect.y + b.rect.height / 2;
+    if (ay != by) return ay < by;
+    return a.rect.x < b.rect.x;
+}
+
+std::vector<FocusTarget> InReadingOrder(std::vector<FocusTarget> targets) {
+    std::stable_sort(targets.begin(), targets.end(), ReadsBefore);
+    return targets;
+}
+
+// The top-most button in reach that is flagged so (a Back, a form's main button).
+template <class Flag>
+Button* FlaggedButton(const std::vector<FocusTarget>& targets, Flag flag) {
+    for (auto it = targets.rbegin(); it != targets.rend(); ++it)
+        if (auto* b = dynamic_cast<Button*>(it->selectable); b && flag(*b)) return b;
     return nullptr;
 }
 
@@ -136,7 +157,9 @@ void EventSystem::Update() {
     }
     // Read before the field's own update: the Return that ends an edit must not also act on the focus.
     const bool typing = TypingIntoField();
-    if (Selectable* s = selected_.get()) {
+    if (typing && StepThroughForm()) {
+        // The key moved the typing to another field or pressed the form's button: nothing more this frame.
+    } else if (Selectable* s = selected_.get()) {
         if (s->isActiveAndEnabled())
             s->OnUpdateSelected();
         else
@@ -166,8 +189,71 @@ void EventSystem::Update() {
         Navigate(nodes);
 }
 
+// While a field takes the typing: Tab, Down and Return go on to the form's
+// next field, Shift+Tab and Up back to the one before; Return in the last
+// field presses the form's main button, Tab or Down there puts the focus on
+// it. A form is the fields in reach, in reading order.
+bool EventSystem::StepThroughForm() {
+    Input& in = engine().input();
+    int step = 0;
+    const bool enter = in.GetKeyDown(Key::Return);
+    if (in.GetKeyRepeat(Key::Tab))
+        step = in.GetKey(Key::Shift) ? -1 : 1;
+    else if (in.GetKeyRepeat(Key::Down) || enter)
+        step = 1;
+    else if (in.GetKeyRepeat(Key::Up))
+        step = -1;
+    if (step == 0) return false;
+    auto* field = dynamic_cast<InputField*>(selected_.get());
+    if (!field) return false;
+    const std::vector<FocusTarget> targets = InReadingOrder(FocusTargets(WalkCanvases(engine())));
+    std::vector<InputField*> fields;
+    for (const FocusTarget& t : targets)
+        if (auto* f = dynamic_cast<InputField*>(t.selectable)) fields.push_back(f);
+    const auto here = std::find(fields.begin(), fields.end(), field);
+    if (here == fields.end()) return false;
+    const auto index = static_cast<long>(here - fields.begin()) + step;
+    if (index >= 0 && index < static_cast<long>(fields.size())) {
+        in.UsePresses();
+        InputField* next = fields[static_cast<size_t>(index)];
+        SetSelected(next);
+        if (focused_) SetFocused(next);
+        return true;
+    }
+    // Past the form's ends without a main button to go to, the keys do what they always did.
+    Button* main = step > 0 ? FlaggedButton(targets, [](const Button& b) { return b.formDefault; }) : nullptr;
+    if (!main) return false;
+    in.UsePresses();
+    field->DeactivateInputField();
+    if (enter)
+        Submit(*main);
+    else
+        SetFocused(main);
+    return true;
+}
+
 void EventSystem::Navigate(const std::vector<UiNode>& nodes) {
     const Input& in = engine().input();
+    // Escape is Back wherever the screen in front has one.
+    if (in.GetKeyDown(Key::Escape)) {
+        if (Button* back = FlaggedButton(FocusTargets(nodes), [](const Button& b) { return b.cancel; })) {
+            SetFocused(nullptr);
+            Submit(*back);
+            return;
+        }
+    }
+    if (in.GetKeyDown(Key::Tab) && focused_) {
+        // Tab walks the screen in reading order, Shift+Tab backwards.
+        const std::vector<FocusTarget> order = InReadingOrder(FocusTargets(nodes));
+        const auto at = std::find_if(order.begin(), order.end(),
+                                     [this](const FocusTarget& t) { return t.selectable == focused_.get(); });
+        if (at != order.end()) {
+            const bool back = in.GetKey(Key::Shift);
+            if (back && at != order.begin()) SetFocused(std::prev(at)->selectable);
+            if (!back && std::next(at) != order.end()) SetFocused(std::next(at)->selectable);
+            return;
+        }
+    }
     const std::optional<MoveDirection> move = MoveAsked(in);
     if (!focused_ && !move) return;
     const std::vector<FocusTarget> targets = FocusTargets(nodes);

@@ -29,7 +29,11 @@
 // keys to itself until Return or Escape). Left and right on a slider step
 // its value instead: by one for whole numbers, else a tenth of its range.
 // A pointer press drops the focus; the pointer moving onto a widget while
-// there is a focus takes the focus along.
+// there is a focus takes the focus along. Escape presses the Back of the
+// screen in front (a button flagged `cancel`); Tab and Shift+Tab walk the
+// widgets in reading order. While a field takes the typing, Tab, Down and
+// Return go on to the form's next field, Up and Shift+Tab back, and Return in
+// the last field presses the form's main button (flagged `formDefault`).
 //
 // `navigation` says when the arrows belong to the menus: Always, Off, or
 // WhilePaused (only while the time scale is 0), for a scene whose game
@@ -88,6 +92,7 @@ private:
     PointerEvent EventFor(const Rect& rect) const;
     Rect RectOf(const std::vector<UiNode>& nodes, const Selectable& s) const;
     void Navigate(const std::vector<UiNode>& nodes);
+    bool StepThroughForm();
     void Submit(Selectable& target);
     bool TypingIntoField() const;
 

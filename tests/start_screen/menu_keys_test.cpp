@@ -1,0 +1,227 @@
+// The start screen by keyboard and gamepad: device events go through the
+// desktop front end's translator into the real scene, as they do in the window.
+#ifdef PF_HAVE_SDL
+#include <SDL.h>
+
+#include <cstring>
+
+#include "Scripts/online/CloudManager.h"
+#include "Scripts/persistence/PreferenceKeys.h"
+#include "StartSceneFixture.h"
+#include "platform/engine/ui/InputField.h"
+#include "platform/sdl/InputTranslator.h"
+
+namespace starttest {
+namespace {
+
+using Op = void (UIManagerScript::*)();
+
+class MenuKeysTest : public StartSceneTest {
+protected:
+    // The menu revealed, the first-run how-to-play closed.
+    void Open() {
+        Launch();
+        ui().EndLoading();
+        ui().CloseHowToPlayUI();
+        Step();
+    }
+    void Send(const SDL_Event& ev) {
+        translator_.Handle(ev, e().input(), {sdl::Viewport::Fit(540, 960, 540, 960), 1});
+    }
+    void Key(SDL_Keycode key, bool down) {
+        SDL_Event ev{};
+        ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        ev.key.type = ev.type;
+        ev.key.keysym.sym = key;
+        Send(ev);
+    }
+    // Down in one frame, up in the next.
+    void Press(SDL_Keycode key) {
+        Key(key, true);
+        Step();
+        Key(key, false);
+        Step();
+    }
+    void PressWithShift(SDL_Keycode key) {
+        Key(SDLK_LSHIFT, true);
+        Press(key);
+        Key(SDLK_LSHIFT, false);
+        Step();
+    }
+    void Type(const char* text) {
+        SDL_Event ev{};
+        ev.type = SDL_TEXTINPUT;
+        std::strncpy(ev.text.text, text, sizeof(ev.text.text) - 1);
+        Send(ev);
+        Step();
+    }
+    std::string TextOf(const char* field) {
+        engine::GameObject* o = Named(field);
+        return o ? o->GetComponent<engine::ui::InputField>()->text() : "?";
+    }
+    engine::ui::Rect RectOf(const char* name) {
+        return Named(name)->GetComponent<engine::ui::RectTransform>()->CanvasRect();
+    }
+
+    sdl::InputTranslator translator_;
+};
+
+TEST_F(MenuKeysTest, EscapeIsBackOnEveryScreenAndDialog) {
+    struct Case {
+        const char* name;
+        Op open;
+        const char* shown;   // what the opening shows
+        const char* after;   // what Escape leaves showing ("" for the main menu alone)
+    };
+    const Case cases[] = {
+        {"settings", &UIManagerScript::OpenSettingsUI, "SettingstUI", ""},
+        {"how to play", &UIManagerScript::OpenHowToPlayUI, "HowToPlayUI", ""},
+        {"credits", &UIManagerScript::OpenCreditsUI, "CreditsUI", ""},
+        {"scoreboard", &UIManagerScript::ScoreboardScreen, "ScoreboardUI", ""},
+        {"sign-in screen", &UIManagerScript::OpenRegisterEmailUIScreen, "RegisterEmailUI", ""},
+        {"stage settings", &UIManagerScript::OpenStageSettingsUI, "StageSettingsUI", ""},
+        {"account settings", &UIManagerScript::OpenAccountSettingsUI, "AccountSettingsUI", ""},
+        {"password reset over the sign-in", &UIManagerScript::OpenResetPasswordUI, "ResetPasswordUI",
+         "LoginDialogUI"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open();
+        if (std::string(c.after) == "LoginDialogUI") ui().OpenRegisterEmailUIScreen();
+        (ui().*c.open)();
+        Step();
+        ASSERT_TRUE(Shown(c.shown));
+        Press(SDLK_ESCAPE);
+        EXPECT_FALSE(Shown(c.shown));
+        EXPECT_TRUE(Shown("StartUI"));
+        if (*c.after) {
+            EXPECT_TRUE(Shown(c.after));
+        }
+    }
+}
+
+TEST_F(MenuKeysTest, EscapeClosesOnlyTheDialogInFrontAndNothingOnTheMainMenu) {
+    Open();
+    ui().OpenSettingsUI();
+    ui().OpenWarningUI("Something went wrong", "login");
+    Step();
+    ASSERT_TRUE(Shown("WarningUI"));
+    Press(SDLK_ESCAPE);
+    EXPECT_FALSE(Shown("WarningUI"));
+    EXPECT_TRUE(Shown("SettingstUI"));
+    Press(SDLK_ESCAPE);
+    EXPECT_FALSE(Shown("SettingstUI"));
+    Press(SDLK_ESCAPE);  // the main menu has no Back: it stays
+    EXPECT_TRUE(Shown("StartUI"));
+    EXPECT_FALSE(Shown("SettingstUI"));
+}
+
+TEST_F(MenuKeysTest, CreditsReturnToTheScreenTheyWereOpenedFrom) {
+    Open();
+    Tap("OpenSettingsUI");
+    Tap("OpenCreditsUI_2");
+    ASSERT_TRUE(Shown("CreditsUI"));
+    ASSERT_FALSE(Shown("SettingstUI"));
+    Press(SDLK_ESCAPE);
+    EXPECT_FALSE(Shown("CreditsUI"));
+    EXPECT_TRUE(Shown("SettingstUI"));
+    Tap("CloseSettingsUI");
+    Tap("OpenCreditsUI");  // from the main menu: back to the main menu
+    Tap("CloseCreditsUI");
+    EXPECT_FALSE(Shown("SettingstUI"));
+    EXPECT_TRUE(Shown("StartUI"));
+}
+
+TEST_F(MenuKeysTest, TabAndDownMoveThroughTheRegistrationFormAndShiftTabGoesBack) {
+    Open();
+    ui().OpenRegisterEmailUIScreen();
+    ui().OpenRegisterDialog();
+    Step();
+    Tap("usernameRegisterField");
+    Type("pill");
+    Press(SDLK_TAB);
+    Type("p@example.org");
+    Press(SDLK_DOWN);
+    Type("secret1");
+    PressWithShift(SDLK_TAB);
+    Type("x");
+    Press(SDLK_RETURN);  // not the last field: on to the next one
+    Press(SDLK_RETURN);
+    Type("secret1");
+    EXPECT_EQ(TextOf("usernameRegisterField"), "pill");
+    EXPECT_EQ(TextOf("emailRegisterField"), "p@example.orgx");
+    EXPECT_EQ(TextOf("passwordRegisterField"), "secret1");
+    EXPECT_EQ(TextOf("passwordRegisterVerifyField"), "secret1");
+    Press(SDLK_UP);
+    Type("2");
+    EXPECT_EQ(TextOf("passwordRegisterField"), "secret12");
+}
+
+TEST_F(MenuKeysTest, ReturnInTheLastFieldPressesTheFormsMainButton) {
+    Open();
+    ui().OpenAccountSettingsUI();
+    ui().OpenChangePasswordSettings();
+    Step();
+    Tap("newPasswordField");
+    Type("abc");
+    Press(SDLK_RETURN);
+    EXPECT_FALSE(Shown("AccSetWarningUI"));  // the first field's Return only moves on
+    Type("abd");
+    Press(SDLK_RETURN);
+    EXPECT_TRUE(Shown("AccSetWarningUI"));  // the change was asked for, and refused: no match
+    Press(SDLK_ESCAPE);
+    EXPECT_FALSE(Shown("AccSetWarningUI"));
+    EXPECT_TRUE(Shown("ChangePasswordDialogUI"));
+}
+
+TEST_F(MenuKeysTest, TheMenuColumnKeepsItsPlaceWhenResumeAndTheScoreboardAppear) {
+    Open();
+    const char* rows[] = {"OpenStageSettingsUI", "OpenHowToPlayUI", "OpenSettingsUI", "OpenCreditsUI"};
+    std::vector<engine::ui::Rect> before;
+    for (const char* r : rows) before.push_back(RectOf(r));
+    ui().ResumeButton->SetActive(true);
+    ui().ScoreboardButton->SetActive(true);
+    Step();
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i]);
+        EXPECT_EQ(RectOf(rows[i]).y, before[i].y);
+    }
+    // And none of them overlaps the ones that came.
+    EXPECT_GE(RectOf("OpenHowToPlayUI").y, RectOf("Resume").y + RectOf("Resume").height);
+    EXPECT_GE(RectOf("ScoreboardScreen").y, RectOf("OpenCreditsUI").y + RectOf("OpenCreditsUI").height);
+    EXPECT_LE(RectOf("ScoreboardScreen").y + RectOf("ScoreboardScreen").height, 960);
+}
+
+TEST_F(MenuKeysTest, SettingsOffersSignInOnlyWhileSignedOut) {
+    Open();
+    Tap("OpenSettingsUI");
+    EXPECT_TRUE(Shown("OpenRegisterEmailUIScreen"));
+    EXPECT_FALSE(Shown("OpenAccountSettingsUI_2"));
+    Tap("CloseSettingsUI");
+    CloudManager::_instance->user = SignedInUser{"u1", "Pill", "p@example.org"};
+    Tap("OpenSettingsUI");
+    EXPECT_FALSE(Shown("OpenRegisterEmailUIScreen"));
+    ASSERT_TRUE(Shown("OpenAccountSettingsUI_2"));
+    Tap("OpenAccountSettingsUI_2");
+    EXPECT_TRUE(Shown("AccountSettingsUI"));
+}
+
+TEST_F(MenuKeysTest, TheFullScreenSwitchFollowsTheStateAndIsRemembered) {
+    Open();
+    e().SetFullscreen(true);  // as F11 would
+    Tap("OpenSettingsUI");
+    auto* full = ui()._fullscreenEnabler.get();
+    ASSERT_NE(full, nullptr);
+    EXPECT_TRUE(full->isOn());
+    Tap("_fullscreenEnabler");
+    EXPECT_FALSE(full->isOn());
+    EXPECT_FALSE(e().fullscreen());
+    EXPECT_EQ(resources().preferences->GetInt(PreferenceKeys::kFullscreen, -1), 0);
+    Tap("_fullscreenEnabler");
+    EXPECT_TRUE(e().fullscreen());
+    EXPECT_EQ(resources().preferences->GetInt(PreferenceKeys::kFullscreen, -1), 1);
+}
+
+}  // namespace
+}  // namespace starttest
+#endif
