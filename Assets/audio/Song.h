@@ -52,6 +52,8 @@ struct Song {
 };
 
 engine::AudioClip RenderSong(const Song& song);
+// The frames RenderSong makes of the song, from its score alone.
+size_t SongFrames(const Song& song);
 
 // Folds the part of `buffer` past `frames` back onto its start, so notes that
 // ring over the loop point sound at the start of the next pass.

@@ -244,10 +244,12 @@ engine::AudioClip ToClip(const std::string& name, const StereoBuffer& buffer, si
     return clip;
 }
 
+size_t SongFrames(const Song& s) { return ToFrame(60.0 / s.bpm / 4.0 * 16 * s.bars); }
+
 engine::AudioClip RenderSong(const Song& s) {
     const FlushDenormals flush;
     const Timing time{60.0 / s.bpm / 4.0, s.swing};
-    const size_t frames = ToFrame(time.step * 16 * s.bars);
+    const size_t frames = SongFrames(s);
     const size_t total = frames + ToFrame(kTail);
     StereoBuffer mix(total), send(total);
     Rng rng(s.seed);
@@ -260,6 +262,7 @@ engine::AudioClip RenderSong(const Song& s) {
     FoldTail(mix, frames);
     FoldTail(send, frames);
     AddLoopedEcho(mix, send, frames, ToFrame(time.step * s.echoSteps), s.echoFeedback);
+    send = StereoBuffer(0);  // gone before the clip is made: the peak holds one song's buffers less
     return ToClip(s.name, mix, frames, 0.85f);
 }
 
