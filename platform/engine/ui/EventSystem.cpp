@@ -147,15 +147,18 @@ void EventSystem::Update() {
         pressed_.reset();
     }
 
+    // The widget walk is the costly part of a frame: done only when the
+    // pointer is there, a press is held or the keys may move the focus, and
+    // then once, into a list kept between frames.
+    nodesFresh_ = false;
     const PointerState& pointer = engine().input().Pointer();
-    const std::vector<UiNode> nodes = WalkCanvases(engine());
-    const UiHit hit = pointer.present ? Raycast(nodes, pointer.x, pointer.y) : UiHit{};
+    const UiHit hit = pointer.present ? Raycast(Nodes(), pointer.x, pointer.y) : UiHit{};
     Selectable* over = hit.selectable && hit.selectable->interactable ? hit.selectable : nullptr;
     SetHovered(over);
 
     if (pointer.pressed) PointerDown(over, hit);
     if (pointer.down && !pointer.pressed) SlideHold(over, hit);
-    if (Selectable* p = pressed_.get(); p && pointer.down) p->OnDrag(EventFor(RectOf(nodes, *p)));
+    if (Selectable* p = pressed_.get(); p && pointer.down) p->OnDrag(EventFor(RectOf(Nodes(), *p)));
     // Let go on a release, and also when the pointer went away without one
     // (the window lost focus): a held control must not stay held.
     if (pressed_ && (pointer.released || !pointer.down)) Release(over);
@@ -163,14 +166,22 @@ void EventSystem::Update() {
     if (!NavigationActive())
         SetFocused(nullptr);
     else if (!typing)
-        Navigate(nodes);
+        Navigate();
 }
 
-void EventSystem::Navigate(const std::vector<UiNode>& nodes) {
+const std::vector<UiNode>& EventSystem::Nodes() {
+    if (!nodesFresh_) {
+        WalkCanvases(engine(), nodes_);
+        nodesFresh_ = true;
+    }
+    return nodes_;
+}
+
+void EventSystem::Navigate() {
     const Input& in = engine().input();
     const std::optional<MoveDirection> move = MoveAsked(in);
     if (!focused_ && !move) return;
-    const std::vector<FocusTarget> targets = FocusTargets(nodes);
+    const std::vector<FocusTarget> targets = FocusTargets(Nodes());
     const auto here = std::find_if(targets.begin(), targets.end(),
                                    [this](const FocusTarget& t) { return t.selectable == focused_.get(); });
     // Nothing focused yet, or the focus went out of reach (its screen closed, a dialog
