@@ -2,6 +2,7 @@
 // Synthesized music. Entry 0 is "StartTheme"; the rest are level tracks of at
 // least 30 s. Every clip loops seamlessly: its last sample flows into its first.
 #include <cstddef>
+#include <stop_token>
 #include <vector>
 
 #include "platform/engine/AudioClip.h"
@@ -13,7 +14,8 @@ std::vector<engine::AudioClip> BuildMusic();
 // The same tracks with their names and lengths (from their scores) but no
 // samples: what a run that plays nothing needs, in a fraction of a millisecond.
 std::vector<engine::AudioClip> MusicLengths();
-// The interleaved samples of track `index` (as in BuildMusic); empty past the end.
-std::vector<float> RenderMusicSamples(size_t index);
+// The interleaved samples of track `index` (as in BuildMusic); empty past the
+// end or when `stop` is asked for before they are done.
+std::vector<float> RenderMusicSamples(size_t index, std::stop_token stop = {});
 
 }  // namespace Assets

@@ -36,7 +36,9 @@ void RenderMusicBehind(std::stop_token stop, std::vector<std::shared_ptr<engine:
             }
         }
         if (next == tracks.size()) return;
-        tracks[next]->Publish(Assets::RenderMusicSamples(next));
+        std::vector<float> samples = Assets::RenderMusicSamples(next, stop);
+        if (stop.stop_requested()) return;  // cut short: never published, so the clip stays silent
+        tracks[next]->Publish(std::move(samples));
     }
 }
 

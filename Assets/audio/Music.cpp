@@ -33,10 +33,10 @@ std::vector<engine::AudioClip> MusicLengths() {
     return clips;
 }
 
-std::vector<float> RenderMusicSamples(size_t index) {
+std::vector<float> RenderMusicSamples(size_t index, std::stop_token stop) {
     const std::vector<audio::Song> songs = audio::AllSongs();
     if (index >= songs.size()) return {};
-    return std::move(audio::RenderSong(songs[index]).samples);
+    return std::move(audio::RenderSong(songs[index], stop).samples);
 }
 
 }  // namespace Assets
