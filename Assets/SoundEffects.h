@@ -9,5 +9,7 @@
 namespace Assets {
 
 std::vector<engine::AudioClip> BuildSoundEffects();
+// The same clips, in the same order, with names and lengths but no samples.
+std::vector<engine::AudioClip> SoundEffectLengths();
 
 }  // namespace Assets

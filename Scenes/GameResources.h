@@ -3,6 +3,7 @@
 // synthesized clips and the mixer. Made once at start-up, then only read
 // (the mixer's levels change, but it stays the same mixer).
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "Assets/SpriteAtlas.h"
@@ -39,6 +40,9 @@ struct GameResources {
     // Online requests run inside the call that starts them (no worker threads),
     // so a headless run does the same thing on every machine.
     bool servicesInline = false;
+    // Renders the music's samples after LoadResources returns (see ResourceOptions);
+    // stops between tracks and joins when the resources go.
+    std::jthread musicWorker;
 };
 
 struct ResourceOptions {
@@ -47,10 +51,18 @@ struct ResourceOptions {
         ResourceOptions o;
         o.art = false;
         o.audio = false;
+        o.samples = false;
         return o;
     }
     bool art = true;
     bool audio = true;
+    // False: every clip is its name and its length (computed from its score)
+    // with no samples, so tracks still end when they would; nothing is synthesized.
+    bool samples = true;
+    // The music's samples come after LoadResources returns, from a worker
+    // thread, the track a source waits for first: until then a track plays
+    // silently (its time runs as usual). False: all rendered before returning.
+    bool musicBehind = true;
     engine::Settings settings;
     bool servicesInline = false;
     // Empty: a fresh temporary folder, removed with the resources; tests and
@@ -58,7 +70,8 @@ struct ResourceOptions {
     std::string dataFolder;
 };
 
-// Builds the atlas and the clips (a few hundred milliseconds) and a mixer
+// Builds the atlas and the clips (a few tens of milliseconds with the music
+// behind, a fraction of one without samples) and a mixer
 // with its groups and exposed levels "MusicVol" and "SoundsVol"; opens the
 // data folder and its preference store.
 std::shared_ptr<const GameResources> LoadResources(const ResourceOptions& options);

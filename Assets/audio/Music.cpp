@@ -20,4 +20,23 @@ std::vector<engine::AudioClip> BuildMusic() {
     return clips;
 }
 
+std::vector<engine::AudioClip> MusicLengths() {
+    std::vector<engine::AudioClip> clips;
+    for (const audio::Song& song : audio::AllSongs()) {
+        engine::AudioClip clip;
+        clip.name = song.name;
+        clip.sampleRate = audio::kSampleRate;
+        clip.channels = 2;
+        clip.lengthFrames = audio::SongFrames(song);
+        clips.push_back(std::move(clip));
+    }
+    return clips;
+}
+
+std::vector<float> RenderMusicSamples(size_t index, std::stop_token stop) {
+    const std::vector<audio::Song> songs = audio::AllSongs();
+    if (index >= songs.size()) return {};
+    return std::move(audio::RenderSong(songs[index], stop).samples);
+}
+
 }  // namespace Assets

@@ -3,6 +3,7 @@
 // one-bar patterns for the accompaniment and drums. RenderSong plays it into
 // a clip whose end flows back into its start.
 #include <array>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,9 @@ struct Song {
     unsigned seed = 1;
 };
 
-engine::AudioClip RenderSong(const Song& song);
+engine::AudioClip RenderSong(const Song& song, std::stop_token stop = {});
+// The frames RenderSong makes of the song, from its score alone.
+size_t SongFrames(const Song& song);
 
 // Folds the part of `buffer` past `frames` back onto its start, so notes that
 // ring over the loop point sound at the start of the next pass.

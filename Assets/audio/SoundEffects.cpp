@@ -1,6 +1,7 @@
 #include "Assets/SoundEffects.h"
 
 #include <string>
+#include <string_view>
 
 #include "Assets/audio/Instruments.h"
 #include "Assets/audio/Song.h"
@@ -13,6 +14,23 @@ namespace {
 using namespace audio;
 
 constexpr float kDt = 1.0f / kSampleRate;
+
+// Every effect's length in seconds, read by its builder and by the list of
+// lengths a run without sound uses, so the two cannot disagree.
+struct EffectLength {
+    const char* name;
+    double seconds;
+};
+constexpr EffectLength kLengths[] = {{"ButtonClick", 0.09}, {"OptionsClick", 0.2}, {"PillMove", 0.05},
+                                     {"PillTurn", 0.13},    {"PillDown", 0.18},    {"PillGoDown", 0.14},
+                                     {"PillsDestroy", 0.5}, {"VirusDestroy", 0.75}, {"VirusHit", 1.6},
+                                     {"NoMoreViruses", 1.8}};
+
+constexpr double LengthOf(std::string_view name) {
+    for (const EffectLength& e : kLengths)
+        if (name == e.name) return e.seconds;
+    return 0;
+}
 
 StereoBuffer Buffer(double seconds) { return StereoBuffer(ToFrame(seconds)); }
 
@@ -45,7 +63,7 @@ engine::AudioClip Finish(const char* name, StereoBuffer& b, float peak) {
 }
 
 engine::AudioClip ButtonClick() {
-    StereoBuffer b = Buffer(0.09);
+    StereoBuffer b = Buffer(LengthOf("ButtonClick"));
     const SineTable& sine = Sine();
     Glide g{1500, 700, 0.012f};
     Noise noise(3);
@@ -57,14 +75,14 @@ engine::AudioClip ButtonClick() {
 }
 
 engine::AudioClip OptionsClick() {
-    StereoBuffer b = Buffer(0.2);
+    StereoBuffer b = Buffer(LengthOf("OptionsClick"));
     RenderVoice(b, Voice::Pluck, {0.0, 0.03, 81, 1.0f, -0.15f});   // A5
     RenderVoice(b, Voice::Pluck, {0.05, 0.05, 88, 0.9f, 0.15f});   // E6, a fifth up
     return Finish("OptionsClick", b, 0.5f);
 }
 
 engine::AudioClip PillMove() {
-    StereoBuffer b = Buffer(0.05);
+    StereoBuffer b = Buffer(LengthOf("PillMove"));
     const SineTable& sine = Sine();
     Noise noise(5);
     OnePole hp;
@@ -76,7 +94,7 @@ engine::AudioClip PillMove() {
 }
 
 engine::AudioClip PillTurn() {
-    StereoBuffer b = Buffer(0.13);
+    StereoBuffer b = Buffer(LengthOf("PillTurn"));
     const SineTable& sine = Sine();
     Glide g{480, 1150, 0.03f};
     Layer(b, 0, 0.13, 0, [&](float t) {
@@ -88,7 +106,7 @@ engine::AudioClip PillTurn() {
 }
 
 engine::AudioClip PillDown() {
-    StereoBuffer b = Buffer(0.18);
+    StereoBuffer b = Buffer(LengthOf("PillDown"));
     const SineTable& sine = Sine();
     Glide thud{190, 80, 0.03f};
     Noise noise(7);
@@ -104,7 +122,7 @@ engine::AudioClip PillDown() {
 }
 
 engine::AudioClip PillGoDown() {
-    StereoBuffer b = Buffer(0.14);
+    StereoBuffer b = Buffer(LengthOf("PillGoDown"));
     const SineTable& sine = Sine();
     Glide g{950, 430, 0.035f};
     Layer(b, 0, 0.14, 0.1f, [&](float t) {
@@ -125,7 +143,7 @@ void Bubble(StereoBuffer& b, double start, float pitch, float pan, float gain) {
 }
 
 engine::AudioClip PillsDestroy() {
-    StereoBuffer b = Buffer(0.5);
+    StereoBuffer b = Buffer(LengthOf("PillsDestroy"));
     Rng rng(9);
     for (int i = 0; i < 6; ++i) {
         Bubble(b, 0.045 * i + rng.Range(0, 0.012f), rng.Range(600, 1200), rng.Signed() * 0.6f, 1.0f - 0.08f * static_cast<float>(i));
@@ -138,7 +156,7 @@ engine::AudioClip PillsDestroy() {
 }
 
 engine::AudioClip VirusDestroy() {
-    StereoBuffer b = Buffer(0.75);
+    StereoBuffer b = Buffer(LengthOf("VirusDestroy"));
     const SineTable& sine = Sine();
     // A squelchy zap falling in pitch, with a growl from a low modulator.
     Glide zap{760, 110, 0.09f};
@@ -164,7 +182,7 @@ engine::AudioClip VirusDestroy() {
 
 // Giggling: four wobbly "hee" syllables; loops without a seam.
 engine::AudioClip VirusHit() {
-    const double length = 1.6;
+    const double length = LengthOf("VirusHit");
     const size_t frames = ToFrame(length);
     StereoBuffer b(frames + ToFrame(0.5));
     const SineTable& sine = Sine();
@@ -183,7 +201,7 @@ engine::AudioClip VirusHit() {
 }
 
 engine::AudioClip NoMoreViruses() {
-    StereoBuffer b = Buffer(1.8);
+    StereoBuffer b = Buffer(LengthOf("NoMoreViruses"));
     // A rising arpeggio to a held major chord, with twinkles on top.
     const float notes[] = {72, 76, 79, 84};
     for (int i = 0; i < 4; ++i) RenderVoice(b, Voice::Bell, {0.08 * i, 0.1, notes[i], 0.8f, -0.3f + 0.2f * static_cast<float>(i)});
@@ -197,6 +215,19 @@ engine::AudioClip NoMoreViruses() {
 }
 
 }  // namespace
+
+std::vector<engine::AudioClip> SoundEffectLengths() {
+    std::vector<engine::AudioClip> clips;
+    for (const EffectLength& e : kLengths) {
+        engine::AudioClip clip;
+        clip.name = e.name;
+        clip.sampleRate = kSampleRate;
+        clip.channels = 2;
+        clip.lengthFrames = ToFrame(e.seconds);
+        clips.push_back(std::move(clip));
+    }
+    return clips;
+}
 
 std::vector<engine::AudioClip> BuildSoundEffects() {
     const FlushDenormals flush;

@@ -123,6 +123,7 @@ GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
     obj.order_ = nextOrder_++;
     objects_.push_back(&obj);
     byTag_[obj.tag_].push_back(&obj);
+    ++tagsVersion_;
     if (parent) obj.transform_.SetParent(parent, false);
     return obj;
 }
@@ -176,11 +177,14 @@ std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) co
 }
 
 int Engine::CountWithTag(std::string_view tag) const {
-    auto it = byTag_.find(std::string(tag));
-    if (it == byTag_.end()) return 0;
+    std::string key(tag);
+    TagCount& kept = tagCounts_[key];
+    if (kept.activity == activityVersion_ && kept.tags == tagsVersion_) return kept.count;
     int n = 0;
-    for (GameObject* o : it->second)
-        if (!o->removed_ && o->activeInHierarchy()) ++n;
+    if (auto it = byTag_.find(key); it != byTag_.end())
+        for (GameObject* o : it->second)
+            if (!o->removed_ && o->activeInHierarchy()) ++n;
+    kept = {activityVersion_, tagsVersion_, n};
     return n;
 }
 
@@ -191,6 +195,7 @@ GameObject* Engine::Find(std::string_view name) const {
 }
 
 void Engine::OnTagChanged(GameObject& obj, const std::string& oldTag) {
+    ++tagsVersion_;
     auto& from = byTag_[oldTag];
     from.erase(std::remove(from.begin(), from.end(), &obj), from.end());
     auto& to = byTag_[obj.tag_];
@@ -526,6 +531,7 @@ void Engine::RemoveMarked() {
         if (o->destroyMarked_ && !o->removed_) MarkSubtreeRemoved(*o, gone);
     }
     if (gone.empty()) return;
+    ++tagsVersion_;
     for (GameObject* o : gone)
         for (auto& c : o->components_) c->removed_ = true;
     for (GameObject* o : gone)

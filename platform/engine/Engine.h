@@ -246,6 +246,19 @@ private:
     bool anyMarked_ = false;
     bool quit_ = false;
     bool fullscreen_ = false;
+    friend class GameObject;
+    friend class Transform;
+    // Bumped when an object is activated, deactivated or moved to another
+    // parent (what activeInHierarchy depends on)...
+    uint64_t activityVersion_ = 1;
+    // ... and when one is made, removed or retagged: with both, a tag's count
+    // is known without walking its objects.
+    uint64_t tagsVersion_ = 1;
+    struct TagCount {
+        uint64_t activity = 0, tags = 0;
+        int count = 0;
+    };
+    mutable std::unordered_map<std::string, TagCount> tagCounts_;
     struct TypeCache {
         uint64_t version = 0;
         std::vector<std::pair<Component*, void*>> components;

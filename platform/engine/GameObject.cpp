@@ -69,6 +69,7 @@ void Transform::SetParent(GameObject* newParent, bool worldPositionStays) {
     }
     parent_ = newParent;
     if (parent_) parent_->transform_.children_.push_back(owner_);
+    ++owner_->engine_->activityVersion_;
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
@@ -106,15 +107,19 @@ void GameObject::SetTag(std::string tag) {
 }
 
 bool GameObject::activeInHierarchy() const {
-    for (const GameObject* p = this; p; p = p->transform_.parent_)
-        if (!p->active_) return false;
-    return true;
+    const uint64_t now = engine_->activityVersion_;
+    if (activeReadAt_ != now) {
+        activeCached_ = active_ && (!transform_.parent_ || transform_.parent_->activeInHierarchy());
+        activeReadAt_ = now;
+    }
+    return activeCached_;
 }
 
 void GameObject::SetActive(bool active) {
     if (active == active_) return;
     const bool was = activeInHierarchy();
     active_ = active;
+    ++engine_->activityVersion_;
     if (!was && activeInHierarchy()) engine_->OnActivated(*this);
 }
 

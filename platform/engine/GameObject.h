@@ -125,6 +125,11 @@ private:
     bool destroyMarked_ = false;
     bool removed_ = false;
     bool keepOnLoad_ = false;
+    // activeInHierarchy as of the engine's activity version it was read at:
+    // asked of every updated component every frame, it walks the parents only
+    // after something was activated, deactivated or moved.
+    mutable bool activeCached_ = false;
+    mutable uint64_t activeReadAt_ = 0;
     uint64_t order_ = 0;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;

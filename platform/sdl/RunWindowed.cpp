@@ -13,7 +13,37 @@
 namespace sdl {
 namespace {
 
-constexpr double kFrameBudgetWithoutVsync = 1.0 / 60.0;
+constexpr double kFallbackFramePeriod = 1.0 / 60.0;
+
+// One frame per refresh of the window's display (60 a second when it does not
+// say). Drawing more shows nothing new and only burns a core.
+double FramePeriod(SDL_Window& window) {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(&window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        return 1.0 / mode.refresh_rate;
+    return kFallbackFramePeriod;
+}
+
+// Sleeps until the next frame is due. Deadlines advance by whole periods, so
+// rounding in the sleep does not drift the rate; a frame that ran late moves
+// the schedule on rather than rushing frames to catch up.
+class Pacer {
+public:
+    explicit Pacer(double period) : period_(period) {}
+    void Wait(double now) {
+        next_ += period_;
+        if (next_ < now - period_) next_ = now;  // far behind (a stall): start again from now
+        const double wait = next_ - now;
+        if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+        // SDL_Delay's granularity is a millisecond; the remainder is too short to matter.
+    }
+    void Start(double now) { next_ = now; }
+
+private:
+    double period_;
+    double next_ = 0;
+};
 
 class Clock {
 public:
@@ -54,9 +84,12 @@ int RunWindowed(engine::Engine& engine, const WindowOptions& options,
     FrontEnd& fe = *opened.frontEnd;
     engine::AudioDevice* const audio = openAudio ? openAudio() : options.audio;
     Clock clock;
+    // A capture run (a screenshot at frame N) is watched by no one: it runs flat out.
+    const bool paced = options.screenshotPath.empty();
+    Pacer pacer(FramePeriod(fe.window().window()));
+    pacer.Start(clock.SinceStart());
     int frame = 0;
     while (!engine.quitting()) {
-        const double frameStart = clock.SinceStart();
         if (!fe.PollEvents(engine)) break;
         const double measured = clock.Lap();
         const double dt = options.fixedStepSeconds > 0
@@ -76,12 +109,9 @@ int RunWindowed(engine::Engine& engine, const WindowOptions& options,
         }
         fe.Present();
         if (options.maxFrames > 0 && frame >= options.maxFrames) break;
-        if (!fe.window().vsync()) {
-            // Without vsync, do not spin a core drawing frames nobody sees.
-            const double spent = clock.SinceStart() - frameStart;
-            if (spent < kFrameBudgetWithoutVsync)
-                SDL_Delay(static_cast<Uint32>((kFrameBudgetWithoutVsync - spent) * 1000));
-        }
+        // With vsync the present has mostly waited already; without it (or with
+        // a renderer that claims it and does not wait, as offscreen ones do) this does.
+        if (paced) pacer.Wait(clock.SinceStart());
     }
     engine.Quit();
     return 0;

@@ -125,3 +125,38 @@ TEST_F(ClipsTest, InterfaceAndMoveSoundsAreShortEffectsAreDistinct) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run that plays nothing keeps only lengths; a track must end at the same
+// frame as the rendered one, or the music choice (and the state) would differ.
+TEST_F(ClipsTest, LengthsWithoutSamplesMatchTheRenderedClips) {
+    const std::vector<AudioClip> music = Assets::MusicLengths();
+    const std::vector<AudioClip> sounds = Assets::SoundEffectLengths();
+    const struct {
+        const std::vector<AudioClip>& lengths;
+        const std::vector<AudioClip>& rendered;
+    } lists[] = {{music, *music_}, {sounds, *sounds_}};
+    for (const auto& list : lists) {
+        ASSERT_EQ(list.lengths.size(), list.rendered.size());
+        for (size_t i = 0; i < list.lengths.size(); ++i) {
+            const AudioClip& a = list.lengths[i];
+            const AudioClip& b = list.rendered[i];
+            SCOPED_TRACE(b.name);
+            EXPECT_EQ(a.name, b.name);
+            EXPECT_EQ(a.frames(), b.frames());
+            EXPECT_EQ(a.sampleRate, b.sampleRate);
+            EXPECT_EQ(a.channels, b.channels);
+            EXPECT_TRUE(a.samples.empty());
+            EXPECT_EQ(a.sampleData(), nullptr);
+        }
+    }
+}
+
+TEST_F(ClipsTest, OneTrackRendersAloneAsInTheWholeSet) {
+    const std::vector<float> theme = Assets::RenderMusicSamples(0);
+    EXPECT_EQ(theme, music_->front().samples);
+    EXPECT_TRUE(Assets::RenderMusicSamples(music_->size()).empty());
+}
+
+}  // namespace

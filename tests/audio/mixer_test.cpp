@@ -405,3 +405,37 @@ TEST(NullAudioDevice, RenderModeMovesSourcesLikeAdvanceMode) {
     EXPECT_EQ(mixer.framesElapsed(), 66150u);
     EXPECT_EQ(s.timeSamples(), 66150u % 30000u);
 }
+
+// A clip known by its length alone (a run that plays nothing) or whose samples
+// come later (the window's music): silent, but its time runs as a full clip's,
+// and once the samples are there they play from where the source has got to.
+TEST_F(MixerTest, ClipsWithoutSamplesKeepTimeAndLateSamplesJoinInPlace) {
+    constexpr size_t n = 3000;
+    auto silent = std::make_shared<AudioClip>();
+    silent->channels = 1;
+    silent->lengthFrames = n;
+    auto late = std::make_shared<AudioClip>(*silent);
+    late->late = std::make_shared<LateSamples>();
+    auto& a = Source(silent);
+    auto& b = Source(late);
+    auto& c = Source(Ramp(n));
+    for (AudioSource* s : {&a, &b, &c}) s->Play();
+
+    auto out = RenderFrames(mixer, 1000);
+    c.Stop();
+    EXPECT_TRUE(late->late->wanted()) << "a source is waiting for these samples";
+    EXPECT_EQ(a.timeSamples(), 1000u);
+    EXPECT_EQ(b.timeSamples(), 1000u);
+    out = RenderFrames(mixer, 100);
+    for (float v : out) ASSERT_EQ(v, 0.0f);
+
+    const std::shared_ptr<const AudioClip> ramp = Ramp(n);
+    late->late->Publish(ramp->samples);
+    out = RenderFrames(mixer, 1000);
+    // It fades in from silence over the first block's ramp, then plays the clip where it stands.
+    EXPECT_LT(std::abs(out[0]), std::abs(RampAt(n, 1100)) * 0.01f + 1e-6f);
+    EXPECT_FLOAT_EQ(out[2 * 900], RampAt(n, 2000));
+    out = RenderFrames(mixer, 1000);
+    EXPECT_FALSE(a.isPlaying()) << "a clip without samples still ends at its length";
+    EXPECT_FALSE(b.isPlaying());
+}

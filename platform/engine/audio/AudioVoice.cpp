@@ -31,9 +31,9 @@ struct Frame {
     float l = 0, r = 0;
 };
 
-Frame ReadFrame(const AudioClip& clip, size_t index) {
-    const float* f = clip.samples.data() + index * static_cast<size_t>(clip.channels);
-    return clip.channels > 1 ? Frame{f[0], f[1]} : Frame{f[0], f[0]};
+Frame ReadFrame(const float* data, int channels, size_t index) {
+    const float* f = data + index * static_cast<size_t>(channels);
+    return channels > 1 ? Frame{f[0], f[1]} : Frame{f[0], f[0]};
 }
 
 }  // namespace
@@ -59,8 +59,17 @@ void StopVoice(VoiceState& voice) {
 
 void MixVoice(VoiceState& voice, const AudioClip& clip, uint64_t step, bool loop, float gain, float* out,
               size_t frames) {
+    const float* data = clip.sampleData();
+    if (!data) {
+        // Samples still to come (or none kept): time moves on in silence.
+        if (clip.late) clip.late->Want();
+        AdvanceVoice(voice, clip, step, loop, gain, frames);
+        voice.lastGain = 0;  // the samples, once there, fade in rather than click in
+        return;
+    }
     const uint64_t end = EndOf(clip);
     const size_t n = clip.frames();
+    const int ch = clip.channels;
     const float from = voice.lastGain < 0 ? gain : voice.lastGain;
     const size_t ramp = from == gain ? 0 : std::min(frames, kRampFrames);
     voice.lastGain = gain;
@@ -68,9 +77,9 @@ void MixVoice(VoiceState& voice, const AudioClip& clip, uint64_t step, bool loop
         if (!SettleAtEnd(voice, end, loop)) return;
         const size_t index = static_cast<size_t>(voice.position >> kVoiceFractionBits);
         const float frac = static_cast<float>(voice.position & kFractionMask) * kFractionScale;
-        const Frame a = ReadFrame(clip, index);
+        const Frame a = ReadFrame(data, ch, index);
         // Past the last frame a one-shot fades into silence; a loop into its first frame.
-        const Frame b = index + 1 < n ? ReadFrame(clip, index + 1) : loop ? ReadFrame(clip, 0) : Frame{};
+        const Frame b = index + 1 < n ? ReadFrame(data, ch, index + 1) : loop ? ReadFrame(data, ch, 0) : Frame{};
         const float g = i < ramp ? from + (gain - from) * static_cast<float>(i + 1) / static_cast<float>(ramp) : gain;
         out[2 * i] += (a.l + (b.l - a.l) * frac) * g;
         out[2 * i + 1] += (a.r + (b.r - a.r) * frac) * g;

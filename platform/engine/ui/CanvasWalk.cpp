@@ -36,12 +36,17 @@ std::vector<Canvas*> CanvasesInDrawOrder(const Engine& engine) {
 
 std::vector<UiNode> WalkCanvases(const Engine& engine) {
     std::vector<UiNode> out;
+    WalkCanvases(engine, out);
+    return out;
+}
+
+void WalkCanvases(const Engine& engine, std::vector<UiNode>& out) {
+    out.clear();
     for (Canvas* canvas : CanvasesInDrawOrder(engine)) {
         GameObject& root = canvas->gameObject();
         out.push_back({&root, canvas, Canvas::ScreenRect()});
         for (GameObject* child : root.transform().children()) Walk(*child, *canvas, Canvas::ScreenRect(), out);
     }
-    return out;
 }
 
 }  // namespace engine::ui

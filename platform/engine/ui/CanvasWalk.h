@@ -24,6 +24,8 @@ struct UiNode {
 };
 
 std::vector<UiNode> WalkCanvases(const Engine& engine);
+// The same into `out` (cleared first), reusing its storage.
+void WalkCanvases(const Engine& engine, std::vector<UiNode>& out);
 
 // The root canvases that draw, in draw order.
 std::vector<Canvas*> CanvasesInDrawOrder(const Engine& engine);

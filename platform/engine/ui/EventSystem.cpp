@@ -155,6 +155,10 @@ void EventSystem::Update() {
         SetFocused(nullptr);
         return;
     }
+    // The widget walk is the costly part of a frame: done only when the
+    // pointer is there, a press is held or the keys may move the focus, and
+    // then once, into a list kept between frames.
+    nodesFresh_ = false;
     // Read before the field's own update: the Return that ends an edit must not also act on the focus.
     const bool typing = TypingIntoField();
     if (typing && StepThroughForm()) {
@@ -171,14 +175,13 @@ void EventSystem::Update() {
     }
 
     const PointerState& pointer = engine().input().Pointer();
-    const std::vector<UiNode> nodes = WalkCanvases(engine());
-    const UiHit hit = pointer.present ? Raycast(nodes, pointer.x, pointer.y) : UiHit{};
+    const UiHit hit = pointer.present ? Raycast(Nodes(), pointer.x, pointer.y) : UiHit{};
     Selectable* over = hit.selectable && hit.selectable->interactable ? hit.selectable : nullptr;
     SetHovered(over);
 
     if (pointer.pressed) PointerDown(over, hit);
     if (pointer.down && !pointer.pressed) SlideHold(over, hit);
-    if (Selectable* p = pressed_.get(); p && pointer.down) p->OnDrag(EventFor(RectOf(nodes, *p)));
+    if (Selectable* p = pressed_.get(); p && pointer.down) p->OnDrag(EventFor(RectOf(Nodes(), *p)));
     // Let go on a release, and also when the pointer went away without one
     // (the window lost focus): a held control must not stay held.
     if (pressed_ && (pointer.released || !pointer.down)) Release(over);
@@ -186,7 +189,7 @@ void EventSystem::Update() {
     if (!NavigationActive())
         SetFocused(nullptr);
     else if (!typing)
-        Navigate(nodes);
+        Navigate();
 }
 
 // While a field takes the typing: Tab, Down and Return go on to the form's
@@ -206,7 +209,7 @@ bool EventSystem::StepThroughForm() {
     if (step == 0) return false;
     auto* field = dynamic_cast<InputField*>(selected_.get());
     if (!field) return false;
-    const std::vector<FocusTarget> targets = InReadingOrder(FocusTargets(WalkCanvases(engine())));
+    const std::vector<FocusTarget> targets = InReadingOrder(FocusTargets(Nodes()));
     std::vector<InputField*> fields;
     for (const FocusTarget& t : targets)
         if (auto* f = dynamic_cast<InputField*>(t.selectable)) fields.push_back(f);
@@ -232,11 +235,19 @@ bool EventSystem::StepThroughForm() {
     return true;
 }
 
-void EventSystem::Navigate(const std::vector<UiNode>& nodes) {
+const std::vector<UiNode>& EventSystem::Nodes() {
+    if (!nodesFresh_) {
+        WalkCanvases(engine(), nodes_);
+        nodesFresh_ = true;
+    }
+    return nodes_;
+}
+
+void EventSystem::Navigate() {
     const Input& in = engine().input();
     // Escape is Back wherever the screen in front has one.
     if (in.GetKeyDown(Key::Escape)) {
-        if (Button* back = FlaggedButton(FocusTargets(nodes), [](const Button& b) { return b.cancel; })) {
+        if (Button* back = FlaggedButton(FocusTargets(Nodes()), [](const Button& b) { return b.cancel; })) {
             SetFocused(nullptr);
             Submit(*back);
             return;
@@ -244,7 +255,7 @@ void EventSystem::Navigate(const std::vector<UiNode>& nodes) {
     }
     if (in.GetKeyDown(Key::Tab) && focused_) {
         // Tab walks the screen in reading order, Shift+Tab backwards.
-        const std::vector<FocusTarget> order = InReadingOrder(FocusTargets(nodes));
+        const std::vector<FocusTarget> order = InReadingOrder(FocusTargets(Nodes()));
         const auto at = std::find_if(order.begin(), order.end(),
                                      [this](const FocusTarget& t) { return t.selectable == focused_.get(); });
         if (at != order.end()) {
@@ -256,7 +267,7 @@ void EventSystem::Navigate(const std::vector<UiNode>& nodes) {
     }
     const std::optional<MoveDirection> move = MoveAsked(in);
     if (!focused_ && !move) return;
-    const std::vector<FocusTarget> targets = FocusTargets(nodes);
+    const std::vector<FocusTarget> targets = FocusTargets(Nodes());
     const auto here = std::find_if(targets.begin(), targets.end(),
                                    [this](const FocusTarget& t) { return t.selectable == focused_.get(); });
     // Nothing focused yet, or the focus went out of reach (its screen closed, a dialog

@@ -91,8 +91,10 @@ private:
     void SlideHold(Selectable* over, const UiHit& hit);
     PointerEvent EventFor(const Rect& rect) const;
     Rect RectOf(const std::vector<UiNode>& nodes, const Selectable& s) const;
-    void Navigate(const std::vector<UiNode>& nodes);
+    void Navigate();
     bool StepThroughForm();
+    // This frame's widgets in draw order, walked on first use in the frame.
+    const std::vector<UiNode>& Nodes();
     void Submit(Selectable& target);
     bool TypingIntoField() const;
 
@@ -100,6 +102,8 @@ private:
     Ref<Selectable> hovered_;
     Ref<Selectable> pressed_;
     Ref<Selectable> focused_;
+    std::vector<UiNode> nodes_;  // kept so a walk reuses its storage
+    bool nodesFresh_ = false;
 };
 
 }  // namespace engine::ui
