@@ -44,6 +44,8 @@ struct CloudOptions {
     SmtpOptions smtp;
     // Base of links in mails (the public address of this service).
     std::string publicUrl = "http://127.0.0.1:8080";
+    // The browser game's folder (make web's build-web/), served beside the API; empty: none.
+    std::filesystem::path webFolder;
 };
 
 }  // namespace cloud

@@ -120,8 +120,12 @@ int main(int argc, char** argv) {
     serve->add_option("--failures-per-address", options.failuresPerAddress, "failed sign-ins per client address per window")
         ->capture_default_str();
     serve->add_flag("--access-log", args.accessLog, "log method, path and status of each request");
+    std::string web;
+    serve->add_option("--web", web, "folder of the browser game (make web's build-web/) to serve beside the API")
+        ->check(CLI::ExistingDirectory);
 
     CLI11_PARSE(app, argc, argv);
     options.outbox = outbox;
+    options.webFolder = web;
     return Serve(args, options);
 }
