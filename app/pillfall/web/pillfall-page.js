@@ -1,0 +1,60 @@
+// The page around the game: where the game keeps its saves, which server it
+// talks to (the one that served the page, when there is one), the status line,
+// full screen, and the installable app's service worker.
+(function () {
+  'use strict';
+  var status = document.getElementById('status');
+  var canvas = document.getElementById('canvas');
+  var served = location.protocol === 'http:' || location.protocol === 'https:';
+
+  function say(text) { status.textContent = text; status.style.display = text ? '' : 'none'; }
+
+  // Threads need a cross-origin isolated page. Our server sends the headers; a
+  // static host does not, and then the service worker adds them after one reload.
+  if (!self.crossOriginIsolated) {
+    if (served && 'serviceWorker' in navigator && !sessionStorage.getItem('pf-isolation-reload')) {
+      sessionStorage.setItem('pf-isolation-reload', '1');
+      navigator.serviceWorker.register('sw.js').then(function () {
+        return navigator.serviceWorker.ready;
+      }).then(function () { location.reload(); });
+      say('Preparing the game…');
+      window.Module = { noInitialRun: true, preRun: [function () { addRunDependency('pf-never'); }] };
+      return;
+    }
+    say('This browser cannot run the game here (no cross-origin isolation).');
+  }
+  sessionStorage.removeItem('pf-isolation-reload');
+  if (served && 'serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(function () {});
+
+  var settings = {};
+  if (served) settings.cloudEndpoint = location.origin;
+  else settings.cloudEndpoint = 'off';
+
+  window.Module = {
+    canvas: canvas,
+    pfDataFolder: '/pillfall',
+    pfSettingsFile: '/web-settings.json',
+    pfSettings: settings,
+    arguments: ['--data-dir', '/pillfall', '--settings', '/web-settings.json'],
+    print: function (text) { console.log(text); },
+    printErr: function (text) { console.warn(text); },
+    setStatus: function (text) { if (text) say(text.replace(/\(\d+\/\d+\)/, '')); },
+    monitorRunDependencies: function (left) { if (left === 0) say(''); },
+    onRuntimeInitialized: function () {
+      say('');
+      canvas.focus();
+    },
+    onAbort: function (what) { say('The game stopped: ' + what); }
+  };
+  if (!served) say('Offline: no server, the game plays without accounts and scoreboard.');
+
+  // Keys go to the game wherever the page was clicked.
+  window.addEventListener('pointerdown', function () { canvas.focus(); });
+  document.getElementById('fullscreen').addEventListener('click', function () {
+    var el = document.documentElement;
+    var request = el.requestFullscreen || el.webkitRequestFullscreen;
+    if (request) request.call(el).catch(function () {});
+    if (screen.orientation && screen.orientation.lock) screen.orientation.lock('portrait').catch(function () {});
+    canvas.focus();
+  });
+})();
