@@ -19,7 +19,7 @@ public:
     FetchPing() : answered_(std::make_shared<std::atomic<bool>>(false)) {
         emscripten_fetch_attr_t attr;
         emscripten_fetch_attr_init(&attr);
-        std::strcpy(attr.requestMethod, "HEAD");
+        std::strcpy(attr.requestMethod, "GET");
         attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
         attr.timeoutMSecs = 10000;
         // The flag outlives this ping: the answer may come after it is gone.

@@ -27,6 +27,7 @@ bool FellBackToInvisibleDriver() {
 extern "C" void QuietWaylandLog(const char*, va_list) {}
 
 void QuietDisplayLibraries() {
+#ifndef __EMSCRIPTEN__  // the browser loads no system libraries, and has none to quiet
     static const bool done = [] {
         // The library SDL loads for its Wayland driver (the same copy); never closed, as the handler must stay.
         void* wayland = ::dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_LOCAL);
@@ -40,6 +41,7 @@ void QuietDisplayLibraries() {
         return true;
     }();
     (void)done;
+#endif
 }
 
 }  // namespace

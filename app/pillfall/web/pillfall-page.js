@@ -10,15 +10,18 @@
   function say(text) { status.textContent = text; status.style.display = text ? '' : 'none'; }
 
   // Threads need a cross-origin isolated page. Our server sends the headers; a
-  // static host does not, and then the service worker adds them after one reload.
+  // static host does not, and then the service worker adds them after one
+  // reload (also after a hard reload, which passes the worker by).
   if (!self.crossOriginIsolated) {
     if (served && 'serviceWorker' in navigator && !sessionStorage.getItem('pf-isolation-reload')) {
       sessionStorage.setItem('pf-isolation-reload', '1');
+      say('Preparing the game…');
+      // The game's script must not start here: it would fail for want of shared memory.
+      window.Module = { noInitialRun: true, preRun: [function () { addRunDependency('pf-never'); }] };
       navigator.serviceWorker.register('sw.js').then(function () {
         return navigator.serviceWorker.ready;
-      }).then(function () { location.reload(); });
-      say('Preparing the game…');
-      window.Module = { noInitialRun: true, preRun: [function () { addRunDependency('pf-never'); }] };
+      }).then(function () { location.reload(); }, function (e) { say('The game cannot start here: ' + e); });
+      if (navigator.serviceWorker.controller) setTimeout(function () { location.reload(); }, 0);
       return;
     }
     say('This browser cannot run the game here (no cross-origin isolation).');
@@ -26,6 +29,8 @@
   sessionStorage.removeItem('pf-isolation-reload');
   if (served && 'serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(function () {});
 
+  var running = false;
+  var offlineNote = 'Offline: opened without a server, so no accounts or scoreboard.';
   var settings = {};
   if (served) settings.cloudEndpoint = location.origin;
   else settings.cloudEndpoint = 'off';
@@ -38,15 +43,16 @@
     arguments: ['--data-dir', '/pillfall', '--settings', '/web-settings.json'],
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
-    setStatus: function (text) { if (text) say(text.replace(/\(\d+\/\d+\)/, '')); },
-    monitorRunDependencies: function (left) { if (left === 0) say(''); },
+    // Loading progress until the game runs; the game then speaks for itself.
+    setStatus: function (text) { if (!running) say(text.replace(/\(\d+\/\d+\)/, '').trim()); },
     onRuntimeInitialized: function () {
-      say('');
+      running = true;
+      say(served ? '' : offlineNote);
       canvas.focus();
     },
     onAbort: function (what) { say('The game stopped: ' + what); }
   };
-  if (!served) say('Offline: no server, the game plays without accounts and scoreboard.');
+
 
   // Keys go to the game wherever the page was clicked.
   window.addEventListener('pointerdown', function () { canvas.focus(); });

@@ -19,6 +19,7 @@ constexpr size_t kCh = engine::kOutputChannels;
 extern "C" void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 void QuietSoundLibraries() {
+#ifndef __EMSCRIPTEN__  // the browser loads no system libraries, and has none to quiet
     static const bool done = [] {
         // The library SDL loads for its ALSA driver; loaded again it is the same copy, so the handler
         // holds for SDL's calls. Never closed: the handler must outlive every call.
@@ -34,6 +35,7 @@ void QuietSoundLibraries() {
         return true;
     }();
     (void)done;
+#endif
 }
 
 }  // namespace
