@@ -209,6 +209,63 @@ const cases = {
     console.log(`  launch count ${before} -> ${after}, first-run mark kept`);
     await context.close();
   },
+
+  async 'register, sign in and see the scoreboard'(browser, base) {
+    const context = await browser.createBrowserContext();
+    const page = await openGame(context, base);
+    let s = await waitFor(page, 'the start screen', (st) => st.scene === 'StartScene' && st.shown.includes('StartUI'));
+    if (s.shown.includes('HowToPlayUI')) await click(page, 'CloseHowToPlayUI');
+    const name = 'web' + Date.now().toString(36);
+    const email = name + '@example.com', password = 'correct horse 42';
+    const typeInto = async (field, text) => {
+      await click(page, field);
+      await page.keyboard.type(text, { delay: 20 });
+      await waitFrames(page, 2);
+    };
+    await click(page, 'OpenRegisterEmailUIScreen_2');
+    await waitFor(page, 'the account screen', (st) => st.shown.includes('RegisterEmailUI'));
+    await click(page, 'OpenRegisterDialog');
+    await typeInto('usernameRegisterField', name);
+    await typeInto('emailRegisterField', email);
+    await typeInto('passwordRegisterField', password);
+    await typeInto('passwordRegisterVerifyField', password);
+    await click(page, 'RegisterButton');
+    s = await waitFor(page, 'signed in after registering', (st) => st.texts.usernameField === name, 30000);
+    const welcomed = async () => {
+      await waitFor(page, 'the welcome message', (st) => st.shown.includes('SuccessUI'));
+      await click(page, 'ReturnFromRegisterEmailToSettings');  // the message leads back to the settings
+      await waitFor(page, 'the settings', (st) => st.shown.includes('SettingstUI'));
+      await click(page, 'CloseSettingsUI');
+      await waitFor(page, 'the start screen', (st) => st.shown.length === 1 && st.shown[0] === 'StartUI');
+    };
+    await welcomed();
+
+    await click(page, 'SignOutButton');
+    // Signed out, the start screen offers the sign-in button again.
+    const until = Date.now() + 15000;
+    while ((await widgetPoint(page, 'OpenRegisterEmailUIScreen_2')) === null) {
+      if (Date.now() > until) throw new Error('sign-out did not bring back the sign-in button');
+      await sleep(50);
+    }
+    await click(page, 'OpenRegisterEmailUIScreen_2');
+    await waitFor(page, 'the account screen', (st) => st.shown.includes('RegisterEmailUI'));
+    await typeInto('emailLoginField', email);
+    await typeInto('passwordLoginField', password);
+    await click(page, 'LoginButton');
+    await waitFor(page, 'signed in again', (st) => st.texts.usernameField === name, 30000);
+    await welcomed();
+    await click(page, 'ScoreboardScreen');
+    await waitFor(page, 'the scoreboard', (st) => st.shown.includes('ScoreboardUI'));
+    const rowsUntil = Date.now() + 15000;
+    let rows = 'null';
+    while (Date.now() < rowsUntil && rows === 'null') {
+      rows = await page.evaluate(() => Module.ccall('pf_ui_rect', 'string', ['string'], ['HighScoreText']));
+      await sleep(100);
+    }
+    await page.screenshot({ path: path.join(outDir, 'scoreboard.png') });
+    if (rows === 'null') throw new Error('the scoreboard shows no row');
+    await context.close();
+  },
 };
 
 async function main() {
