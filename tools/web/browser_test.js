@@ -266,6 +266,30 @@ const cases = {
     if (rows === 'null') throw new Error('the scoreboard shows no row');
     await context.close();
   },
+
+  async 'from a static host the game plays offline and says so'(browser) {
+    // A plain file server: no API, no isolation headers (the service worker adds them).
+    const http = require('http');
+    const server = http.createServer((req, res) => {
+      const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'pillfall.html';
+      const file = path.join(web, path.normalize(name));
+      if (!file.startsWith(web) || !fs.existsSync(file) || !fs.statSync(file).isFile()) { res.writeHead(404); res.end(); return; }
+      const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+      fs.createReadStream(file).pipe(res);
+    });
+    await new Promise((r) => server.listen(0, '127.0.0.1', r));
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await openGame(context, 'http://127.0.0.1:' + server.address().port);
+      await waitFor(page, 'the start screen', (st) => st.scene === 'StartScene' && st.shown.includes('StartUI'));
+      const note = await page.evaluate(() => document.getElementById('status').textContent);
+      if (!/offline/i.test(note)) throw new Error('the page does not say it is offline: "' + note + '"');
+    } finally {
+      await context.close();
+      server.close();
+    }
+  },
 };
 
 async function main() {

@@ -30,10 +30,8 @@
   if (served && 'serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(function () {});
 
   var running = false;
-  var offlineNote = 'Offline: opened without a server, so no accounts or scoreboard.';
-  var settings = {};
-  if (served) settings.cloudEndpoint = location.origin;
-  else settings.cloudEndpoint = 'off';
+  var offlineNote = 'Offline: no game server here, so no accounts or scoreboard.';
+  var settings = { cloudEndpoint: 'off' };
 
   window.Module = {
     canvas: canvas,
@@ -47,12 +45,30 @@
     setStatus: function (text) { if (!running) say(text.replace(/\(\d+\/\d+\)/, '').trim()); },
     onRuntimeInitialized: function () {
       running = true;
-      say(served ? '' : offlineNote);
+      say(settings.cloudEndpoint === 'off' ? offlineNote : '');
+      if (settings.cloudEndpoint === 'off') setTimeout(function () { say(''); }, 6000);
       canvas.focus();
     },
     onAbort: function (what) { say('The game stopped: ' + what); }
   };
 
+
+  // The server that sent the page is the game's cloud when it answers as one; a
+  // static host (or a file) leaves the game offline, and the page says so.
+  function start() {
+    var script = document.createElement('script');
+    script.src = 'pillfall.js';
+    document.body.appendChild(script);
+  }
+  if (served && window.fetch) {
+    var timer = new AbortController();
+    setTimeout(function () { timer.abort(); }, 3000);
+    fetch('v1/health', { cache: 'no-store', signal: timer.signal }).then(function (r) {
+      if (r.ok) settings.cloudEndpoint = location.origin + location.pathname.replace(/[^/]*$/, '').replace(/\/$/, '');
+    }).catch(function () {}).then(start);
+  } else {
+    start();
+  }
 
   // Keys go to the game wherever the page was clicked.
   window.addEventListener('pointerdown', function () { canvas.focus(); });
