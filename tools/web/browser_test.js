@@ -326,4 +326,7 @@ async function main() {
   process.exit(failed ? 1 : 0);
 }
 
-main().catch((e) => { console.error('test-web: ' + e.stack); process.exit(1); });
+if (require.main === module) main().catch((e) => { console.error('test-web: ' + e.stack); process.exit(1); });
+
+// For the browser benchmarks (bench/web), which drive the page the same way.
+module.exports = { startCloud, openGame, toLevel, state, frames, waitFor, waitFrames, sleep };

@@ -55,10 +55,19 @@
 
   // The server that sent the page is the game's cloud when it answers as one; a
   // static host (or a file) leaves the game offline, and the page says so.
+  // The script is fetched once and handed to the game's threads as it is, so
+  // that each of them does not fetch it again.
   function start() {
-    var script = document.createElement('script');
-    script.src = 'pillfall.js';
-    document.body.appendChild(script);
+    fetch('pillfall.js').then(function (r) {
+      if (!r.ok) throw new Error('pillfall.js: ' + r.status);
+      return r.blob();
+    }).then(function (blob) {
+      var url = URL.createObjectURL(new Blob([blob], { type: 'text/javascript' }));
+      window.Module.mainScriptUrlOrBlob = url;
+      var script = document.createElement('script');
+      script.src = url;
+      document.body.appendChild(script);
+    }).catch(function (e) { say('The game could not be loaded: ' + e.message); });
   }
   if (served && window.fetch) {
     var timer = new AbortController();
