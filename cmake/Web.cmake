@@ -13,6 +13,9 @@ set(OPENSSL_ROOT_DIR ${PF_WEB_PREFIX})
 set(OPENSSL_USE_STATIC_LIBS ON)
 
 add_compile_options(-pthread -fexceptions)
+# libc++ 13 has only the experimental coroutine header (see platform/engine/Coroutine.h),
+# which clang 14 accepts with a notice on every co_await.
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
 add_link_options(-pthread -fexceptions)
 
 set(THREADS_PREFER_PTHREAD_FLAG ON)

@@ -85,7 +85,7 @@ private:
 #else
     // No portable switch elsewhere (WebAssembly has none at all); the render
     // keeps its denormals there and is only slower on their tails.
-    FlushDenormals() = default;
+    FlushDenormals() {}  // user-provided: a guard object is not an unused variable
 #endif
 public:
     FlushDenormals(const FlushDenormals&) = delete;

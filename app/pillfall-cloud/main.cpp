@@ -2,6 +2,7 @@
 //
 //   pillfall-cloud serve --listen 127.0.0.1:8080 --store sqlite:cloud.sqlite
 //   pillfall-cloud serve --listen 0.0.0.0:8080 --store postgresql://pillfall@db/pillfall
+//   pillfall-cloud serve --listen 127.0.0.1:8080 --store sqlite:cloud.sqlite --web build-web   (and the browser game)
 //
 // Secrets never go on the command line (other users can read it): the SMTP
 // password comes from PF_SMTP_PASSWORD, a PostgreSQL password from the URL in
