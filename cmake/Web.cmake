@@ -47,6 +47,9 @@ set(pf_web_fonts /usr/share/fonts/truetype/dejavu)
 target_link_libraries(pillfall PRIVATE pf_web)
 set_target_properties(pillfall PROPERTIES SUFFIX ".js")
 target_link_options(pillfall PRIVATE
+    # Growing memory with threads slows only the JavaScript that reads the heap
+    # (the sound hand-over, fetch answers), a small part of a frame.
+    -Wno-pthreads-mem-growth
     -sMODULARIZE=0
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=64MB
