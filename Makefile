@@ -52,3 +52,13 @@ bench: build
 
 clean:
 	rm -rf $(BUILD) $(SANBUILD) build-fuzz
+
+# The browser build (tools/web/build.sh) and its tests in headless Chromium.
+WEBBUILD ?= build-web
+.PHONY: web test-web
+
+web:
+	WEB_BUILD=$(CURDIR)/$(WEBBUILD) JOBS=$(JOBS) tools/web/build.sh
+
+test-web: web build
+	WEB_BUILD=$(CURDIR)/$(WEBBUILD) BUILD=$(CURDIR)/$(BUILD) tools/web/test.sh

@@ -1,10 +1,11 @@
 #!/bin/sh
-# Installs the Debian packages of tools/deps.txt that are missing.
+# Installs the Debian packages of tools/deps.txt (or of the list given) that are missing.
 # Runs apt-get through sudo when we are not root.
 set -eu
 here=$(dirname "$0")
 missing=""
-for pkg in $(grep -v '^#' "$here/deps.txt"); do
+list=${1:-$here/deps.txt}
+for pkg in $(grep -v '^#' "$list"); do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
         missing="$missing $pkg"
     fi

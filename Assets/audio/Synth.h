@@ -82,6 +82,10 @@ public:
 
 private:
     unsigned saved_;
+#else
+    // No portable switch elsewhere (WebAssembly has none at all); the render
+    // keeps its denormals there and is only slower on their tails.
+    FlushDenormals() {}  // user-provided: a guard object is not an unused variable
 #endif
 public:
     FlushDenormals(const FlushDenormals&) = delete;

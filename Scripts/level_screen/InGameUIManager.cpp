@@ -1,12 +1,11 @@
 // Creation, the scene lookups, the life across loads and the three displays.
 #include "Scripts/level_screen/InGameUIManager.h"
 
-#include <charconv>
-
 #include "Scripts/audio/AudioManager.h"
 #include "Scripts/level_screen/CurtainsController.h"
 #include "Scripts/playfield/LevelSettingsManager.h"
 #include "platform/engine/DigitSprite.h"
+#include "platform/engine/NumberText.h"
 #include "platform/engine/ui/Image.h"
 
 namespace {
@@ -23,12 +22,7 @@ void SetShown(const engine::ObjectRef& obj, bool shown) {
 
 // A float's shortest text that reads back as the same value: a whole level
 // prints without a decimal point ("0" to "20"), 5.5 as "5.5".
-std::string DefaultText(float value) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    if (ec != std::errc()) return {};
-    return std::string(buf, end);
-}
+std::string DefaultText(float value) { return engine::ShortestText(value); }
 
 }  // namespace
 

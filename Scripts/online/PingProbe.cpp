@@ -1,5 +1,8 @@
 #include "Scripts/online/PingProbe.h"
 
+// The browser has no sockets of its own: its ping is in FetchPing.cpp.
+#ifndef __EMSCRIPTEN__
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -112,3 +115,5 @@ private:
 }  // namespace
 
 std::unique_ptr<Ping> StartTcpPing(const std::string& address) { return std::make_unique<TcpPing>(address); }
+
+#endif  // __EMSCRIPTEN__

@@ -1,5 +1,4 @@
 // The stage settings screen and the two ways into a level: a new game and Resume.
-#include <charconv>
 #include <string>
 
 #include "Scripts/level_screen/CurtainsController.h"
@@ -8,15 +7,12 @@
 #include "Scripts/start_screen/UIManagerScript.h"
 #include "platform/engine/DigitSprite.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/NumberText.h"
 
 namespace {
 
 // The shortest text that reads back as the same float: 7 gives "7", 15 "15", 7.5 "7.5".
-std::string ShortestText(float value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
+std::string ShortestText(float value) { return engine::ShortestText(value); }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 //
 //   pillfall-cloud serve --listen 127.0.0.1:8080 --store sqlite:cloud.sqlite
 //   pillfall-cloud serve --listen 0.0.0.0:8080 --store postgresql://pillfall@db/pillfall
+//   pillfall-cloud serve --listen 127.0.0.1:8080 --store sqlite:cloud.sqlite --web build-web   (and the browser game)
 //
 // Secrets never go on the command line (other users can read it): the SMTP
 // password comes from PF_SMTP_PASSWORD, a PostgreSQL password from the URL in
@@ -174,8 +175,12 @@ int main(int argc, char** argv) {
     options.demoSocial = false;
     serve->add_flag("--demo-social", options.demoSocial,
                     "offer the demo social provider (anyone signs in as any social account: trials only)");
+    std::string web;
+    serve->add_option("--web", web, "folder of the browser game (make web's build-web/) to serve beside the API")
+        ->check(CLI::ExistingDirectory);
 
     CLI11_PARSE(app, argc, argv);
     options.outbox = outbox;
+    options.webFolder = web;
     return Serve(args, options);
 }

@@ -26,6 +26,12 @@
 #include "platform/engine/audio/NullAudioDevice.h"
 #include "platform/sdl/RunWindowed.h"
 #include "platform/sdl/audio/SdlAudioDevice.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+
+#include "platform/engine/ui/RectTransform.h"
+#include "platform/web/RunInBrowser.h"
+#endif
 
 namespace {
 
@@ -117,7 +123,35 @@ struct Flags {
     bool directLevel = false;
 };
 
+#ifdef __EMSCRIPTEN__
+// The page's test hook reads the game's state through this; set once the game runs.
+engine::Engine* g_pageEngine = nullptr;
+#endif
+
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+// For the page's tests: the state the headless runs print, as JSON text, valid
+// until the next call. Empty before the game runs.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pf_state_json() {
+    static std::string text;
+    text = g_pageEngine ? runner::AppStateJson(*g_pageEngine).dump() : std::string();
+    return text.c_str();
+}
+extern "C" EMSCRIPTEN_KEEPALIVE long pf_frames_drawn() { return web::FramesDrawn(); }
+// Where the active widget of that name is, in canvas units of the 540 x 960 layout, as
+// {"x","y","width","height"} text; "null" when there is none. Tests click there for real.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pf_ui_rect(const char* name) {
+    static std::string text;
+    text = "null";
+    engine::GameObject* obj = g_pageEngine && name ? g_pageEngine->Find(name) : nullptr;
+    if (const auto* rect = obj ? obj->GetComponent<engine::ui::RectTransform>() : nullptr) {
+        const engine::ui::Rect r = rect->CanvasRect();
+        text = nlohmann::json{{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}}.dump();
+    }
+    return text.c_str();
+}
+#endif
 
 int main(int argc, char** argv) {
     CLI::App app{"Pillfall, a falling-pill puzzle game"};
@@ -328,7 +362,12 @@ int main(int argc, char** argv) {
             wo.screenshotFrames = f.screenshotFrames;
             if (f.frames >= 0) wo.maxFrames = WindowFrames(f.frames);
         }
+#ifdef __EMSCRIPTEN__
+        g_pageEngine = &engine;
+        status = web::RunInBrowser(engine, wo, openAudio);
+#else
         status = sdl::RunWindowed(engine, wo, openAudio);
+#endif
     }
 
     if (!f.recordFile.empty() && !WriteFile(f.recordFile, recorder.Text()))

@@ -6,6 +6,7 @@
 #include "cloud/auth/AuthErrors.h"
 #include "cloud/http/QueryString.h"
 #include "cloud/http/ResetPage.h"
+#include "cloud/http/StaticFiles.h"
 #include "cloud/mail/OutboxMailer.h"
 #include "cloud/mail/SmtpMailer.h"
 #include "cloud/social/AvatarImage.h"
@@ -57,11 +58,16 @@ CloudService::CloudService(std::unique_ptr<SqlDatabase> db, CloudOptions options
     ctx_ = std::make_unique<ServiceContext>(*db_, options_, clock_, *mailer_);
     accounts_ = std::make_unique<AccountService>(*ctx_);
     dbApi_ = std::make_unique<DatabaseApi>(*ctx_);
+    if (!options_.webFolder.empty()) web_ = std::make_unique<StaticFiles>(options_.webFolder);
 }
 
 CloudService::~CloudService() = default;
 
 HttpResponse CloudService::Handle(const HttpRequest& req) {
+    // The browser game's files, when this service serves them; everything else is the API.
+    if (web_) {
+        if (std::optional<HttpResponse> file = web_->Serve(req)) return std::move(*file);
+    }
     Reply reply;
     try {
         reply = Route(req);

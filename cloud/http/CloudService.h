@@ -16,6 +16,8 @@
 
 namespace cloud {
 
+class StaticFiles;
+
 class CloudService {
 public:
     CloudService(std::unique_ptr<SqlDatabase> db, CloudOptions options, const Clock& clock);
@@ -45,6 +47,7 @@ private:
     std::unique_ptr<ServiceContext> ctx_;
     std::unique_ptr<AccountService> accounts_;
     std::unique_ptr<DatabaseApi> dbApi_;
+    std::unique_ptr<StaticFiles> web_;  // none without options.webFolder
 };
 
 }  // namespace cloud

@@ -261,6 +261,7 @@ asio::awaitable<void> HttpServer::Impl::Session(tcp::socket socket, std::string 
         req.method = std::string(in.method_string());
         req.target = std::string(in.target());
         req.authorization = std::string(in[http::field::authorization]);
+        req.acceptEncoding = std::string(in[http::field::accept_encoding]);
         req.body = std::move(in.body());
         req.remoteAddress = address;
         const bool keepAlive = in.keep_alive();
@@ -281,6 +282,7 @@ asio::awaitable<void> HttpServer::Impl::Session(tcp::socket socket, std::string 
 
         http::response<http::string_body> res{static_cast<http::status>(out.status), version};
         res.set(http::field::content_type, out.contentType);
+        for (const auto& [name, value] : out.headers) res.set(name, value);
         res.body() = std::move(out.body);
         res.keep_alive(keepAlive && !stopped);
         res.prepare_payload();

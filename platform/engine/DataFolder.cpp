@@ -60,10 +60,14 @@ bool DataFolder::Ensure(const std::string& path, const LogSink& log) {
     std::filesystem::path built;
     for (const auto& part : std::filesystem::path(path.empty() ? "/" : path)) {
         built /= part;
-        if (::mkdir(built.c_str(), 0700) != 0 && errno != EEXIST) {
-            if (log) log(LogLevel::Warning, "Could not create the data folder " + path + ": " + std::strerror(errno));
-            return false;
-        }
+        if (::mkdir(built.c_str(), 0700) == 0 || errno == EEXIST) continue;
+        // Some systems answer other errors for a level that is there all along
+        // (the browser's file system says EINVAL for "/"): a folder is a folder.
+        const int err = errno;
+        std::error_code ec;
+        if (std::filesystem::is_directory(built, ec)) continue;
+        if (log) log(LogLevel::Warning, "Could not create the data folder " + path + ": " + std::strerror(err));
+        return false;
     }
     std::error_code ec;
     if (std::filesystem::is_directory(built, ec)) return true;

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/engine/StorageSync.h"
+
 namespace engine {
 
 namespace {
@@ -116,11 +118,16 @@ bool Files::WriteAllText(const std::string& path, std::string_view text) {
     if (beforeRename_) beforeRename_(temp);
     if (::rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
     SyncFolder(FolderOf(path));
+    RequestStorageSync();
     return true;
 }
 
 bool Files::Delete(const std::string& path) {
-    if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+    if (::unlink(path.c_str()) == 0) {
+        RequestStorageSync();
+        return true;
+    }
+    if (errno == ENOENT) return true;
     Warn("Could not delete", path, errno);
     return false;
 }

@@ -114,8 +114,9 @@ void Preferences::Put(const std::string& key, Value value) {
 
 std::string Preferences::ToJson() const {
     Json j = Json::object();
-    for (const auto& [key, value] : values_) {
-        std::visit([&j, &key](const auto& v) { j[key] = v; }, value);
+    for (const auto& entry : values_) {
+        const std::string& key = entry.first;
+        std::visit([&j, &key](const auto& v) { j[key] = v; }, entry.second);
     }
     // Invalid UTF-8 in a key or text would make the dump throw; store U+FFFD instead.
     return j.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";

@@ -28,10 +28,12 @@ bool FellBackToInvisibleDriver() {
 extern "C" void QuietWaylandLog(const char*, va_list) {}
 
 void QuietDisplayLibraries() {
+#ifndef __EMSCRIPTEN__  // the browser loads no system libraries, and has none to quiet
     using SetHandler = void (*)(void (*)(const char*, va_list));
     static const bool done =
         SetLibraryHandler<SetHandler>("libwayland-client.so.0", "wl_log_set_handler_client", &QuietWaylandLog);
     (void)done;
+#endif
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "platform/services/client/CloudAuthService.h"
 #include "platform/services/client/CloudDatabase.h"
 #include "platform/services/client/CloudSocialKit.h"
+#ifndef __EMSCRIPTEN__
 #include "platform/services/client/EmbeddedTransport.h"
+#endif
 #include "platform/services/client/HttpTransport.h"
 #include "platform/services/client/OfflineTransport.h"
 #include "platform/services/client/RequestRunner.h"
@@ -22,6 +24,11 @@ std::unique_ptr<Transport> MakeTransport(const CloudServicesOptions& o, std::str
         startupError = "unknown cloud endpoint (use embedded, off or an http(s) URL)";
         return std::make_unique<OfflineTransport>(startupError);
     }
+#ifdef __EMSCRIPTEN__
+    // The browser has no service of its own to embed: a page names its server.
+    startupError = "no embedded cloud in the browser (use off or an http(s) URL)";
+    return std::make_unique<OfflineTransport>(startupError);
+#else
     cloud::CloudOptions cloudOptions;
     if (o.embeddedArgon2Ops) cloudOptions.argon2OpsLimit = o.embeddedArgon2Ops;
     if (o.embeddedArgon2MemBytes) cloudOptions.argon2MemLimitBytes = o.embeddedArgon2MemBytes;
@@ -31,6 +38,7 @@ std::unique_ptr<Transport> MakeTransport(const CloudServicesOptions& o, std::str
         startupError = std::string("the embedded cloud could not start: ") + e.what();
         return std::make_unique<OfflineTransport>(startupError);
     }
+#endif
 }
 
 }  // namespace

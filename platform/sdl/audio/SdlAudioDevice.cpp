@@ -19,11 +19,13 @@ constexpr size_t kCh = engine::kOutputChannels;
 extern "C" void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 void QuietSoundLibraries() {
+#ifndef __EMSCRIPTEN__  // the browser loads no system libraries, and has none to quiet
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     using SetHandler = int (*)(Handler);
     static const bool done =
         SetLibraryHandler<SetHandler>("libasound.so.2", "snd_lib_error_set_handler", &QuietAlsaError);
     (void)done;
+#endif
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/StorageSync.h"
+
 namespace services {
 namespace {
 
@@ -72,12 +74,13 @@ bool SessionFile::Save(const SavedSession& s) const {
         ::unlink(tmp.c_str());
         return false;
     }
+    engine::RequestStorageSync();
     return true;
 }
 
 void SessionFile::Remove() const {
     std::error_code ec;
-    std::filesystem::remove(file_, ec);
+    if (std::filesystem::remove(file_, ec)) engine::RequestStorageSync();
 }
 
 }  // namespace services

@@ -1,0 +1,48 @@
+// The installable game's service worker. It keeps the game's files, so the
+// page opens without a network after the first visit, and it answers with the
+// cross-origin isolation headers the game's threads need, for hosts that do
+// not send them (our own server does). The service's API (/v1/) is never
+// cached: it goes to the network as it is.
+'use strict';
+var CACHE = 'pillfall-v1';
+var FILES = ['pillfall.html', 'pillfall-page.js', 'pillfall.js', 'pillfall.worker.js', 'pillfall.wasm',
+             'pillfall.data', 'manifest.webmanifest', 'icon.svg'];
+
+self.addEventListener('install', function (event) {
+  event.waitUntil(caches.open(CACHE).then(function (cache) {
+    return cache.addAll(FILES).catch(function () {});
+  }).then(function () { return self.skipWaiting(); }));
+});
+
+self.addEventListener('activate', function (event) {
+  event.waitUntil(caches.keys().then(function (keys) {
+    return Promise.all(keys.filter(function (k) { return k !== CACHE; }).map(function (k) { return caches.delete(k); }));
+  }).then(function () { return self.clients.claim(); }));
+});
+
+function isolated(response) {
+  if (!response || response.status === 0 || response.type === 'opaque') return response;
+  var headers = new Headers(response.headers);
+  headers.set('Cross-Origin-Opener-Policy', 'same-origin');
+  headers.set('Cross-Origin-Embedder-Policy', 'require-corp');
+  headers.set('Cross-Origin-Resource-Policy', 'same-origin');
+  return new Response(response.body, { status: response.status, statusText: response.statusText, headers: headers });
+}
+
+self.addEventListener('fetch', function (event) {
+  var request = event.request;
+  var url = new URL(request.url);
+  if (request.method !== 'GET' || url.origin !== location.origin || url.pathname.indexOf('/v1/') >= 0) return;
+  // The network first, so a new build is picked up at once; the cache when offline.
+  event.respondWith(fetch(request).then(function (response) {
+    if (response.ok) {
+      var copy = response.clone();
+      caches.open(CACHE).then(function (cache) { cache.put(request, copy); });
+    }
+    return isolated(response);
+  }).catch(function () {
+    return caches.match(request, { ignoreSearch: true }).then(function (hit) {
+      return hit ? isolated(hit) : new Response('offline', { status: 503 });
+    });
+  }));
+});

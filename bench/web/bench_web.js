@@ -1,0 +1,59 @@
+// The browser build's figures, measured in headless Chromium against
+// pillfall-cloud serve --web on loopback:
+//   transfer   gzipped wasm + js + data + worker + page (what a first visit downloads)
+//   firstFrame from navigation to the first frame drawn, on a visit with the
+//              service worker installed (the first visit adds one reload for
+//              isolation when the server does not send the headers itself)
+//   fps        frames drawn per second over 5 s in a level
+//   memory     JS heap in use and the wasm memory, in MiB, in the level
+// Run: bench/web/run.sh (after make web and make build).
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+const t = require('../../tools/web/browser_test.js');
+
+const web = process.env.PF_WEB;
+const kib = (n) => Math.round(n / 1024);
+
+async function main() {
+  const transferred = ['pillfall.wasm', 'pillfall.js', 'pillfall.data', 'pillfall.worker.js', 'pillfall.html', 'pillfall-page.js']
+    .map((f) => ({ f, plain: fs.statSync(path.join(web, f)).size, gz: fs.statSync(path.join(web, f + '.gz')).size }));
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pf-web-bench-'));
+  const cloud = await t.startCloud(dir);
+  const browser = await puppeteer.launch({ executablePath: process.env.PF_CHROMIUM || '/usr/bin/chromium', headless: true,
+    args: ['--no-sandbox', '--disable-dev-shm-usage', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'] });
+  try {
+    const warm = await t.openGame(browser, cloud.base);  // installs the service worker
+    const firstVisitMs = warm.firstFrameMs;
+    await warm.close();
+    const runs = [];
+    for (let i = 0; i < 3; i++) {
+      const page = await t.openGame(browser, cloud.base);
+      runs.push(page.firstFrameMs);
+      if (i < 2) await page.close();
+      else {
+        await t.toLevel(page);
+        const f0 = await t.frames(page), t0 = Date.now();
+        await t.sleep(5000);
+        const fps = ((await t.frames(page)) - f0) / ((Date.now() - t0) / 1000);
+        const mem = await page.evaluate(() => ({ js: performance.memory ? performance.memory.usedJSHeapSize : 0,
+          wasm: Module.wasmMemory ? Module.wasmMemory.buffer.byteLength : 0 }));
+        console.log(JSON.stringify({
+          transferKiB: { total: kib(transferred.reduce((a, x) => a + x.gz, 0)),
+            files: Object.fromEntries(transferred.map((x) => [x.f, { gz: kib(x.gz), plain: kib(x.plain) }])) },
+          firstFrameMs: { firstVisit: firstVisitMs, laterVisits: runs },
+          fpsInLevel: Math.round(fps * 10) / 10,
+          memoryMiB: { jsHeap: Math.round(mem.js / 1048576 * 10) / 10, wasm: Math.round(mem.wasm / 1048576 * 10) / 10 },
+        }, null, 2));
+      }
+    }
+  } finally {
+    await browser.close();
+    cloud.child.kill('SIGTERM');
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+main().catch((e) => { console.error('bench-web: ' + e.stack); process.exit(1); });

@@ -1,0 +1,34 @@
+#pragma once
+// The browser game's files, served from one folder beside the API, so that
+// the page and the service share an origin. Only GET and HEAD of regular
+// files inside the folder; no listing, no dot files, no way out of the folder
+// (".." or a link pointing elsewhere is answered 404). A file with a ".gz"
+// twin is answered from the twin when the client accepts gzip.
+//
+// Every answer carries the cross-origin isolation headers the game's threads
+// need, and a cache policy: the page and its scripts are checked again on
+// each load (no-cache), so a new build is picked up at once.
+#include <filesystem>
+#include <optional>
+
+#include "cloud/http/HttpMessage.h"
+
+namespace cloud {
+
+class StaticFiles {
+public:
+    // The folder must exist; throws std::runtime_error (one line) otherwise.
+    explicit StaticFiles(const std::filesystem::path& folder);
+
+    // An answer for a request that names a file of the folder ("/" is the
+    // page); none for the API's paths, which stay with the service.
+    std::optional<HttpResponse> Serve(const HttpRequest& req) const;
+
+    // The answer's type for a file name, by its extension.
+    static const char* ContentType(const std::filesystem::path& file);
+
+private:
+    std::filesystem::path root_;  // canonical
+};
+
+}  // namespace cloud

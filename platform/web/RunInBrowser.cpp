@@ -1,0 +1,88 @@
+#include "platform/web/RunInBrowser.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/audio/AudioDevice.h"
+#include "platform/sdl/FrontEnd.h"
+
+namespace web {
+namespace {
+
+struct Loop {
+    engine::Engine* engine = nullptr;
+    sdl::WindowOptions options;
+    std::unique_ptr<sdl::FrontEnd> frontEnd;
+    engine::AudioDevice* audio = nullptr;
+    double lastMs = 0;
+    long frames = 0;
+};
+
+// The one loop of the page; it lives until the page is closed.
+Loop* g_loop = nullptr;
+
+// The canvas fills the page (the page's style says so); the drawing buffer
+// follows at the device pixel ratio, which SDL applies for a high-DPI window.
+void FitCanvas(SDL_Window& window) {
+    double cssW = 0, cssH = 0;
+    if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS) return;
+    const int w = std::max(1, static_cast<int>(std::lround(cssW)));
+    const int h = std::max(1, static_cast<int>(std::lround(cssH)));
+    int curW = 0, curH = 0;
+    SDL_GetWindowSize(&window, &curW, &curH);
+    if (curW != w || curH != h) SDL_SetWindowSize(&window, w, h);
+}
+
+void Frame(void* arg) {
+    Loop& loop = *static_cast<Loop*>(arg);
+    sdl::FrontEnd& fe = *loop.frontEnd;
+    FitCanvas(fe.window().window());
+    if (!fe.PollEvents(*loop.engine) || loop.engine->quitting()) {
+        emscripten_cancel_main_loop();
+        return;
+    }
+    const double now = emscripten_get_now();
+    const double measured = loop.lastMs > 0 ? (now - loop.lastMs) / 1000.0 : 1.0 / 60.0;
+    loop.lastMs = now;
+    // A tab in the background gets no frames; coming back is one clamped step, not a jump.
+    const double dt = loop.options.fixedStepSeconds > 0
+                          ? loop.options.fixedStepSeconds
+                          : std::clamp(measured, 0.0, static_cast<double>(loop.options.maxStepSeconds));
+    if (loop.options.beforeStep) loop.options.beforeStep(*loop.engine);
+    loop.engine->Step(static_cast<float>(dt));
+    if (loop.audio) loop.audio->Pump(loop.engine->unscaledDeltaTime());
+    fe.Draw(*loop.engine);
+    fe.Present();
+    ++loop.frames;
+}
+
+}  // namespace
+
+long FramesDrawn() { return g_loop ? g_loop->frames : 0; }
+
+int RunInBrowser(engine::Engine& engine, const sdl::WindowOptions& options,
+                 const std::function<engine::AudioDevice*()>& openAudio) {
+    auto opened = sdl::FrontEnd::Open(options);
+    if (!opened.frontEnd) {
+        std::fprintf(stderr, "pillfall: %s\n", opened.error.c_str());
+        return 1;
+    }
+    g_loop = new Loop;
+    g_loop->engine = &engine;
+    g_loop->options = options;
+    g_loop->frontEnd = std::move(opened.frontEnd);
+    g_loop->audio = openAudio ? openAudio() : options.audio;
+    FitCanvas(g_loop->frontEnd->window().window());
+    // 0: at the display's rate (requestAnimationFrame). True: main() stops here for good.
+    emscripten_set_main_loop_arg(Frame, g_loop, 0, true);
+    return 0;  // not reached
+}
+
+}  // namespace web

@@ -1,0 +1,30 @@
+#pragma once
+// The game's loop in a web page. A page cannot loop inside main(): the browser
+// calls us once per display frame (emscripten_set_main_loop) and we step,
+// pump the audio and draw once each time. The canvas follows the page's size
+// at the screen's pixel density, so a phone held upright plays portrait.
+//
+// RunInBrowser does not return while the page lives: main() is left without
+// unwinding, so the engine and everything else main() holds stay where they
+// are for as long as the loop runs. Nothing after the call runs.
+#include <functional>
+
+#include "platform/sdl/WindowOptions.h"
+
+namespace engine {
+class AudioDevice;
+class Engine;
+}  // namespace engine
+
+namespace web {
+
+// The same contract as sdl::RunWindowed, in the page: `openAudio` is called
+// once the canvas is up (the browser lets the sound play from the first touch
+// or key on). Returns only when the canvas cannot be opened (the exit code).
+int RunInBrowser(engine::Engine& engine, const sdl::WindowOptions& options,
+                 const std::function<engine::AudioDevice*()>& openAudio);
+
+// Frames drawn so far, for the page's tests and benchmarks.
+long FramesDrawn();
+
+}  // namespace web

@@ -1,0 +1,332 @@
+// The browser build in headless Chromium, against pillfall-cloud serving the
+// page and its API on loopback. Each case drives the page as a player would
+// (keys held for a few frames, clicks and taps at the widget's place) and
+// reads the game's state back through the page's test hooks
+// (pf_state_json, pf_ui_rect, pf_frames_drawn).
+//
+// Prints one line per case and a closing "N passed, N failed" line; the exit
+// code is non-zero on any failure. Screenshots go to $PF_WEB_OUT (default:
+// the build folder's test-out/).
+'use strict';
+const { spawn } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const web = process.env.PF_WEB;
+const cloudBinary = process.env.PF_CLOUD;
+const chromium = process.env.PF_CHROMIUM || '/usr/bin/chromium';
+const outDir = process.env.PF_WEB_OUT || path.join(web, 'test-out');
+const only = process.argv[2] || '';
+const kCanvasW = 540, kCanvasH = 960;
+
+let lastPage = null;  // whose console a failure shows
+
+function sleep(ms) { return new Promise((r) => setTimeout(r, ms)); }
+
+// The service on a free loopback port, with a store of its own; resolves to its base address.
+function startCloud(dir) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(cloudBinary, ['serve', '--listen', '127.0.0.1:0', '--store', 'sqlite:' + path.join(dir, 'cloud.sqlite'),
+      '--outbox', path.join(dir, 'outbox'), '--web', web, '--argon2-ops', '1', '--argon2-mem-kib', '8192'],
+    { stdio: ['ignore', 'pipe', 'pipe'] });
+    let seen = '';
+    const timer = setTimeout(() => reject(new Error('pillfall-cloud did not start: ' + seen)), 15000);
+    child.stdout.on('data', (d) => {
+      seen += d;
+      const m = /listening on ([0-9.]+):(\d+)/.exec(seen);
+      if (m) { clearTimeout(timer); resolve({ child, base: `http://${m[1]}:${m[2]}` }); }
+    });
+    child.stderr.on('data', (d) => { seen += d; });
+    child.on('exit', (code) => { clearTimeout(timer); reject(new Error('pillfall-cloud exited ' + code + ': ' + seen)); });
+  });
+}
+
+async function state(page) {
+  const text = await page.evaluate(() => Module.ccall('pf_state_json', 'string', [], []));
+  return text ? JSON.parse(text) : null;
+}
+
+async function frames(page) { return page.evaluate(() => Module.ccall('pf_frames_drawn', 'number', [], [])); }
+
+async function waitFor(page, what, test, timeoutMs = 20000) {
+  const until = Date.now() + timeoutMs;
+  let last;
+  while (Date.now() < until) {
+    last = await state(page).catch(() => null);
+    if (last && test(last)) return last;
+    await sleep(50);
+  }
+  throw new Error('timed out waiting for ' + what + '; last state: ' + JSON.stringify(last).slice(0, 400));
+}
+
+// Page position (CSS pixels) of a widget's centre: the 540 x 960 layout letterboxed into the canvas.
+async function widgetPoint(page, name) {
+  return page.evaluate((n, cw, ch) => {
+    const r = JSON.parse(Module.ccall('pf_ui_rect', 'string', ['string'], [n]));
+    if (!r) return null;
+    const box = Module.canvas.getBoundingClientRect();
+    const scale = Math.min(box.width / cw, box.height / ch);
+    const ox = box.left + (box.width - cw * scale) / 2, oy = box.top + (box.height - ch * scale) / 2;
+    return { x: ox + (r.x + r.width / 2) * scale, y: oy + (r.y + r.height / 2) * scale };
+  }, name, kCanvasW, kCanvasH);
+}
+
+async function click(page, name) {
+  const p = await widgetPoint(page, name);
+  if (!p) throw new Error('no widget ' + name + ' on screen');
+  await page.mouse.move(p.x, p.y);
+  await page.mouse.down();
+  await waitFrames(page, 3);
+  await page.mouse.up();
+  await waitFrames(page, 3);
+}
+
+async function waitFrames(page, n) {
+  const start = await frames(page);
+  while ((await frames(page)) < start + n) await sleep(8);
+}
+
+// A key held for `n` frames: a press shorter than a frame would be lost.
+async function holdKey(page, key, n = 3) {
+  await page.keyboard.down(key);
+  await waitFrames(page, n);
+  await page.keyboard.up(key);
+  await waitFrames(page, 2);
+}
+
+// How many distinct colours a screenshot has (sampled), decoded by the page itself.
+async function colourCount(page, png) {
+  return page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width; c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    const seen = new Set();
+    for (let i = 0; i < d.length; i += 4 * 97) seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+    return seen.size;
+  }, Buffer.from(png).toString('base64'));
+}
+
+async function openGame(browser, base, opts = {}) {
+  const page = await browser.newPage();  // a browser or one of its contexts
+  await page.setViewport({ width: 405, height: 720, deviceScaleFactor: 2, isMobile: !!opts.touch, hasTouch: !!opts.touch });
+  const logs = [];
+  page.on('console', (m) => logs.push(m.text()));
+  page.on('pageerror', (e) => logs.push('page error: ' + e.message));
+  page.logs = logs;
+  lastPage = page;
+  const t0 = Date.now();
+  await page.goto(base + '/', { waitUntil: 'load' });
+  await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun && Module.ccall &&
+    Module.ccall('pf_frames_drawn', 'number', [], []) > 0, { timeout: 30000 });
+  page.firstFrameMs = Date.now() - t0;
+  return page;
+}
+
+// Play, then Start on the stage settings (after the first visit's how-to-play screen).
+async function toLevel(page) {
+  let s = await waitFor(page, 'the start screen', (st) => st.scene === 'StartScene' && st.shown.includes('StartUI'));
+  if (s.shown.includes('HowToPlayUI')) {
+    await click(page, 'CloseHowToPlayUI');
+    await waitFor(page, 'the how-to-play screen closed', (st) => !st.shown.includes('HowToPlayUI'));
+  }
+  await click(page, 'OpenStageSettingsUI');
+  await waitFor(page, 'the stage settings', (st) => st.shown.includes('StageSettingsUI'));
+  await click(page, 'GetSettingsAndLoadLevel');
+  // The pill takes keys once the level has opened: wait for it to fall its first row.
+  const first = await waitFor(page, 'a pill in a level', (st) => st.scene === 'GameLevel' && st.pill, 30000);
+  return waitFor(page, 'the pill falling', (st) => st.pill && st.pill[0][1] < first.pill[0][1], 30000);
+}
+
+const leftmost = (pill) => Math.min(pill[0][0], pill[1][0]);
+const shape = (pill) => JSON.stringify([pill[1][0] - pill[0][0], pill[1][1] - pill[0][1]]);
+
+const cases = {
+  async 'the start screen draws'(browser, base) {
+    const page = await openGame(browser, base);
+    await waitFor(page, 'the start screen', (s) => s.scene === 'StartScene');
+    await waitFrames(page, 30);
+    const png = await page.screenshot({ path: path.join(outDir, 'start-screen.png') });
+    const colours = await colourCount(page, png);
+    if (colours < 8) throw new Error('the screenshot is nearly one colour (' + colours + ' colours)');
+    console.log(`  first frame after ${page.firstFrameMs} ms, ${colours} colours sampled`);
+    await page.close();
+  },
+
+  async 'Play starts a level and held keys move and turn the pill'(browser, base) {
+    const page = await openGame(browser, base);
+    const before = await toLevel(page);
+    await holdKey(page, 'ArrowLeft');
+    const moved = await state(page);
+    if (!moved.pill || !(leftmost(moved.pill) < leftmost(before.pill)))
+      throw new Error(`left did not move the pill: ${JSON.stringify(before.pill)} -> ${JSON.stringify(moved.pill)}`);
+    await holdKey(page, ' ');
+    const turned = await state(page);
+    if (!turned.pill || shape(turned.pill) === shape(moved.pill))
+      throw new Error(`space did not turn the pill: ${JSON.stringify(moved.pill)} -> ${JSON.stringify(turned.pill)}`);
+    await page.screenshot({ path: path.join(outDir, 'level.png') });
+    await page.close();
+  },
+
+  async 'a tap on the touch pad moves the pill'(browser, base) {
+    const page = await openGame(browser, base, { touch: true });
+    const before = await toLevel(page);
+    const p = await widgetPoint(page, 'PadRight');
+    if (!p) throw new Error('no touch pad button on screen');
+    await page.touchscreen.touchStart(p.x, p.y);
+    await waitFrames(page, 3);
+    await page.touchscreen.touchEnd();
+    await waitFrames(page, 3);
+    const after = await state(page);
+    if (!after.pill || !(leftmost(after.pill) > leftmost(before.pill)))
+      throw new Error(`the tap did not move the pill: ${JSON.stringify(before.pill)} -> ${JSON.stringify(after.pill)}`);
+    await page.close();
+  },
+
+  async 'the saves survive a reload'(browser, base) {
+    // A new browser profile: the first visit, as a player's.
+    const context = await browser.createBrowserContext();
+    const page = await openGame(context, base);
+    const first = await waitFor(page, 'the first visit', (s) => s.scene === 'StartScene' && s.shown.includes('StartUI'));
+    if (!first.shown.includes('HowToPlayUI')) throw new Error('a first visit should show how to play');
+    await page.waitForFunction(() => Module.pfStorageSettled(), { timeout: 10000 });
+    const launches = () => page.evaluate(() => JSON.parse(Module.FS.readFile('/pillfall/Preferences.json', { encoding: 'utf8' })).LaunchCount);
+    const before = await launches();
+    // As a player reloads (the driver's own reload passes the service worker by).
+    await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.evaluate(() => location.reload())]);
+    await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun && Module.ccall &&
+      Module.ccall('pf_frames_drawn', 'number', [], []) > 0, { timeout: 30000 });
+    const again = await waitFor(page, 'the second visit', (s) => s.scene === 'StartScene' && s.shown.includes('StartUI'));
+    if (again.shown.includes('HowToPlayUI')) throw new Error('the first-run mark was lost: how to play shows again');
+    const after = await launches();
+    if (after !== before + 1) throw new Error(`the preferences were not kept: launch count ${before} -> ${after}`);
+    console.log(`  launch count ${before} -> ${after}, first-run mark kept`);
+    await context.close();
+  },
+
+  async 'register, sign in and see the scoreboard'(browser, base) {
+    const context = await browser.createBrowserContext();
+    const page = await openGame(context, base);
+    let s = await waitFor(page, 'the start screen', (st) => st.scene === 'StartScene' && st.shown.includes('StartUI'));
+    if (s.shown.includes('HowToPlayUI')) await click(page, 'CloseHowToPlayUI');
+    const name = 'web' + Date.now().toString(36);
+    const email = name + '@example.com', password = 'correct horse 42';
+    const typeInto = async (field, text) => {
+      await click(page, field);
+      await page.keyboard.type(text, { delay: 20 });
+      await waitFrames(page, 2);
+    };
+    await click(page, 'OpenRegisterEmailUIScreen_2');
+    await waitFor(page, 'the account screen', (st) => st.shown.includes('RegisterEmailUI'));
+    await click(page, 'OpenRegisterDialog');
+    await typeInto('usernameRegisterField', name);
+    await typeInto('emailRegisterField', email);
+    await typeInto('passwordRegisterField', password);
+    await typeInto('passwordRegisterVerifyField', password);
+    await click(page, 'RegisterButton');
+    s = await waitFor(page, 'signed in after registering', (st) => st.texts.usernameField === name, 30000);
+    const welcomed = async () => {
+      await waitFor(page, 'the welcome message', (st) => st.shown.includes('SuccessUI'));
+      await click(page, 'ReturnFromRegisterEmailToSettings');  // the message leads back to the settings
+      await waitFor(page, 'the settings', (st) => st.shown.includes('SettingstUI'));
+      await click(page, 'CloseSettingsUI');
+      await waitFor(page, 'the start screen', (st) => st.shown.length === 1 && st.shown[0] === 'StartUI');
+    };
+    await welcomed();
+
+    await click(page, 'SignOutButton');
+    // Signed out, the start screen offers the sign-in button again.
+    const until = Date.now() + 15000;
+    while ((await widgetPoint(page, 'OpenRegisterEmailUIScreen_2')) === null) {
+      if (Date.now() > until) throw new Error('sign-out did not bring back the sign-in button');
+      await sleep(50);
+    }
+    await click(page, 'OpenRegisterEmailUIScreen_2');
+    await waitFor(page, 'the account screen', (st) => st.shown.includes('RegisterEmailUI'));
+    await typeInto('emailLoginField', email);
+    await typeInto('passwordLoginField', password);
+    await click(page, 'LoginButton');
+    await waitFor(page, 'signed in again', (st) => st.texts.usernameField === name, 30000);
+    await welcomed();
+    await click(page, 'ScoreboardScreen');
+    await waitFor(page, 'the scoreboard', (st) => st.shown.includes('ScoreboardUI'));
+    const rowsUntil = Date.now() + 15000;
+    let rows = 'null';
+    while (Date.now() < rowsUntil && rows === 'null') {
+      rows = await page.evaluate(() => Module.ccall('pf_ui_rect', 'string', ['string'], ['HighScoreText']));
+      await sleep(100);
+    }
+    await page.screenshot({ path: path.join(outDir, 'scoreboard.png') });
+    if (rows === 'null') throw new Error('the scoreboard shows no row');
+    await context.close();
+  },
+
+  async 'from a static host the game plays offline and says so'(browser) {
+    // A plain file server: no API, no isolation headers (the service worker adds them).
+    const http = require('http');
+    const server = http.createServer((req, res) => {
+      const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'pillfall.html';
+      const file = path.join(web, path.normalize(name));
+      if (!file.startsWith(web) || !fs.existsSync(file) || !fs.statSync(file).isFile()) { res.writeHead(404); res.end(); return; }
+      const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+      fs.createReadStream(file).pipe(res);
+    });
+    await new Promise((r) => server.listen(0, '127.0.0.1', r));
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await openGame(context, 'http://127.0.0.1:' + server.address().port);
+      await waitFor(page, 'the start screen', (st) => st.scene === 'StartScene' && st.shown.includes('StartUI'));
+      const note = await page.evaluate(() => document.getElementById('status').textContent);
+      if (!/offline/i.test(note)) throw new Error('the page does not say it is offline: "' + note + '"');
+    } finally {
+      await context.close();
+      server.close();
+    }
+  },
+};
+
+async function main() {
+  fs.mkdirSync(outDir, { recursive: true });
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pf-web-test-'));
+  const cloud = await startCloud(dir);
+  const browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    args: ['--no-sandbox', '--disable-dev-shm-usage', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+      '--autoplay-policy=no-user-gesture-required'],
+  });
+  let passed = 0, failed = 0;
+  try {
+    for (const [name, run] of Object.entries(cases)) {
+      if (only && !name.includes(only)) continue;
+      const t0 = Date.now();
+      try {
+        await run(browser, cloud.base);
+        passed++;
+        console.log(`ok   ${name} (${Date.now() - t0} ms)`);
+      } catch (e) {
+        failed++;
+        console.log(`FAIL ${name}: ${e.message}`);
+        if (lastPage) for (const line of lastPage.logs.slice(-8)) console.log('     page: ' + line);
+      }
+    }
+  } finally {
+    await browser.close();
+    cloud.child.kill('SIGTERM');
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+}
+
+if (require.main === module) main().catch((e) => { console.error('test-web: ' + e.stack); process.exit(1); });
+
+// For the browser benchmarks (bench/web), which drive the page the same way.
+module.exports = { startCloud, openGame, toLevel, state, frames, waitFor, waitFrames, sleep };
