@@ -2,7 +2,7 @@
 // Synthesized music. Entry 0 is "StartTheme"; the rest are level tracks of at
 // least 30 s. Every clip loops seamlessly: its last sample flows into its first.
 #include <cstddef>
-#include <stop_token>
+#include "platform/engine/StoppableThread.h"
 #include <vector>
 
 #include "platform/engine/AudioClip.h"
@@ -16,6 +16,6 @@ std::vector<engine::AudioClip> BuildMusic();
 std::vector<engine::AudioClip> MusicLengths();
 // The interleaved samples of track `index` (as in BuildMusic); empty past the
 // end or when `stop` is asked for before they are done.
-std::vector<float> RenderMusicSamples(size_t index, std::stop_token stop = {});
+std::vector<float> RenderMusicSamples(size_t index, const engine::StopFlag& stop = {});
 
 }  // namespace Assets

@@ -24,7 +24,7 @@ namespace {
 // One track at a time, so only one song's working buffers exist at once and a
 // small machine keeps a core for the frames; a track some source is already
 // playing (silently) goes first.
-void RenderMusicBehind(std::stop_token stop, std::vector<std::shared_ptr<engine::LateSamples>> tracks) {
+void RenderMusicBehind(engine::StopFlag stop, std::vector<std::shared_ptr<engine::LateSamples>> tracks) {
     for (size_t done = 0; done < tracks.size() && !stop.stop_requested(); ++done) {
         size_t next = tracks.size();
         for (size_t i = 0; i < tracks.size(); ++i) {
@@ -78,7 +78,7 @@ std::shared_ptr<const GameResources> LoadResources(const ResourceOptions& option
             clip.late = late.emplace_back(std::make_shared<engine::LateSamples>());
             r->music.push_back(std::make_shared<const engine::AudioClip>(std::move(clip)));
         }
-        r->musicWorker = std::jthread(RenderMusicBehind, std::move(late));
+        r->musicWorker = engine::StoppableThread(RenderMusicBehind, std::move(late));
     }
     std::future<std::vector<engine::AudioClip>> music;
     if (options.samples && !options.musicBehind) music = std::async(std::launch::async, [] { return Assets::BuildMusic(); });

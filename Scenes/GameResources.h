@@ -3,7 +3,6 @@
 // synthesized clips and the mixer. Made once at start-up, then only read
 // (the mixer's levels change, but it stays the same mixer).
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "Assets/SpriteAtlas.h"
@@ -12,6 +11,7 @@
 #include "platform/engine/ImageEffect.h"
 #include "platform/engine/Preferences.h"
 #include "platform/engine/Settings.h"
+#include "platform/engine/StoppableThread.h"
 #include "platform/engine/audio/AudioMixer.h"
 
 namespace Scenes {
@@ -42,7 +42,7 @@ struct GameResources {
     bool servicesInline = false;
     // Renders the music's samples after LoadResources returns (see ResourceOptions);
     // stops between tracks and joins when the resources go.
-    std::jthread musicWorker;
+    engine::StoppableThread musicWorker;
 };
 
 struct ResourceOptions {

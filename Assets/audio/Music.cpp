@@ -33,7 +33,7 @@ std::vector<engine::AudioClip> MusicLengths() {
     return clips;
 }
 
-std::vector<float> RenderMusicSamples(size_t index, std::stop_token stop) {
+std::vector<float> RenderMusicSamples(size_t index, const engine::StopFlag& stop) {
     const std::vector<audio::Song> songs = audio::AllSongs();
     if (index >= songs.size()) return {};
     return std::move(audio::RenderSong(songs[index], stop).samples);

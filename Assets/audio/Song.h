@@ -3,7 +3,7 @@
 // one-bar patterns for the accompaniment and drums. RenderSong plays it into
 // a clip whose end flows back into its start.
 #include <array>
-#include <stop_token>
+#include "platform/engine/StoppableThread.h"
 #include <string>
 #include <vector>
 
@@ -52,7 +52,7 @@ struct Song {
     unsigned seed = 1;
 };
 
-engine::AudioClip RenderSong(const Song& song, std::stop_token stop = {});
+engine::AudioClip RenderSong(const Song& song, const engine::StopFlag& stop = {});
 // The frames RenderSong makes of the song, from its score alone.
 size_t SongFrames(const Song& song);
 

@@ -246,7 +246,7 @@ engine::AudioClip ToClip(const std::string& name, const StereoBuffer& buffer, si
 
 size_t SongFrames(const Song& s) { return ToFrame(60.0 / s.bpm / 4.0 * 16 * s.bars); }
 
-engine::AudioClip RenderSong(const Song& s, std::stop_token stop) {
+engine::AudioClip RenderSong(const Song& s, const engine::StopFlag& stop) {
     const FlushDenormals flush;
     const Timing time{60.0 / s.bpm / 4.0, s.swing};
     const size_t frames = SongFrames(s);
