@@ -95,7 +95,7 @@ stage() {
 }
 
 build_zlib() {
-    # Its own configure: the source package has no Windows files, which its CMake set-up wants.
+    # Its own configure: the source package lacks files its CMake set-up wants.
     d=$(src zlib)
     (cd "$d" && make distclean >/dev/null 2>&1 || true
      CFLAGS="$WEB_CFLAGS" emconfigure ./configure --static --prefix="$prefix" && emmake make -j "$jobs" libz.a &&
