@@ -23,6 +23,9 @@ struct CloudOptions {
     size_t argon2MemLimitBytes = 64u * 1024 * 1024;
 
     int64_t idTokenLifetimeMs = 60 * 60 * 1000;
+    // A refresh token ends after this long unused, and this long after its sign-in at the latest.
+    int64_t refreshIdleMs = int64_t{30} * 24 * 60 * 60 * 1000;
+    int64_t refreshMaxMs = int64_t{365} * 24 * 60 * 60 * 1000;
     int64_t recentSignInMs = 5 * 60 * 1000;
     int64_t resetCodeLifetimeMs = 60 * 60 * 1000;
     int64_t socialTokenLifetimeMs = 24 * 60 * 60 * 1000;

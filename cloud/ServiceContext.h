@@ -18,7 +18,7 @@ struct ServiceContext {
           clock(clk),
           mailer(mail),
           hasher(opts.argon2OpsLimit, opts.argon2MemLimitBytes),
-          tokens(opts.idTokenLifetimeMs),
+          tokens(opts.idTokenLifetimeMs, opts.refreshIdleMs, opts.refreshMaxMs),
           limiter(opts.failureWindowMs),
           social(clk, opts.socialTokenLifetimeMs) {}
 

@@ -215,14 +215,33 @@ Reply AccountService::Refresh(const ApiRequest& req) {
     const int64_t now = ctx_.clock.NowMs();
     auto conn = ctx_.db.Acquire();
     Transaction tx(*conn, TxKind::Write);
-    auto owner = ctx_.tokens.FindRefreshToken(*conn, *token);
-    if (!owner) return ErrorReply(401, ae::kInvalidUserToken, ae::kInvalidTokenText);
-    auto account = FindByUid(*conn, owner->uid);
+    TokenOwner owner;
+    switch (ctx_.tokens.UseRefreshToken(*conn, *token, now, owner)) {
+        case TokenCheck::Valid: break;
+        case TokenCheck::Expired:
+            tx.Commit();  // the expired token is gone
+            return ErrorReply(401, ae::kUserTokenExpired, ae::kTokenExpiredText);
+        case TokenCheck::Unknown: return ErrorReply(401, ae::kInvalidUserToken, ae::kInvalidTokenText);
+    }
+    auto account = FindByUid(*conn, owner.uid);
     if (!account) return ErrorReply(401, ae::kUserNotFound, ae::kUserNotFoundText);
-    auto idToken = ctx_.tokens.IssueIdToken(*conn, owner->uid, owner->authTimeMs, now);
+    auto idToken = ctx_.tokens.IssueIdToken(*conn, owner.uid, owner.authTimeMs, now);
     tx.Commit();
     auto body = SignedIn(*account, {idToken, *token});
     return JsonReply(std::move(body));
+}
+
+// Signing out of a session that has already ended is no error: the device
+// forgets its tokens either way, and the answer tells a guesser nothing.
+Reply AccountService::SignOut(const ApiRequest& req) {
+    bool bad = false;
+    auto token = StringField(req.body, "refreshToken", bad);
+    if (bad || !token || token->empty()) return ErrorReply(400, ae::kFailure, "MISSING_REFRESH_TOKEN");
+    auto conn = ctx_.db.Acquire();
+    Transaction tx(*conn, TxKind::Write);
+    ctx_.tokens.Revoke(*conn, *token, req.bearer);
+    tx.Commit();
+    return JsonReply(nlohmann::json::object());
 }
 
 Reply AccountService::Lookup(const ApiRequest& req) {

@@ -16,6 +16,7 @@ public:
     Reply SignInWithPassword(const ApiRequest& req);
     Reply SignInWithIdp(const ApiRequest& req);
     Reply Refresh(const ApiRequest& req);
+    Reply SignOut(const ApiRequest& req);
     Reply Lookup(const ApiRequest& req);
     Reply Update(const ApiRequest& req);
     Reply Delete(const ApiRequest& req);

@@ -130,6 +130,7 @@ Reply CloudService::Accounts(const std::string& action, const ApiRequest& api) {
             return ErrorReply(400, auth_error::kInvalidCredential, "Social sign-in is off on this server");
         return accounts_->SignInWithIdp(api);
     }
+    if (action == "signOut") return accounts_->SignOut(api);
     if (action == "lookup") return accounts_->Lookup(api);
     if (action == "update") return accounts_->Update(api);
     if (action == "delete") return accounts_->Delete(api);

@@ -166,6 +166,64 @@ TEST_P(AccountsTest, IdTokenExpiresAfterAnHourAndRefreshes) {
     EXPECT_EQ(s.Post("/v1/accounts:lookup", json::object()).code(), ae::kInvalidUserToken);
 }
 
+TEST_P(AccountsTest, RefreshTokensEndUnusedAfter30DaysAndAYearAfterSignIn) {
+    PF_SKIP_WITHOUT_STORE();
+    auto& s = Server();
+    constexpr int64_t kDay = 24 * 60 * 60 * 1000;
+    auto idle = SignUp(s, "idle@example.com");
+    auto busy = SignUp(s, "busy@example.com");
+    struct Step {
+        const char* what;
+        int64_t advanceMs;
+        const TestUser* who;
+        int status;
+        int code;
+    };
+    // Time runs on from the sign-ups; each row refreshes one of the two sessions.
+    const Step steps[] = {
+        {"busy, a moment before 30 days", 30 * kDay - 1, &busy, 200, 0},
+        {"idle, unused for 30 days: expired", 1, &idle, 401, ae::kUserTokenExpired},
+        {"an expired token is gone", 0, &idle, 401, ae::kInvalidUserToken},
+        {"busy, a moment before 30 days after its last use", 30 * kDay - 2, &busy, 200, 0},
+        {"busy, 30 days after its last use", 30 * kDay, &busy, 401, ae::kUserTokenExpired},
+    };
+    for (const auto& st : steps) {
+        s.clock().Advance(st.advanceMs);
+        auto a = s.Post("/v1/token", {{"refreshToken", st.who->refreshToken}});
+        EXPECT_EQ(a.status, st.status) << st.what << ": " << a.raw;
+        EXPECT_EQ(a.code(), st.code) << st.what;
+    }
+    // However often it is used, a session ends a year after its sign-in.
+    auto yearly = SignUp(s, "yearly@example.com");
+    for (int day = 20; day < 365; day += 20) {
+        s.clock().Advance(20 * kDay);
+        ASSERT_EQ(s.Post("/v1/token", {{"refreshToken", yearly.refreshToken}}).status, 200) << "day " << day;
+    }
+    s.clock().Advance(5 * kDay);
+    EXPECT_EQ(s.Post("/v1/token", {{"refreshToken", yearly.refreshToken}}).code(), ae::kUserTokenExpired);
+}
+
+TEST_P(AccountsTest, SignOutEndsThatSessionOnly) {
+    PF_SKIP_WITHOUT_STORE();
+    auto& s = Server();
+    auto phone = SignUp(s, "ann@example.com");
+    auto pc = s.Post("/v1/accounts:signInWithPassword", {{"email", "ann@example.com"}, {"password", "secret1"}});
+    ASSERT_EQ(pc.status, 200);
+    const Case cases[] = {
+        {"no refresh token", json::object(), 400, ae::kFailure, nullptr},
+        {"not a string", {{"refreshToken", 5}}, 400, ae::kFailure, nullptr},
+        {"an unknown token: already signed out", {{"refreshToken", "x"}}, 200, 0, nullptr},
+        {"the phone's session", {{"refreshToken", phone.refreshToken}}, 200, 0, nullptr},
+        {"again", {{"refreshToken", phone.refreshToken}}, 200, 0, nullptr},
+    };
+    for (const auto& c : cases) ExpectAnswer(c, s.Post("/v1/accounts:signOut", c.body, phone.idToken));
+    EXPECT_EQ(s.Post("/v1/token", {{"refreshToken", phone.refreshToken}}).code(), ae::kInvalidUserToken);
+    EXPECT_EQ(s.Post("/v1/accounts:lookup", json::object(), phone.idToken).code(), ae::kInvalidUserToken);
+    // The other device stays signed in.
+    EXPECT_EQ(s.Post("/v1/accounts:lookup", json::object(), pc.body["idToken"]).status, 200);
+    EXPECT_EQ(s.Post("/v1/token", {{"refreshToken", pc.body["refreshToken"]}}).status, 200);
+}
+
 TEST_P(AccountsTest, SensitiveChangesNeedARecentSignIn) {
     PF_SKIP_WITHOUT_STORE();
     auto& s = Server();
