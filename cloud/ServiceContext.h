@@ -19,7 +19,6 @@ struct ServiceContext {
           mailer(mail),
           hasher(opts.argon2OpsLimit, opts.argon2MemLimitBytes),
           tokens(opts.idTokenLifetimeMs, opts.refreshIdleMs, opts.refreshMaxMs),
-          limiter(opts.failureWindowMs),
           social(clk, opts.socialTokenLifetimeMs) {}
 
     SqlDatabase& db;

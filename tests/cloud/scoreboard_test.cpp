@@ -147,7 +147,7 @@ TEST_P(ScoreboardTest, TwoInstancesOnOneStoreSeeEachOthersWrites) {
     auto failure = json{{"email", "bob@example.com"}, {"password", "wrong!"}};
     for (int i = 0; i < 5; ++i) (i % 2 ? a : b).Post("/v1/accounts:signInWithPassword", failure);
     auto opts = TestServer::Cheap();
-    opts.failuresPerAccount = 5;
+    opts.failuresPerAccountAddress = 5;
     auto& c = Server(opts);
     EXPECT_EQ(c.Post("/v1/accounts:signInWithPassword", {{"email", "bob@example.com"}, {"password", "secret1"}}).status,
               429);
