@@ -378,6 +378,9 @@ Reply AccountService::Delete(const ApiRequest& req) {
         return ErrorReply(400, ae::kRequiresRecentLogin, ae::kRecentLoginText);
     conn->Exec("DELETE FROM accounts WHERE uid = ?", {owner->uid});
     conn->Exec("DELETE FROM reset_codes WHERE uid = ?", {owner->uid});
+    // The record goes too, whatever the client does next: a deleted player's
+    // name and score must not stay public.
+    if (onDelete_) onDelete_(*conn, owner->uid);
     ctx_.tokens.RevokeAll(*conn, owner->uid);
     tx.Commit();
     return JsonReply(nlohmann::json::object());

@@ -3,6 +3,8 @@
 // update, delete and the password reset. Each takes the parsed request and
 // returns the whole answer. Password hashing runs outside any transaction so a
 // slow hash never holds the store's writer lock.
+#include <functional>
+
 #include "cloud/ServiceContext.h"
 #include "cloud/http/Reply.h"
 
@@ -11,6 +13,9 @@ namespace cloud {
 class AccountService {
 public:
     explicit AccountService(ServiceContext& ctx) : ctx_(ctx) {}
+
+    // What else goes with an account, in its deletion's transaction.
+    void OnDelete(std::function<void(SqlConnection&, const std::string& uid)> fn) { onDelete_ = std::move(fn); }
 
     Reply SignUp(const ApiRequest& req);
     Reply SignInWithPassword(const ApiRequest& req);
@@ -46,6 +51,7 @@ private:
     std::string ResetMailBody(const std::string& email, const std::string& code) const;
 
     ServiceContext& ctx_;
+    std::function<void(SqlConnection&, const std::string&)> onDelete_;
 };
 
 }  // namespace cloud

@@ -57,6 +57,7 @@ CloudService::CloudService(std::unique_ptr<SqlDatabase> db, CloudOptions options
     ctx_ = std::make_unique<ServiceContext>(*db_, options_, clock_, *mailer_);
     accounts_ = std::make_unique<AccountService>(*ctx_);
     dbApi_ = std::make_unique<DatabaseApi>(*ctx_);
+    accounts_->OnDelete([this](SqlConnection& conn, const std::string& uid) { dbApi_->RemoveRecord(conn, uid); });
 }
 
 CloudService::~CloudService() = default;

@@ -89,6 +89,14 @@ Reply DatabaseApi::Write(const ApiRequest& req, const Path& path, const nlohmann
     return JsonReply(std::move(*stored));
 }
 
+void DatabaseApi::RemoveRecord(SqlConnection& conn, const std::string& uid) {
+    if (KeyProblem(uid)) return;
+    const Path record{{index_.parent(), uid}};
+    conn.LockForTransaction(LockKeyFor(record.keys[0] + "/" + record.keys[1]), false);
+    TreeStore::Write(conn, record, nullptr);
+    index_.AfterWrite(conn, record, nullptr);
+}
+
 size_t DatabaseApi::RecordBytes(SqlConnection& conn, const Path& path) {
     const std::string record = Path{{path.keys[0], path.keys[1]}}.Joined();
     auto range = DescendantRange(record);
