@@ -54,6 +54,11 @@ struct CloudOptions {
     int64_t perClientWindowMs = 60 * 60 * 1000;
 
     size_t maxBodyBytes = 1024 * 1024;
+    // One read answers at most this much of the store (leaves, and bytes of
+    // their paths and values); more is refused before anything is loaded, so
+    // a read's memory is bounded. A whole record (at most 1 MiB) always fits.
+    size_t maxReadLeaves = 32768;
+    size_t maxReadBytes = 4 * 1024 * 1024;
     size_t maxPasswordBytes = 4096;
     size_t maxDisplayNameBytes = 256;
     ValueLimits values;
