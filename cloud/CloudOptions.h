@@ -23,16 +23,42 @@ struct CloudOptions {
     size_t argon2MemLimitBytes = 64u * 1024 * 1024;
 
     int64_t idTokenLifetimeMs = 60 * 60 * 1000;
+    // A refresh token ends after this long unused, and this long after its sign-in at the latest.
+    int64_t refreshIdleMs = int64_t{30} * 24 * 60 * 60 * 1000;
+    int64_t refreshMaxMs = int64_t{365} * 24 * 60 * 60 * 1000;
     int64_t recentSignInMs = 5 * 60 * 1000;
     int64_t resetCodeLifetimeMs = 60 * 60 * 1000;
     int64_t socialTokenLifetimeMs = 24 * 60 * 60 * 1000;
 
-    // Failed sign-ins allowed per window, per account and per client address.
-    int failuresPerAccount = 10;
+    // Failed sign-ins allowed per window. From one client address to one
+    // account: tight, and nothing else limits the owner's own device. To one
+    // account from addresses it has not signed in from in `knownAddressMs`:
+    // past `accountSlowAfter` failures each attempt waits a delay that
+    // doubles from 1 s up to `accountMaxDelayMs`, and past
+    // `failuresPerAccount` none is checked until the window ends. From one
+    // address to all accounts: `failuresPerAddress`. 0 turns a limit off.
+    int failuresPerAccountAddress = 10;
+    int failuresPerAccount = 100;
+    int accountSlowAfter = 20;
+    int64_t accountMaxDelayMs = 60 * 1000;
     int failuresPerAddress = 100;
     int64_t failureWindowMs = 15 * 60 * 1000;
+    int64_t knownAddressMs = int64_t{90} * 24 * 60 * 60 * 1000;
+
+    // Calls anyone can make that cost a mail or a password hash, per
+    // `perClientWindowMs`: reset mails to one e-mail address and from one
+    // client address, sign-ups from one client address. 0 turns a limit off.
+    int resetMailsPerEmail = 5;
+    int resetMailsPerClient = 20;
+    int signUpsPerClient = 20;
+    int64_t perClientWindowMs = 60 * 60 * 1000;
 
     size_t maxBodyBytes = 1024 * 1024;
+    // One read answers at most this much of the store (leaves, and bytes of
+    // their paths and values); more is refused before anything is loaded, so
+    // a read's memory is bounded. A whole record (at most 1 MiB) always fits.
+    size_t maxReadLeaves = 32768;
+    size_t maxReadBytes = 4 * 1024 * 1024;
     size_t maxPasswordBytes = 4096;
     size_t maxDisplayNameBytes = 256;
     ValueLimits values;

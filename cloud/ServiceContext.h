@@ -18,8 +18,7 @@ struct ServiceContext {
           clock(clk),
           mailer(mail),
           hasher(opts.argon2OpsLimit, opts.argon2MemLimitBytes),
-          tokens(opts.idTokenLifetimeMs),
-          limiter(opts.failureWindowMs),
+          tokens(opts.idTokenLifetimeMs, opts.refreshIdleMs, opts.refreshMaxMs),
           social(clk, opts.socialTokenLifetimeMs) {}
 
     SqlDatabase& db;

@@ -167,7 +167,17 @@ int main(int argc, char** argv) {
                       "(default: http://the --listen address)");
     serve->add_option("--argon2-ops", args.argon2Ops, "Argon2id passes (default 2)");
     serve->add_option("--argon2-mem-kib", args.argon2MemKib, "Argon2id memory in KiB (default 65536)");
-    serve->add_option("--failures-per-account", options.failuresPerAccount, "failed sign-ins per account per window")
+    serve->add_option("--failures-per-account-address", options.failuresPerAccountAddress,
+                      "failed sign-ins per account from one client address per window")
+        ->capture_default_str();
+    serve->add_option("--failures-per-account", options.failuresPerAccount,
+                      "failed sign-ins per account from addresses it has not signed in from, per window")
+        ->capture_default_str();
+    serve->add_option("--reset-mails-per-email", options.resetMailsPerEmail, "reset mails per e-mail address per hour")
+        ->capture_default_str();
+    serve->add_option("--reset-mails-per-client", options.resetMailsPerClient, "reset mails per client address per hour")
+        ->capture_default_str();
+    serve->add_option("--sign-ups-per-client", options.signUpsPerClient, "sign-ups per client address per hour")
         ->capture_default_str();
     serve->add_option("--failures-per-address", options.failuresPerAddress, "failed sign-ins per client address per window")
         ->capture_default_str();

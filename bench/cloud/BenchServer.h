@@ -25,6 +25,7 @@ class BenchServer {
 public:
     BenchServer(const std::string& store, cloud::CloudOptions options, size_t threads = 64) {
         options.outbox = std::filesystem::temp_directory_path() / "pf-bench-outbox";
+        options.signUpsPerClient = 0;  // every bench user signs up from loopback
         service_ = std::make_unique<cloud::CloudService>(cloud::OpenDatabase(store, threads), options, clock_);
         server_ = std::make_unique<cloud::HttpServer>(*service_, cloud::ServerOptions{threads, false});
         port_ = server_->Bind("127.0.0.1", 0);

@@ -6,6 +6,7 @@
 // The population is written straight into the store (records and index rows
 // in the service's own layout) because a million sign-ups would measure
 // Argon2id, not the scoreboard.
+#include <cstdint>
 #include <random>
 
 #include "BenchServer.h"
@@ -42,6 +43,10 @@ int main(int argc, char** argv) {
     cloud::CloudOptions options;
     options.argon2OpsLimit = 1;
     options.argon2MemLimitBytes = 8 * 1024;
+    // The server refuses reads this big; the naive read is measured without
+    // that limit, to show what the index saves.
+    options.maxReadLeaves = SIZE_MAX;
+    options.maxReadBytes = SIZE_MAX;
     bench::BenchServer server(store, options, 16);
     std::mt19937 rng(42);
 

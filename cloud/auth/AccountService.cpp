@@ -1,6 +1,7 @@
 #include "cloud/auth/AccountService.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "cloud/auth/AuthErrors.h"
 #include "cloud/auth/Authenticator.h"
@@ -37,6 +38,20 @@ size_t CodePoints(const std::string& s) {
 
 std::string AccountKey(const std::string& emailKey) { return "account:" + emailKey; }
 std::string AddressKey(const std::string& address) { return "address:" + address; }
+std::string PairKey(const std::string& emailKey, const std::string& address) {
+    return "pair:" + address + " " + emailKey;
+}
+std::string KnownKey(const std::string& emailKey, const std::string& address) {
+    return "known:" + address + " " + emailKey;
+}
+
+// The text says when to come back; the game shows the minutes.
+Reply TooMany(int64_t ms) {
+    const int64_t minutes = (ms + 59999) / 60000;
+    return ErrorReply(429, ae::kTooManyRequests,
+                      std::string(ae::kTooManyRequestsText) + " Try again in " + std::to_string(minutes) +
+                          (minutes == 1 ? " minute." : " minutes."));
+}
 
 // A unique-key race between two requests lands here as a constraint error.
 bool IsConstraint(const SqlError& e) { return e.kind() == SqlError::Kind::Constraint; }
@@ -90,6 +105,11 @@ Reply AccountService::SignUp(const ApiRequest& req) {
     if (!IsWellFormedEmail(*email)) return ErrorReply(400, ae::kInvalidEmail, ae::kInvalidEmailText);
     {
         auto conn = ctx_.db.Acquire();
+        Transaction tx(*conn, TxKind::Write);
+        if (auto ms = CountAttempt(*conn, "signup-from:" + req.remoteAddress, ctx_.options.signUpsPerClient,
+                                   ctx_.options.perClientWindowMs))
+            return TooMany(ms);
+        tx.Commit();
         if (FindByEmail(*conn, *email)) return ErrorReply(400, ae::kEmailAlreadyInUse, ae::kEmailInUseText);
     }
     if (auto weak = CheckNewPassword(*password)) return *weak;
@@ -105,6 +125,7 @@ Reply AccountService::SignUp(const ApiRequest& req) {
                    "VALUES (?, ?, ?, ?, '', 'password', ?)",
                    {a.uid, a.email, EmailKey(a.email), a.passwordHash, now});
         auto tokens = ctx_.tokens.IssuePair(*conn, a.uid, now, now);
+        ctx_.limiter.Mark(*conn, KnownKey(EmailKey(a.email), req.remoteAddress), now);
         tx.Commit();
         return JsonReply(SignedIn(a, tokens));
     } catch (const SqlError& e) {
@@ -113,20 +134,47 @@ Reply AccountService::SignUp(const ApiRequest& req) {
     }
 }
 
-int64_t AccountService::SignInBlockedForMs(SqlConnection& conn, const std::string& emailKey,
-                                           const std::string& address) {
+int64_t AccountService::CountAttempt(SqlConnection& conn, const std::string& key, int limit, int64_t windowMs) {
+    if (limit <= 0) return 0;
     const int64_t now = ctx_.clock.NowMs();
-    return std::max(ctx_.limiter.BlockedForMs(conn, AccountKey(emailKey), ctx_.options.failuresPerAccount, now),
-                    ctx_.limiter.BlockedForMs(conn, AddressKey(address), ctx_.options.failuresPerAddress, now));
+    const AttemptCount c = ctx_.limiter.Count(conn, key, windowMs, now);
+    return c.count > limit ? std::max<int64_t>(c.windowEnds - now, 1) : 0;
 }
 
-void AccountService::RecordSignInFailure(const std::string& emailKey, const std::string& address) {
+int64_t AccountService::CountSignIn(SqlConnection& conn, const std::string& emailKey, const std::string& address,
+                                    bool& known) {
+    const auto& o = ctx_.options;
     const int64_t now = ctx_.clock.NowMs();
-    auto conn = ctx_.db.Acquire();
-    Transaction tx(*conn, TxKind::Write);
-    ctx_.limiter.RecordFailure(*conn, AccountKey(emailKey), now);
-    ctx_.limiter.RecordFailure(*conn, AddressKey(address), now);
-    tx.Commit();
+    // About one sign-in in 512 sweeps out counts nobody has touched for a long time.
+    if ((static_cast<uint64_t>(now) ^ std::hash<std::string>{}(emailKey + address)) % 512 == 0)
+        ctx_.limiter.Prune(conn, std::max(o.failureWindowMs, o.knownAddressMs), now);
+    if (auto ms = CountAttempt(conn, PairKey(emailKey, address), o.failuresPerAccountAddress, o.failureWindowMs))
+        return ms;
+    if (auto ms = CountAttempt(conn, AddressKey(address), o.failuresPerAddress, o.failureWindowMs)) return ms;
+    known = ctx_.limiter.Marked(conn, KnownKey(emailKey, address), o.knownAddressMs, now);
+    // Guesses from elsewhere slow down, and finally stop, sign-ins from
+    // elsewhere only: the owner's own device is never held up by them.
+    if (known) return 0;
+    if (auto ms = CountAttempt(conn, AccountKey(emailKey), o.failuresPerAccount, o.failureWindowMs)) return ms;
+    if (o.accountSlowAfter <= 0) return 0;
+    const AttemptCount c = ctx_.limiter.Count(conn, AccountKey(emailKey) + ":slow", o.failureWindowMs, now);
+    if (c.count <= o.accountSlowAfter) return 0;
+    if (c.notBefore > now) return c.notBefore - now;
+    const int64_t doublings = std::min<int64_t>(c.count - o.accountSlowAfter - 1, 20);
+    ctx_.limiter.SetNotBefore(conn, AccountKey(emailKey) + ":slow",
+                              now + std::min<int64_t>(int64_t{1000} << doublings, o.accountMaxDelayMs));
+    return 0;
+}
+
+void AccountService::SettleSignIn(SqlConnection& conn, const std::string& emailKey, const std::string& address,
+                                  bool known) {
+    ctx_.limiter.Reset(conn, PairKey(emailKey, address));
+    ctx_.limiter.Uncount(conn, AddressKey(address));
+    if (!known) {
+        ctx_.limiter.Uncount(conn, AccountKey(emailKey));
+        ctx_.limiter.Uncount(conn, AccountKey(emailKey) + ":slow");
+    }
+    ctx_.limiter.Mark(conn, KnownKey(emailKey, address), ctx_.clock.NowMs());
 }
 
 Reply AccountService::SignInWithPassword(const ApiRequest& req) {
@@ -141,29 +189,23 @@ Reply AccountService::SignInWithPassword(const ApiRequest& req) {
     const std::string key = EmailKey(*email);
 
     std::optional<Account> account;
+    bool known = false;
     {
+        // AttemptCount before the password is checked, in one transaction with the
+        // check of the limits: parallel guesses cannot all see room left.
         auto conn = ctx_.db.Acquire();
-        // The text says when to come back; the game shows the minutes.
-        if (const int64_t ms = SignInBlockedForMs(*conn, key, req.remoteAddress); ms > 0) {
-            const int64_t minutes = (ms + 59999) / 60000;
-            return ErrorReply(429, ae::kTooManyRequests,
-                              std::string(ae::kTooManyRequestsText) + " Try again in " + std::to_string(minutes) +
-                                  (minutes == 1 ? " minute." : " minutes."));
-        }
+        Transaction tx(*conn, TxKind::Write);
+        if (const int64_t ms = CountSignIn(*conn, key, req.remoteAddress, known); ms > 0) return TooMany(ms);
         account = FindByEmail(*conn, *email);
+        tx.Commit();
     }
-    if (!account) {
-        RecordSignInFailure(key, req.remoteAddress);
-        return ErrorReply(400, ae::kUserNotFound, ae::kUserNotFoundText);
-    }
-    if (password->size() > ctx_.options.maxPasswordBytes || !ctx_.hasher.Verify(account->passwordHash, *password)) {
-        RecordSignInFailure(key, req.remoteAddress);
+    if (!account) return ErrorReply(400, ae::kUserNotFound, ae::kUserNotFoundText);
+    if (password->size() > ctx_.options.maxPasswordBytes || !ctx_.hasher.Verify(account->passwordHash, *password))
         return ErrorReply(400, ae::kWrongPassword, ae::kWrongPasswordText);
-    }
     const int64_t now = ctx_.clock.NowMs();
     auto conn = ctx_.db.Acquire();
     Transaction tx(*conn, TxKind::Write);
-    ctx_.limiter.Reset(*conn, AccountKey(key));
+    SettleSignIn(*conn, key, req.remoteAddress, known);
     auto tokens = ctx_.tokens.IssuePair(*conn, account->uid, now, now);
     tx.Commit();
     return JsonReply(SignedIn(*account, tokens));
@@ -215,14 +257,33 @@ Reply AccountService::Refresh(const ApiRequest& req) {
     const int64_t now = ctx_.clock.NowMs();
     auto conn = ctx_.db.Acquire();
     Transaction tx(*conn, TxKind::Write);
-    auto owner = ctx_.tokens.FindRefreshToken(*conn, *token);
-    if (!owner) return ErrorReply(401, ae::kInvalidUserToken, ae::kInvalidTokenText);
-    auto account = FindByUid(*conn, owner->uid);
+    TokenOwner owner;
+    switch (ctx_.tokens.UseRefreshToken(*conn, *token, now, owner)) {
+        case TokenCheck::Valid: break;
+        case TokenCheck::Expired:
+            tx.Commit();  // the expired token is gone
+            return ErrorReply(401, ae::kUserTokenExpired, ae::kTokenExpiredText);
+        case TokenCheck::Unknown: return ErrorReply(401, ae::kInvalidUserToken, ae::kInvalidTokenText);
+    }
+    auto account = FindByUid(*conn, owner.uid);
     if (!account) return ErrorReply(401, ae::kUserNotFound, ae::kUserNotFoundText);
-    auto idToken = ctx_.tokens.IssueIdToken(*conn, owner->uid, owner->authTimeMs, now);
+    auto idToken = ctx_.tokens.IssueIdToken(*conn, owner.uid, owner.authTimeMs, now);
     tx.Commit();
     auto body = SignedIn(*account, {idToken, *token});
     return JsonReply(std::move(body));
+}
+
+// Signing out of a session that has already ended is no error: the device
+// forgets its tokens either way, and the answer tells a guesser nothing.
+Reply AccountService::SignOut(const ApiRequest& req) {
+    bool bad = false;
+    auto token = StringField(req.body, "refreshToken", bad);
+    if (bad || !token || token->empty()) return ErrorReply(400, ae::kFailure, "MISSING_REFRESH_TOKEN");
+    auto conn = ctx_.db.Acquire();
+    Transaction tx(*conn, TxKind::Write);
+    ctx_.tokens.Revoke(*conn, *token, req.bearer);
+    tx.Commit();
+    return JsonReply(nlohmann::json::object());
 }
 
 Reply AccountService::Lookup(const ApiRequest& req) {
@@ -317,6 +378,9 @@ Reply AccountService::Delete(const ApiRequest& req) {
         return ErrorReply(400, ae::kRequiresRecentLogin, ae::kRecentLoginText);
     conn->Exec("DELETE FROM accounts WHERE uid = ?", {owner->uid});
     conn->Exec("DELETE FROM reset_codes WHERE uid = ?", {owner->uid});
+    // The record goes too, whatever the client does next: a deleted player's
+    // name and score must not stay public.
+    if (onDelete_) onDelete_(*conn, owner->uid);
     ctx_.tokens.RevokeAll(*conn, owner->uid);
     tx.Commit();
     return JsonReply(nlohmann::json::object());
@@ -350,6 +414,15 @@ Reply AccountService::SendPasswordReset(const ApiRequest& req) {
     {
         auto conn = ctx_.db.Acquire();
         Transaction tx(*conn, TxKind::Write);
+        // AttemptCount whether or not the address has an account, so the limit
+        // tells a prober nothing either.
+        const auto& o = ctx_.options;
+        if (auto ms = CountAttempt(*conn, "reset-from:" + req.remoteAddress, o.resetMailsPerClient, o.perClientWindowMs))
+            return TooMany(ms);
+        if (auto ms = CountAttempt(*conn, "reset-to:" + EmailKey(*email), o.resetMailsPerEmail, o.perClientWindowMs))
+            return TooMany(ms);
+        tx.Commit();
+        Transaction write(*conn, TxKind::Write);
         auto found = FindByEmail(*conn, *email);
         if (!found) return ErrorReply(400, ae::kUserNotFound, ae::kUserNotFoundText);
         account = *found;
@@ -357,7 +430,7 @@ Reply AccountService::SendPasswordReset(const ApiRequest& req) {
         conn->Exec("DELETE FROM reset_codes WHERE expires_at < ?", {now});
         conn->Exec("INSERT INTO reset_codes(hash, uid, expires_at) VALUES (?, ?, ?)",
                    {HashSecret(code), account.uid, now + ctx_.options.resetCodeLifetimeMs});
-        tx.Commit();
+        write.Commit();
     }
     MailMessage m;
     m.from = ctx_.options.smtp.from;

@@ -3,6 +3,8 @@
 // update, delete and the password reset. Each takes the parsed request and
 // returns the whole answer. Password hashing runs outside any transaction so a
 // slow hash never holds the store's writer lock.
+#include <functional>
+
 #include "cloud/ServiceContext.h"
 #include "cloud/http/Reply.h"
 
@@ -12,10 +14,14 @@ class AccountService {
 public:
     explicit AccountService(ServiceContext& ctx) : ctx_(ctx) {}
 
+    // What else goes with an account, in its deletion's transaction.
+    void OnDelete(std::function<void(SqlConnection&, const std::string& uid)> fn) { onDelete_ = std::move(fn); }
+
     Reply SignUp(const ApiRequest& req);
     Reply SignInWithPassword(const ApiRequest& req);
     Reply SignInWithIdp(const ApiRequest& req);
     Reply Refresh(const ApiRequest& req);
+    Reply SignOut(const ApiRequest& req);
     Reply Lookup(const ApiRequest& req);
     Reply Update(const ApiRequest& req);
     Reply Delete(const ApiRequest& req);
@@ -32,12 +38,20 @@ private:
     std::optional<Account> FindByUid(SqlConnection& conn, const std::string& uid);
     nlohmann::json Profile(const Account& a) const;
     nlohmann::json SignedIn(const Account& a, const TokenPair& tokens) const;
-    int64_t SignInBlockedForMs(SqlConnection& conn, const std::string& emailKey, const std::string& address);
-    void RecordSignInFailure(const std::string& emailKey, const std::string& address);
+    // Counts one attempt under `key`; how long the caller must wait when that
+    // passes `limit` (then its transaction must roll back), else 0.
+    int64_t CountAttempt(SqlConnection& conn, const std::string& key, int limit, int64_t windowMs);
+    // Counts a sign-in attempt against every limit it falls under, in the
+    // caller's write transaction; 0 or how long to wait. `known`: the account
+    // signed in from this address lately.
+    int64_t CountSignIn(SqlConnection& conn, const std::string& emailKey, const std::string& address, bool& known);
+    // The right password: the attempt was no failure.
+    void SettleSignIn(SqlConnection& conn, const std::string& emailKey, const std::string& address, bool known);
     std::optional<Reply> CheckNewPassword(const std::string& password) const;
     std::string ResetMailBody(const std::string& email, const std::string& code) const;
 
     ServiceContext& ctx_;
+    std::function<void(SqlConnection&, const std::string&)> onDelete_;
 };
 
 }  // namespace cloud

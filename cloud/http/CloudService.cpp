@@ -59,6 +59,7 @@ CloudService::CloudService(std::unique_ptr<SqlDatabase> db, CloudOptions options
     accounts_ = std::make_unique<AccountService>(*ctx_);
     dbApi_ = std::make_unique<DatabaseApi>(*ctx_);
     if (!options_.webFolder.empty()) web_ = std::make_unique<StaticFiles>(options_.webFolder);
+    accounts_->OnDelete([this](SqlConnection& conn, const std::string& uid) { dbApi_->RemoveRecord(conn, uid); });
 }
 
 CloudService::~CloudService() = default;
@@ -136,6 +137,7 @@ Reply CloudService::Accounts(const std::string& action, const ApiRequest& api) {
             return ErrorReply(400, auth_error::kInvalidCredential, "Social sign-in is off on this server");
         return accounts_->SignInWithIdp(api);
     }
+    if (action == "signOut") return accounts_->SignOut(api);
     if (action == "lookup") return accounts_->Lookup(api);
     if (action == "update") return accounts_->Update(api);
     if (action == "delete") return accounts_->Delete(api);

@@ -19,6 +19,8 @@ CREATE TABLE IF NOT EXISTS tokens (
     expires_at INTEGER NOT NULL, auth_time INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS tokens_uid ON tokens(uid);
 CREATE TABLE IF NOT EXISTS rate_limits (key TEXT PRIMARY KEY, window_start INTEGER NOT NULL, failures INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS attempts (
+    key TEXT PRIMARY KEY, window_start INTEGER NOT NULL, hits INTEGER NOT NULL, not_before INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS reset_codes (hash TEXT PRIMARY KEY, uid TEXT NOT NULL, expires_at INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS social_tokens (
     hash TEXT PRIMARY KEY, account TEXT NOT NULL, display_name TEXT NOT NULL, expires_at INTEGER NOT NULL);
@@ -40,6 +42,8 @@ CREATE TABLE IF NOT EXISTS tokens (
     expires_at BIGINT NOT NULL, auth_time BIGINT NOT NULL);
 CREATE INDEX IF NOT EXISTS tokens_uid ON tokens(uid);
 CREATE TABLE IF NOT EXISTS rate_limits (key TEXT PRIMARY KEY, window_start BIGINT NOT NULL, failures INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS attempts (
+    key TEXT PRIMARY KEY, window_start BIGINT NOT NULL, hits INTEGER NOT NULL, not_before BIGINT NOT NULL);
 CREATE TABLE IF NOT EXISTS reset_codes (hash TEXT PRIMARY KEY, uid TEXT NOT NULL, expires_at BIGINT NOT NULL);
 CREATE TABLE IF NOT EXISTS social_tokens (
     hash TEXT PRIMARY KEY, account TEXT NOT NULL, display_name TEXT NOT NULL, expires_at BIGINT NOT NULL);

@@ -35,6 +35,14 @@ Reply DatabaseApi::Get(const ApiRequest& req, const Path& path, const std::optio
     if (access == ReadAccess::PublicOnly) filter = rules_.PublicFilter(path);
 
     Transaction tx(*conn, TxKind::Read);
+    // Measured in the same snapshot as the read, without loading a row.
+    const auto& o = ctx_.options;
+    const auto size = TreeStore::Measure(*conn, path, o.maxReadLeaves, ctx_.db.dialect() == Dialect::Postgres);
+    // A single value needs no check: the body limit bounded it when it was written.
+    if (size.leaves > 1 && (size.leaves > o.maxReadLeaves || size.bytes > o.maxReadBytes))
+        return ErrorReply(400, de::kFailure,
+                          "Too much data for one read (at most " + std::to_string(o.maxReadLeaves) + " values and " +
+                              std::to_string(o.maxReadBytes / 1024) + " KiB); read a part of it, or the scoreboard");
     if (!orderBy) {
         auto value = TreeStore::Read(*conn, path, filter);
         tx.Commit();
@@ -87,6 +95,14 @@ Reply DatabaseApi::Write(const ApiRequest& req, const Path& path, const nlohmann
     index_.AfterWrite(*conn, path, *stored);
     tx.Commit();
     return JsonReply(std::move(*stored));
+}
+
+void DatabaseApi::RemoveRecord(SqlConnection& conn, const std::string& uid) {
+    if (KeyProblem(uid)) return;
+    const Path record{{index_.parent(), uid}};
+    conn.LockForTransaction(LockKeyFor(record.keys[0] + "/" + record.keys[1]), false);
+    TreeStore::Write(conn, record, nullptr);
+    index_.AfterWrite(conn, record, nullptr);
 }
 
 size_t DatabaseApi::RecordBytes(SqlConnection& conn, const Path& path) {

@@ -23,6 +23,10 @@ public:
 
     ScoreboardIndex& index() { return index_; }
 
+    // Removes users/UID and its scoreboard row, inside the caller's write
+    // transaction (an account's deletion).
+    void RemoveRecord(SqlConnection& conn, const std::string& uid);
+
 private:
     Reply Write(const ApiRequest& req, const Path& path, const nlohmann::json& value);
     nlohmann::json PublicRecord(SqlConnection& conn, const std::string& key);

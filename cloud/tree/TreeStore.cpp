@@ -124,6 +124,24 @@ void TreeStore::Write(SqlConnection& conn, const Path& path, const nlohmann::jso
     for (const auto& [p, v] : leaves) conn.Exec("INSERT INTO nodes(path, value) VALUES (?, ?)", {p, v});
 }
 
+TreeStore::Size TreeStore::Measure(SqlConnection& conn, const Path& path, size_t maxLeaves, bool postgres) {
+    const std::string len = postgres ? "octet_length(path) + octet_length(value)"
+                                     : "length(CAST(path AS BLOB)) + length(CAST(value AS BLOB))";
+    const std::string outer = "SELECT COUNT(*), COALESCE(SUM(" + len + "), 0) FROM (SELECT path, value FROM nodes ";
+    const int64_t limit = static_cast<int64_t>(std::min<size_t>(maxLeaves, INT64_MAX - 1)) + 1;
+    SqlRows rows;
+    if (path.IsRoot()) {
+        rows = conn.Query(outer + "WHERE path > '' LIMIT ?) AS s", {limit});
+    } else {
+        const std::string joined = path.Joined();
+        auto range = DescendantRange(joined);
+        rows = conn.Query(outer + "WHERE path = ? OR (path >= ? AND path < ?) LIMIT ?) AS s",
+                          {joined, range.lo, range.hi, limit});
+    }
+    if (rows.empty()) return {};
+    return {static_cast<size_t>(rows[0].Int(0)), static_cast<size_t>(rows[0].Int(1))};
+}
+
 bool TreeStore::Exists(SqlConnection& conn, const std::string& joined) {
     if (!conn.Query("SELECT 1 FROM nodes WHERE path = ?", {joined}).empty()) return true;
     auto range = DescendantRange(joined);

@@ -29,6 +29,13 @@ public:
     // deletes). Runs inside the caller's write transaction.
     static void Write(SqlConnection& conn, const Path& path, const nlohmann::json& stored);
 
+    // Leaves at or below `path` and the bytes of their paths and values,
+    // counting no further than `maxLeaves` + 1 leaves (it never loads them).
+    struct Size {
+        size_t leaves = 0, bytes = 0;
+    };
+    static Size Measure(SqlConnection& conn, const Path& path, size_t maxLeaves, bool postgres);
+
     // Whether anything is stored at or below `joined`.
     static bool Exists(SqlConnection& conn, const std::string& joined);
 };

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 #include "cloud/auth/AuthErrors.h"
+#include "support/RawConn.h"
 #include "support/StoreParam.h"
 
 namespace cloudtest {
@@ -112,19 +115,23 @@ TEST_P(AccountsTest, SignInWithPassword) {
     EXPECT_EQ(ok.body["localId"], u.uid);
 }
 
-TEST_P(AccountsTest, FailedSignInsAreLimitedPerAccountAndPerAddress) {
+TEST_P(AccountsTest, FailedSignInsAreLimitedPerAccountAndAddressAndPerAddress) {
     PF_SKIP_WITHOUT_STORE();
     auto opts = TestServer::Cheap();
-    opts.failuresPerAccount = 3;
+    opts.failuresPerAccountAddress = 3;
     opts.failuresPerAddress = 5;
     auto& s = Server(opts);
     SignUp(s, "ann@example.com", "secret1");
     auto wrong = json{{"email", "ann@example.com"}, {"password", "nope!!"}};
+    auto right = json{{"email", "ann@example.com"}, {"password", "secret1"}};
     for (int i = 0; i < 3; ++i) EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", wrong).code(), ae::kWrongPassword);
-    // Blocked now, even with the right password: the limit is checked first.
-    auto blocked = s.Post("/v1/accounts:signInWithPassword", {{"email", "ann@example.com"}, {"password", "secret1"}});
+    // Blocked from here now, even with the right password: the limit is checked first.
+    auto blocked = s.Post("/v1/accounts:signInWithPassword", right);
     EXPECT_EQ(blocked.status, 429);
     EXPECT_EQ(blocked.code(), ae::kTooManyRequests);
+    EXPECT_NE(blocked.message().find("Try again in 15 minutes."), std::string::npos) << blocked.raw;
+    // From another address the right password goes through.
+    EXPECT_EQ(PostFrom(s.port(), "127.0.0.2", "/v1/accounts:signInWithPassword", right).status, 200);
     // Unknown accounts count against the address: two more failures reach 5.
     auto other = json{{"email", "ghost@example.com"}, {"password", "secret1"}};
     EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", other).code(), ae::kUserNotFound);
@@ -132,8 +139,129 @@ TEST_P(AccountsTest, FailedSignInsAreLimitedPerAccountAndPerAddress) {
     EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", other).code(), ae::kTooManyRequests);
     // The window passes and the account signs in again.
     s.clock().Advance(opts.failureWindowMs + 1);
-    auto ok = s.Post("/v1/accounts:signInWithPassword", {{"email", "ann@example.com"}, {"password", "secret1"}});
+    auto ok = s.Post("/v1/accounts:signInWithPassword", right);
     EXPECT_EQ(ok.status, 200) << ok.raw;
+}
+
+// A stranger guessing from other addresses slows down, then stops, sign-ins
+// from addresses the account has not used; the owner's own address (it
+// signed up there) is never held up.
+TEST_P(AccountsTest, AStrangersGuessesNeverLockTheOwnerOut) {
+    PF_SKIP_WITHOUT_STORE();
+    auto opts = TestServer::Cheap();
+    opts.failuresPerAccountAddress = 3;
+    opts.accountSlowAfter = 4;
+    opts.accountMaxDelayMs = 4000;
+    opts.failuresPerAccount = 9;
+    auto& s = Server(opts);
+    const char* owner = "127.0.0.1";
+    ASSERT_EQ(PostFrom(s.port(), owner, "/v1/accounts:signUp", {{"email", "ann@example.com"}, {"password", "secret1"}})
+                  .status, 200);
+    struct Row {
+        const char* what;
+        int64_t advanceMs;
+        const char* from;
+        bool rightPassword;
+        int status;
+        int code;
+    };
+    const Row rows[] = {
+        {"stranger A guesses", 0, "127.0.0.2", false, 400, ae::kWrongPassword},
+        {"A again", 0, "127.0.0.2", false, 400, ae::kWrongPassword},
+        {"A a third time", 0, "127.0.0.2", false, 400, ae::kWrongPassword},
+        {"A has used up its pair", 0, "127.0.0.2", false, 429, ae::kTooManyRequests},
+        {"stranger B: the 4th failure on the account", 0, "127.0.0.3", false, 400, ae::kWrongPassword},
+        {"B: the 5th starts the delay", 0, "127.0.0.3", false, 400, ae::kWrongPassword},
+        {"B at once: the delay holds", 0, "127.0.0.3", false, 429, ae::kTooManyRequests},
+        {"the owner from its own address", 0, owner, true, 200, 0},
+        {"the owner's password from a new address waits too", 0, "127.0.0.9", true, 429, ae::kTooManyRequests},
+        {"a second later B may guess again", 1000, "127.0.0.3", false, 400, ae::kWrongPassword},
+        {"the delay has doubled", 1000, "127.0.0.4", false, 429, ae::kTooManyRequests},
+        {"after it, C guesses", 1000, "127.0.0.4", false, 400, ae::kWrongPassword},
+        {"the owner again", 0, owner, true, 200, 0},
+        {"the delay reaches its cap", 4000, "127.0.0.5", false, 400, ae::kWrongPassword},
+        {"and stays there: the 9th failure", 4000, "127.0.0.6", false, 400, ae::kWrongPassword},
+        {"past the account's limit nothing from elsewhere is checked", 60000, "127.0.0.7", true, 429,
+         ae::kTooManyRequests},
+        {"the owner, all the same", 0, owner, true, 200, 0},
+    };
+    for (const auto& r : rows) {
+        s.clock().Advance(r.advanceMs);
+        json body{{"email", "ann@example.com"}, {"password", r.rightPassword ? "secret1" : "guess!!"}};
+        auto a = PostFrom(s.port(), r.from, "/v1/accounts:signInWithPassword", body);
+        EXPECT_EQ(a.status, r.status) << r.what << ": " << a.raw;
+        EXPECT_EQ(a.code(), r.code) << r.what;
+    }
+}
+
+// 32 wrong passwords at once from one address: the count and the check are
+// one step in the store, so no more than the limit reach the password check.
+TEST_P(AccountsTest, ParallelGuessesAreCountedBeforeAnyIsChecked) {
+    PF_SKIP_WITHOUT_STORE();
+    auto& s = Server();  // the default limit: 10 per account and address
+    SignUp(s, "ann@example.com", "secret1");
+    std::atomic<int> wrong{0}, refused{0}, other{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 32; ++i)
+        threads.emplace_back([&] {
+            httplib::Client c("127.0.0.1", s.port());
+            auto r = c.Post("/v1/accounts:signInWithPassword",
+                            json{{"email", "ann@example.com"}, {"password", "guess!!"}}.dump(), "application/json");
+            auto j = r ? json::parse(r->body, nullptr, false) : json();
+            const int code = j.is_object() && j.contains("error") ? j["error"].value("code", 0) : 0;
+            if (code == ae::kWrongPassword) ++wrong;
+            else if (code == ae::kTooManyRequests && r->status == 429) ++refused;
+            else ++other;
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(wrong.load(), 10);
+    EXPECT_EQ(refused.load(), 22);
+    EXPECT_EQ(other.load(), 0);
+}
+
+TEST_P(AccountsTest, ResetMailsAndSignUpsAreLimitedPerClient) {
+    PF_SKIP_WITHOUT_STORE();
+    auto opts = TestServer::Cheap();
+    opts.resetMailsPerEmail = 2;
+    opts.resetMailsPerClient = 3;
+    opts.signUpsPerClient = 3;
+    auto& s = Server(opts);
+    for (const char* who : {"ann@example.com", "bob@example.com", "cy@example.com"})
+        ASSERT_EQ(PostFrom(s.port(), "127.0.0.8", "/v1/accounts:signUp", {{"email", who}, {"password", "secret1"}})
+                      .status, 200);
+    struct Row {
+        const char* what;
+        const char* from;
+        const char* target;
+        json body;
+        int status;
+        int code;
+    };
+    const char* reset = "/v1/accounts:sendPasswordReset";
+    const char* signUp = "/v1/accounts:signUp";
+    const Row rows[] = {
+        {"a fourth sign-up from one client", "127.0.0.8", signUp, {{"email", "dee@example.com"}, {"password", "secret1"}},
+         429, ae::kTooManyRequests},
+        {"from another client", "127.0.0.9", signUp, {{"email", "dee@example.com"}, {"password", "secret1"}}, 200, 0},
+        {"a mail to ann", "127.0.0.2", reset, {{"email", "ann@example.com"}}, 200, 0},
+        {"another to ann from elsewhere", "127.0.0.3", reset, {{"email", "ann@example.com"}}, 200, 0},
+        {"a third to ann", "127.0.0.4", reset, {{"email", "ann@example.com"}}, 429, ae::kTooManyRequests},
+        {"unknown addresses count for the client", "127.0.0.2", reset, {{"email", "ghost@example.com"}}, 400,
+         ae::kUserNotFound},
+        {"the client's third", "127.0.0.2", reset, {{"email", "bob@example.com"}}, 200, 0},
+        {"the client's fourth", "127.0.0.2", reset, {{"email", "cy@example.com"}}, 429, ae::kTooManyRequests},
+    };
+    for (const auto& r : rows) {
+        auto a = PostFrom(s.port(), r.from, r.target, r.body);
+        EXPECT_EQ(a.status, r.status) << r.what << ": " << a.raw;
+        EXPECT_EQ(a.code(), r.code) << r.what;
+    }
+    size_t mails = 0;
+    for (const auto& e : std::filesystem::directory_iterator(s.outbox())) mails += e.path().extension() == ".eml";
+    EXPECT_EQ(mails, 3u);
+    // An hour later the client may ask again.
+    s.clock().Advance(opts.perClientWindowMs);
+    EXPECT_EQ(PostFrom(s.port(), "127.0.0.2", reset, {{"email", "cy@example.com"}}).status, 200);
 }
 
 TEST_P(AccountsTest, IdTokenExpiresAfterAnHourAndRefreshes) {
@@ -164,6 +292,64 @@ TEST_P(AccountsTest, IdTokenExpiresAfterAnHourAndRefreshes) {
     for (const auto& c : bad) ExpectAnswer(c, s.Post("/v1/token", c.body));
     EXPECT_EQ(s.Post("/v1/accounts:lookup", json::object(), "garbage").code(), ae::kInvalidUserToken);
     EXPECT_EQ(s.Post("/v1/accounts:lookup", json::object()).code(), ae::kInvalidUserToken);
+}
+
+TEST_P(AccountsTest, RefreshTokensEndUnusedAfter30DaysAndAYearAfterSignIn) {
+    PF_SKIP_WITHOUT_STORE();
+    auto& s = Server();
+    constexpr int64_t kDay = 24 * 60 * 60 * 1000;
+    auto idle = SignUp(s, "idle@example.com");
+    auto busy = SignUp(s, "busy@example.com");
+    struct Step {
+        const char* what;
+        int64_t advanceMs;
+        const TestUser* who;
+        int status;
+        int code;
+    };
+    // Time runs on from the sign-ups; each row refreshes one of the two sessions.
+    const Step steps[] = {
+        {"busy, a moment before 30 days", 30 * kDay - 1, &busy, 200, 0},
+        {"idle, unused for 30 days: expired", 1, &idle, 401, ae::kUserTokenExpired},
+        {"an expired token is gone", 0, &idle, 401, ae::kInvalidUserToken},
+        {"busy, a moment before 30 days after its last use", 30 * kDay - 2, &busy, 200, 0},
+        {"busy, 30 days after its last use", 30 * kDay, &busy, 401, ae::kUserTokenExpired},
+    };
+    for (const auto& st : steps) {
+        s.clock().Advance(st.advanceMs);
+        auto a = s.Post("/v1/token", {{"refreshToken", st.who->refreshToken}});
+        EXPECT_EQ(a.status, st.status) << st.what << ": " << a.raw;
+        EXPECT_EQ(a.code(), st.code) << st.what;
+    }
+    // However often it is used, a session ends a year after its sign-in.
+    auto yearly = SignUp(s, "yearly@example.com");
+    for (int day = 20; day < 365; day += 20) {
+        s.clock().Advance(20 * kDay);
+        ASSERT_EQ(s.Post("/v1/token", {{"refreshToken", yearly.refreshToken}}).status, 200) << "day " << day;
+    }
+    s.clock().Advance(5 * kDay);
+    EXPECT_EQ(s.Post("/v1/token", {{"refreshToken", yearly.refreshToken}}).code(), ae::kUserTokenExpired);
+}
+
+TEST_P(AccountsTest, SignOutEndsThatSessionOnly) {
+    PF_SKIP_WITHOUT_STORE();
+    auto& s = Server();
+    auto phone = SignUp(s, "ann@example.com");
+    auto pc = s.Post("/v1/accounts:signInWithPassword", {{"email", "ann@example.com"}, {"password", "secret1"}});
+    ASSERT_EQ(pc.status, 200);
+    const Case cases[] = {
+        {"no refresh token", json::object(), 400, ae::kFailure, nullptr},
+        {"not a string", {{"refreshToken", 5}}, 400, ae::kFailure, nullptr},
+        {"an unknown token: already signed out", {{"refreshToken", "x"}}, 200, 0, nullptr},
+        {"the phone's session", {{"refreshToken", phone.refreshToken}}, 200, 0, nullptr},
+        {"again", {{"refreshToken", phone.refreshToken}}, 200, 0, nullptr},
+    };
+    for (const auto& c : cases) ExpectAnswer(c, s.Post("/v1/accounts:signOut", c.body, phone.idToken));
+    EXPECT_EQ(s.Post("/v1/token", {{"refreshToken", phone.refreshToken}}).code(), ae::kInvalidUserToken);
+    EXPECT_EQ(s.Post("/v1/accounts:lookup", json::object(), phone.idToken).code(), ae::kInvalidUserToken);
+    // The other device stays signed in.
+    EXPECT_EQ(s.Post("/v1/accounts:lookup", json::object(), pc.body["idToken"]).status, 200);
+    EXPECT_EQ(s.Post("/v1/token", {{"refreshToken", pc.body["refreshToken"]}}).status, 200);
 }
 
 TEST_P(AccountsTest, SensitiveChangesNeedARecentSignIn) {

@@ -224,6 +224,49 @@ TEST_P(DatabaseTest, TiesAreBrokenByKeyWithIntegerKeysFirst) {
     EXPECT_EQ(keys, (std::vector<std::string>{"-1", "9", "10", "007", "2147483648", "a", "b"}));
 }
 
+// A read of more than the limits allow is refused before any of it is loaded
+// (GET users on a big game would otherwise hold every record in memory).
+TEST_P(DatabaseTest, ReadsAboveTheSizeLimitsAreRefused) {
+    PF_SKIP_WITHOUT_STORE();
+    auto opts = TestServer::Cheap();
+    opts.maxReadLeaves = 5;
+    opts.maxReadBytes = 2000;
+    auto& s = Server(opts);
+    auto ann = SignUp(s, "ann@example.com");
+    auto bob = SignUp(s, "bob@example.com");
+    for (const auto* u : {&ann, &bob})
+        ASSERT_EQ(Put(s, "users/" + u->uid, {{"username", "u"}, {"HighScore", 1}, {"save", "S"}}, u->idToken).status, 200);
+    struct Row {
+        const char* what;
+        std::string path;
+        int status;
+    };
+    auto check = [&](const Row& r) {
+        auto a = Get(s, r.path, ann.idToken);
+        EXPECT_EQ(a.status, r.status) << r.what << ": " << a.raw;
+        if (r.status == 400) {
+            EXPECT_EQ(a.code(), de::kFailure) << r.what;
+            EXPECT_NE(a.message().find("Too much data for one read"), std::string::npos) << a.raw;
+        }
+    };
+    const Row sixLeaves[] = {
+        {"every record: 6 values", "users", 400},
+        {"every record, ordered", "users?orderBy=%22HighScore%22", 400},
+        {"one record: 3 values", "users/" + ann.uid, 200},
+        {"another's public fields", "users/" + bob.uid, 200},
+    };
+    for (const auto& r : sixLeaves) check(r);
+    ASSERT_EQ(Put(s, "users/" + ann.uid + "/save", std::string(3000, 's'), ann.idToken).status, 200);
+    const Row bigSave[] = {
+        {"a record over the byte limit", "users/" + ann.uid, 400},
+        {"a single value is never refused", "users/" + ann.uid + "/save", 200},
+    };
+    for (const auto& r : bigSave) check(r);
+    ASSERT_EQ(Put(s, "users/" + bob.uid, nullptr, bob.idToken).status, 200);
+    ASSERT_EQ(Put(s, "users/" + ann.uid + "/save", "S", ann.idToken).status, 200);
+    check({"3 values left: fits again", "users", 200});
+}
+
 PF_STORE_SUITE(DatabaseTest);
 
 }  // namespace

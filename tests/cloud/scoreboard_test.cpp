@@ -147,10 +147,43 @@ TEST_P(ScoreboardTest, TwoInstancesOnOneStoreSeeEachOthersWrites) {
     auto failure = json{{"email", "bob@example.com"}, {"password", "wrong!"}};
     for (int i = 0; i < 5; ++i) (i % 2 ? a : b).Post("/v1/accounts:signInWithPassword", failure);
     auto opts = TestServer::Cheap();
-    opts.failuresPerAccount = 5;
+    opts.failuresPerAccountAddress = 5;
     auto& c = Server(opts);
     EXPECT_EQ(c.Post("/v1/accounts:signInWithPassword", {{"email", "bob@example.com"}, {"password", "secret1"}}).status,
               429);
+}
+
+// The client's own delete of the record may never come (it crashed, it was
+// an attacker's script): the service deletes the record with the account.
+TEST_P(ScoreboardTest, DeletingAnAccountRemovesItsRecordAndItsRow) {
+    PF_SKIP_WITHOUT_STORE();
+    auto& s = Server();
+    auto ann = SignUp(s, "ann@example.com");
+    auto bob = SignUp(s, "bob@example.com");
+    for (const auto* u : {&ann, &bob})
+        ASSERT_EQ(s.Call("PUT", "/v1/db/users/" + u->uid, json{{"username", u->email}, {"HighScore", 90}, {"save", "S"}}.dump(),
+                         u->idToken).status, 200);
+    ASSERT_EQ(Board(s, bob.idToken, ann.uid)["count"], 2);
+    ASSERT_EQ(s.Post("/v1/accounts:delete", json::object(), ann.idToken).status, 200);
+    struct Row {
+        const char* what;
+        std::string target;
+        json expected;
+    };
+    const Row rows[] = {
+        {"the record", "/v1/db/users/" + ann.uid, nullptr},
+        {"its public name", "/v1/db/users/" + ann.uid + "/username", nullptr},
+        {"every record (public fields)", "/v1/db/users", {{bob.uid, {{"username", "bob@example.com"}, {"HighScore", 90}}}}},
+    };
+    for (const auto& r : rows) EXPECT_EQ(s.Call("GET", r.target, "", bob.idToken).body, r.expected) << r.what;
+    auto board = Board(s, bob.idToken, ann.uid);
+    EXPECT_EQ(board["count"], 1);
+    EXPECT_TRUE(board["user"].is_null());
+    ASSERT_EQ(board["top"].size(), 1u);
+    EXPECT_EQ(board["top"][0]["key"], bob.uid);
+    // A new instance loading the index from the store agrees.
+    auto& fresh = Server();
+    EXPECT_EQ(Board(fresh, bob.idToken, bob.uid)["count"], 1);
 }
 
 PF_STORE_SUITE(ScoreboardTest);

@@ -39,8 +39,9 @@ protected:
     }
 
     // One install of the game: its own data folder, the shared service.
-    CloudServices& Device(const std::string& name = "device", const std::string& social = "kim") {
+    CloudServices& Device(const std::string& name = "device", const std::string& social = "kim", size_t threads = 4) {
         services::CloudServicesOptions o;
+        o.workerThreads = threads;
         o.dataFolder = folder_ / name;
         o.endpoint = server_ ? "http://127.0.0.1:" + std::to_string(server_->port()) : "embedded";
         if (!server_) o.dataFolder = folder_ / "shared";  // embedded: the store lives with the game
@@ -106,6 +107,52 @@ TEST_P(ServicesTest, RegistrationSignsInAndTheUserStaysSignedInAcrossRuns) {
     again.Auth().SignOut();
     EXPECT_FALSE(again.Auth().CurrentUser());
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// Sign-out ends the session on the service too: a refresh token copied from
+// the device before it signed out no longer works. Requests run inside the
+// call (no worker threads), so the sign-out's request is done when it returns.
+TEST_P(ServicesTest, SignOutEndsTheSessionOnTheServiceAndLocallyWhenThatFails) {
+    const auto folder = server_ ? folder_ / "device" : folder_ / "shared";
+    const auto file = folder / "cloud-session.json";
+    auto readFile = [&] {
+        std::ifstream in(file);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    struct Row {
+        const char* what;
+        bool offline;
+        bool copyStillWorks;
+    };
+    const Row rows[] = {
+        {"the service is told", false, false},
+        {"the service is unreachable: signed out here all the same", true, true},
+    };
+    for (const auto& row : rows) {
+        devices_.clear();
+        auto& dev = Device("device", "kim", 0);
+        auto& auth = dev.Auth();
+        auto signIn = row.offline ? auth.CreateUserWithEmailAndPassword("off@example.com", "secret1")
+                                  : auth.CreateUserWithEmailAndPassword("on@example.com", "secret1");
+        auto user = Ok(signIn);
+        const std::string copied = readFile();
+        ASSERT_NE(copied.find("refresh"), std::string::npos) << row.what;
+        dev.Faults().SetOffline(row.offline);
+        auth.SignOut();
+        queue_.Drain();
+        EXPECT_FALSE(auth.CurrentUser()) << row.what;
+        EXPECT_FALSE(std::filesystem::exists(file)) << row.what;
+        dev.Faults().SetOffline(false);
+
+        // Another run of the game finds the copied session file.
+        devices_.clear();
+        { std::ofstream(file) << copied; }
+        auto& again = Device("device", "kim", 0);
+        ASSERT_TRUE(again.Auth().CurrentUser()) << row.what;
+        auto read = Await(again.Db().RootReference().Child("users").Child(user.userId).GetValue());
+        EXPECT_EQ(read.Succeeded(), row.copyStillWorks) << row.what << ": " << read.Error().message;
+        EXPECT_EQ(static_cast<bool>(again.Auth().CurrentUser()), row.copyStillWorks) << row.what;
+    }
 }
 
 TEST_P(ServicesTest, FailuresCarryThePublishedCodesAndFullTexts) {

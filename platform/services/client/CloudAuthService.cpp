@@ -149,7 +149,17 @@ engine::Task<engine::Unit> CloudAuthService::ConfirmPasswordReset(const std::str
 }
 
 void CloudAuthService::SignOut() {
-    client_.EndSession();
+    // Forgotten here first, then the service is told to end the session so a
+    // copied refresh token dies with it. That call may fail (offline, a
+    // service that is down): this device is signed out all the same.
+    if (auto ended = client_.EndSession(); ended && !ended->refreshToken.empty()) {
+        if (auto text = DumpOrNull({{"refreshToken", ended->refreshToken}})) {
+            runner_.Run<engine::Unit>("auth.signOut", [this, text = *text, id = ended->idToken]() {
+                client_.Call({"POST", "/v1/accounts:signOut", id, text});
+                return Completion<engine::Unit>::Ok({});
+            });
+        }
+    }
     if (!state_->user) return;
     auto state = state_;
     runner_.PostToMain([state] { state->Set(std::nullopt); });

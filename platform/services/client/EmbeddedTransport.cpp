@@ -47,6 +47,9 @@ EmbeddedTransport::EmbeddedTransport(const std::filesystem::path& dataFolder, cl
     // Nobody can open a page of the embedded service: its mails send the
     // player to the game's own code entry instead.
     options.publicUrl.clear();
+    // Every call comes from this one player: limits per client guard a shared server.
+    options.signUpsPerClient = 0;
+    options.resetMailsPerClient = 0;
     service_ = std::make_unique<cloud::CloudService>(
         cloud::OpenDatabase("sqlite:" + (dataFolder / "cloud.sqlite").string(), 4), std::move(options), clock_);
 }

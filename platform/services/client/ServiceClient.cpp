@@ -69,13 +69,16 @@ void ServiceClient::UpdateSavedUser(const AuthUser& user) {
     file_.Save(*s);
 }
 
-void ServiceClient::EndSession() {
+std::optional<ServiceClient::EndedSession> ServiceClient::EndSession() {
+    std::optional<EndedSession> ended;
     {
         std::lock_guard lock(mutex_);
+        if (session_) ended = EndedSession{session_->refreshToken, idToken_};
         session_.reset();
         idToken_.clear();
     }
     file_.Remove();
+    return ended;
 }
 
 std::optional<WireResponse> ServiceClient::RefreshOrFailure() {

@@ -36,7 +36,11 @@ public:
     // A sign-in answer with its tokens: the new session, saved to the file.
     void StartSession(const AuthUser& user, const nlohmann::json& answer);
     void UpdateSavedUser(const AuthUser& user);
-    void EndSession();
+    // Forgets the session here; returns its tokens, for telling the service.
+    struct EndedSession {
+        std::string refreshToken, idToken;
+    };
+    std::optional<EndedSession> EndSession();
 
     // Called (on a worker) when the service no longer accepts the session.
     void SetOnRevoked(std::function<void()> fn) { onRevoked_ = std::move(fn); }

@@ -10,6 +10,11 @@ cloud::CloudOptions TestServer::Cheap() {
     cloud::CloudOptions o;
     o.argon2OpsLimit = 1;
     o.argon2MemLimitBytes = 8 * 1024;
+    // Suites sign up many users and send many mails from one address; the
+    // tests of these limits set them.
+    o.signUpsPerClient = 0;
+    o.resetMailsPerClient = 0;
+    o.resetMailsPerEmail = 0;
     return o;
 }
 
