@@ -35,6 +35,16 @@ void AccountSuccess() {
     if (UIManagerScript* ui = online::StartScreen()) ui->OpenAccSetSuccessUI();
 }
 
+// A refused e-mail or password change shows the message that fits it: a
+// sign-in too old for the service asks for a fresh one. False when it went through.
+template <typename T>
+bool WarnOfRefusedChange(const engine::Task<T>& request, const char* signInAgain,
+                         const OnlineMessages::AccountTexts& texts) {
+    if (request.Succeeded()) return false;
+    AccountWarning(NeedsFreshSignIn(request) ? std::string(signInAgain) : FailureMessage(request, texts));
+    return true;
+}
+
 }  // namespace
 
 void CloudManager::ChangeEmailStart(const std::string& newEmail) { StartRoutine(ChangeEmail(newEmail)); }
@@ -80,11 +90,7 @@ engine::Routine CloudManager::ChangeEmail(std::string _newEmail) {
     if (!user || !auth) co_return;
     engine::Task<engine::Unit> request = auth->UpdateEmail(_newEmail);
     co_await online::Completion(request);
-    if (!request.Succeeded()) {
-        AccountWarning(NeedsFreshSignIn(request) ? OnlineMessages::kSignInAgainForEmail
-                                                 : FailureMessage(request, OnlineMessages::kChangeEmail));
-        co_return;
-    }
+    if (WarnOfRefusedChange(request, OnlineMessages::kSignInAgainForEmail, OnlineMessages::kChangeEmail)) co_return;
     UpdateLastUpdateDate();
     AccountSuccess();
 }
@@ -94,11 +100,7 @@ engine::Routine CloudManager::ChangePassword(std::string _newPassword) {
     engine::Task<engine::Unit> request = auth->UpdatePassword(_newPassword);
     _newPassword.clear();
     co_await online::Completion(request);
-    if (!request.Succeeded()) {
-        AccountWarning(NeedsFreshSignIn(request) ? OnlineMessages::kSignInAgainForPassword
-                                                 : FailureMessage(request, OnlineMessages::kChangePassword));
-        co_return;
-    }
+    if (WarnOfRefusedChange(request, OnlineMessages::kSignInAgainForPassword, OnlineMessages::kChangePassword)) co_return;
     UpdateLastUpdateDate();
     AccountSuccess();
 }
