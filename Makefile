@@ -1,9 +1,13 @@
 # Pillfall: the two commands of the README.
 #   make play   installs what is missing, builds, and opens the game
-#   make test   installs what is missing, builds both flavours, runs every test
+#   make test   installs what is missing, builds both flavours and the browser
+#               build, runs every test: the normal and the sanitizer flavour's
+#               suites, the fuzz targets, and the browser tests in Chromium
 #
 # Other targets: build, test-fast (the normal flavour only), test-sanitize,
-# test-fuzz (each fuzz target for FUZZ_SECONDS, default 20), bench, clean.
+# test-fuzz (each fuzz target for FUZZ_SECONDS, default 20), web, test-web,
+# bench, clean. Compiles go through ccache when it is there (cache in
+# ~/.cache/ccache), so a fresh clone rebuilds little.
 #
 # WERROR=ON makes compiler warnings fatal (CI sets it); by default they are
 # only printed, so a new compiler's false positive does not stop a build.
@@ -45,7 +49,7 @@ test-sanitize: build-sanitize
 test-fuzz: deps
 	FUZZ_SECONDS=$${FUZZ_SECONDS:-20} JOBS=$(JOBS) WERROR=$(WERROR) tools/run-fuzz.sh
 
-test: test-fast test-sanitize test-fuzz
+test: test-fast test-sanitize test-fuzz test-web
 
 bench: build
 	tools/run-benchmarks.sh $(BUILD)

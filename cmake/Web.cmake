@@ -52,7 +52,11 @@ target_link_options(pillfall PRIVATE
     -Wno-pthreads-mem-growth
     -sMODULARIZE=0
     -sALLOW_MEMORY_GROWTH=1
+    # What the start screen needs, then 4 MB steps as the music is rendered:
+    # the memory ends within 4 MB of what the game holds, where the default
+    # 20% steps left up to a fifth of it unused.
     -sINITIAL_MEMORY=64MB
+    -sMEMORY_GROWTH_LINEAR_STEP=4MB
     -sMAXIMUM_MEMORY=512MB
     -sPTHREAD_POOL_SIZE=12
     -sFETCH=1
@@ -69,15 +73,12 @@ target_link_options(pillfall PRIVATE
 set_property(TARGET pillfall APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/pre.js)
 
 # The page, its manifest and service worker, with the program, at the top of
-# the build folder: that folder is what a server serves. Pre-compressed twins
-# (.gz) for the server to send to browsers that take gzip.
+# the build folder: that folder is what a server serves. The program's files
+# go there under content-hashed names, with pre-compressed twins (.gz) for the
+# server to send to browsers that take gzip (tools/web/stage.sh).
 file(GLOB pf_web_page CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/pillfall/web/*)
-set(pf_web_out $<TARGET_FILE_DIR:pillfall>)
 add_custom_target(pillfall_web ALL
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${pf_web_page} ${CMAKE_BINARY_DIR}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${pf_web_out}/pillfall.js ${pf_web_out}/pillfall.wasm
-            ${pf_web_out}/pillfall.data ${pf_web_out}/pillfall.worker.js ${CMAKE_BINARY_DIR}
-    COMMAND sh -c "for f in pillfall.js pillfall.wasm pillfall.data pillfall.worker.js pillfall.html pillfall-page.js; do gzip -9 -n -k -f $f; done"
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    DEPENDS pillfall ${pf_web_page}
+    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tools/web/stage.sh ${CMAKE_CURRENT_SOURCE_DIR}/app/pillfall/web
+            $<TARGET_FILE_DIR:pillfall> ${CMAKE_BINARY_DIR}
+    DEPENDS pillfall ${pf_web_page} ${CMAKE_CURRENT_SOURCE_DIR}/tools/web/stage.sh
     VERBATIM)

@@ -7,7 +7,9 @@
 #   FUZZ_SECONDS=300 tools/run-fuzz.sh fuzz_save_text
 #
 # Seeds come from fuzz/<area>/seeds/<target>/ when present; the working corpus
-# lives in the build folder, never in the source tree.
+# lives in the build folder, never in the source tree. The targets run side by
+# side, JOBS at a time (default 4); each one's output goes to its log in the
+# build folder, shown whole when it fails.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD:-$root/build-fuzz}
@@ -27,23 +29,50 @@ else
 fi
 [ -n "$targets" ] || { echo "run-fuzz: no fuzz_* targets"; exit 1; }
 
-passed=0
-failed=0
-for target in $targets; do
-    cmake --build "$build" -j "$jobs" --target "$target"
+# One build of every target (its compiles in parallel), then the runs, up to
+# JOBS at once: each fuzzer is one process on one core.
+# shellcheck disable=SC2086
+cmake --build "$build" -j "$jobs" --target $targets
+
+run_one() {  # run_one TARGET: its output to $build/TARGET.log, its verdict to $build/TARGET.status
+    target=$1
     binary=$(find "$build/fuzz" -type f -name "$target" -perm -u+x | head -n 1)
     corpus="$build/corpus/$target"
     mkdir -p "$corpus"
     for seeds in "$root"/fuzz/*/seeds/"$target"; do
         [ -d "$seeds" ] && cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true
     done
-    echo "run-fuzz: $target for ${seconds}s"
     if ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -artifact_prefix="$build/$target-" "$corpus"; then
+        -artifact_prefix="$build/$target-" "$corpus" >"$build/$target.log" 2>&1; then
+        echo ok >"$build/$target.status"
+    else
+        echo failed >"$build/$target.status"
+    fi
+}
+
+running=0
+for target in $targets; do
+    rm -f "$build/$target.status"
+    echo "run-fuzz: $target for ${seconds}s"
+    run_one "$target" &
+    running=$((running + 1))
+    if [ "$running" -ge "$jobs" ]; then
+        wait
+        running=0
+    fi
+done
+wait
+
+passed=0
+failed=0
+for target in $targets; do
+    if [ "$(cat "$build/$target.status" 2>/dev/null)" = ok ]; then
+        tail -n 3 "$build/$target.log"
         passed=$((passed + 1))
     else
-        echo "run-fuzz: $target FAILED (artifacts: $build/$target-*)"
+        cat "$build/$target.log" 2>/dev/null
+        echo "run-fuzz: $target FAILED (artifacts: $build/$target-*, log: $build/$target.log)"
         failed=$((failed + 1))
     fi
 done

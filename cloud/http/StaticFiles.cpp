@@ -18,6 +18,25 @@ constexpr std::uintmax_t kMaxFileBytes = 64u * 1024 * 1024;
 
 bool IsApiPath(std::string_view path) { return path == "/v1" || path.rfind("/v1/", 0) == 0; }
 
+// A name whose content can never change under it: one of its dot-separated
+// parts, between the stem and the extension, is 16 to 64 lowercase hex digits
+// (the build's content hash). Shorter runs of hex are too often plain words or
+// dates to be trusted with a year-long cache.
+bool HasContentHash(const std::filesystem::path& file) {
+    const std::string name = file.filename().string();
+    std::size_t start = name.find('.');
+    while (start != std::string::npos) {
+        const std::size_t end = name.find('.', start + 1);
+        if (end == std::string::npos) break;  // the last part is the extension
+        const std::string_view part(name.data() + start + 1, end - start - 1);
+        if (part.size() >= 16 && part.size() <= 64 &&
+            std::all_of(part.begin(), part.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
+            return true;
+        start = end;
+    }
+    return false;
+}
+
 bool AcceptsGzip(const std::string& acceptEncoding) {
     return acceptEncoding.find("gzip") != std::string::npos;
 }
@@ -110,7 +129,7 @@ std::optional<HttpResponse> StaticFiles::Serve(const HttpRequest& req) const {
     if (req.method == "GET") r.body = std::move(*body);
     if (gzipped) r.headers.emplace_back("Content-Encoding", "gzip");
     r.headers.emplace_back("Vary", "Accept-Encoding");
-    r.headers.emplace_back("Cache-Control", "no-cache");
+    r.headers.emplace_back("Cache-Control", HasContentHash(file) ? "public, max-age=31536000, immutable" : "no-cache");
     Isolate(r);
     return r;
 }

@@ -6,7 +6,10 @@
 // twin is answered from the twin when the client accepts gzip.
 //
 // Every answer carries the cross-origin isolation headers the game's threads
-// need, and a cache policy: the page and its scripts are checked again on
+// need, and a cache policy. A file whose name carries its content's hash
+// (pillfall.<16 hex digits>.wasm, as the build names its big files) is kept
+// for a year without asking again: a new build names it anew. Everything else,
+// the page, its script and the service worker above all, is checked again on
 // each load (no-cache), so a new build is picked up at once.
 #include <filesystem>
 #include <optional>

@@ -115,6 +115,46 @@ TEST_F(StaticFilesTest, PageIsCrossOriginIsolatedAndRevalidated) {
     EXPECT_EQ(Header(*page, "Cache-Control"), "no-cache");
 }
 
+// A year-long cache only where a new build can never reuse the name; the page
+// and the service worker that name those files must always be asked again.
+TEST_F(StaticFilesTest, LongCacheOnlyForNamesThatCarryAContentHash) {
+    constexpr const char* kLong = "public, max-age=31536000, immutable";
+    const struct {
+        const char* file;
+        const char* policy;
+    } cases[] = {
+        {"pillfall.0123456789abcdef.wasm", kLong},
+        {"pillfall.worker.0123456789abcdef.js", kLong},
+        {"sub/pillfall.0123456789abcdef0123456789abcdef.data", kLong},
+        {"pillfall.html", "no-cache"},
+        {"sw.js", "no-cache"},
+        {"pillfall.worker.js", "no-cache"},
+        {"notes.20261230.txt", "no-cache"},                    // a date, not a hash
+        {"pillfall.0123456789ABCDEF.wasm", "no-cache"},        // not how the build writes it
+        {"pillfall.0123456789abcdeg.wasm", "no-cache"},        // not all hex
+        {"0123456789abcdef0123.wasm", "no-cache"},             // the stem itself is no hash part
+        {"pillfall.wasm.0123456789abcdef", "no-cache"},        // an extension of hex digits
+        {"pillfall." "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0.js", "no-cache"},  // 65 digits
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        fs::create_directories((root_ / c.file).parent_path());
+        Write(root_ / c.file, "x");
+        const cloud::StaticFiles files(root_);
+        const auto answer = files.Serve({"GET", std::string("/") + c.file, "", "", "", ""});
+        ASSERT_TRUE(answer);
+        ASSERT_EQ(answer->status, 200);
+        EXPECT_EQ(Header(*answer, "Cache-Control"), c.policy);
+    }
+    // The gzip twin answers for the hashed name with the same policy.
+    Write(root_ / "pillfall.0123456789abcdef.wasm.gz", "zipped");
+    const cloud::StaticFiles files(root_);
+    const auto zipped = files.Serve({"GET", "/pillfall.0123456789abcdef.wasm", "", "", "", "gzip"});
+    ASSERT_TRUE(zipped);
+    EXPECT_EQ(zipped->body, "zipped");
+    EXPECT_EQ(Header(*zipped, "Cache-Control"), kLong);
+}
+
 TEST_F(StaticFilesTest, MissingFolderIsOneClearError) {
     try {
         cloud::StaticFiles files(base_ / "nope");

@@ -113,13 +113,19 @@ async function colourCount(page, png) {
   }, Buffer.from(png).toString('base64'));
 }
 
+// A phone held upright: its screen in CSS pixels at three device pixels each, touch only.
+const kPhone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: false };
+
 async function openGame(browser, base, opts = {}) {
   const page = await browser.newPage();  // a browser or one of its contexts
-  await page.setViewport({ width: 405, height: 720, deviceScaleFactor: 2, isMobile: !!opts.touch, hasTouch: !!opts.touch });
+  await page.setViewport(opts.viewport ||
+    { width: 405, height: 720, deviceScaleFactor: 2, isMobile: !!opts.touch, hasTouch: !!opts.touch });
   const logs = [];
   page.on('console', (m) => logs.push(m.text()));
   page.on('pageerror', (e) => logs.push('page error: ' + e.message));
   page.logs = logs;
+  page.served = [];  // what the page fetched, with the headers it was answered with
+  page.on('response', (r) => page.served.push({ url: r.url(), status: r.status(), headers: r.headers() }));
   lastPage = page;
   const t0 = Date.now();
   await page.goto(base + '/', { waitUntil: 'load' });
@@ -155,6 +161,18 @@ const cases = {
     const png = await page.screenshot({ path: path.join(outDir, 'start-screen.png') });
     const colours = await colourCount(page, png);
     if (colours < 8) throw new Error('the screenshot is nearly one colour (' + colours + ' colours)');
+    // The program's files come under their content-hashed names, kept for a
+    // year; the page that names them is asked for again on every load.
+    for (const kind of ['js', 'wasm', 'data']) {
+      const hit = page.served.find((r) => new RegExp('/pillfall\\.[0-9a-f]{16}\\.' + kind + '$').test(r.url));
+      if (!hit) throw new Error(`no ${kind} file fetched under a hashed name: ${page.served.map((r) => r.url).join(' ')}`);
+      if (hit.status !== 200 || !/max-age=31536000/.test(hit.headers['cache-control'] || '') ||
+          !/immutable/.test(hit.headers['cache-control'] || ''))
+        throw new Error(`${hit.url}: ${hit.status}, Cache-Control "${hit.headers['cache-control']}"`);
+    }
+    const doc = page.served.find((r) => r.url === base + '/');
+    if (!doc || doc.headers['cache-control'] !== 'no-cache')
+      throw new Error('the page must be revalidated: Cache-Control "' + (doc && doc.headers['cache-control']) + '"');
     console.log(`  first frame after ${page.firstFrameMs} ms, ${colours} colours sampled`);
     await page.close();
   },
@@ -186,6 +204,44 @@ const cases = {
     const after = await state(page);
     if (!after.pill || !(leftmost(after.pill) > leftmost(before.pill)))
       throw new Error(`the tap did not move the pill: ${JSON.stringify(before.pill)} -> ${JSON.stringify(after.pill)}`);
+    await page.close();
+  },
+
+  async 'on a phone held upright the canvas fills the screen and the touch pad plays'(browser, base) {
+    const page = await openGame(browser, base, { viewport: kPhone });
+    const before = await toLevel(page);
+    const fit = await page.evaluate(() => {
+      const box = Module.canvas.getBoundingClientRect();
+      return { left: box.left, top: box.top, width: box.width, height: box.height, innerWidth, innerHeight,
+        bufferW: Module.canvas.width, bufferH: Module.canvas.height, dpr: devicePixelRatio };
+    });
+    const near = (a, b) => Math.abs(a - b) <= 1;
+    if (!(near(fit.left, 0) && near(fit.top, 0) && near(fit.width, kPhone.width) && near(fit.height, kPhone.height)))
+      throw new Error('the canvas does not fill the screen: ' + JSON.stringify(fit));
+    // Drawn at the screen's own resolution, not scaled up from a CSS-pixel buffer.
+    if (fit.dpr !== 3 || !near(fit.bufferW, kPhone.width * 3) || !near(fit.bufferH, kPhone.height * 3))
+      throw new Error('the drawing buffer is not at the device pixel ratio: ' + JSON.stringify(fit));
+    // Every pad button where a thumb can reach it.
+    for (const name of ['PadLeft', 'PadRight', 'PadDown', 'PadRotate']) {
+      const p = await widgetPoint(page, name);
+      if (!p || p.x < 0 || p.x > kPhone.width || p.y < 0 || p.y > kPhone.height)
+        throw new Error(`${name} is not on the screen: ${JSON.stringify(p)}`);
+    }
+    const tap = async (name) => {
+      const p = await widgetPoint(page, name);
+      await page.touchscreen.touchStart(p.x, p.y);
+      await waitFrames(page, 3);
+      await page.touchscreen.touchEnd();
+      await waitFrames(page, 3);
+      return state(page);
+    };
+    const moved = await tap('PadLeft');
+    if (!moved.pill || !(leftmost(moved.pill) < leftmost(before.pill)))
+      throw new Error(`a tap on PadLeft did not move the pill: ${JSON.stringify(before.pill)} -> ${JSON.stringify(moved.pill)}`);
+    const turned = await tap('PadRotate');
+    if (!turned.pill || shape(turned.pill) === shape(moved.pill))
+      throw new Error(`a tap on PadRotate did not turn the pill: ${JSON.stringify(moved.pill)} -> ${JSON.stringify(turned.pill)}`);
+    await page.screenshot({ path: path.join(outDir, 'phone-level.png') });
     await page.close();
   },
 

@@ -18,7 +18,7 @@ if [ ! -f "$driver/node_modules/puppeteer-core/package.json" ]; then
     mkdir -p "$driver"
     (cd "$driver" && npm install --no-audit --no-fund --silent "puppeteer-core@$driver_version" >/dev/null)
 fi
-for f in "$web/pillfall.html" "$web/pillfall.wasm" "$build/app/pillfall-cloud/pillfall-cloud"; do
+for f in "$web/pillfall.html" "$web/pillfall-files.json" "$build/app/pillfall-cloud/pillfall-cloud"; do
     [ -e "$f" ] || { echo "test-web: $f is missing (make web; make build)" >&2; exit 1; }
 done
 

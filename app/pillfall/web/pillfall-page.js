@@ -7,6 +7,11 @@
   var canvas = document.getElementById('canvas');
   var served = location.protocol === 'http:' || location.protocol === 'https:';
 
+  // The build's content-hashed names of the program's files, written into the
+  // page by the build (none in a plain copy: then the plain names).
+  var files = window.pfFiles || {};
+  function named(file) { return files[file] || file; }
+
   function say(text) { status.textContent = text; status.style.display = text ? '' : 'none'; }
 
   // Threads need a cross-origin isolated page. Our server sends the headers; a
@@ -38,6 +43,7 @@
     pfDataFolder: '/pillfall',
     pfSettingsFile: '/web-settings.json',
     pfSettings: settings,
+    locateFile: function (file, prefix) { return prefix + named(file); },
     arguments: ['--data-dir', '/pillfall', '--settings', '/web-settings.json'],
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
@@ -58,8 +64,8 @@
   // The script is fetched once and handed to the game's threads as it is, so
   // that each of them does not fetch it again.
   function start() {
-    fetch('pillfall.js').then(function (r) {
-      if (!r.ok) throw new Error('pillfall.js: ' + r.status);
+    fetch(named('pillfall.js')).then(function (r) {
+      if (!r.ok) throw new Error(named('pillfall.js') + ': ' + r.status);
       return r.blob();
     }).then(function (blob) {
       var url = URL.createObjectURL(new Blob([blob], { type: 'text/javascript' }));

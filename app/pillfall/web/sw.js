@@ -3,10 +3,16 @@
 // cross-origin isolation headers the game's threads need, for hosts that do
 // not send them (our own server does). The service's API (/v1/) is never
 // cached: it goes to the network as it is.
+//
+// The build names the big files after their content (tools/web/stage.sh fills
+// in the two lines below), so a file of that name never changes: it is
+// answered from the cache without asking the network. The cache is named
+// after the build, and a new build's worker drops the old one.
 'use strict';
-var CACHE = 'pillfall-v1';
-var FILES = ['pillfall.html', 'pillfall-page.js', 'pillfall.js', 'pillfall.worker.js', 'pillfall.wasm',
-             'pillfall.data', 'manifest.webmanifest', 'icon.svg'];
+var CACHE = 'pillfall-dev';
+var HASHED = [];
+var FILES = ['pillfall.html', 'pillfall-page.js', 'manifest.webmanifest', 'icon.svg'].concat(
+  HASHED.length ? HASHED : ['pillfall.js', 'pillfall.worker.js', 'pillfall.wasm', 'pillfall.data']);
 
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) {
@@ -33,6 +39,19 @@ self.addEventListener('fetch', function (event) {
   var request = event.request;
   var url = new URL(request.url);
   if (request.method !== 'GET' || url.origin !== location.origin || url.pathname.indexOf('/v1/') >= 0) return;
+  var name = url.pathname.slice(url.pathname.lastIndexOf('/') + 1);
+  if (HASHED.indexOf(name) >= 0) {
+    event.respondWith(caches.match(request, { ignoreSearch: true }).then(function (hit) {
+      return hit || fetch(request).then(function (response) {
+        if (response.ok) {
+          var copy = response.clone();
+          caches.open(CACHE).then(function (cache) { cache.put(request, copy); });
+        }
+        return response;
+      });
+    }).then(isolated, function () { return new Response('offline', { status: 503 }); }));
+    return;
+  }
   // The network first, so a new build is picked up at once; the cache when offline.
   event.respondWith(fetch(request).then(function (response) {
     if (response.ok) {
