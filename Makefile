@@ -11,12 +11,18 @@
 #
 # WERROR=ON makes compiler warnings fatal (CI sets it); by default they are
 # only printed, so a new compiler's false positive does not stop a build.
+# DEBUGFLAG is the debug information of the builds: -g1 (the default), line
+# tables only, compiles a third faster at -O2 than -g and still gives
+# backtraces and sanitizer reports with file and line; DEBUGFLAG=-g for a
+# debugger that shows variables. CI builds with the default, so the compiles
+# of a developer's `make test` are in ccache for it.
 
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD     ?= build
 SANBUILD  ?= build-sanitize
 PLAYARGS  ?=
 WERROR    ?= OFF
+DEBUGFLAG ?= -g1
 
 .PHONY: all deps build build-sanitize play test test-fast test-sanitize test-fuzz bench clean
 
@@ -28,12 +34,13 @@ deps:
 # Configured on every build (a second or two), so that WERROR given now
 # applies to a folder configured earlier.
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPF_WERROR=$(WERROR) >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPF_WERROR=$(WERROR) \
+	    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $(DEBUGFLAG) -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 $(DEBUGFLAG) -DNDEBUG" >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-sanitize: deps
 	cmake -S . -B $(SANBUILD) -DCMAKE_BUILD_TYPE=Debug -DPF_SANITIZE=ON -DPF_BUILD_BENCH=OFF \
-	    -DPF_WERROR=$(WERROR) >/dev/null
+	    -DCMAKE_CXX_FLAGS_DEBUG="$(DEBUGFLAG)" -DCMAKE_C_FLAGS_DEBUG="$(DEBUGFLAG)" -DPF_WERROR=$(WERROR) >/dev/null
 	cmake --build $(SANBUILD) -j $(JOBS)
 
 play: build
@@ -47,7 +54,7 @@ test-sanitize: build-sanitize
 	    ctest --test-dir $(SANBUILD) --output-on-failure -j $(JOBS)
 
 test-fuzz: deps
-	FUZZ_SECONDS=$${FUZZ_SECONDS:-20} JOBS=$(JOBS) WERROR=$(WERROR) tools/run-fuzz.sh
+	FUZZ_SECONDS=$${FUZZ_SECONDS:-20} JOBS=$(JOBS) WERROR=$(WERROR) DEBUGFLAG=$(DEBUGFLAG) tools/run-fuzz.sh
 
 test: test-fast test-sanitize test-fuzz test-web
 

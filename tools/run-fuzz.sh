@@ -19,6 +19,7 @@ mkdir -p "$build"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DPF_BUILD_FUZZ=ON -DPF_SANITIZE=ON -DPF_BUILD_BENCH=OFF -DPF_WERROR="${WERROR:-OFF}" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 ${DEBUGFLAG:--g1} -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 ${DEBUGFLAG:--g1} -DNDEBUG" \
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >"$build/configure.log" 2>&1 ||
     { cat "$build/configure.log"; exit 1; }
 

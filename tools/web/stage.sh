@@ -19,6 +19,8 @@ page=$1
 program=$2
 out=$3
 mkdir -p "$out"
+[ "$(cd "$program" && pwd -P)" != "$(cd "$out" && pwd -P)" ] ||
+    { echo "stage: the program's folder and the served folder must differ" >&2; exit 1; }
 
 # Written only when changed, so a server reading the folder never sees half a file.
 put() {  # put TARGET < content
