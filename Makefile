@@ -62,7 +62,7 @@ bench: build
 	tools/run-benchmarks.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANBUILD) build-fuzz
+	rm -rf $(BUILD) $(SANBUILD) build-fuzz $(WEBBUILD)
 
 # The browser build (tools/web/build.sh) and its tests in headless Chromium.
 WEBBUILD ?= build-web
