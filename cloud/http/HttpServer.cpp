@@ -141,7 +141,7 @@ struct HttpServer::Impl {
         const bool health = path == "/v1/health";
         if ((!health && path != "/v1/ready") || req.method != "GET") return std::nullopt;
         HttpResponse out;
-        if (health ? service.database().Lost().has_value() : !Ready()) {
+        if (service.database().Lost() || (!health && !Ready())) {
             out.status = 503;
             out.body = ErrorBody("Store unavailable");
         } else {

@@ -103,13 +103,12 @@ bool PostgresConnection::Broken() const { return PQstatus(conn_) != CONNECTION_O
 
 bool PostgresConnection::Alive(std::chrono::milliseconds pingAfter) {
     if (Broken()) return false;
-    // An idle connection has nothing to read unless the server said goodbye
-    // (a shutdown's error message, then the end of the stream).
-    pollfd p{PQsocket(conn_), POLLIN, 0};
-    if (p.fd < 0) return false;
-    if (::poll(&p, 1, 0) > 0) {
-        if (PQconsumeInput(conn_) == 0 || Broken()) return false;
-    }
+    // An idle connection (we never LISTEN) has nothing to read unless the
+    // server is saying goodbye: a shutdown's or a kill's error message, then
+    // the end of the stream, which may not be here yet. Anything at all
+    // unasked-for retires the connection; a new one costs little.
+    pollfd p{PQsocket(conn_), POLLIN | POLLRDHUP, 0};
+    if (p.fd < 0 || ::poll(&p, 1, 0) != 0) return false;
     if (std::chrono::steady_clock::now() - idleSince_ < pingAfter) return true;
     // Long idle: a silently dropped connection (a firewall's timeout) shows
     // only in a round trip.

@@ -32,6 +32,7 @@ ConnectionLease PostgresDatabase::Acquire() {
         ++replaced_;
         lock.lock();
         --open_;
+        freed_.notify_one();
     }
     ++open_;
     lock.unlock();
