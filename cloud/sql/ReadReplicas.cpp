@@ -30,11 +30,18 @@ ReadReplicas::ReadReplicas(SqlDatabase& primary, const std::string& primaryUrl,
         auto r = std::make_unique<Replica>();
         r->url = url;
         r->db = std::make_unique<PostgresDatabase>(url, pool);
-        {
-            // The tables must be there: a replica of some other database
-            // would answer every read with an error.
-            auto conn = r->db->Acquire();
-            conn->Query("SELECT 1 FROM sb_meta WHERE id = 1");
+        // The tables must be there: a replica of some other database would
+        // answer every read with an error. A replica of a store created just
+        // now may not have replayed them yet, so it is given a moment.
+        for (int attempt = 0;; ++attempt) {
+            try {
+                auto conn = r->db->Acquire();
+                conn->Query("SELECT 1 FROM nodes LIMIT 1");
+                break;
+            } catch (const SqlError&) {
+                if (attempt >= 100) throw;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
         }
         replicas_.push_back(std::move(r));
     }
