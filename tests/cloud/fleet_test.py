@@ -105,8 +105,9 @@ def psql(url, sql):
 
 
 class Instance:
-    def __init__(self, tool, work, name, store, extra):
+    def __init__(self, tool, work, name, store, extra, threads=8, pool=8):
         self.tool, self.work, self.name, self.store, self.extra = tool, work, name, store, extra
+        self.threads, self.pool = threads, pool
         self.port = 0
         self.proc = None
 
@@ -116,7 +117,7 @@ class Instance:
         self.proc = subprocess.Popen(
             [self.tool, "serve", "--listen", listen, "--store", self.store,
              "--outbox", os.path.join(self.work, self.name + "-outbox"),
-             "--argon2-ops", "1", "--argon2-mem-kib", "8", "--threads", "8", "--pool", "8",
+             "--argon2-ops", "1", "--argon2-mem-kib", "8", "--threads", str(self.threads), "--pool", str(self.pool),
              "--sign-ups-per-client", "0", "--failures-per-account-address", "3",
              "--trusted-proxy", "127.0.0.1"] + self.extra,
             stdout=subprocess.PIPE, stderr=log, text=True)
@@ -531,6 +532,13 @@ def main():
         board = scoreboard(instances[2].port, token) or []
         check(board[:1] == [(a_uid, 99_000_000)], "the scoreboard of a lagging replica's instance is the primary's")
         psql(replica, "SELECT pg_wal_replay_resume()")
+
+        # -- a replica gone is passed over: its reads go to the primary.
+        subprocess.run([args.pgcluster, "stop", replica_dir], capture_output=True)
+        status, other = c.call("GET", "/v1/db/users/%s/HighScore" % a_uid, token=b_token)
+        check((status, other) == (200, 99_000_000), "a read with the replica down (got %s %s)" % (status, other))
+        check((scoreboard(instances[2].port, token) or [])[:1] == [(a_uid, 99_000_000)],
+              "the scoreboard with the replica down")
     except Exception as e:  # noqa: BLE001 - anything that stops the run is a failure to report
         check(False, "fleet: %s" % e)
     finally:
