@@ -209,7 +209,6 @@ class LoopbackProxy:
 
     def __init__(self, upstreams):
         turn = itertools.count()
-        outer = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
             protocol_version = "HTTP/1.1"
@@ -253,7 +252,6 @@ class LoopbackProxy:
         self.port = self.server.server_address[1]
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
         self.kind = "loopback proxy"
-        del outer
 
     def stop(self):
         self.server.shutdown()
