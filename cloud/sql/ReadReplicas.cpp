@@ -8,10 +8,11 @@
 namespace cloud {
 namespace {
 
-// A standby reports where its replay is; a server that is not one (a
-// promoted replica) has replayed all it has written.
+// Where a standby's replay is. A server that is no standby (one promoted
+// since) answers nothing: it no longer follows the primary, so what it holds
+// is no view of the primary's data at any time.
 constexpr const char* kReplicaPosition =
-    "SELECT (COALESCE(pg_last_wal_replay_lsn(), pg_current_wal_lsn()) - '0/0'::pg_lsn)::bigint";
+    "SELECT CASE WHEN pg_is_in_recovery() THEN (pg_last_wal_replay_lsn() - '0/0'::pg_lsn)::bigint END";
 constexpr const char* kPrimaryPosition = "SELECT (pg_current_wal_lsn() - '0/0'::pg_lsn)::bigint";
 
 int64_t Position(PostgresConnection& conn, const char* sql) {
@@ -30,19 +31,25 @@ ReadReplicas::ReadReplicas(SqlDatabase& primary, const std::string& primaryUrl,
         auto r = std::make_unique<Replica>();
         r->url = url;
         r->db = std::make_unique<PostgresDatabase>(url, pool);
-        // The tables must be there: a replica of some other database would
-        // answer every read with an error. A replica of a store created just
-        // now may not have replayed them yet, so it is given a moment.
+        // A standby, with the tables: a server of some other database would
+        // answer every read with an error. A standby of a store created just
+        // now may not have replayed the tables yet, so it is given a moment.
+        bool standby = false;
         for (int attempt = 0;; ++attempt) {
             try {
                 auto conn = r->db->Acquire();
-                conn->Query("SELECT 1 FROM nodes LIMIT 1");
+                auto rows = conn->Query("SELECT pg_is_in_recovery()");
+                standby = !rows.empty() && rows[0].Int(0) != 0;
+                if (standby) conn->Query("SELECT 1 FROM nodes LIMIT 1");
                 break;
             } catch (const SqlError&) {
                 if (attempt >= 100) throw;
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
         }
+        if (!standby)
+            throw SqlError(SqlError::Kind::Other,
+                           "the read store " + RedactUrlPassword(url) + " is not a standby (in recovery)");
         replicas_.push_back(std::move(r));
     }
     CheckOnce();

@@ -401,6 +401,10 @@ def main():
         r = subprocess.run([args.cloud, "serve", "--listen", "127.0.0.1:0", "--store", replica,
                             "--outbox", os.path.join(work, "x")], capture_output=True, text=True, timeout=30)
         check(r.returncode != 0 and "read-only standby" in r.stderr, "a standby as --store: " + r.stderr.strip())
+        # And a read store must be a standby: the primary given again is refused.
+        r = subprocess.run([args.cloud, "serve", "--listen", "127.0.0.1:0", "--store", primary, "--read-store", primary,
+                            "--outbox", os.path.join(work, "x")], capture_output=True, text=True, timeout=30)
+        check(r.returncode != 0 and "is not a standby" in r.stderr, "the primary as --read-store: " + r.stderr.strip())
 
         instances = [Instance(args.cloud, work, "a", primary, []),
                      Instance(args.cloud, work, "b", primary, []),
