@@ -8,6 +8,7 @@ one of the three is killed (-9) under load and started again.
 usage: bench/cloud/fleet.py [BUILD_DIR]     (SECONDS_EACH=10 CLIENTS=32 to tune)
 """
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -70,6 +71,7 @@ def main():
         for i in instances:
             i.stop()
         subprocess.run([pgcluster, "stop", pg], capture_output=True)
+        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":
