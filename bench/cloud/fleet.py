@@ -42,10 +42,34 @@ def main():
         proxy = fleet.Nginx(nginx, work, ports) if nginx else fleet.LoopbackProxy(ports)
         fleet.wait_until(lambda: fleet.Client(proxy.port).call("GET", "/v1/health")[0] == 200, 20)
 
-        def bench(port, field, extra=()):
-            out = subprocess.run([writes, "--target", str(port), "--field", field, "--clients", clients,
+        def bench(port, field, extra=(), width=clients):
+            out = subprocess.run([writes, "--target", str(port), "--field", field, "--clients", width,
                                   "--seconds", secs] + list(extra), capture_output=True, text=True)
             return (out.stdout or out.stderr).strip()
+
+        # Health and readiness of one instance while 64 clients keep all its workers busy.
+        stop = threading.Event()
+        waits = {"/v1/health": [], "/v1/ready": []}
+
+        def probe():
+            c = fleet.Client(instances[0].port)
+            while not stop.is_set():
+                for path, times in waits.items():
+                    t = time.monotonic()
+                    status, _ = c.call("GET", path)
+                    times.append((time.monotonic() - t) * 1000 if status == 200 else float("inf"))
+                time.sleep(0.01)
+
+        prober = threading.Thread(target=probe)
+        prober.start()
+        busy = bench(instances[0].port, "save", width="64")
+        stop.set()
+        prober.join()
+        for path, times in waits.items():
+            times.sort()
+            print("%s while 64 clients write to one instance: p50 %.2f ms, p99 %.2f ms, max %.2f ms (%d probes)" %
+                  (path, times[len(times) // 2], times[int(len(times) * 0.99)], times[-1], len(times)), flush=True)
+        print("  (the load: %s)" % busy, flush=True)
 
         for field in ("save", "HighScore"):
             print("direct to one instance:   " + bench(instances[0].port, field), flush=True)
