@@ -521,14 +521,17 @@ def main():
         paused = time.monotonic()
         check(c.call("PUT", "/v1/db/users/%s/HighScore" % a_uid, 99_000_000, a_token)[0] == 200,
               "a write through the replica's instance goes to the primary")
+        # Every note of the primary's position taken from here on is past
+        # what the paused replica holds.
+        acked = time.monotonic()
         own = c.call("GET", "/v1/db/users/%s/HighScore" % a_uid, token=a_token)[1]
         check(own == 99_000_000, "a player's own read is the primary's (got %s)" % own)
         other = c.call("GET", "/v1/db/users/%s/HighScore" % a_uid, token=b_token)[1]
-        if time.monotonic() - paused < 2.0:  # well inside the 3 s bound
+        if time.monotonic() - paused < 1.5:  # well inside the 3 s bound
             check(other == before, "another player's read comes from the replica (got %s, it had %s)" %
                   (other, before))
         # Past the bound the replica is passed over.
-        time.sleep(max(0.0, 3.5 - (time.monotonic() - paused)))
+        time.sleep(max(0.0, 3.5 - (time.monotonic() - acked)))
         other = c.call("GET", "/v1/db/users/%s/HighScore" % a_uid, token=b_token)[1]
         check(other == 99_000_000, "a replica behind its bound serves nothing (got %s)" % other)
         board = scoreboard(instances[2].port, token) or []
