@@ -7,6 +7,7 @@
 #include "cloud/auth/TokenStore.h"
 #include "cloud/mail/Mailer.h"
 #include "cloud/social/SocialProvider.h"
+#include "cloud/sql/ReadReplicas.h"
 #include "cloud/sql/SqlDatabase.h"
 
 namespace cloud {
@@ -29,6 +30,15 @@ struct ServiceContext {
     TokenStore tokens;
     RateLimiter limiter;
     SocialProvider social;
+    // Where reads that may be a little stale go; none: the primary.
+    ReadReplicas* replicas = nullptr;
+
+    // Runs `read(SqlDatabase&)` on a fresh-enough replica or the primary.
+    template <class F>
+    auto StaleRead(F&& read) {
+        if (replicas) return replicas->Read(std::forward<F>(read));
+        return read(db);
+    }
 };
 
 // One API call as the handlers see it, already parsed.

@@ -20,6 +20,8 @@
 #include "cloud/http/CloudService.h"
 #include "cloud/http/HttpServer.h"
 #include "cloud/sql/OpenDatabase.h"
+#include "cloud/sql/PostgresDatabase.h"
+#include "cloud/sql/ReadReplicas.h"
 #include "cloud/sql/SqlError.h"
 
 namespace {
@@ -34,6 +36,9 @@ struct ServeArgs {
     bool accessLog = false;
     uint64_t argon2Ops = 0;
     size_t argon2MemKib = 0;
+    std::vector<std::string> trustedProxies;
+    std::vector<std::string> readStores;
+    int64_t maxReplicaLagMs = 5000;
 };
 
 bool SplitHostPort(const std::string& listen, std::string& host, int& port) {
@@ -86,6 +91,28 @@ int Serve(ServeArgs args, cloud::CloudOptions options) {
     if (const char* pw = std::getenv("PF_SMTP_PASSWORD")) options.smtp.password = pw;
     if (args.argon2Ops) options.argon2OpsLimit = args.argon2Ops;
     if (args.argon2MemKib) options.argon2MemLimitBytes = args.argon2MemKib * 1024;
+    std::string proxyError;
+    auto proxies = cloud::TrustedProxies::Parse(args.trustedProxies, proxyError);
+    if (!proxies) {
+        std::fprintf(stderr, "pillfall-cloud: --trusted-proxy: %s\n", proxyError.c_str());
+        return 2;
+    }
+    const bool postgres = args.store.rfind("postgresql://", 0) == 0 || args.store.rfind("postgres://", 0) == 0;
+    if (!args.readStores.empty() && !postgres) {
+        std::fprintf(stderr, "pillfall-cloud: --read-store needs a PostgreSQL --store (replicas of it)\n");
+        return 2;
+    }
+    for (const auto& url : args.readStores) {
+        if (url.rfind("postgresql://", 0) != 0 && url.rfind("postgres://", 0) != 0) {
+            std::fprintf(stderr, "pillfall-cloud: --read-store wants a postgresql:// URL, got %s\n",
+                         cloud::RedactUrlPassword(url).c_str());
+            return 2;
+        }
+    }
+    if (args.maxReplicaLagMs < 1) {
+        std::fprintf(stderr, "pillfall-cloud: --max-replica-lag must be at least 1 ms\n");
+        return 2;
+    }
 
     // Signals are taken by one thread that stops the server; block them everywhere else.
     sigset_t stopSignals;
@@ -104,11 +131,24 @@ int Serve(ServeArgs args, cloud::CloudOptions options) {
     std::string described = db->Describe();
     cloud::SystemClock clock;
     cloud::CloudService service(std::move(db), options, clock);
+    if (!args.readStores.empty()) {
+        try {
+            service.UseReadReplicas(std::make_unique<cloud::ReadReplicas>(
+                service.database(), args.store, args.readStores, args.poolSize,
+                std::chrono::milliseconds(args.maxReplicaLagMs)));
+        } catch (const cloud::SqlError& e) {
+            std::fprintf(stderr, "pillfall-cloud: cannot open a read store: %s\n", e.what());
+            return 1;
+        }
+        described += ", " + std::to_string(args.readStores.size()) + " read replica(s) at most " +
+                     std::to_string(args.maxReplicaLagMs) + " ms behind";
+    }
     cloud::ServerOptions serverOptions;
     serverOptions.threads = args.threads;
     serverOptions.accessLog = args.accessLog;
     serverOptions.maxConnections = std::min(args.maxConnections, RaiseDescriptorLimit());
     serverOptions.maxConnectionsPerAddress = args.maxConnectionsPerAddress;
+    serverOptions.trustedProxies = std::move(*proxies);
     cloud::HttpServer server(service, serverOptions);
     int bound = server.Bind(host, port);
     if (bound < 0) {
@@ -180,6 +220,13 @@ int main(int argc, char** argv) {
     serve->add_option("--sign-ups-per-client", options.signUpsPerClient, "sign-ups per client address per hour")
         ->capture_default_str();
     serve->add_option("--failures-per-address", options.failuresPerAddress, "failed sign-ins per client address per window")
+        ->capture_default_str();
+    serve->add_option("--trusted-proxy", args.trustedProxies,
+                      "a load balancer's address or CIDR range whose X-Forwarded-For names the client (repeatable)");
+    serve->add_option("--read-store", args.readStores,
+                      "a PostgreSQL hot standby of --store for reads that may be a little stale (repeatable)");
+    serve->add_option("--max-replica-lag", args.maxReplicaLagMs,
+                      "ms a replica may be behind the primary and still serve reads")
         ->capture_default_str();
     serve->add_flag("--access-log", args.accessLog, "log method, path and status of each request");
     options.demoSocial = false;

@@ -27,7 +27,9 @@ public:
         options.outbox = std::filesystem::temp_directory_path() / "pf-bench-outbox";
         options.signUpsPerClient = 0;  // every bench user signs up from loopback
         service_ = std::make_unique<cloud::CloudService>(cloud::OpenDatabase(store, threads), options, clock_);
-        server_ = std::make_unique<cloud::HttpServer>(*service_, cloud::ServerOptions{threads, false});
+        cloud::ServerOptions serverOptions;
+        serverOptions.threads = threads;
+        server_ = std::make_unique<cloud::HttpServer>(*service_, serverOptions);
         port_ = server_->Bind("127.0.0.1", 0);
         thread_ = std::thread([this] { server_->Run(); });
     }

@@ -20,3 +20,7 @@ echo "== cloud: sign-in throughput, Argon2id at the default cost"
 "$bin/bench_cloud_signin" --seconds "$secs"
 echo "== cloud: 1,000 idle kept-alive and 200 slow connections while probing health and a save"
 "$bin/bench_cloud_connections" --seconds "$secs"
+if ls /usr/lib/postgresql/*/bin/pg_ctl >/dev/null 2>&1; then
+    echo "== cloud: saves and best scores, one instance direct and three behind a load balancer, one killed"
+    python3 "$(dirname "$0")/fleet.py" "$build"
+fi

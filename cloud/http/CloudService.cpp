@@ -64,6 +64,11 @@ CloudService::CloudService(std::unique_ptr<SqlDatabase> db, CloudOptions options
 
 CloudService::~CloudService() = default;
 
+void CloudService::UseReadReplicas(std::unique_ptr<ReadReplicas> replicas) {
+    replicas_ = std::move(replicas);
+    ctx_->replicas = replicas_.get();
+}
+
 HttpResponse CloudService::Handle(const HttpRequest& req) {
     // The browser game's files, when this service serves them; everything else is the API.
     if (web_) {
@@ -72,6 +77,13 @@ HttpResponse CloudService::Handle(const HttpRequest& req) {
     Reply reply;
     try {
         reply = Route(req);
+    } catch (const SqlError& e) {
+        std::fprintf(stderr, "pillfall-cloud: %s %s failed: %s\n", req.method.c_str(),
+                     req.target.substr(0, req.target.find('?')).c_str(), e.what());
+        // The store out of reach (a restart, a failover) is a moment's
+        // trouble a client may retry, not a fault of the request.
+        const bool away = db_->Lost() || e.kind() == SqlError::Kind::Unavailable;
+        reply = away ? ErrorReply(503, 1, "Store unavailable") : ErrorReply(500, 1, "Internal error");
     } catch (const std::exception& e) {
         // Storage messages name tables and keys, never tokens or passwords (only
         // their hashes reach SQL), so they are safe for the operator's log.
@@ -111,6 +123,7 @@ Reply CloudService::Route(const HttpRequest& req) {
     auto path = PercentDecode(rawPath, false);
     if (!path) return ErrorReply(400, 1, "Broken percent-escape in path");
     if (*path == "/v1/health") return req.method == "GET" ? Health() : WrongMethod();
+    if (*path == "/v1/ready") return req.method == "GET" ? Ready() : WrongMethod();
     if (*path == "/reset") {
         if (req.method == "GET") return ResetPageForm(query);
         if (req.method == "POST") return ResetPageSubmit(*accounts_, req.body);
@@ -225,15 +238,16 @@ Reply CloudService::ScoreboardRoute(const std::string& query, const ApiRequest& 
     return dbApi_->Scoreboard(api, *orderBy, static_cast<size_t>(*top), uid);
 }
 
+// The HTTP server answers these two on its loop without calling here; this
+// is the embedded service's answer, and the same.
 Reply CloudService::Health() {
     if (db_->Lost()) return ErrorReply(503, 1, "Store unavailable");
-    try {
-        auto conn = db_->Acquire();
-        conn->Query("SELECT 1");
-    } catch (const SqlError&) {
-        return ErrorReply(503, 1, "Store unavailable");
-    }
     return JsonReply({{"status", "ok"}});
+}
+
+Reply CloudService::Ready() {
+    if (!db_->Probe()) return ErrorReply(503, 1, "Store unavailable");
+    return JsonReply({{"status", "ready"}});
 }
 
 }  // namespace cloud

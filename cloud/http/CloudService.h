@@ -26,6 +26,12 @@ public:
     HttpResponse Handle(const HttpRequest& req);
 
     SqlDatabase& database() { return *db_; }
+    // Whether the store answers now (blocks; the server's readiness probe calls it).
+    bool StoreAnswers() { return db_->Probe(); }
+    // Sends the reads that may be a little stale to these replicas (set
+    // before serving).
+    void UseReadReplicas(std::unique_ptr<ReadReplicas> replicas);
+    ReadReplicas* readReplicas() { return replicas_.get(); }
     const CloudOptions& options() const { return options_; }
     // Where players reach this service (links in mails); set before serving,
     // once the listening port is known.
@@ -38,9 +44,11 @@ private:
     Reply Db(const HttpRequest& req, const std::string& rawPath, const std::string& query, ApiRequest& api);
     Reply ScoreboardRoute(const std::string& query, const ApiRequest& api);
     Reply Health();
+    Reply Ready();
     std::optional<Reply> ParseBodyOrRespond(const HttpRequest& req, nlohmann::json& out, bool wantObject);
 
     std::unique_ptr<SqlDatabase> db_;
+    std::unique_ptr<ReadReplicas> replicas_;
     CloudOptions options_;
     const Clock& clock_;
     std::unique_ptr<Mailer> mailer_;

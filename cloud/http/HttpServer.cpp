@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -105,11 +106,56 @@ struct HttpServer::Impl {
     std::atomic<bool> stopped{false};
     bool bound = false;
 
+    // Readiness, kept by a thread of its own so that asking costs the loop
+    // nothing and never waits for a worker or a pooled connection.
+    std::thread prober;
+    std::mutex probeMutex;
+    std::condition_variable probeWake;
+    std::atomic<int64_t> lastAnswerMs{-1};  // steady-clock time the store last answered
+
+    static int64_t SteadyMs() {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    void ProbeOnce() {
+        if (service.StoreAnswers()) lastAnswerMs = SteadyMs();
+    }
+    void ProbeLoop() {
+        std::unique_lock lock(probeMutex);
+        while (!stopped) {
+            probeWake.wait_for(lock, std::chrono::milliseconds(options.readyProbeMs), [&] { return stopped.load(); });
+            if (stopped) break;
+            lock.unlock();
+            ProbeOnce();
+            lock.lock();
+        }
+    }
+    bool Ready() const {
+        int64_t last = lastAnswerMs;
+        return last >= 0 && SteadyMs() - last <= options.readyStaleMs;
+    }
+    // Health (alive, and the store file is still ours) and readiness (the
+    // store answered lately), answered right here on the loop.
+    std::optional<HttpResponse> LoopProbe(const HttpRequest& req) const {
+        const std::string path = req.target.substr(0, req.target.find('?'));
+        const bool health = path == "/v1/health";
+        if ((!health && path != "/v1/ready") || req.method != "GET") return std::nullopt;
+        HttpResponse out;
+        if (service.database().Lost() || (!health && !Ready())) {
+            out.status = 503;
+            out.body = ErrorBody("Store unavailable");
+        } else {
+            out.body = health ? R"({"status":"ok"})" : R"({"status":"ready"})";
+        }
+        return out;
+    }
+
     // Counts a new connection in; false when a limit says no.
     bool Admit(const std::string& address) {
         std::lock_guard lock(countMutex);
         auto& mine = perAddress[address];
-        if (total >= options.maxConnections || mine >= options.maxConnectionsPerAddress) {
+        const bool proxy = options.trustedProxies.Trusts(address);
+        if (total >= options.maxConnections || (!proxy && mine >= options.maxConnectionsPerAddress)) {
             if (mine == 0) perAddress.erase(address);
             return false;
         }
@@ -263,21 +309,32 @@ asio::awaitable<void> HttpServer::Impl::Session(tcp::socket socket, std::string 
         req.authorization = std::string(in[http::field::authorization]);
         req.acceptEncoding = std::string(in[http::field::accept_encoding]);
         req.body = std::move(in.body());
-        req.remoteAddress = address;
+        if (options.trustedProxies.empty()) {
+            req.remoteAddress = address;
+        } else {
+            std::vector<std::string_view> hops;
+            for (auto [at, end] = in.equal_range("X-Forwarded-For"); at != end; ++at)
+                hops.emplace_back(at->value().data(), at->value().size());
+            req.remoteAddress = options.trustedProxies.ClientAddress(address, hops);
+        }
         const bool keepAlive = in.keep_alive();
 
-        // The request runs on a worker; this coroutine waits without holding a thread.
-        stream.expires_never();
         HttpResponse out;
-        try {
-            out = co_await asio::co_spawn(
-                pool,
-                [this, &req]() -> asio::awaitable<HttpResponse> { co_return service.Handle(req); },
-                asio::use_awaitable);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "pillfall-cloud: request failed: %s\n", e.what());
-            out.status = 500;
-            out.body = ErrorBody("Internal error");
+        if (auto probe = LoopProbe(req)) {
+            out = std::move(*probe);
+        } else {
+            // The request runs on a worker; this coroutine waits without holding a thread.
+            stream.expires_never();
+            try {
+                out = co_await asio::co_spawn(
+                    pool,
+                    [this, &req]() -> asio::awaitable<HttpResponse> { co_return service.Handle(req); },
+                    asio::use_awaitable);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "pillfall-cloud: request failed: %s\n", e.what());
+                out.status = 500;
+                out.body = ErrorBody("Internal error");
+            }
         }
 
         http::response<http::string_body> res{static_cast<http::status>(out.status), version};
@@ -301,6 +358,7 @@ HttpServer::HttpServer(CloudService& service, ServerOptions options)
 
 HttpServer::~HttpServer() {
     Stop();
+    if (impl_->prober.joinable()) impl_->prober.join();
     // Requests still on a worker finish before the service they use can go.
     impl_->pool.join();
 }
@@ -332,6 +390,10 @@ int HttpServer::Bind(const std::string& host, int port) {
 bool HttpServer::Run() {
     auto& s = *impl_;
     if (!s.bound || s.stopped) return false;
+    // Known before the first connection is taken, so a fresh instance is
+    // ready (or not) from its first answer.
+    s.ProbeOnce();
+    if (!s.prober.joinable()) s.prober = std::thread([&s] { s.ProbeLoop(); });
     asio::co_spawn(s.loop, s.AcceptLoop(), asio::detached);
     std::vector<std::thread> extra;
     for (size_t i = 1; i < s.options.loopThreads; ++i) extra.emplace_back([&s] { s.loop.run(); });
@@ -342,7 +404,11 @@ bool HttpServer::Run() {
 
 void HttpServer::Stop() {
     auto& s = *impl_;
-    s.stopped = true;
+    {
+        std::lock_guard lock(s.probeMutex);
+        s.stopped = true;
+    }
+    s.probeWake.notify_all();
     s.loop.stop();
 }
 

@@ -2,13 +2,16 @@
 // The service on a socket. Connections live on an event loop and cost no
 // thread while they wait (idle between requests, or slow to send one); a whole
 // request is handed to a separate pool of workers for CloudService, whose calls
-// block on SQL and password hashing. The library behind it stays inside
+// block on SQL and password hashing. /v1/health and /v1/ready never queue for
+// a worker: the loop answers them from state a probe thread keeps, so a load
+// balancer's check sees a busy instance as alive. The library behind it stays inside
 // HttpServer.cpp so its heavy headers are compiled once.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "cloud/http/ClientAddress.h"
 #include "cloud/http/CloudService.h"
 
 namespace cloud {
@@ -30,6 +33,16 @@ struct ServerOptions {
     size_t maxConnections = 10'000;
     size_t maxConnectionsPerAddress = 256;
     size_t maxHeaderBytes = 16 * 1024;
+
+    // Load balancers whose X-Forwarded-For is believed (see TrustedProxies).
+    // Their connections carry many clients, so the per-address connection
+    // limit does not apply to them; the limit in all still does.
+    TrustedProxies trustedProxies;
+
+    // How often the store is asked whether it answers, for /v1/ready; the
+    // answer goes stale (not ready) after `readyStaleMs` without a success.
+    int64_t readyProbeMs = 500;
+    int64_t readyStaleMs = 3'000;
 };
 
 class HttpServer {

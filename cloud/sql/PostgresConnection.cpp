@@ -1,6 +1,7 @@
 #include "cloud/sql/PostgresConnection.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <charconv>
 #include <cstdio>
@@ -64,15 +65,25 @@ SqlValue FromField(const PGresult* res, int row, int col) {
 
 void IgnoreNotice(void*, const char*) {}
 
+// Statements that change nothing on the server: safe to send again when the
+// first attempt found the connection dead.
+bool ChangesNothing(std::string_view sql) {
+    return sql.rfind("BEGIN", 0) == 0 || sql.rfind("SELECT ", 0) == 0;
+}
+
 }  // namespace
 
 PostgresConnection::PostgresConnection(const std::string& conninfo) {
-    conn_ = PQconnectdb(conninfo.c_str());
+    // A server that does not answer at all (a host gone, a dropped route)
+    // must not hold a worker for ever; the URL may set its own timeout.
+    const char* keys[] = {"connect_timeout", "dbname", nullptr};
+    const char* values[] = {"10", conninfo.c_str(), nullptr};
+    conn_ = PQconnectdbParams(keys, values, 1);
     if (PQstatus(conn_) != CONNECTION_OK) {
         std::string msg = PQerrorMessage(conn_);
         PQfinish(conn_);
         conn_ = nullptr;
-        throw SqlError(SqlError::Kind::Other, "postgresql: " + msg);
+        throw SqlError(SqlError::Kind::Unavailable, "postgresql: " + msg);
     }
     PQsetNoticeProcessor(conn_, IgnoreNotice, nullptr);
 }
@@ -85,7 +96,24 @@ void PostgresConnection::EnsureConnected() {
     prepared_.clear();
     inTransaction_ = false;
     if (PQstatus(conn_) != CONNECTION_OK)
-        throw SqlError(SqlError::Kind::Other, std::string("postgresql: ") + PQerrorMessage(conn_));
+        throw SqlError(SqlError::Kind::Unavailable, std::string("postgresql: ") + PQerrorMessage(conn_));
+}
+
+bool PostgresConnection::Broken() const { return PQstatus(conn_) != CONNECTION_OK; }
+
+bool PostgresConnection::Alive(std::chrono::milliseconds pingAfter) {
+    if (Broken()) return false;
+    // An idle connection (we never LISTEN) has nothing to read unless the
+    // server is saying goodbye: a shutdown's or a kill's error message, then
+    // the end of the stream, which may not be here yet. Anything at all
+    // unasked-for retires the connection; a new one costs little.
+    pollfd p{PQsocket(conn_), POLLIN | POLLRDHUP, 0};
+    if (p.fd < 0 || ::poll(&p, 1, 0) != 0) return false;
+    if (std::chrono::steady_clock::now() - idleSince_ < pingAfter) return true;
+    // Long idle: a silently dropped connection (a firewall's timeout) shows
+    // only in a round trip.
+    Result res(PQexec(conn_, ""));
+    return PQresultStatus(res.get()) == PGRES_EMPTY_QUERY && !Broken();
 }
 
 const std::string& PostgresConnection::PreparedName(std::string_view sql, size_t nargs) {
@@ -95,11 +123,24 @@ const std::string& PostgresConnection::PreparedName(std::string_view sql, size_t
     std::string name = "s" + std::to_string(prepared_.size());
     Result res(PQprepare(conn_, name.c_str(), NumberPlaceholders(sql).c_str(), static_cast<int>(nargs), nullptr));
     if (PQresultStatus(res.get()) != PGRES_COMMAND_OK)
-        throw SqlError(SqlError::Kind::Other, std::string("postgresql prepare: ") + PQerrorMessage(conn_));
+        throw SqlError(Broken() ? SqlError::Kind::Unavailable : SqlError::Kind::Other,
+                       std::string("postgresql prepare: ") + PQerrorMessage(conn_));
     return prepared_.emplace(key, name).first->second;
 }
 
 PGresult* PostgresConnection::Run(std::string_view sql, const SqlArgs& args) {
+    const bool retryable = leaseFresh_ && !inTransaction_ && ChangesNothing(sql);
+    leaseFresh_ = false;
+    try {
+        return RunOnce(sql, args);
+    } catch (const SqlError& e) {
+        if (!retryable || e.kind() != SqlError::Kind::Unavailable) throw;
+    }
+    // Reconnects (EnsureConnected) or fails again, once, with the new error.
+    return RunOnce(sql, args);
+}
+
+PGresult* PostgresConnection::RunOnce(std::string_view sql, const SqlArgs& args) {
     EnsureConnected();
     const std::string& name = PreparedName(sql, args.size());
     std::vector<std::string> texts;
@@ -113,7 +154,12 @@ PGresult* PostgresConnection::Run(std::string_view sql, const SqlArgs& args) {
     auto status = PQresultStatus(res);
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return res;
     const char* state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
-    auto kind = state && state[0] == '2' && state[1] == '3' ? SqlError::Kind::Constraint : SqlError::Kind::Other;
+    // Class 57P (the server is shutting down, or killed this backend) and 08
+    // (connection exceptions) say nothing about the statement itself.
+    const bool gone = Broken() || (state && (std::string_view(state, 2) == "08" || std::string_view(state, 3) == "57P"));
+    auto kind = gone                                          ? SqlError::Kind::Unavailable
+                : state && state[0] == '2' && state[1] == '3' ? SqlError::Kind::Constraint
+                                                              : SqlError::Kind::Other;
     std::string msg = PQresultErrorMessage(res);
     PQclear(res);
     throw SqlError(kind, "postgresql: " + msg);
@@ -144,7 +190,8 @@ void PostgresConnection::ExecScript(const std::string& sql) {
     EnsureConnected();
     Result res(PQexec(conn_, sql.c_str()));
     if (PQresultStatus(res.get()) != PGRES_COMMAND_OK && PQresultStatus(res.get()) != PGRES_TUPLES_OK)
-        throw SqlError(SqlError::Kind::Other, std::string("postgresql: ") + PQerrorMessage(conn_));
+        throw SqlError(Broken() ? SqlError::Kind::Unavailable : SqlError::Kind::Other,
+                       std::string("postgresql: ") + PQerrorMessage(conn_));
 }
 
 void PostgresConnection::Begin(TxKind kind) {

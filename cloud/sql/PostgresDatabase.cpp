@@ -1,6 +1,7 @@
 #include "cloud/sql/PostgresDatabase.h"
 
 #include "cloud/sql/PostgresConnection.h"
+#include "cloud/sql/SqlError.h"
 
 namespace cloud {
 
@@ -14,16 +15,31 @@ PostgresDatabase::~PostgresDatabase() = default;
 
 ConnectionLease PostgresDatabase::Acquire() {
     std::unique_lock lock(mutex_);
-    freed_.wait(lock, [&] { return !idle_.empty() || open_ < max_; });
-    if (!idle_.empty()) {
+    while (true) {
+        freed_.wait(lock, [&] { return !idle_.empty() || open_ < max_; });
+        if (idle_.empty()) break;
         auto conn = std::move(idle_.back());
         idle_.pop_back();
-        return ConnectionLease(*this, std::move(conn));
+        auto& pg = static_cast<PostgresConnection&>(*conn);
+        lock.unlock();
+        // Looked at outside the lock: a long-idle one costs a round trip.
+        const bool alive = pg.Alive(kPingAfterIdle);
+        if (alive) {
+            pg.StartLease();
+            return ConnectionLease(*this, std::move(conn));
+        }
+        conn.reset();
+        ++replaced_;
+        lock.lock();
+        --open_;
+        freed_.notify_one();
     }
     ++open_;
     lock.unlock();
     try {
-        return ConnectionLease(*this, std::make_unique<PostgresConnection>(url_));
+        auto conn = std::make_unique<PostgresConnection>(url_);
+        conn->StartLease();
+        return ConnectionLease(*this, std::move(conn));
     } catch (...) {
         std::lock_guard relock(mutex_);
         --open_;
@@ -33,9 +49,33 @@ ConnectionLease PostgresDatabase::Acquire() {
 }
 
 void PostgresDatabase::Release(std::unique_ptr<SqlConnection> conn) {
+    auto& pg = static_cast<PostgresConnection&>(*conn);
+    const bool broken = pg.Broken();
+    if (broken) {
+        conn.reset();  // closed outside the lock
+        ++replaced_;
+    } else {
+        pg.EndLease();
+    }
     std::lock_guard lock(mutex_);
-    idle_.push_back(std::move(conn));
+    if (broken) --open_;
+    else idle_.push_back(std::move(conn));
     freed_.notify_one();
+}
+
+bool PostgresDatabase::Probe() {
+    std::lock_guard lock(probeMutex_);
+    try {
+        if (!probe_ || probe_->Broken()) {
+            probe_.reset();
+            probe_ = std::make_unique<PostgresConnection>(url_);
+        }
+        probe_->Query("SELECT 1", {});
+        return true;
+    } catch (const SqlError&) {
+        probe_.reset();
+        return false;
+    }
 }
 
 std::string PostgresDatabase::Describe() const { return RedactUrlPassword(url_); }

@@ -37,6 +37,19 @@ public:
     virtual std::string Describe() const = 0;  // for logs: never holds a password
     // Why the store can no longer be trusted with writes (until a restart), if so.
     virtual std::optional<std::string> Lost() const { return std::nullopt; }
+    // Whether the store answers a trivial statement right now (readiness).
+    // Blocks; a backend whose pool can run dry overrides it so a busy pool
+    // does not read as a dead store.
+    virtual bool Probe() {
+        if (Lost()) return false;
+        try {
+            auto conn = Acquire();
+            conn->Query("SELECT 1");
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
 
 protected:
     friend class ConnectionLease;

@@ -8,7 +8,9 @@ namespace cloud {
 
 class SqlError : public std::runtime_error {
 public:
-    enum class Kind { Constraint, Other };
+    // Unavailable: the store could not be reached or the connection died; the
+    // caller may try again later, unlike a statement the store refused.
+    enum class Kind { Constraint, Unavailable, Other };
     SqlError(Kind kind, const std::string& what) : std::runtime_error(what), kind_(kind) {}
     Kind kind() const { return kind_; }
 

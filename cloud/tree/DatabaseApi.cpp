@@ -25,30 +25,42 @@ DatabaseApi::DatabaseApi(ServiceContext& ctx)
     : ctx_(ctx), rules_(ctx.options.publicFields), index_("users", "HighScore") {}
 
 Reply DatabaseApi::Get(const ApiRequest& req, const Path& path, const std::optional<std::string>& orderBy) {
-    auto conn = ctx_.db.Acquire();
-    Reply reply;
-    auto owner = AuthenticateOrRespond(ctx_, *conn, req, reply);
-    if (!owner) return reply;
-    auto access = rules_.Read(path, owner->uid);
-    if (access == ReadAccess::Denied) return ErrorReply(403, de::kPermissionDenied, de::kPermissionDeniedText);
     TreeStore::LeafFilter filter;
-    if (access == ReadAccess::PublicOnly) filter = rules_.PublicFilter(path);
+    {
+        auto conn = ctx_.db.Acquire();
+        Reply reply;
+        auto owner = AuthenticateOrRespond(ctx_, *conn, req, reply);
+        if (!owner) return reply;
+        auto access = rules_.Read(path, owner->uid);
+        if (access == ReadAccess::Denied) return ErrorReply(403, de::kPermissionDenied, de::kPermissionDeniedText);
+        if (access == ReadAccess::PublicOnly) filter = rules_.PublicFilter(path);
+        // A player reads their own record where they write it.
+        if (path.Depth() >= 2 && path.keys[1] == owner->uid) return ReadTree(*conn, path, filter, orderBy);
+    }
+    // Other players' public fields may come from a replica.
+    return ctx_.StaleRead([&](SqlDatabase& db) {
+        auto conn = db.Acquire();
+        return ReadTree(*conn, path, filter, orderBy);
+    });
+}
 
-    Transaction tx(*conn, TxKind::Read);
+Reply DatabaseApi::ReadTree(SqlConnection& conn, const Path& path, const TreeStore::LeafFilter& filter,
+                            const std::optional<std::string>& orderBy) {
+    Transaction tx(conn, TxKind::Read);
     // Measured in the same snapshot as the read, without loading a row.
     const auto& o = ctx_.options;
-    const auto size = TreeStore::Measure(*conn, path, o.maxReadLeaves, ctx_.db.dialect() == Dialect::Postgres);
+    const auto size = TreeStore::Measure(conn, path, o.maxReadLeaves, ctx_.db.dialect() == Dialect::Postgres);
     // A single value needs no check: the body limit bounded it when it was written.
     if (size.leaves > 1 && (size.leaves > o.maxReadLeaves || size.bytes > o.maxReadBytes))
         return ErrorReply(400, de::kFailure,
                           "Too much data for one read (at most " + std::to_string(o.maxReadLeaves) + " values and " +
                               std::to_string(o.maxReadBytes / 1024) + " KiB); read a part of it, or the scoreboard");
     if (!orderBy) {
-        auto value = TreeStore::Read(*conn, path, filter);
+        auto value = TreeStore::Read(conn, path, filter);
         tx.Commit();
         return JsonReply(std::move(value));
     }
-    auto children = TreeStore::ReadChildren(*conn, path, filter);
+    auto children = TreeStore::ReadChildren(conn, path, filter);
     tx.Commit();
     std::vector<std::pair<OrderKey, size_t>> order;
     order.reserve(children.size());
@@ -130,8 +142,13 @@ Reply DatabaseApi::Scoreboard(const ApiRequest& req, const std::string& orderBy,
         Reply reply;
         if (!AuthenticateOrRespond(ctx_, *conn, req, reply)) return reply;
     }
-    Standing standing = index_.Query(ctx_.db, top, userKey);
-    auto conn = ctx_.db.Acquire();
+    // The scoreboard's rows are public and may be a little stale: a replica's.
+    return ctx_.StaleRead([&](SqlDatabase& db) { return ScoreboardFrom(db, top, userKey); });
+}
+
+Reply DatabaseApi::ScoreboardFrom(SqlDatabase& db, size_t top, const std::string& userKey) {
+    Standing standing = index_.Query(db, top, userKey);
+    auto conn = db.Acquire();
     Transaction tx(*conn, TxKind::Read);
     nlohmann::json topList = nlohmann::json::array();
     for (const auto& r : standing.top)

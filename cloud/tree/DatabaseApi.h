@@ -29,6 +29,9 @@ public:
 
 private:
     Reply Write(const ApiRequest& req, const Path& path, const nlohmann::json& value);
+    Reply ReadTree(SqlConnection& conn, const Path& path, const TreeStore::LeafFilter& filter,
+                   const std::optional<std::string>& orderBy);
+    Reply ScoreboardFrom(SqlDatabase& db, size_t top, const std::string& userKey);
     nlohmann::json PublicRecord(SqlConnection& conn, const std::string& key);
     // Bytes of keys and values in the users/UID record `path` lies in.
     size_t RecordBytes(SqlConnection& conn, const Path& path);

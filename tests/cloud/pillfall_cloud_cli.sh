@@ -44,4 +44,18 @@ stop
 start --public-url https://games.example/pillfall
 echo "$line" | grep -q "reset page https://games.example/pillfall/reset" || fail "--public-url not used: $line"
 stop
-echo "pillfall-cloud: 3 passed, 0 failed"
+
+# Bad fleet options: one clear line and exit 2, before anything is opened.
+refused() {
+    expect=$1
+    shift
+    out=$("$tool" serve --listen 127.0.0.1:0 --store "sqlite:$work/other.sqlite" --outbox "$work/outbox" "$@" 2>&1)
+    rc=$?
+    [ "$rc" -eq 2 ] || fail "exit $rc for $*: $out"
+    echo "$out" | grep -q "$expect" || fail "no reason for $*: $out"
+    [ ! -e "$work/other.sqlite" ] || fail "a store was created for $*"
+}
+refused "host bits set below the prefix in 10.0.0.1/8" --trusted-proxy 127.0.0.1 --trusted-proxy 10.0.0.1/8
+refused "not an address: proxy.example" --trusted-proxy proxy.example
+refused "needs a PostgreSQL --store" --read-store postgresql://pillfall@127.0.0.1:1/x
+echo "pillfall-cloud: 6 passed, 0 failed"

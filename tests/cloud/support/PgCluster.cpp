@@ -154,6 +154,62 @@ std::optional<std::string> PgCluster::Start(const fs::path& dir, std::string& er
     return std::nullopt;
 }
 
+bool PgCluster::Restart(const fs::path& dir, std::string& error) {
+    auto bin = BinDir();
+    if (!bin || !fs::exists(dir / "data")) {
+        error = "no cluster in " + dir.string();
+        return false;
+    }
+    // Without -o, pg_ctl restarts with the options of the last start.
+    if (Run({(*bin / "pg_ctl").string(), "-D", (dir / "data").string(), "-l", (dir / "postgres.log").string(), "-m",
+             "fast", "-w", "-t", "60", "restart"},
+            dir / "server.log", ServerUser()) != 0) {
+        error = "pg_ctl restart failed, see " + (dir / "server.log").string();
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> PgCluster::StartReplica(const fs::path& primaryDir, const fs::path& dir,
+                                                   std::string& error) {
+    auto bin = BinDir();
+    auto primary = UrlOf(primaryDir);
+    if (!bin || !primary) {
+        error = "no primary cluster in " + primaryDir.string();
+        return std::nullopt;
+    }
+    // postgresql://pillfall@127.0.0.1:PORT/postgres
+    auto colon = primary->rfind(':');
+    std::string primaryPort = primary->substr(colon + 1, primary->find('/', colon) - colon - 1);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::create_directories(dir, ec);
+    const passwd* user = ServerUser();
+    if (user) ::chown(dir.c_str(), user->pw_uid, user->pw_gid);
+    fs::path log = dir / "server.log";
+    if (Run({(*bin / "pg_basebackup").string(), "-h", "127.0.0.1", "-p", primaryPort, "-U", "pillfall", "-D",
+             (dir / "data").string(), "-R", "-X", "stream", "--no-sync"},
+            log, user) != 0) {
+        error = "pg_basebackup failed, see " + log.string();
+        return std::nullopt;
+    }
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        int port = FreePort();
+        std::string opts = "-p " + std::to_string(port) + " -k " + dir.string() +
+                           " -c listen_addresses=127.0.0.1 -c fsync=off -c hot_standby=on -c wal_retrieve_retry_interval=200ms"
+                           " -c max_connections=300 -c shared_buffers=64MB";
+        if (Run({(*bin / "pg_ctl").string(), "-D", (dir / "data").string(), "-l", (dir / "postgres.log").string(),
+                 "-o", opts, "-w", "-t", "60", "start"},
+                log, user) == 0) {
+            std::string url = "postgresql://pillfall@127.0.0.1:" + std::to_string(port) + "/postgres";
+            std::ofstream(dir / "url") << url;
+            return url;
+        }
+    }
+    error = "the replica did not start, see " + (dir / "postgres.log").string();
+    return std::nullopt;
+}
+
 void PgCluster::Stop(const fs::path& dir) {
     auto bin = BinDir();
     if (!bin || !fs::exists(dir / "data")) return;

@@ -18,6 +18,14 @@ public:
     // or nullopt with `error` set.
     static std::optional<std::string> Start(const std::filesystem::path& dir, std::string& error);
     static void Stop(const std::filesystem::path& dir);
+    // Stops the server in `dir` (fast: sessions are ended) and starts it
+    // again on the same port and options.
+    static bool Restart(const std::filesystem::path& dir, std::string& error);
+    // A hot standby of the cluster in `primaryDir`, cloned with
+    // pg_basebackup -R into `dir` and started on a port of its own, streaming
+    // from the primary; returns its URL (database "postgres").
+    static std::optional<std::string> StartReplica(const std::filesystem::path& primaryDir,
+                                                   const std::filesystem::path& dir, std::string& error);
 
     // URL of the cluster started in `dir`, if one is running.
     static std::optional<std::string> UrlOf(const std::filesystem::path& dir);

@@ -107,13 +107,15 @@ private:
     std::string pending_;
 };
 
-// One POST of `body` from `source`, on a connection of its own.
+// One POST of `body` from `source`, on a connection of its own; `headers`
+// are further header lines, each ending in CRLF.
 inline Answer PostFrom(int port, const char* source, const std::string& target, const nlohmann::json& body,
-                       const std::string& token = "") {
+                       const std::string& token = "", const std::string& headers = "") {
     RawConn c(port, source);
     const std::string text = body.dump();
     std::string req = "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n";
     if (!token.empty()) req += "Authorization: Bearer " + token + "\r\n";
+    req += headers;
     req += "Content-Length: " + std::to_string(text.size()) + "\r\nConnection: close\r\n\r\n" + text;
     Answer a;
     if (!c.connected() || !c.Send(req)) return a;
