@@ -11,6 +11,9 @@ constexpr size_t kHalf = static_cast<size_t>(kTruePeakHalfTaps);
 // A span's gain must hold for the whole look-ahead and the frame before it.
 constexpr size_t kWindow = PeakLimiter::kLookahead + 2;
 constexpr double kReleaseSeconds = 0.15;
+// The sum of the interpolator's taps' magnitudes, rounded up: no interpolated
+// point is larger than the loudest sample times this.
+constexpr float kTapWeight = 1.95f;  // 1.92 halfway between samples
 }  // namespace
 
 PeakLimiter::PeakLimiter(int sampleRate, float ceilingDb)
@@ -31,14 +34,27 @@ float PeakLimiter::Gain(float left, float right) {
         std::vector<float>& h = history_[c];
         h[at_] = c == 0 ? left : right;
         float window[2 * kHalf];
-        for (size_t k = 0; k < 2 * kHalf; ++k) window[k] = h[(at_ + kHistory - (2 * kHalf - 1) + k) % kHistory];
+        float loudest = 0.0f;
+        for (size_t k = 0; k < 2 * kHalf; ++k) {
+            window[k] = h[(at_ + kHistory - (2 * kHalf - 1) + k) % kHistory];
+            loudest = std::max(loudest, std::abs(window[k]));
+        }
+        // No point between these samples can rise over the ceiling when the
+        // loudest of them times the taps' whole weight stays under it: most of
+        // the time, and then the interpolation is skipped.
+        if (loudest * kTapWeight <= ceiling_) {
+            peak = std::max(peak, loudest);
+            continue;
+        }
         const float* x = window + kHalf - 1;  // the span's first sample
         peak = std::max(peak, std::abs(x[0]));
         for (int q = 1; q <= 3; ++q) peak = std::max(peak, std::abs(InterpolateQuarter(x, 1, q)));
     }
-    wanted_[wantedAt_] = peak > ceiling_ ? ceiling_ / peak : 1.0f;
+    const float wanted = peak > ceiling_ ? ceiling_ / peak : 1.0f;
+    wanted_[wantedAt_] = wanted;
     wantedAt_ = (wantedAt_ + 1) % kWindow;
-    const double least = *std::min_element(wanted_.begin(), wanted_.end());
+    quietFor_ = wanted < 1.0f ? 0 : quietFor_ + 1;
+    const double least = quietFor_ >= kWindow ? 1.0 : *std::min_element(wanted_.begin(), wanted_.end());
     // Down at once to what the window needs, back up slowly.
     released_ = std::min(least, released_ + (1.0 - released_) * release_);
     // Averaged over the look-ahead: the fall becomes a ramp that is complete

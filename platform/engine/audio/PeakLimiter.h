@@ -45,6 +45,7 @@ private:
     size_t heldAt_ = 0;
     double heldSum_;
     double released_ = 1.0;
+    size_t quietFor_ = 0;  // spans in a row that needed no cut
     double gain_ = 1.0;
 };
 
