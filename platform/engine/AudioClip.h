@@ -3,9 +3,9 @@
 // Synthesized clips (Assets/) come in this form; the mixer plays them.
 //
 // A clip may also be known by its length alone: a headless run plays nothing,
-// so it keeps no samples, and the window's music is rendered after its first
-// frame. The mixer steps through such a clip as through silence, so a track
-// ends at the same moment whether its samples exist or not.
+// so it keeps no samples (and samples made elsewhere may arrive later). The
+// mixer steps through such a clip as through silence, so a track ends at the
+// same moment whether its samples exist or not.
 //
 // Or a clip may be a stream: its samples are made as they are played, a few
 // thousand frames at a time, so a long piece of music costs kilobytes, not
