@@ -8,6 +8,10 @@
 #include "Assets/Music.h"
 #include "Assets/SoundEffects.h"
 #include "Spectrum.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/audio/AudioMixer.h"
+#include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/audio/Loudness.h"
 
 namespace {
@@ -256,6 +260,39 @@ TEST_F(ClipsTest, TheMoveTickIsTheSoftestEffectAndHasNoHiss) {
             EXPECT_LT(peakOf(*move), peakOf(c)) << c.name;
         }
     EXPECT_LT(spectrum::ShareAbove(move->samples, 4000.0), 0.01);
+}
+
+// The worst pile-up the game can make: the loudest track at full volume and
+// every effect at once, four times a second, through the game's mixer. With
+// the limiter the true peak stays under -1 dBFS; without it, it would not.
+TEST_F(ClipsTest, TheGameMixPeaksUnderMinusOneDbfsInThePileUp) {
+    auto pileUp = [&](bool limited) {
+        engine::AudioMixer mixer;
+        if (limited) mixer.UseLimiter();
+        engine::Engine e;
+        std::vector<engine::AudioClip> streams = Assets::StreamMusic();
+        auto& track = e.CreateObject("music").AddComponent<engine::AudioSource>();
+        track.SetOutput(&mixer.AddGroup("Music"));
+        track.SetClip(std::make_shared<const AudioClip>(std::move(streams.back())));
+        track.Play();
+        std::vector<engine::AudioSource*> effects;
+        for (const AudioClip& c : *sounds_) {
+            auto& s = e.CreateObject(c.name).AddComponent<engine::AudioSource>();
+            s.SetOutput(&mixer.AddGroup("Sounds"));
+            s.SetClip(std::make_shared<const AudioClip>(c));
+            effects.push_back(&s);
+        }
+        std::vector<float> all, block(735 * 2);
+        for (int frame = 0; frame < 60 * 3; ++frame) {
+            if (frame % 15 == 0)
+                for (engine::AudioSource* s : effects) s->Play();
+            mixer.Render(block.data(), 735);
+            all.insert(all.end(), block.begin(), block.end());
+        }
+        return 20 * std::log10(engine::TruePeak(all.data(), all.size() / 2, 2));
+    };
+    EXPECT_LE(pileUp(true), -1.0);
+    EXPECT_GT(pileUp(false), -1.0) << "the pile-up no longer tests the limiter";
 }
 
 }  // namespace
