@@ -1,7 +1,8 @@
 #pragma once
-// Synthesized music. Entry 0 is "StartTheme"; the rest are level tracks of at
-// least 30 s. Every track loops seamlessly: played on past its last frame, it
-// flows into its first.
+// Synthesized music. Entry 0 is "StartTheme"; the rest are level tracks whose
+// clips (one play) last at least 30 s, each a part of a piece of at least a
+// minute that goes on play after play. Played on past its last frame, a clip
+// flows into the next part, and the last part into the first.
 #include <vector>
 
 #include "platform/engine/AudioClip.h"
@@ -13,8 +14,8 @@ namespace Assets {
 // window plays.
 std::vector<engine::AudioClip> StreamMusic();
 
-// The same tracks rendered whole into samples, as the streams play them from
-// their start (tools and tests; tens of megabytes).
+// The same tracks' whole pieces rendered into samples, every play in turn, as
+// the streams play them from their start (tools and tests; tens of megabytes).
 std::vector<engine::AudioClip> BuildMusic();
 
 // The same tracks with their names and lengths (from their scores) but no

@@ -54,6 +54,11 @@ struct Song {
     float echoSend = 0.25f;
     unsigned seed = 1;
     float level = 1.0f;       // the gain on the finished mix: sets the track's loudness
+    // The piece is heard over this many plays of its clip, `bars / plays` bars
+    // each: a play that ran to its end is followed, the next time the track
+    // starts, by the next part, so a track's music comes round again only
+    // after all of them. The clip (what the game times) is one part long.
+    int plays = 1;
     // Sections, in bar order: from its `fromBar` on, a section plays instead of
     // the song. Each is a copy of the song with some parts changed; the melody's
     // notes, the tempo and the length stay the song's.
@@ -80,12 +85,14 @@ struct ScoreEvent {
 std::vector<ScoreEvent> ScoreOf(const Song& song);
 size_t EchoDelayFrames(const Song& song);
 
-// The frames one pass of the song lasts, from its score alone.
+// The frames one play of the song's clip lasts, from its score alone.
 size_t SongFrames(const Song& song);
+// The frames of the whole piece: all its plays.
+size_t PieceFrames(const Song& song);
 
 // A clip that plays the song as a stream (see the top of this file).
 engine::AudioClip StreamSong(const Song& song);
-// The whole of one pass as samples, as the stream plays it from its start.
+// The whole piece (every play in turn) as samples, as the stream plays it from its start.
 engine::AudioClip RenderSong(const Song& song);
 
 // Folds the part of `buffer` past `frames` back onto its start, so notes that

@@ -124,7 +124,7 @@ void RenderMelody(const Song& song, const Timing& time, Rng& rng, ScoreSink& sco
                 }
                 const double start = time.At(step);
                 const double gate = time.At(step + length) - start - 0.02;
-                const Note n{start, std::max(gate, 0.05), static_cast<float>(DegreeToMidi(s, degree, octave)),
+                const Note n{start, std::max(gate, 0.05), static_cast<float>(DegreeToMidi(a, degree, octave)),
                              a.leadGain * rng.Range(0.85f, 1.0f), 0.1f};
                 score.Play(a.lead, n, a.echoSend);
             }

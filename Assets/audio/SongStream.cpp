@@ -32,18 +32,25 @@ struct Sounding {
 class SongStream final : public engine::SampleMaker {
 public:
     explicit SongStream(const Song& song)
-        : events_(ScoreOf(song)), frames_(SongFrames(song)), delay_(std::max<size_t>(EchoDelayFrames(song), 1)),
+        : events_(ScoreOf(song)), frames_(PieceFrames(song)), clipFrames_(SongFrames(song)), delay_(std::max<size_t>(EchoDelayFrames(song), 1)),
           feedback_(song.echoFeedback), level_(song.level), echoIn_(delay_), echoL_(delay_), echoR_(delay_) {}
 
+    // `first` and `count` are in the clip, one play long; the stream itself
+    // runs through the whole piece.
     void Make(size_t first, size_t count, float* out) override {
         const FlushDenormals flush;
-        if (first == 0 && pos_ == frames_) {
-            // Straight on from the last frame: round the loop, the notes still ringing go on.
-            pos_ = 0;
-            next_ = 0;
-        } else if (first != pos_) {
-            Jump(first);
+        if (first == 0 && clipPos_ == clipFrames_) {
+            // A play ran to its end: the next goes straight on with the next
+            // part, the notes still ringing included (round to the start after the last).
+            offset_ = (offset_ + clipFrames_) % frames_;
+            if (pos_ == frames_) {
+                pos_ = 0;
+                next_ = 0;
+            }
+        } else if (first != clipPos_) {
+            Jump(offset_ + first);
         }
+        clipPos_ = first + count;
         while (count > 0) {
             const size_t n = std::min({count, kBlock, frames_ - pos_});
             RenderBlock(out, n);
@@ -124,7 +131,10 @@ private:
     }
 
     std::vector<ScoreEvent> events_;
-    size_t frames_;
+    size_t frames_;      // the piece
+    size_t clipFrames_;  // one play
+    size_t offset_ = 0;  // where in the piece the current play began
+    size_t clipPos_ = 0; // the next frame of the play to make
     size_t delay_;
     float feedback_, level_;
     std::vector<float> echoIn_, echoL_, echoR_;
@@ -138,7 +148,8 @@ private:
 
 }  // namespace
 
-size_t SongFrames(const Song& s) { return ToFrame(60.0 / s.bpm / 4.0 * 16 * s.bars); }
+size_t SongFrames(const Song& s) { return ToFrame(60.0 / s.bpm / 4.0 * 16 * s.bars / std::max(s.plays, 1)); }
+size_t PieceFrames(const Song& s) { return SongFrames(s) * static_cast<size_t>(std::max(s.plays, 1)); }
 
 engine::AudioClip StreamSong(const Song& song) {
     engine::AudioClip clip;
@@ -155,10 +166,10 @@ engine::AudioClip RenderSong(const Song& song) {
     clip.name = song.name;
     clip.sampleRate = kSampleRate;
     clip.channels = 2;
-    const size_t frames = SongFrames(song);
-    clip.samples.resize(frames * 2);
+    const size_t frames = SongFrames(song), plays = PieceFrames(song) / std::max<size_t>(frames, 1);
+    clip.samples.resize(frames * plays * 2);
     SongStream stream(song);
-    stream.Make(0, frames, clip.samples.data());
+    for (size_t play = 0; play < plays; ++play) stream.Make(0, frames, clip.samples.data() + 2 * frames * play);
     return clip;
 }
 

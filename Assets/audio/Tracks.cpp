@@ -49,23 +49,32 @@ Song Section(const Song& s, int bar) {
     return section;
 }
 
-// Bouncy chip-tune in F: the first level track. A bright groove, a half-time
-// middle on the relative minor with a flute, a climb with running arpeggios,
-// then the groove again to close.
+// Bouncy chip-tune in F: the first level track, in two plays. The first: a
+// bright groove, a half-time middle on the relative minor with a flute, a
+// climb with running arpeggios, the groove to close. The second: the groove a
+// tone higher with a new tune, a bell lullaby over a heartbeat kick, and the
+// groove at home with claps.
 Song Bounce() {
     Song s;
     s.name = "LevelBounce";
     s.bpm = 132;
-    s.bars = 20;
+    s.bars = 40;
+    s.plays = 2;
     s.root = 65;  // F major
     s.scale = kMajor;
-    s.chords = {1, 5, 6, 4, 1, 5, 2, 5, 6, 3, 4, 1, 4, 5, 3, 6, 2, 5, 1, 1};
+    s.chords = {1, 5, 6, 4, 1, 5, 2, 5, 6, 3, 4, 1, 4, 5, 3, 6, 2, 5, 1, 1,
+                1, 4, 5, 1, 6, 4, 2, 5, 4, 1, 4, 5, 1, 5, 6, 3, 4, 1, 2, 5};
     s.melody = {
         "8:2 r:2 8:2 7:2 8:2 5:2 3:4", "9:2 r:2 9:2 8:2 7:2 5:2 7:4", "8:2 r:2 8:2 7:2 6:4 3:4",    "4:4 6:4 8:4 r:4",
         "10:2 r:2 10:2 9:2 8:2 10:2 12:4", "11:4 9:2 7:2 5:4 r:4",   "6:2 r:2 6:2 8:2 9:4 6:4",     "5:2 6:2 7:2 9:2 12:8",
         "10:8 8:4 6:4",                "7:12 5:4",                     "8:6 6:2 4:8",                 "5:8 3:4 5:4",
         "11:2 10:2 8:2 6:2 8:2 10:2 11:4", "12:2 11:2 9:2 7:2 9:2 11:2 12:4", "10:2 12:2 14:4 12:2 10:2 7:4", "13:4 12:4 10:4 r:4",
         "9:4 8:2 7:2 6:4 4:4",         "5:4 7:4 9:4 7:4",              "8:8 5:4 3:4",                 "1:4 r:4 5-:4 7-:4",
+        "5:2 r:2 5:2 6:2 8:4 5:4",     "6:2 r:2 6:2 8:2 11:4 10:4",    "9:4 7:2 5:2 7:4 9:4",         "8:6 10:2 8:8",
+        "10:2 r:2 10:2 12:2 13:4 10:4", "11:4 10:2 8:2 6:8",           "9:2 8:2 6:2 4:2 6:4 9:4",     "7:2 9:2 12:4 11:8",
+        "6:8 4:8",                     "5:8 3:4 1:4",                  "6:4 8:4 10:8",                "9:12 r:4",
+        "8:2 10:2 12:2 10:2 8:4 5:4",  "9:2 11:2 12:2 11:2 9:4 7:4",   "10:2 8:2 6:2 8:2 10:4 13:4",  "12:4 10:4 7:8",
+        "11:2 r:2 11:2 10:2 8:4 6:4",  "8:4 10:4 12:8",                "11:2 9:2 6:2 4:2 6:4 9:4",    "7:4 5:4 2:4 5-:4",
     };
     s.lead = Voice::Square;
     s.leadGain = 0.2f;
@@ -122,25 +131,55 @@ Song Bounce() {
     close.drums.push_back({Drum::Clap, "....x.......x...", "", 0.2f});
     close.bass = "R.R.O.R.R.F.O.F.";
     close.arp = "0.2.1.3.0.2.1.3.";
-    s.sections = {middle, climb, close};
+    Song lifted = Section(s, 20);
+    lifted.root = 67;  // G major: the same groove a tone up
+    lifted.arp = "0.2.1.2.0.2.3.2.";
+    lifted.arpVoice = Voice::Pluck;
+    lifted.arpGain = 0.07f;
+    lifted.chordRhythm = "X...X...X...X...";
+    lifted.chordVoice = Voice::EPiano;
+    lifted.chordGain = 0.08f;
+    Song lullaby = Section(s, 28);
+    lullaby.lead = Voice::Bell;
+    lullaby.leadGain = 0.24f;
+    lullaby.leadOctave = 1;
+    lullaby.chordRhythm = "";
+    lullaby.padGain = 0.08f;
+    lullaby.bass = "R-------........";
+    lullaby.arp = "";
+    lullaby.drums = {
+        {Drum::Kick, "x.......x.......", "x.......x...x...", 0.55f},
+        {Drum::Shaker, "....x.......x...", "", 0.1f},
+    };
+    lullaby.echoSend = 0.35f;
+    Song home = Section(s, 32);
+    home.drums.push_back({Drum::Clap, "....x.......x...", "....x.......x.xx", 0.22f});
+    home.bass = "R..OR..OR..OF.O.";
+    home.arp = "1.2.3.2.1.2.3.0.";
+    s.sections = {middle, climb, close, lifted, lullaby, home};
     return s;
 }
 
-// Laid-back and swung in A minor: the second level track. The groove, a
-// sparse middle with a bell and an echoing pluck over a soft pulse, then the
-// full band with the flute again.
+// Laid-back and swung in A minor: the second level track, in two plays. The
+// first: the groove, a sparse middle with a bell and an echoing pluck over a
+// soft pulse, the full band with the flute again. The second: a turn to the
+// relative major with brushed drums, a low flute at half time, and the groove.
 Song Drift() {
     Song s;
     s.name = "LevelDrift";
     s.bpm = 92;
-    s.bars = 12;
+    s.bars = 24;
+    s.plays = 2;
     s.root = 57;  // A minor
     s.scale = kMinor;
-    s.chords = {1, 6, 3, 7, 4, 5, 3, 6, 4, 1, 2, 5};
+    s.chords = {1, 6, 3, 7, 4, 5, 3, 6, 4, 1, 2, 5, 1, 5, 6, 4, 4, 7, 3, 6, 1, 4, 6, 5};
     s.melody = {
         "5:6 3:2 5:4 6:4", "8:8 6:4 5:4",    "5:4 3:4 2:4 3:4",  "2:8 7-:4 r:4",
         "8:6 6:2 4:4 6:4", "7:8 5:4 2:4",    "5:4 7:4 10:6 9:2", "8:12 r:4",
         "4:4 6:4 8:4 6:4", "5:8 3:4 1:4",    "2:4 4:4 6:4 4:4",  "5:8 7-:4 2:4",
+        "3:6 5:2 8:8",     "7:4 5:4 2:8",    "3:4 6:4 8:6 7:2",  "6:8 4:4 r:4",
+        "4:8 6:4 8:4",     "7:6 5:2 4:8",    "3:4 5:4 7:4 10:4", "8:12 r:4",
+        "8:4 10:4 12:4 10:4", "11:6 10:2 8:8", "10:4 8:4 6:4 8:4", "7:8 5:4 7-:4",
     };
     s.lead = Voice::Flute;
     s.leadGain = 0.28f;
@@ -185,27 +224,62 @@ Song Drift() {
     back.arpVoice = Voice::Bell;
     back.arpGain = 0.05f;
     back.drums.push_back({Drum::Clap, "............x...", "", 0.18f});
-    s.sections = {middle, back};
+    Song major = Section(s, 12);
+    major.root = 60;  // C major, the relative major
+    major.scale = kMajor;
+    major.lead = Voice::Bell;
+    major.leadGain = 0.22f;
+    major.chordRhythm = "X---X---X---X---";
+    major.chordGain = 0.1f;
+    major.drums = {
+        {Drum::Kick, "x.......x.......", "x.......x...x...", 0.55f},
+        {Drum::Snare, "..o...o...o...o.", "..o...o...o.oooo", 0.16f},
+        {Drum::Shaker, "xoxoxoxoxoxoxoxo", "", 0.08f},
+    };
+    Song low = Section(s, 16);
+    low.leadOctave = 0;
+    low.chordRhythm = "X-------X-------";
+    low.bass = "R-------F-------";
+    low.arp = "0...2...3...2...";
+    low.arpVoice = Voice::Bell;
+    low.arpGain = 0.05f;
+    low.drums = {
+        {Drum::Kick, "x...........x...", "x...........x.x.", 0.6f},
+        {Drum::Clap, "........x.......", "", 0.2f},
+    };
+    Song groove = Section(s, 20);
+    groove.arp = "0.1.2.3.2.1.0.1.";
+    groove.arpVoice = Voice::Pluck;
+    groove.arpGain = 0.06f;
+    s.sections = {middle, back, major, low, groove};
     return s;
 }
 
-// Driving E minor at a run: the third level track. The drive, a breakdown of
-// pads and toms without a kick, a rising build with snare runs, and a last
-// drive to the end.
+// Driving E minor at a run: the third level track, in two plays. The first:
+// the drive, a breakdown of pads and toms without a kick, a rising build with
+// snare runs, a last drive. The second: the drive a tone up with a square
+// lead, a second breakdown with a bell, and the drive home.
 Song Rush() {
     Song s;
     s.name = "LevelRush";
     s.bpm = 150;
-    s.bars = 20;
+    s.bars = 40;
+    s.plays = 2;
     s.root = 64;  // E minor
     s.scale = kMinor;
-    s.chords = {1, 6, 7, 5, 1, 6, 4, 5, 6, 4, 1, 5, 4, 5, 6, 7, 1, 7, 6, 5};
+    s.chords = {1, 6, 7, 5, 1, 6, 4, 5, 6, 4, 1, 5, 4, 5, 6, 7, 1, 7, 6, 5,
+                1, 7, 6, 7, 1, 4, 6, 5, 4, 6, 7, 5, 6, 4, 3, 7, 4, 6, 5, 5};
     s.melody = {
         "8:3 7:3 5:2 3:4 5:4",        "6:3 5:3 3:2 1:4 3:4",        "7:3 6:3 4:2 2:4 4:4",          "2:4 4:4 5:8",
         "10:3 9:3 8:2 5:4 8:4",       "8:3 6:3 5:2 3:4 1:4",        "4:2 6:2 8:2 11:2 10:4 8:4",    "5:2 6:2 7:2 8:2 9:8",
         "13:8 12:4 10:4",             "11:12 r:4",                  "12:8 10:4 8:4",                "9:12 r:4",
         "4:2 6:2 8:2 6:2 8:2 11:2 8:4", "5:2 7:2 9:2 7:2 9:2 12:2 9:4", "6:2 8:2 10:2 8:2 10:2 13:2 10:4", "7:2 9:2 11:2 9:2 11:2 14:2 12:4",
         "15:8 12:4 10:4",             "14:4 11:4 9:4 7:4",          "13:4 10:4 8:4 6:4",            "7:8 5:4 r:4",
+        "8:2 8:2 10:2 8:2 12:4 10:4", "9:2 9:2 11:2 9:2 14:4 12:4", "13:4 12:2 10:2 8:4 6:4",       "7:8 9:4 11:4",
+        "12:3 10:3 8:2 5:4 8:4",      "11:3 10:3 8:2 6:4 4:4",      "6:2 8:2 10:2 13:2 12:4 10:4",  "9:12 r:4",
+        "4:8 6:8",                    "6:8 8:4 10:4",               "9:12 7:4",                     "5:8 r:8",
+        "8:2 10:2 12:2 15:2 12:4 10:4", "10:2 12:2 13:2 15:2 13:4 10:4", "10:3 9:3 7:2 5:4 7:4",    "9:3 11:3 12:2 14:8",
+        "13:4 11:4 8:4 6:4",          "10:4 8:4 6:4 3:4",           "5:2 7:2 9:2 12:2 11:8",        "9:8 7:4 5:4",
     };
     s.lead = Voice::Saw;
     s.leadGain = 0.2f;
@@ -257,7 +331,31 @@ Song Rush() {
     drive.chordGain = 0.07f;
     drive.bass = "R.O.R.ORR.O.FFO.";
     drive.arp = "3.2.1.0.3.2.1.0.";
-    s.sections = {breakdown, build, drive};
+    Song up = Section(s, 20);
+    up.root = 66;  // F sharp minor: the drive a tone up
+    up.lead = Voice::Square;
+    up.leadGain = 0.18f;
+    up.arp = "0.1.2.3.0.1.2.3.";
+    up.bass = "RRRORRROFFFORRRO";
+    Song second = Section(breakdown, 28);
+    second.lead = Voice::Bell;
+    second.leadGain = 0.22f;
+    second.leadOctave = 1;
+    second.arp = "";
+    second.drums = {
+        {Drum::Tom, "x.......x.x.....", "x.......x.x.x.x.", 0.4f},
+        {Drum::Clap, "....x.......x...", "", 0.18f},
+    };
+    Song home = Section(s, 32);
+    home.drums = {
+        {Drum::Kick, "x...x...x...x..x", "x...x...x.x.x.xx", 0.8f},
+        {Drum::Snare, "....x..o....x...", "....x..o..x.xxxx", 0.42f},
+        {Drum::ClosedHat, "x.xxx.xxx.xxx.xx", "", 0.11f},
+        {Drum::Clap, "....x.......x...", "", 0.2f},
+    };
+    home.bass = "R.ROR.RFR.ROR.RO";
+    home.arp = "0.2.1.3.0.2.1.3.";
+    s.sections = {breakdown, build, drive, up, second, home};
     return s;
 }
 
