@@ -160,9 +160,11 @@ struct LiveNote::State {
     EnvelopeRun level;
 };
 
+size_t NoteFrames(Voice voice, double gate) { return ToFrame(gate + EnvelopeOf(voice).release); }
+
 LiveNote::LiveNote(Voice voice, float midi, double gate, int variant)
     : state_(std::make_unique<State>(State{MakeOsc(voice, midi, variant), EnvelopeRun(EnvelopeOf(voice), static_cast<float>(gate), kSampleRate)})),
-      length_(ToFrame(gate + EnvelopeOf(voice).release)) {}
+      length_(NoteFrames(voice, gate)) {}
 
 LiveNote::~LiveNote() = default;
 LiveNote::LiveNote(LiveNote&&) noexcept = default;

@@ -30,6 +30,9 @@ struct Note {
 
 void RenderVoice(StereoBuffer& out, Voice voice, const Note& note);
 
+// The most samples a note can sound: its gate and its release.
+size_t NoteFrames(Voice voice, double gate);
+
 // One note played sample by sample (what a stream of music renders): at full
 // velocity, mono, from its start to the end of its release.
 class LiveNote {

@@ -44,7 +44,7 @@ private:
         e.midi = n.midi;
         e.gate = n.gate;
         e.variant = variant;
-        e.length = LiveNote(voice, n.midi, n.gate, variant).length();
+        e.length = NoteFrames(voice, n.gate);
         const Pan p(pan);
         e.gainL = p.l * n.velocity;
         e.gainR = p.r * n.velocity;
