@@ -1,7 +1,7 @@
 #pragma once
 // Synthesized sound effects, one clip per name the game plays: "ButtonClick",
 // "OptionsClick", "PillMove", "PillTurn", "PillDown", "PillGoDown",
-// "PillsDestroy", "VirusDestroy", "VirusHit" (loops seamlessly), "NoMoreViruses".
+// "PillsDestroy", "VirusDestroy", "VirusHit", "NoMoreViruses". All are one-shots.
 #include <vector>
 
 #include "platform/engine/AudioClip.h"

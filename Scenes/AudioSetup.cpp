@@ -19,11 +19,9 @@ void CreateAudioManager(engine::Engine& engine, const GameResources& resources) 
     auto& am = obj.AddComponent<AudioManager>();
     am.mixer = resources.mixer.get();
     for (const auto& clip : resources.music) am._music.push_back({clip->name, clip, kMusicVolume, 1, false, nullptr});
-    for (const auto& clip : resources.effects) {
-        // The giggle repeats until the last counter's hit animation is over.
-        const bool loop = clip->name == "VirusHit";
-        am._sounds.push_back({clip->name, clip, kEffectVolume, 1, loop, nullptr});
-    }
+    // Every effect is a one-shot: the giggle after a kill is a short laugh,
+    // not a loop that runs for as long as the counters shake.
+    for (const auto& clip : resources.effects) am._sounds.push_back({clip->name, clip, kEffectVolume, 1, false, nullptr});
     am.startScreenExists = [] { return static_cast<bool>(UIManagerScript::_instance); };
     am.hitAnimationsStopped = [] {
         auto* ui = InGameUIManager::_instance.get();

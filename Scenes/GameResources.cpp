@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <future>
 
 #include "platform/engine/DataFolder.h"
 #include "platform/engine/Log.h"
@@ -18,31 +17,6 @@ GameResources::~GameResources() {
     std::error_code ec;
     std::filesystem::remove_all(dataFolder, ec);
 }
-
-namespace {
-
-// One track at a time, so only one song's working buffers exist at once and a
-// small machine keeps a core for the frames; a track some source is already
-// playing (silently) goes first.
-void RenderMusicBehind(engine::StopFlag stop, std::vector<std::shared_ptr<engine::LateSamples>> tracks) {
-    for (size_t done = 0; done < tracks.size() && !stop.stop_requested(); ++done) {
-        size_t next = tracks.size();
-        for (size_t i = 0; i < tracks.size(); ++i) {
-            if (tracks[i]->ready()) continue;
-            if (next == tracks.size()) next = i;
-            if (tracks[i]->wanted()) {
-                next = i;
-                break;
-            }
-        }
-        if (next == tracks.size()) return;
-        std::vector<float> samples = Assets::RenderMusicSamples(next, stop);
-        if (stop.stop_requested()) return;  // cut short: never published, so the clip stays silent
-        tracks[next]->Publish(std::move(samples));
-    }
-}
-
-}  // namespace
 
 std::shared_ptr<const GameResources> LoadResources(const ResourceOptions& options) {
     auto r = std::make_shared<GameResources>();
@@ -61,6 +35,7 @@ std::shared_ptr<const GameResources> LoadResources(const ResourceOptions& option
     engine::DataFolder::Ensure(r->dataFolder, log);
     r->preferences = std::make_shared<engine::Preferences>(*r->files, r->dataFolder + std::string(engine::Preferences::kFileName), log);
     r->mixer = std::make_shared<engine::AudioMixer>();
+    r->mixer->UseLimiter();
     r->mixer->ExposeVolume("MusicVol", r->mixer->AddGroup("Music"));
     r->mixer->ExposeVolume("SoundsVol", r->mixer->AddGroup("Sounds"));
     if (!options.audio) {
@@ -72,20 +47,12 @@ std::shared_ptr<const GameResources> LoadResources(const ResourceOptions& option
         for (auto& clip : Assets::MusicLengths()) r->music.push_back(std::make_shared<const engine::AudioClip>(std::move(clip)));
         for (auto& clip : Assets::SoundEffectLengths())
             r->effects.push_back(std::make_shared<const engine::AudioClip>(std::move(clip)));
-    } else if (options.musicBehind) {
-        std::vector<std::shared_ptr<engine::LateSamples>> late;
-        for (auto& clip : Assets::MusicLengths()) {
-            clip.late = late.emplace_back(std::make_shared<engine::LateSamples>());
-            r->music.push_back(std::make_shared<const engine::AudioClip>(std::move(clip)));
-        }
-        r->musicWorker = engine::StoppableThread(RenderMusicBehind, std::move(late));
+    } else {
+        // Streams: a track's notes are synthesized as it plays, nothing before.
+        for (auto& clip : Assets::StreamMusic()) r->music.push_back(std::make_shared<const engine::AudioClip>(std::move(clip)));
     }
-    std::future<std::vector<engine::AudioClip>> music;
-    if (options.samples && !options.musicBehind) music = std::async(std::launch::async, [] { return Assets::BuildMusic(); });
     if (options.art) r->atlas = std::make_shared<const engine::SpriteAtlas>(Assets::BuildSprites());
     r->imageEffects = {CurtainEffect()};  // painted on first use, so free until drawn
-    if (music.valid())
-        for (auto& clip : music.get()) r->music.push_back(std::make_shared<const engine::AudioClip>(std::move(clip)));
     if (options.samples) {
         for (auto& clip : Assets::BuildSoundEffects())
             r->effects.push_back(std::make_shared<const engine::AudioClip>(std::move(clip)));

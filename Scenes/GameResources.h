@@ -11,7 +11,6 @@
 #include "platform/engine/ImageEffect.h"
 #include "platform/engine/Preferences.h"
 #include "platform/engine/Settings.h"
-#include "platform/engine/StoppableThread.h"
 #include "platform/engine/audio/AudioMixer.h"
 
 namespace Scenes {
@@ -40,9 +39,6 @@ struct GameResources {
     // Online requests run inside the call that starts them (no worker threads),
     // so a headless run does the same thing on every machine.
     bool servicesInline = false;
-    // Renders the music's samples after LoadResources returns (see ResourceOptions);
-    // stops between tracks and joins when the resources go.
-    engine::StoppableThread musicWorker;
 };
 
 struct ResourceOptions {
@@ -59,10 +55,6 @@ struct ResourceOptions {
     // False: every clip is its name and its length (computed from its score)
     // with no samples, so tracks still end when they would; nothing is synthesized.
     bool samples = true;
-    // The music's samples come after LoadResources returns, from a worker
-    // thread, the track a source waits for first: until then a track plays
-    // silently (its time runs as usual). False: all rendered before returning.
-    bool musicBehind = true;
     engine::Settings settings;
     bool servicesInline = false;
     // Empty: a fresh temporary folder, removed with the resources; tests and
@@ -70,8 +62,8 @@ struct ResourceOptions {
     std::string dataFolder;
 };
 
-// Builds the atlas and the clips (a few tens of milliseconds with the music
-// behind, a fraction of one without samples) and a mixer
+// Builds the atlas and the clips (the music as streams that synthesize as they
+// play, so a few tens of milliseconds; a fraction of one without samples) and a mixer
 // with its groups and exposed levels "MusicVol" and "SoundsVol"; opens the
 // data folder and its preference store.
 std::shared_ptr<const GameResources> LoadResources(const ResourceOptions& options);

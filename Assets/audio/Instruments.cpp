@@ -1,21 +1,12 @@
 #include "Assets/audio/Instruments.h"
 
+#include <memory>
+#include <variant>
+
 namespace Assets::audio {
 namespace {
 
 constexpr float kDt = 1.0f / kSampleRate;
-
-// Runs `osc(t)` under the envelope for the whole note, release included,
-// into a mono buffer that starts at the note on.
-template <class Osc>
-void Play(std::vector<float>& out, double gate, const Adsr& env, Osc osc) {
-    const size_t count = ToFrame(gate + env.release);
-    out.assign(count, 0.0f);
-    EnvelopeRun level(env, static_cast<float>(gate), kSampleRate);
-    size_t i = 0;
-    for (; i < count && !level.Silent(); ++i) out[i] = osc(static_cast<float>(i) * kDt) * level.Next();
-    out.resize(i);
-}
 
 // A phase that advances by a frequency each sample (keeps vibrato continuous).
 struct Phase {
@@ -39,82 +30,160 @@ float PolyBlep(float t, float dt) {
     return 0.0f;
 }
 
-void Fm(std::vector<float>& out, float midi, double gate, const Adsr& env, float ratio, float index0, float index1, float fall) {
-    const SineTable& sine = Sine();
-    const float f = MidiToHz(midi);
+// Each voice is an oscillator called once per sample with the time since the
+// note began; the envelope around it is the same for all.
+
+// The modulation index falls from index0 to index1; the index is kept low
+// enough that the sidebands that matter stay under about 11 kHz, so high
+// notes get a purer tone instead of partials near the top of hearing.
+struct FmOsc {
+    float f, ratio, k, index, index1;
+    FmOsc(float midi, float ratio_, float index0, float index1_, float fall) : f(MidiToHz(midi)), ratio(ratio_), k(std::exp(-kDt / fall)) {
+        // About index + 1 sidebands count, each `ratio` apart.
+        const float room = std::max((11000.0f / f - 1.0f) / ratio - 1.0f, 0.0f);
+        const float scale = std::min(1.0f, room / std::max(index0, 1e-3f));
+        index1 = index1_ * scale;
+        index = (index0 - index1_) * scale;
+    }
     Phase c, m;
-    const float k = std::exp(-kDt / fall);
-    float index = index0 - index1;
-    Play(out, gate, env, [&](float) {
+    float operator()(float) {
         index *= k;
-        const float mod = sine(m.Step(f * ratio)) * (index + index1);
-        return sine(c.Step(f) + mod * 0.159f);
-    });
-}
+        const float mod = Sine()(m.Step(f * ratio)) * (index + index1);
+        return Sine()(c.Step(f) + mod * 0.159f);
+    }
+};
 
 // One of the pad's two voices; `side` detunes it a little up or down.
-void Pad(std::vector<float>& out, float midi, double gate, float side) {
-    const SineTable& sine = Sine();
-    const float fv = MidiToHz(midi) * (1.0f + side * 0.0042f);
+struct PadOsc {
+    float fv, rate;
     Phase p1, p2;
-    const float rate = 0.4f + side * 0.07f;
-    Play(out, gate, {0.35f, 0.6f, 0.8f, 0.8f}, [&](float t) {
+    PadOsc(float midi, float side) : fv(MidiToHz(midi) * (1.0f + side * 0.0042f)), rate(0.4f + side * 0.07f) {}
+    float operator()(float t) {
+        const SineTable& sine = Sine();
         const float wobble = 0.85f + 0.15f * sine(t * rate);
         return 0.5f * wobble * (sine(p1.Step(fv)) + 0.3f * sine(p2.Step(fv * 2.0f)));
-    });
-}
+    }
+};
 
-void Bass(std::vector<float>& out, float midi, double gate) {
-    const SineTable& sine = Sine();
-    const float f = MidiToHz(midi);
+struct BassOsc {
+    float f, bite = 1.3f, k = std::exp(-kDt / 0.05f);
     Phase p, m, h;
-    float bite = 1.3f;
-    const float k = std::exp(-kDt / 0.05f);
-    Play(out, gate, {0.004f, 0.25f, 0.65f, 0.08f}, [&](float) {
+    explicit BassOsc(float midi) : f(MidiToHz(midi)) {}
+    float operator()(float) {
+        const SineTable& sine = Sine();
         bite *= k;
         return sine(p.Step(f) + 0.159f * bite * sine(m.Step(f))) + 0.22f * sine(h.Step(f * 2.0f));
-    });
-}
+    }
+};
 
-void Square(std::vector<float>& out, float midi, double gate) {
-    const SineTable& sine = Sine();
-    const float f = MidiToHz(midi);
+struct SquareOsc {
+    float f;
     Phase p, lfo;
-    Play(out, gate, {0.01f, 0.2f, 0.7f, 0.12f}, [&](float t) {
+    explicit SquareOsc(float midi) : f(MidiToHz(midi)) {}
+    float operator()(float t) {
+        const SineTable& sine = Sine();
         const float depth = t < 0.25f ? 0.0f : std::min((t - 0.25f) * 2.0f, 1.0f) * 0.006f;
         const float ph = p.Step(f * (1.0f + depth * sine(lfo.Step(5.5f))));
-        return sine(ph) + 0.3f * sine(ph * 3.0f) + 0.16f * sine(ph * 5.0f) + 0.08f * sine(ph * 7.0f);
-    });
-}
+        // The 7th partial only where it stays under the top of the band.
+        const float top = f * 7.0f < 11000.0f ? 0.08f : 0.0f;
+        return sine(ph) + 0.3f * sine(ph * 3.0f) + 0.16f * sine(ph * 5.0f) + top * sine(ph * 7.0f);
+    }
+};
 
-void Flute(std::vector<float>& out, float midi, double gate) {
-    const SineTable& sine = Sine();
-    const float f = MidiToHz(midi);
+struct FluteOsc {
+    float f;
     Phase p, lfo;
-    Noise noise(static_cast<uint32_t>(midi * 131.0f));
+    Noise noise;
     OnePole breath;
-    breath.SetCutoff(2500.0f);
-    Play(out, gate, {0.05f, 0.2f, 0.8f, 0.15f}, [&](float t) {
+    explicit FluteOsc(float midi) : f(MidiToHz(midi)), noise(static_cast<uint32_t>(midi * 131.0f)) { breath.SetCutoff(2500.0f); }
+    float operator()(float t) {
+        const SineTable& sine = Sine();
         const float depth = t < 0.2f ? 0.0f : std::min((t - 0.2f) * 2.5f, 1.0f) * 0.005f;
         const float ph = p.Step(f * (1.0f + depth * sine(lfo.Step(5.0f))));
         return sine(ph) + 0.12f * sine(ph * 2.0f) + 0.05f * sine(ph * 3.0f) + 0.08f * breath.Low(noise());
-    });
-}
+    }
+};
 
-void Saw(std::vector<float>& out, float midi, double gate) {
-    const float f = MidiToHz(midi);
+struct SawOsc {
+    float f;
     Phase a, b;
-    OnePole lp;
+    OnePole lp, lp2;
     int tick = 0;
-    Play(out, gate, {0.005f, 0.3f, 0.6f, 0.1f}, [&](float t) {
-        if (tick++ % 32 == 0) lp.SetCutoff(1400.0f + 3200.0f * std::exp(-t / 0.12f));
+    explicit SawOsc(float midi) : f(MidiToHz(midi)) {}
+    float operator()(float t) {
+        if (tick++ % 32 == 0) {
+            lp.SetCutoff(1400.0f + 3200.0f * std::exp(-t / 0.12f));
+            lp2.SetCutoff(6000.0f);
+        }
         const float fa = f * 1.003f, fb = f * 0.997f;
         const float pa = a.Step(fa), pb = b.Step(fb);
         const float sa = 2.0f * pa - 1.0f - PolyBlep(pa, fa * kDt);
         const float sb = 2.0f * pb - 1.0f - PolyBlep(pb, fb * kDt);
-        return lp.Low(0.5f * (sa + sb));
-    });
+        return lp2.Low(lp.Low(0.5f * (sa + sb)));
+    }
+};
+
+Adsr EnvelopeOf(Voice voice) {
+    switch (voice) {
+        case Voice::Bell: return {0.002f, 1.4f, 0.0f, 0.3f};
+        case Voice::EPiano: return {0.003f, 1.6f, 0.25f, 0.3f};
+        case Voice::Pluck: return {0.001f, 0.28f, 0.0f, 0.05f};
+        case Voice::Pad: return {0.35f, 0.6f, 0.8f, 0.8f};
+        case Voice::Bass: return {0.004f, 0.25f, 0.65f, 0.08f};
+        case Voice::Square: return {0.01f, 0.2f, 0.7f, 0.12f};
+        case Voice::Flute: return {0.05f, 0.2f, 0.8f, 0.15f};
+        case Voice::Saw: return {0.005f, 0.3f, 0.6f, 0.1f};
+    }
+    return {};
 }
+
+using AnyOsc = std::variant<FmOsc, PadOsc, BassOsc, SquareOsc, FluteOsc, SawOsc>;
+
+AnyOsc MakeOsc(Voice voice, float midi, int variant) {
+    switch (voice) {
+        case Voice::Bell: return FmOsc(midi, 2.0f, 2.2f, 0.35f, 0.5f);
+        case Voice::EPiano: return FmOsc(midi, 1.0f, 1.8f, 0.15f, 0.3f);
+        case Voice::Pluck: return FmOsc(midi, 2.0f, 2.6f, 0.1f, 0.09f);
+        case Voice::Pad: return PadOsc(midi, variant % 2 ? 1.0f : -1.0f);
+        case Voice::Bass: return BassOsc(midi);
+        case Voice::Square: return SquareOsc(midi);
+        case Voice::Flute: return FluteOsc(midi);
+        case Voice::Saw: return SawOsc(midi);
+    }
+    return BassOsc(midi);
+}
+
+}  // namespace
+
+struct LiveNote::State {
+    AnyOsc osc;
+    EnvelopeRun level;
+};
+
+size_t NoteFrames(Voice voice, double gate) { return ToFrame(gate + EnvelopeOf(voice).release); }
+
+LiveNote::LiveNote(Voice voice, float midi, double gate, int variant)
+    : state_(std::make_unique<State>(State{MakeOsc(voice, midi, variant), EnvelopeRun(EnvelopeOf(voice), static_cast<float>(gate), kSampleRate)})),
+      length_(NoteFrames(voice, gate)) {}
+
+LiveNote::~LiveNote() = default;
+LiveNote::LiveNote(LiveNote&&) noexcept = default;
+LiveNote& LiveNote::operator=(LiveNote&&) noexcept = default;
+
+size_t LiveNote::Render(float* mono, size_t count) {
+    State& s = *state_;
+    return std::visit(
+        [&](auto& osc) {
+            size_t i = 0;
+            for (; i < count && done_ < length_ && !s.level.Silent(); ++i, ++done_)
+                mono[i] = osc(static_cast<float>(done_) * kDt) * s.level.Next();
+            if (i < count) done_ = length_;  // over: silent or past its release
+            return i;
+        },
+        s.osc);
+}
+
+namespace {
 
 // Drum pieces run for a fixed length with their own amplitude curves.
 template <class Sample>
@@ -126,17 +195,9 @@ void Hit(std::vector<float>& out, float seconds, Sample sample) {
 }  // namespace
 
 std::vector<float> RenderVoiceMono(Voice voice, float midi, double gate, int variant) {
-    std::vector<float> out;
-    switch (voice) {
-        case Voice::Bell: Fm(out, midi, gate, {0.002f, 1.4f, 0.0f, 0.3f}, 2.0f, 2.2f, 0.35f, 0.5f); break;
-        case Voice::EPiano: Fm(out, midi, gate, {0.003f, 1.6f, 0.25f, 0.3f}, 1.0f, 1.8f, 0.15f, 0.3f); break;
-        case Voice::Pluck: Fm(out, midi, gate, {0.001f, 0.28f, 0.0f, 0.05f}, 2.0f, 2.6f, 0.1f, 0.09f); break;
-        case Voice::Pad: Pad(out, midi, gate, variant % 2 ? 1.0f : -1.0f); break;
-        case Voice::Bass: Bass(out, midi, gate); break;
-        case Voice::Square: Square(out, midi, gate); break;
-        case Voice::Flute: Flute(out, midi, gate); break;
-        case Voice::Saw: Saw(out, midi, gate); break;
-    }
+    LiveNote note(voice, midi, gate, variant);
+    std::vector<float> out(note.length());
+    out.resize(note.Render(out.data(), out.size()));
     return out;
 }
 

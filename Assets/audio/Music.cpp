@@ -7,6 +7,12 @@
 
 namespace Assets {
 
+std::vector<engine::AudioClip> StreamMusic() {
+    std::vector<engine::AudioClip> clips;
+    for (const audio::Song& song : audio::AllSongs()) clips.push_back(audio::StreamSong(song));
+    return clips;
+}
+
 std::vector<engine::AudioClip> BuildMusic() {
     // Tracks are independent, so each renders on its own thread; together they
     // take about as long as the longest one.
@@ -31,12 +37,6 @@ std::vector<engine::AudioClip> MusicLengths() {
         clips.push_back(std::move(clip));
     }
     return clips;
-}
-
-std::vector<float> RenderMusicSamples(size_t index, const engine::StopFlag& stop) {
-    const std::vector<audio::Song> songs = audio::AllSongs();
-    if (index >= songs.size()) return {};
-    return std::move(audio::RenderSong(songs[index], stop).samples);
 }
 
 }  // namespace Assets

@@ -1,9 +1,12 @@
 #pragma once
 // A song as data: key, tempo, a chord per bar, a melody in scale degrees and
-// one-bar patterns for the accompaniment and drums. RenderSong plays it into
-// a clip whose end flows back into its start.
+// one-bar patterns for the accompaniment and drums. A song is played as a
+// stream: its score becomes a list of timed notes, and the notes sound as the
+// stream reaches them, so only the notes ringing at the moment take memory.
+// Played on past its end, it flows back into its start.
 #include <array>
-#include "platform/engine/StoppableThread.h"
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,11 +53,47 @@ struct Song {
     float echoFeedback = 0.35f;
     float echoSend = 0.25f;
     unsigned seed = 1;
+    float level = 1.0f;       // the gain on the finished mix: sets the track's loudness
+    // The piece is heard over this many plays of its clip, `bars / plays` bars
+    // each: a play that ran to its end is followed, the next time the track
+    // starts, by the next part, so a track's music comes round again only
+    // after all of them. The clip (what the game times) is one part long.
+    int plays = 1;
+    // Sections, in bar order: from its `fromBar` on, a section plays instead of
+    // the song. Each is a copy of the song with some parts changed; the melody's
+    // notes, the tempo and the length stay the song's.
+    std::vector<Song> sections;
+    int fromBar = 0;
 };
 
-engine::AudioClip RenderSong(const Song& song, const engine::StopFlag& stop = {});
-// The frames RenderSong makes of the song, from its score alone.
+// One note or drum hit of a song's score.
+struct ScoreEvent {
+    size_t start = 0;  // frame
+    bool drum = false;
+    Voice voice = Voice::Bell;
+    Drum drumKind = Drum::Kick;
+    uint32_t seed = 0;  // a drum's noise variant
+    size_t length = 0;  // the most frames it can sound
+    float midi = 60;
+    double gate = 0;
+    int variant = 0;
+    float gainL = 0, gainR = 0;  // velocity and pan
+    float send = 0;              // into the echo, mono
+};
+
+// Every note of the song in time order.
+std::vector<ScoreEvent> ScoreOf(const Song& song);
+size_t EchoDelayFrames(const Song& song);
+
+// The frames one play of the song's clip lasts, from its score alone.
 size_t SongFrames(const Song& song);
+// The frames of the whole piece: all its plays.
+size_t PieceFrames(const Song& song);
+
+// A clip that plays the song as a stream (see the top of this file).
+engine::AudioClip StreamSong(const Song& song);
+// The whole piece (every play in turn) as samples, as the stream plays it from its start.
+engine::AudioClip RenderSong(const Song& song);
 
 // Folds the part of `buffer` past `frames` back onto its start, so notes that
 // ring over the loop point sound at the start of the next pass.

@@ -8,46 +8,52 @@
 namespace Assets::audio {
 namespace {
 
-// Songs repeat the same notes many times; each distinct (voice, pitch, length)
-// is synthesized once and then mixed in at every place it plays.
-class NoteCache {
+// Where the parts of a song put their notes: the score, as events in time.
+class ScoreSink {
 public:
-    void Play(StereoBuffer& out, Voice voice, const Note& n) {
+    explicit ScoreSink(std::vector<ScoreEvent>& events) : events_(events) {}
+
+    // A pitched note; `send` is the share that also goes to the echo.
+    void Play(Voice voice, const Note& n, float send = 0.0f) {
         if (voice == Voice::Pad) {
-            for (int side = 0; side < 2; ++side) {
-                AddPanned(out, Get(voice, n, side), n.start, n.velocity, std::clamp(n.pan + (side ? 0.6f : -0.6f), -1.0f, 1.0f));
-            }
+            // The two detuned voices go one to each side, for width.
+            for (int side = 0; side < 2; ++side) Add(voice, n, side, std::clamp(n.pan + (side ? 0.6f : -0.6f), -1.0f, 1.0f), send);
             return;
         }
-        AddPanned(out, Get(voice, n, 0), n.start, n.velocity, n.pan);
+        Add(voice, n, 0, n.pan, send);
+    }
+    // Drum hits come in a few noise variants each, which is all the ear needs.
+    void Hit(Drum drum, double start, float velocity, uint32_t draw) {
+        ScoreEvent e;
+        e.start = ToFrame(start);
+        e.drum = true;
+        e.drumKind = drum;
+        e.seed = draw % 4 + 1;
+        e.length = ToFrame(kLongestHit);
+        const Pan p(DrumPan(drum));
+        e.gainL = p.l * velocity;
+        e.gainR = p.r * velocity;
+        events_.push_back(e);
     }
 
 private:
-    const std::vector<float>& Get(Voice voice, const Note& n, int variant) {
-        const auto key = std::make_tuple(static_cast<int>(voice), static_cast<int>(std::lround(n.midi * 8)), ToFrame(n.gate), variant);
-        auto it = cache_.find(key);
-        if (it == cache_.end()) it = cache_.emplace(key, RenderVoiceMono(voice, n.midi, n.gate, variant)).first;
-        return it->second;
+    void Add(Voice voice, const Note& n, int variant, float pan, float send) {
+        ScoreEvent e;
+        e.start = ToFrame(n.start);
+        e.voice = voice;
+        e.midi = n.midi;
+        e.gate = n.gate;
+        e.variant = variant;
+        e.length = NoteFrames(voice, n.gate);
+        const Pan p(pan);
+        e.gainL = p.l * n.velocity;
+        e.gainR = p.r * n.velocity;
+        e.send = 0.5f * (p.l + p.r) * n.velocity * send;
+        events_.push_back(e);
     }
 
-    std::map<std::tuple<int, int, size_t, int>, std::vector<float>> cache_;
+    std::vector<ScoreEvent>& events_;
 };
-
-// Drum hits come in a few noise variants each, which is all the ear needs.
-class DrumCache {
-public:
-    void Play(StereoBuffer& out, Drum drum, double start, float velocity, uint32_t draw) {
-        const auto key = std::make_pair(static_cast<int>(drum), static_cast<int>(draw % 4));
-        auto it = cache_.find(key);
-        if (it == cache_.end()) it = cache_.emplace(key, RenderDrumMono(drum, draw % 4 + 1)).first;
-        AddPanned(out, it->second, start, velocity, DrumPan(drum));
-    }
-
-private:
-    std::map<std::pair<int, int>, std::vector<float>> cache_;
-};
-
-constexpr double kTail = 3.0;  // seconds of release and echo that wrap round
 
 struct Timing {
     double step;  // seconds per 16th
@@ -83,7 +89,17 @@ int HoldLength(const std::string& pattern, size_t i) {
     return n;
 }
 
-void RenderMelody(const Song& s, const Timing& time, StereoBuffer& dry, StereoBuffer& send, Rng& rng, NoteCache& cache) {
+// The arrangement that plays in `bar`: the song's own, or the section's that
+// started last at or before it.
+const Song& At(const Song& s, int bar) {
+    const Song* a = &s;
+    for (const Song& section : s.sections)
+        if (section.fromBar <= bar) a = &section;
+    return *a;
+}
+
+void RenderMelody(const Song& song, const Timing& time, Rng& rng, ScoreSink& score) {
+    const Song& s = song;
     int step = 0;
     const int totalSteps = s.bars * 16;
     size_t bar = 0;
@@ -98,8 +114,9 @@ void RenderMelody(const Song& s, const Timing& time, StereoBuffer& dry, StereoBu
             pos = end == std::string::npos ? line.size() : end;
             const size_t colon = token.find(':');
             const int length = colon == std::string::npos ? 2 : std::max(1, std::stoi(token.substr(colon + 1)));
+            const Song& a = At(song, static_cast<int>(bar));
             if (token[0] != 'r') {
-                int degree = 0, octave = s.leadOctave;
+                int degree = 0, octave = a.leadOctave;
                 for (char c : token.substr(0, colon)) {
                     if (std::isdigit(static_cast<unsigned char>(c))) degree = degree * 10 + (c - '0');
                     if (c == '+') ++octave;
@@ -107,12 +124,9 @@ void RenderMelody(const Song& s, const Timing& time, StereoBuffer& dry, StereoBu
                 }
                 const double start = time.At(step);
                 const double gate = time.At(step + length) - start - 0.02;
-                const Note n{start, std::max(gate, 0.05), static_cast<float>(DegreeToMidi(s, degree, octave)),
-                             s.leadGain * rng.Range(0.85f, 1.0f), 0.1f};
-                cache.Play(dry, s.lead, n);
-                Note echo = n;
-                echo.velocity *= s.echoSend;
-                cache.Play(send, s.lead, echo);
+                const Note n{start, std::max(gate, 0.05), static_cast<float>(DegreeToMidi(a, degree, octave)),
+                             a.leadGain * rng.Range(0.85f, 1.0f), 0.1f};
+                score.Play(a.lead, n, a.echoSend);
             }
             step += length;
         }
@@ -121,13 +135,14 @@ void RenderMelody(const Song& s, const Timing& time, StereoBuffer& dry, StereoBu
     }
 }
 
-void RenderChords(const Song& s, const Timing& time, StereoBuffer& dry, Rng& rng, NoteCache& cache) {
-    for (int bar = 0; bar < s.bars; ++bar) {
+void RenderChords(const Song& song, const Timing& time, Rng& rng, ScoreSink& score) {
+    for (int bar = 0; bar < song.bars; ++bar) {
+        const Song& s = At(song, bar);
         const std::vector<int> tones = ChordTones(s, ChordOfBar(s, bar));
         if (s.padGain > 0.0f) {
             for (size_t k = 0; k < tones.size(); ++k) {
                 const double start = time.At(bar * 16);
-                cache.Play(dry, Voice::Pad, {start, time.At(bar * 16 + 16) - start - 0.05, static_cast<float>(tones[k]),
+                score.Play(Voice::Pad, {start, time.At(bar * 16 + 16) - start - 0.05, static_cast<float>(tones[k]),
                                               s.padGain, -0.5f + static_cast<float>(k) * 0.33f});
             }
         }
@@ -138,15 +153,16 @@ void RenderChords(const Song& s, const Timing& time, StereoBuffer& dry, Rng& rng
             const double gate = time.At(step + HoldLength(s.chordRhythm, i)) - start - 0.03;
             for (size_t k = 0; k < tones.size(); ++k) {
                 // A slight strum, low note first.
-                cache.Play(dry, s.chordVoice, {start + 0.006 * static_cast<double>(k), gate, static_cast<float>(tones[k] + (k == 0 ? 12 : 0)),
+                score.Play(s.chordVoice, {start + 0.006 * static_cast<double>(k), gate, static_cast<float>(tones[k] + (k == 0 ? 12 : 0)),
                                                  s.chordGain * rng.Range(0.85f, 1.0f), -0.3f + 0.2f * static_cast<float>(k)});
             }
         }
     }
 }
 
-void RenderBass(const Song& s, const Timing& time, StereoBuffer& dry, Rng& rng, NoteCache& cache) {
-    for (int bar = 0; bar < s.bars; ++bar) {
+void RenderBass(const Song& song, const Timing& time, Rng& rng, ScoreSink& score) {
+    for (int bar = 0; bar < song.bars; ++bar) {
+        const Song& s = At(song, bar);
         const int chord = ChordOfBar(s, bar);
         for (size_t i = 0; i < s.bass.size() && i < 16; ++i) {
             const char c = s.bass[i];
@@ -160,13 +176,14 @@ void RenderBass(const Song& s, const Timing& time, StereoBuffer& dry, Rng& rng, 
             const double gate = time.At(step + HoldLength(s.bass, i)) - start - 0.02;
             int midi = DegreeToMidi(s, degree, octave);
             if (midi > s.root - 12) midi -= 12;
-            cache.Play(dry, Voice::Bass, {start, gate, static_cast<float>(midi), s.bassGain * rng.Range(0.9f, 1.0f), 0.0f});
+            score.Play(Voice::Bass, {start, gate, static_cast<float>(midi), s.bassGain * rng.Range(0.9f, 1.0f), 0.0f});
         }
     }
 }
 
-void RenderArp(const Song& s, const Timing& time, StereoBuffer& dry, StereoBuffer& send, Rng& rng, NoteCache& cache) {
-    for (int bar = 0; bar < s.bars; ++bar) {
+void RenderArp(const Song& song, const Timing& time, Rng& rng, ScoreSink& score) {
+    for (int bar = 0; bar < song.bars; ++bar) {
+        const Song& s = At(song, bar);
         const std::vector<int> tones = ChordTones(s, ChordOfBar(s, bar));
         for (size_t i = 0; i < s.arp.size() && i < 16; ++i) {
             const char c = s.arp[i];
@@ -176,45 +193,23 @@ void RenderArp(const Song& s, const Timing& time, StereoBuffer& dry, StereoBuffe
             const int step = bar * 16 + static_cast<int>(i);
             const Note n{time.At(step), time.step * 0.9, static_cast<float>(midi), s.arpGain * rng.Range(0.75f, 1.0f),
                          (i % 2 ? 0.45f : -0.45f)};
-            cache.Play(dry, s.arpVoice, n);
-            Note echo = n;
-            echo.velocity *= s.echoSend;
-            cache.Play(send, s.arpVoice, echo);
+            score.Play(s.arpVoice, n, s.echoSend);
         }
     }
 }
 
-void RenderDrums(const Song& s, const Timing& time, StereoBuffer& dry, Rng& rng) {
-    DrumCache drums;
-    for (int bar = 0; bar < s.bars; ++bar) {
+void RenderDrums(const Song& song, const Timing& time, Rng& rng, ScoreSink& score) {
+    for (int bar = 0; bar < song.bars; ++bar) {
+        const Song& s = At(song, bar);
         const bool fill = s.phrase > 0 && bar % s.phrase == s.phrase - 1;
         for (const DrumLine& line : s.drums) {
             const std::string& steps = fill && !line.fill.empty() ? line.fill : line.steps;
             for (size_t i = 0; i < steps.size() && i < 16; ++i) {
                 if (steps[i] != 'x' && steps[i] != 'o') continue;
                 const float vel = line.gain * (steps[i] == 'o' ? 0.55f : 1.0f) * rng.Range(0.88f, 1.0f);
-                drums.Play(dry, line.drum, time.At(bar * 16 + static_cast<int>(i)), vel, rng.Next());
+                score.Hit(line.drum, time.At(bar * 16 + static_cast<int>(i)), vel, rng.Next());
             }
         }
-    }
-}
-
-// Ping-pong echo of `send`, run twice round the loop so the echo state at the
-// loop point is the one a repeated playback would have.
-void AddLoopedEcho(StereoBuffer& mix, const StereoBuffer& send, size_t frames, size_t delay, float feedback) {
-    if (delay == 0 || delay >= frames) return;
-    std::vector<float> wl(frames, 0.0f), wr(frames, 0.0f);
-    for (int pass = 0; pass < 2; ++pass) {
-        for (size_t n = 0; n < frames; ++n) {
-            const size_t d = n >= delay ? n - delay : n + frames - delay;
-            const float in = 0.5f * (send.left[d] + send.right[d]);
-            wl[n] = in + feedback * wr[d];
-            wr[n] = feedback * wl[d];
-        }
-    }
-    for (size_t n = 0; n < frames; ++n) {
-        mix.left[n] += wl[n];
-        mix.right[n] += wr[n];
     }
 }
 
@@ -244,32 +239,20 @@ engine::AudioClip ToClip(const std::string& name, const StereoBuffer& buffer, si
     return clip;
 }
 
-size_t SongFrames(const Song& s) { return ToFrame(60.0 / s.bpm / 4.0 * 16 * s.bars); }
-
-engine::AudioClip RenderSong(const Song& s, const engine::StopFlag& stop) {
-    const FlushDenormals flush;
+std::vector<ScoreEvent> ScoreOf(const Song& s) {
     const Timing time{60.0 / s.bpm / 4.0, s.swing};
-    const size_t frames = SongFrames(s);
-    const size_t total = frames + ToFrame(kTail);
-    StereoBuffer mix(total), send(total);
+    std::vector<ScoreEvent> events;
+    ScoreSink score(events);
     Rng rng(s.seed);
-    NoteCache cache;
-    // A stop asked for between the parts (the app closing) ends with an empty clip.
-    RenderChords(s, time, mix, rng, cache);
-    if (stop.stop_requested()) return {};
-    RenderBass(s, time, mix, rng, cache);
-    if (stop.stop_requested()) return {};
-    RenderArp(s, time, mix, send, rng, cache);
-    if (stop.stop_requested()) return {};
-    RenderMelody(s, time, mix, send, rng, cache);
-    if (stop.stop_requested()) return {};
-    RenderDrums(s, time, mix, rng);
-    if (stop.stop_requested()) return {};
-    FoldTail(mix, frames);
-    FoldTail(send, frames);
-    AddLoopedEcho(mix, send, frames, ToFrame(time.step * s.echoSteps), s.echoFeedback);
-    send = StereoBuffer(0);  // gone before the clip is made: the peak holds one song's buffers less
-    return ToClip(s.name, mix, frames, 0.85f);
+    RenderChords(s, time, rng, score);
+    RenderBass(s, time, rng, score);
+    RenderArp(s, time, rng, score);
+    RenderMelody(s, time, rng, score);
+    RenderDrums(s, time, rng, score);
+    std::stable_sort(events.begin(), events.end(), [](const ScoreEvent& a, const ScoreEvent& b) { return a.start < b.start; });
+    return events;
 }
+
+size_t EchoDelayFrames(const Song& s) { return ToFrame(60.0 / s.bpm / 4.0 * s.echoSteps); }
 
 }  // namespace Assets::audio

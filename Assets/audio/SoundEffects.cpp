@@ -21,9 +21,9 @@ struct EffectLength {
     const char* name;
     double seconds;
 };
-constexpr EffectLength kLengths[] = {{"ButtonClick", 0.09}, {"OptionsClick", 0.2}, {"PillMove", 0.05},
+constexpr EffectLength kLengths[] = {{"ButtonClick", 0.09}, {"OptionsClick", 0.2}, {"PillMove", 0.035},
                                      {"PillTurn", 0.13},    {"PillDown", 0.18},    {"PillGoDown", 0.14},
-                                     {"PillsDestroy", 0.5}, {"VirusDestroy", 0.75}, {"VirusHit", 1.6},
+                                     {"PillsDestroy", 0.5}, {"VirusDestroy", 0.75}, {"VirusHit", 0.42},
                                      {"NoMoreViruses", 1.8}};
 
 constexpr double LengthOf(std::string_view name) {
@@ -51,8 +51,14 @@ struct Glide {
     }
 };
 
-// A one-shot ends with a 6 ms fade, so a voice still ringing at the end cannot click.
+// A one-shot ends with a 6 ms fade, so a voice still ringing at the end cannot
+// click, and loses what little it has over the top of the band.
 engine::AudioClip Finish(const char* name, StereoBuffer& b, float peak) {
+    TopCut left, right;
+    for (size_t i = 0; i < b.frames(); ++i) {
+        b.left[i] = left.Run(b.left[i]);
+        b.right[i] = right.Run(b.right[i]);
+    }
     const size_t fade = std::min(b.frames(), ToFrame(0.006));
     for (size_t i = 0; i < fade; ++i) {
         const float k = static_cast<float>(i) / static_cast<float>(fade);
@@ -81,16 +87,21 @@ engine::AudioClip OptionsClick() {
     return Finish("OptionsClick", b, 0.5f);
 }
 
+// Played up to eight times a second while a key is held, so it is the
+// quietest and shortest sound: a soft wooden tap (a low sine knock with a
+// touch of filtered noise for its edge), no hiss and nothing piercing.
 engine::AudioClip PillMove() {
     StereoBuffer b = Buffer(LengthOf("PillMove"));
     const SineTable& sine = Sine();
     Noise noise(5);
-    OnePole hp;
-    hp.SetCutoff(3000);
-    Layer(b, 0, 0.05, 0, [&](float t) {
-        return 0.7f * sine(t * 2300.0f) * std::exp(-t / 0.01f) + 0.4f * hp.High(noise()) * std::exp(-t / 0.004f);
+    OnePole lp;
+    lp.SetCutoff(1800);
+    Glide knock{900, 620, 0.006f};
+    Layer(b, 0, LengthOf("PillMove"), 0, [&](float t) {
+        const float attack = std::min(t / 0.0015f, 1.0f);
+        return attack * (0.8f * sine(knock.Step(t)) * std::exp(-t / 0.007f) + 0.25f * lp.Low(noise()) * std::exp(-t / 0.003f));
     });
-    return Finish("PillMove", b, 0.32f);
+    return Finish("PillMove", b, 0.22f);
 }
 
 engine::AudioClip PillTurn() {
@@ -180,24 +191,21 @@ engine::AudioClip VirusDestroy() {
     return Finish("VirusDestroy", b, 0.75f);
 }
 
-// Giggling: four wobbly "hee" syllables; loops without a seam.
+// A quick giggle: two wobbly "hee" syllables, over within half a second.
 engine::AudioClip VirusHit() {
-    const double length = LengthOf("VirusHit");
-    const size_t frames = ToFrame(length);
-    StereoBuffer b(frames + ToFrame(0.5));
+    StereoBuffer b = Buffer(LengthOf("VirusHit"));
     const SineTable& sine = Sine();
-    const float pitches[] = {620, 560, 660, 540};
-    for (int i = 0; i < 4; ++i) {
+    const float pitches[] = {640, 700};
+    for (int i = 0; i < 2; ++i) {
         float phase = 0.0f;
         const float f = pitches[i];
-        Layer(b, 0.4 * i, 0.38, i % 2 ? 0.25f : -0.25f, [&](float t) {
-            phase += f * (1.0f + 0.12f * sine(t * 9.0f) + 0.25f * std::exp(-t / 0.05f)) * kDt;
-            const float env = std::min(t / 0.02f, 1.0f) * std::exp(-t / 0.12f);
+        Layer(b, 0.16 * i, 0.25, i % 2 ? 0.25f : -0.25f, [&](float t) {
+            phase += f * (1.0f + 0.12f * sine(t * 14.0f) + 0.25f * std::exp(-t / 0.04f)) * kDt;
+            const float env = std::min(t / 0.015f, 1.0f) * std::exp(-t / 0.07f);
             return (sine(phase) + 0.35f * sine(phase * 2.0f) + 0.15f * sine(phase * 3.0f)) * env;
         });
     }
-    FoldTail(b, frames);
-    return ToClip("VirusHit", b, frames, 0.5f);
+    return Finish("VirusHit", b, 0.5f);
 }
 
 engine::AudioClip NoMoreViruses() {

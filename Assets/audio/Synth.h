@@ -156,6 +156,40 @@ struct OnePole {
     float High(float x) { return x - Low(x); }
 };
 
+// Second-order low-pass (Butterworth section with quality q); two in a row
+// with q 0.54 and 1.31 make a fourth-order Butterworth.
+struct Biquad {
+    float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+    float z1 = 0, z2 = 0;
+    void LowPass(float hz, float q) {
+        const float w = kTwoPi * hz / kSampleRate;
+        const float alpha = std::sin(w) / (2.0f * q), c = std::cos(w);
+        const float a0 = 1.0f + alpha;
+        b0 = (1.0f - c) * 0.5f / a0;
+        b1 = (1.0f - c) / a0;
+        b2 = b0;
+        a1 = -2.0f * c / a0;
+        a2 = (1.0f - alpha) / a0;
+    }
+    float Run(float x) {  // transposed direct form II
+        const float y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        return y;
+    }
+};
+
+// The top of every finished sound: a steep fall above `hz`, so that little is
+// left over 12 kHz, where the synthesis has nothing worth hearing.
+struct TopCut {
+    Biquad a, b;
+    explicit TopCut(float hz = 9500.0f) {
+        a.LowPass(hz, 0.5412f);
+        b.LowPass(hz, 1.3066f);
+    }
+    float Run(float x) { return b.Run(a.Run(x)); }
+};
+
 // White noise from a 32-bit LCG, in [-1, 1).
 struct Noise {
     uint32_t state;

@@ -1,6 +1,7 @@
 #include "Scripts/audio/AudioManager.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -97,9 +98,24 @@ void AudioManager::PlayRandomMusic() {
     _prevMusicNumber = k;
 }
 
-void AudioManager::PlaySound(std::string_view name) {
+void AudioManager::PlaySound(std::string_view name) { PlaySoundAtPitch(name, 1.0f); }
+
+float AudioManager::ChainPitch(int chainStep) {
+    // Up the major scale, one note per step, to the octave: each step of a
+    // chain sounds higher than the last, and the top stays pleasant.
+    constexpr int kScale[] = {0, 2, 4, 5, 7, 9, 11, 12};
+    constexpr int kTop = static_cast<int>(std::size(kScale)) - 1;
+    const int step = chainStep < 1 ? 0 : chainStep - 1 > kTop ? kTop : chainStep - 1;
+    return std::pow(2.0f, static_cast<float>(kScale[step]) / 12.0f);
+}
+
+void AudioManager::PlayChainSound(std::string_view name, int chainStep) { PlaySoundAtPitch(name, ChainPitch(chainStep)); }
+
+void AudioManager::PlaySoundAtPitch(std::string_view name, float factor) {
     Sound* entry = FindByName(_sounds, name);
-    if (entry && entry->_source) entry->_source->Play();
+    if (!entry || !entry->_source) return;
+    entry->_source->pitch = entry->_pitch * factor;
+    entry->_source->Play();
 }
 
 void AudioManager::SetVolumes(std::vector<Sound>& list, bool on) {

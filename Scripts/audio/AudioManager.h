@@ -53,6 +53,12 @@ public:
     void Update() override;
 
     void PlaySound(std::string_view name);
+    // The same, pitched up for step `chainStep` (1, 2, ...) of a chain of
+    // clears: a scale step higher each time, up to an octave. Step 1 (or less)
+    // plays at the entry's own pitch. Pitch changes only the sound: the
+    // source's clock runs faster, which nothing in play reads.
+    void PlayChainSound(std::string_view name, int chainStep);
+    static float ChainPitch(int chainStep);
     void PlayMusic(std::string_view name);
     void StopMusic();
     void PlayRandomMusic();
@@ -75,6 +81,7 @@ public:
 
 private:
     void MakeSources(std::vector<Sound>& list, std::string_view group);
+    void PlaySoundAtPitch(std::string_view name, float factor);
     void OnSceneLoaded(const std::string& scene);
     bool AnyMusicPlaying() const;
     static void SetVolumes(std::vector<Sound>& list, bool on);

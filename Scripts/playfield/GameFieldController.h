@@ -137,6 +137,7 @@ private:
     void ApplyScriptedColours(engine::GameObject* pill);
     void RemoveCell(Cell c, int& pointSum, int& killsHere);
     void PlaySound(const std::string& name) const;
+    void PlayChainSound(const std::string& name, int chainStep) const;
     VirusController* CellObject(Cell c) const;
     size_t pillsMade_ = 0;
 };

@@ -87,17 +87,18 @@ void GameFieldController::_checkForLines(Cell p) {
     const int k = _virusesKilled;
     const bool line = horizontal || vertical;
     int m = 1;
+    // The clear sounds climb with the chain count (the kills so far this turn).
     if (k == 0) {
         if (line) {
-            PlaySound("PillsDestroy");
+            PlayChainSound("PillsDestroy", 1);
             _isLineSet = true;
         }
     } else if (line) {
         if (killsHere > 0) {
-            PlaySound("VirusDestroy");
+            PlayChainSound("VirusDestroy", k);
             PlaySound("VirusHit");
         } else {
-            PlaySound("PillsDestroy");
+            PlayChainSound("PillsDestroy", k);
         }
         if (k > 1 && _bonus) {
             float x = o.x, y = o.y;

@@ -61,6 +61,21 @@ void BM_RenderOneSecond(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderOneSecond)->Arg(0)->Arg(4)->Arg(12)->Unit(benchmark::kMicrosecond);
 
+// The same with the true-peak limiter on the final mix, as the app plays it:
+// quiet (under the point where it must look between samples) and loud.
+void BM_RenderOneSecondLimited(benchmark::State& state) {
+    Scene scene(12);
+    scene.mixer.UseLimiter();
+    for (auto& g : scene.mixer.FindMatchingGroups("Master/")) g->SetVolumeDb(state.range(0) ? 6.0f : -20.0f);
+    std::vector<float> block(735 * engine::kOutputChannels);
+    for (auto _ : state) {
+        for (int i = 0; i < 60; ++i) scene.mixer.Render(block.data(), 735);
+        benchmark::DoNotOptimize(block.data());
+    }
+    state.SetLabel(state.range(0) ? "loud" : "quiet");
+}
+BENCHMARK(BM_RenderOneSecondLimited)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 void BM_AdvanceOneSecondHeadless(benchmark::State& state) {
     Scene scene(12);
     for (auto _ : state)

@@ -3,10 +3,16 @@
 // Synthesized clips (Assets/) come in this form; the mixer plays them.
 //
 // A clip may also be known by its length alone: a headless run plays nothing,
-// so it keeps no samples, and the window's music is rendered after its first
-// frame. The mixer steps through such a clip as through silence, so a track
-// ends at the same moment whether its samples exist or not.
+// so it keeps no samples (and samples made elsewhere may arrive later). The
+// mixer steps through such a clip as through silence, so a track ends at the
+// same moment whether its samples exist or not.
+//
+// Or a clip may be a stream: its samples are made as they are played, a few
+// thousand frames at a time, so a long piece of music costs kilobytes, not
+// megabytes. The mixer asks the stream for the frames it reaches.
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +43,49 @@ private:
     mutable std::atomic<bool> wanted_{false};
 };
 
+// What makes a streamed clip's samples. Reads usually follow one another; a
+// read that does not continue the last one is a jump, which the maker handles
+// as it can (a synthesizer restarts its notes there). Frame 0 right after the
+// last frame continues the sound round the loop.
+class SampleMaker {
+public:
+    virtual ~SampleMaker() = default;
+    // Writes frames [first, first + count) of the clip, interleaved, into `out`.
+    // Always inside the clip.
+    virtual void Make(size_t first, size_t count, float* out) = 0;
+};
+
+// A window of a streamed clip's frames, made ahead by its maker. Played on the
+// main loop only (the mixer), like every source.
+class StreamedSamples {
+public:
+    static constexpr size_t kWindowFrames = 4096;
+
+    StreamedSamples(std::unique_ptr<SampleMaker> maker, int channels, size_t frames)
+        : maker_(std::move(maker)), channels_(channels > 0 ? static_cast<size_t>(channels) : 1), frames_(frames),
+          window_(kWindowFrames * channels_) {}
+
+    // The samples of frame `index` (< the clip's frames), valid until the next call.
+    const float* Frame(size_t index) {
+        if (index < start_ || index >= start_ + count_) Fill(index);
+        return window_.data() + (index - start_) * channels_;
+    }
+    size_t bytes() const { return window_.capacity() * sizeof(float); }
+
+private:
+    void Fill(size_t index) {
+        start_ = index;
+        count_ = std::min(kWindowFrames, frames_ - index);
+        maker_->Make(start_, count_, window_.data());
+    }
+
+    std::unique_ptr<SampleMaker> maker_;
+    size_t channels_;
+    size_t frames_;
+    std::vector<float> window_;
+    size_t start_ = 0, count_ = 0;
+};
+
 struct AudioClip {
     std::string name;
     int sampleRate = 44100;
@@ -46,13 +95,15 @@ struct AudioClip {
     size_t lengthFrames = 0;
     // Where its samples come from later, if they do.
     std::shared_ptr<LateSamples> late;
+    // Or where they are made as they play (frames() is lengthFrames then).
+    std::shared_ptr<StreamedSamples> stream;
 
     size_t frames() const {
         if (channels <= 0) return 0;
         return samples.empty() ? lengthFrames : samples.size() / static_cast<size_t>(channels);
     }
     double lengthSeconds() const { return sampleRate > 0 ? static_cast<double>(frames()) / sampleRate : 0.0; }
-    // The interleaved samples, or null while there are none (yet).
+    // The interleaved samples, or null while there are none (yet) or they stream.
     const float* sampleData() const {
         if (!samples.empty()) return samples.data();
         return late ? late->data() : nullptr;

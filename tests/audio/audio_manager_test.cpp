@@ -411,3 +411,33 @@ TEST_F(AudioScenesTest, ThemeAfterEachStartSceneLoadAndOneKeptManager) {
     EXPECT_EQ(e.FindObjectsOfType<AudioManager>().size(), 1u) << "the newcomer destroyed itself";
     EXPECT_EQ(mixer.sourceCount(), sources) << "its sources went with it";
 }
+
+// Each step of a chain plays its clear sound a scale step higher, up to an
+// octave; a plain PlaySound afterwards is back at the entry's own pitch.
+TEST_F(AudioManagerTest, ChainSoundsClimbAScaleToTheOctave) {
+    struct Case {
+        int step;
+        float semitones;
+    };
+    for (const Case& c : {Case{-3, 0}, Case{0, 0}, Case{1, 0}, Case{2, 2}, Case{3, 4}, Case{4, 5}, Case{5, 7}, Case{8, 12},
+                          Case{9, 12}, Case{100, 12}}) {
+        EXPECT_FLOAT_EQ(AudioManager::ChainPitch(c.step), std::pow(2.0f, c.semitones / 12.0f)) << c.step;
+    }
+    for (int step = 2; step <= 8; ++step) EXPECT_GT(AudioManager::ChainPitch(step), AudioManager::ChainPitch(step - 1));
+
+    auto& am = Make(1);
+    Frame();
+    Sound* destroy = nullptr;
+    for (Sound& s : am._sounds)
+        if (s._name == "VirusDestroy") destroy = &s;
+    ASSERT_NE(destroy, nullptr);
+    destroy->_pitch = 0.5f;  // the entry's own pitch is the base of the climb
+    am.PlayChainSound("VirusDestroy", 3);
+    EXPECT_TRUE(EffectPlaying(am, "VirusDestroy"));
+    EXPECT_FLOAT_EQ(destroy->_source->pitch, 0.5f * std::pow(2.0f, 4.0f / 12.0f));
+    Frames(2);
+    EXPECT_GT(destroy->_source->timeSamples(), 2u * 735u / 2u) << "plays faster than the entry's pitch";
+    am.PlaySound("VirusDestroy");
+    EXPECT_FLOAT_EQ(destroy->_source->pitch, 0.5f);
+    am.PlayChainSound("NoSuchSound", 2);  // nothing, as for PlaySound
+}

@@ -439,3 +439,80 @@ TEST_F(MixerTest, ClipsWithoutSamplesKeepTimeAndLateSamplesJoinInPlace) {
     EXPECT_FALSE(a.isPlaying()) << "a clip without samples still ends at its length";
     EXPECT_FALSE(b.isPlaying());
 }
+
+namespace {
+
+// Makes a ramp (as Ramp() holds) and remembers what it was asked for.
+struct RampMaker : SampleMaker {
+    size_t frames;
+    std::vector<std::pair<size_t, size_t>>* calls;
+    RampMaker(size_t n, std::vector<std::pair<size_t, size_t>>* log) : frames(n), calls(log) {}
+    void Make(size_t first, size_t count, float* out) override {
+        calls->push_back({first, count});
+        for (size_t i = 0; i < count; ++i) out[i] = RampAt(frames, static_cast<double>(first + i));
+    }
+};
+
+std::shared_ptr<const AudioClip> StreamedRamp(size_t n, std::vector<std::pair<size_t, size_t>>* calls) {
+    auto c = std::make_shared<AudioClip>();
+    c->channels = 1;
+    c->lengthFrames = n;
+    c->stream = std::make_shared<StreamedSamples>(std::make_unique<RampMaker>(n, calls), 1, n);
+    return c;
+}
+
+}  // namespace
+
+// A streamed clip plays exactly like the same samples held whole, asking its
+// maker for a window at a time as the mix reaches it; a muted one asks for
+// nothing while its time runs, and is asked again where it then stands.
+TEST_F(MixerTest, StreamedClipsPlayLikeHeldOnesAndMakeNothingWhileMuted) {
+    constexpr size_t n = 10000;
+    std::vector<std::pair<size_t, size_t>> calls;
+    auto& s = Source(StreamedRamp(n, &calls));
+    s.loop = true;
+    s.Play();
+    std::vector<float> all;
+    for (int block = 0; block < 20; ++block) {
+        auto out = RenderFrames(mixer, 735);
+        all.insert(all.end(), out.begin(), out.end());
+    }
+    for (size_t i = 0; i < all.size() / 2; ++i) ASSERT_FLOAT_EQ(all[2 * i], RampAt(n, static_cast<double>(i % n))) << i;
+    // Windows in order, and round the loop to the start.
+    ASSERT_GE(calls.size(), 4u);
+    EXPECT_EQ(calls[0], std::make_pair(size_t{0}, StreamedSamples::kWindowFrames));
+    EXPECT_EQ(calls[1].first, StreamedSamples::kWindowFrames);
+    bool round = false;
+    for (size_t i = 1; i < calls.size(); ++i) round |= calls[i].first == 0;
+    EXPECT_TRUE(round) << "the loop comes back to frame 0";
+
+    s.mute = true;
+    RenderFrames(mixer, 735);  // fades out
+    const size_t before = calls.size();
+    for (int block = 0; block < 10; ++block) RenderFrames(mixer, 735);
+    EXPECT_EQ(calls.size(), before) << "a muted stream makes nothing";
+    const uint64_t at = s.timeSamples();
+    EXPECT_EQ(at, (31u * 735u) % n);
+    s.mute = false;
+    auto out = RenderFrames(mixer, 735);
+    ASSERT_GT(calls.size(), before);
+    EXPECT_EQ(calls[before].first, at) << "asked again where it stands";
+    EXPECT_FLOAT_EQ(out[2 * 734], RampAt(n, static_cast<double>(at + 734)));
+}
+
+// The same stream read by two sources at different places still gives each
+// its own frames (the window moves; nothing is mixed up).
+TEST_F(MixerTest, TwoSourcesOnOneStreamEachHearTheirOwnPlace) {
+    constexpr size_t n = 50000;
+    std::vector<std::pair<size_t, size_t>> calls;
+    auto clip = StreamedRamp(n, &calls);
+    auto& a = Source(clip);
+    auto& b = Source(clip);
+    a.Play();
+    b.Play();
+    b.SetTimeSamples(20000);
+    b.volume = 0.5f;
+    auto out = RenderFrames(mixer, 100);
+    for (size_t i = 0; i < 100; ++i)
+        ASSERT_NEAR(out[2 * i], RampAt(n, static_cast<double>(i)) + 0.5f * RampAt(n, 20000.0 + static_cast<double>(i)), 1e-6) << i;
+}

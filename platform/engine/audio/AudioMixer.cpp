@@ -99,8 +99,16 @@ void AudioMixer::Render(float* out, size_t frames) {
         const AudioClip& clip = *s->clip_;
         MixVoice(s->voice_, clip, VoiceStep(clip, s->pitch), s->loop, GainOf(*s), out, frames);
     }
-    for (size_t i = 0; i < frames * 2; ++i) out[i] = SoftLimit(out[i]);
+    if (limiter_) {
+        limiter_->Process(out, frames);
+    } else {
+        for (size_t i = 0; i < frames * 2; ++i) out[i] = SoftLimit(out[i]);
+    }
     framesElapsed_ += frames;
+}
+
+void AudioMixer::UseLimiter() {
+    if (!limiter_) limiter_ = std::make_unique<PeakLimiter>();
 }
 
 void AudioMixer::Advance(size_t frames) {

@@ -1,7 +1,8 @@
 #pragma once
 // The game's software mixer: named groups under a master, exposed decibel
-// parameters, and the mix itself (resampling, volume, group gain, a soft
-// limiter) into interleaved float stereo at 44.1 kHz.
+// parameters, and the mix itself (resampling, volume, group gain, then a soft
+// limiter, or the true-peak limiter when asked for) into interleaved float
+// stereo at 44.1 kHz.
 //
 // Threading and time: the mixer and every source live on the main loop. Audio
 // time moves only when the mixer is asked for frames, once per frame, by the
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "platform/engine/audio/AudioMixerGroup.h"
+#include "platform/engine/audio/PeakLimiter.h"
 
 namespace engine {
 
@@ -54,6 +56,11 @@ public:
 
     // Mixes `frames` frames into `out` (2 * frames floats), replacing what was there.
     void Render(float* out, size_t frames);
+    // The final mix goes through a look-ahead limiter that holds its true peak
+    // under -1 dBFS (PeakLimiter), instead of the soft limiter. It delays the
+    // sound by a millisecond and a half, nothing else; what the app plays.
+    void UseLimiter();
+    const PeakLimiter* limiter() const { return limiter_.get(); }
     // Moves every source on by `frames` frames without producing sound.
     void Advance(size_t frames);
 
@@ -74,6 +81,7 @@ private:
     std::vector<std::pair<std::string, AudioMixerGroup*>> exposed_;
     std::vector<AudioSource*> sources_;  // attach order: the mix sums in this order
     uint64_t framesElapsed_ = 0;
+    std::unique_ptr<PeakLimiter> limiter_;
 };
 
 }  // namespace engine

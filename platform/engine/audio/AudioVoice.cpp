@@ -57,8 +57,52 @@ void StopVoice(VoiceState& voice) {
     voice.position = 0;
 }
 
+namespace {
+
+// The mixing loop over any way of reading a clip's frames.
+template <class Read>
+void MixFrames(VoiceState& voice, const AudioClip& clip, uint64_t step, bool loop, float gain, float* out, size_t frames,
+               Read read) {
+    const uint64_t end = EndOf(clip);
+    const size_t n = clip.frames();
+    const float from = voice.lastGain < 0 ? gain : voice.lastGain;
+    const size_t ramp = from == gain ? 0 : std::min(frames, kRampFrames);
+    voice.lastGain = gain;
+    for (size_t i = 0; i < frames; ++i) {
+        if (!SettleAtEnd(voice, end, loop)) return;
+        const size_t index = static_cast<size_t>(voice.position >> kVoiceFractionBits);
+        const uint64_t fraction = voice.position & kFractionMask;
+        const Frame a = read(index);
+        // Past the last frame a one-shot fades into silence; a loop into its first frame.
+        // A whole-frame position needs no neighbour (a stream then reads each frame once).
+        const Frame b = fraction == 0 ? a : index + 1 < n ? read(index + 1) : loop ? read(0) : Frame{};
+        const float frac = static_cast<float>(fraction) * kFractionScale;
+        const float g = i < ramp ? from + (gain - from) * static_cast<float>(i + 1) / static_cast<float>(ramp) : gain;
+        out[2 * i] += (a.l + (b.l - a.l) * frac) * g;
+        out[2 * i + 1] += (a.r + (b.r - a.r) * frac) * g;
+        voice.position += step;
+    }
+    SettleAtEnd(voice, end, loop);
+}
+
+}  // namespace
+
 void MixVoice(VoiceState& voice, const AudioClip& clip, uint64_t step, bool loop, float gain, float* out,
               size_t frames) {
+    const int ch = clip.channels;
+    if (clip.stream) {
+        // Silence held at silence makes nothing: a muted stream only keeps its time.
+        if (gain == 0.0f && voice.lastGain == 0.0f) {
+            AdvanceVoice(voice, clip, step, loop, gain, frames);
+            return;
+        }
+        StreamedSamples& stream = *clip.stream;
+        MixFrames(voice, clip, step, loop, gain, out, frames, [&](size_t index) {
+            const float* f = stream.Frame(index);
+            return ch > 1 ? Frame{f[0], f[1]} : Frame{f[0], f[0]};
+        });
+        return;
+    }
     const float* data = clip.sampleData();
     if (!data) {
         // Samples still to come (or none kept): time moves on in silence.
@@ -67,25 +111,7 @@ void MixVoice(VoiceState& voice, const AudioClip& clip, uint64_t step, bool loop
         voice.lastGain = 0;  // the samples, once there, fade in rather than click in
         return;
     }
-    const uint64_t end = EndOf(clip);
-    const size_t n = clip.frames();
-    const int ch = clip.channels;
-    const float from = voice.lastGain < 0 ? gain : voice.lastGain;
-    const size_t ramp = from == gain ? 0 : std::min(frames, kRampFrames);
-    voice.lastGain = gain;
-    for (size_t i = 0; i < frames; ++i) {
-        if (!SettleAtEnd(voice, end, loop)) return;
-        const size_t index = static_cast<size_t>(voice.position >> kVoiceFractionBits);
-        const float frac = static_cast<float>(voice.position & kFractionMask) * kFractionScale;
-        const Frame a = ReadFrame(data, ch, index);
-        // Past the last frame a one-shot fades into silence; a loop into its first frame.
-        const Frame b = index + 1 < n ? ReadFrame(data, ch, index + 1) : loop ? ReadFrame(data, ch, 0) : Frame{};
-        const float g = i < ramp ? from + (gain - from) * static_cast<float>(i + 1) / static_cast<float>(ramp) : gain;
-        out[2 * i] += (a.l + (b.l - a.l) * frac) * g;
-        out[2 * i + 1] += (a.r + (b.r - a.r) * frac) * g;
-        voice.position += step;
-    }
-    SettleAtEnd(voice, end, loop);
+    MixFrames(voice, clip, step, loop, gain, out, frames, [&](size_t index) { return ReadFrame(data, ch, index); });
 }
 
 void AdvanceVoice(VoiceState& voice, const AudioClip& clip, uint64_t step, bool loop, float gain, size_t frames) {
