@@ -1,6 +1,7 @@
 #include "Scenes/OnlineSetup.h"
 
 #include "Assets/SpriteNames.h"
+#include "Scenes/StartSceneWidgets.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Image.h"
@@ -15,7 +16,8 @@ namespace ui = engine::ui;
 
 constexpr float kPanelWidth = 480;
 constexpr float kPanelHeight = 300;
-const engine::Color kInk = engine::Color::Rgba8(40, 36, 60);
+// Light on the dark panel and on the teal buttons, like every text of the menu.
+const engine::Color kInk = engine::Color::Rgba8(250, 247, 255);
 
 std::string EndpointText(const engine::CloudEndpoint& e) {
     switch (e.mode) {
@@ -116,7 +118,8 @@ SocialLoginScreen* BuildSocialLoginScreen(engine::Engine& e) {
 
     engine::GameObject& backdrop = e.CreateObject("Backdrop", &root);
     backdrop.AddComponent<ui::RectTransform>().Stretch();
-    backdrop.AddComponent<ui::Image>().color = {0, 0, 0, 0.55f};
+    // The menu's dialog backdrop: the sign-in screen under it does not show through.
+    backdrop.AddComponent<ui::Image>(std::string(Names::StartBackdrop)).color = menu::BackdropTint();
 
     engine::GameObject& panel = e.CreateObject("Panel", &root);
     panel.AddComponent<ui::RectTransform>().SetAnchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, kPanelWidth, kPanelHeight);
