@@ -16,7 +16,9 @@ constexpr float kPointsSize = 26;
 constexpr float kChainSize = 30;      // "2 CHAIN"; each further step adds to it
 constexpr float kChainGrowth = 5;
 constexpr float kChainMaxSize = 52;
-constexpr float kChainAbove = 46;     // canvas units above the points
+// Canvas units above the line's centre, where the bonus popup's badge sits.
+constexpr float kPointsAbove = 36;
+constexpr float kChainAbove = 42;     // canvas units above the points
 // The flash sits just in front of the cells and behind the bursts (depth -1).
 constexpr float kFlashDepth = -1.5f;
 }  // namespace
@@ -53,10 +55,13 @@ void ClearEffects::LineScored(const engine::Vector3& centre, int points, int kil
     figures_.points += points;
 
     const engine::Vector2 at = CanvasPoint(engine(), centre);
-    if (points > 0) Word(at, "+" + std::to_string(points), kPointsSize, engine::Color::Rgba8(255, 255, 255), _labelSeconds);
+    if (points > 0)
+        Word({at.x, at.y - kPointsAbove}, "+" + std::to_string(points), kPointsSize, engine::Color::Rgba8(255, 255, 255),
+             _labelSeconds);
     if (chain_ >= 2) {
         const float size = std::min(kChainMaxSize, kChainSize + kChainGrowth * static_cast<float>(chain_ - 2));
-        Word({at.x, at.y - kChainAbove}, std::to_string(chain_) + " CHAIN", size, engine::Color::Rgba8(255, 214, 102), _labelSeconds);
+        Word({at.x, at.y - kPointsAbove - kChainAbove}, std::to_string(chain_) + " CHAIN", size,
+             engine::Color::Rgba8(255, 214, 102), _labelSeconds);
     }
 }
 

@@ -119,14 +119,17 @@ TEST(ClearEffects, FlashesSitOnTheClearedCellsAndWordsOnTheLineCentre) {
     // second half, whose own check removes it).
     EXPECT_GE(columns.size(), 3u);
     for (int x : columns) EXPECT_TRUE(x >= 2 && x <= 5) << x;
-    // The points show over the middle of what the check removed, columns 2 to 5.
+    // The points show over the middle of what the check removed, columns 2 to
+    // 5, just above the line (the bonus popup's badge sits on it).
     const std::vector<engine::GameObject*> popups = Named(*lv.engine, "Popup");
     ASSERT_FALSE(popups.empty());
     const engine::ui::Rect r = popups.front()->GetComponent<engine::ui::RectTransform>()->CanvasRect();
     const engine::Vector2 left = ClearEffects::CanvasPoint(*lv.engine, f.CellCentre(2, 0));
     const engine::Vector2 right = ClearEffects::CanvasPoint(*lv.engine, f.CellCentre(5, 0));
     EXPECT_NEAR(r.x + r.width / 2, (left.x + right.x) / 2, 1.0f);
-    EXPECT_NEAR(r.y + r.height / 2, left.y, 1.0f);
+    const float cell = left.y - ClearEffects::CanvasPoint(*lv.engine, f.CellCentre(2, 1)).y;
+    EXPECT_LT(r.y + r.height / 2, left.y);
+    EXPECT_GT(r.y + r.height / 2, left.y - 1.5f * cell);
 }
 
 TEST(ClearEffects, ReduceMotionKeepsTheWordsAndFlashesButNothingGlidesOrRises) {

@@ -1,6 +1,7 @@
 // Sign-in by e-mail, registration and sign-out through the online
 // controller, with the messages the start screen shows for each outcome.
 #include "OnlineFixture.h"
+#include "Scripts/start_screen/BusySpinner.h"
 #include "platform/services/AuthError.h"
 
 namespace onlinetest {
@@ -88,6 +89,38 @@ TEST_F(SignIn, TooManyWrongPasswordsSayHowLongToWait) {
     ASSERT_TRUE(RunUntil([&] { return Shown(ui_->WarningUI); }));
     EXPECT_EQ(LoginWarning(), "Too many attempts! Please try again in 15 minutes.");
     EXPECT_FALSE(online().user);
+}
+
+// While the service has not answered, the dialog shows that work goes on;
+// the answer's dialog replaces it. A check refused before any request shows
+// nothing of the kind.
+TEST_F(SignIn, TheWaitForAnAnswerShowsAsWorkAndEndsWithIt) {
+    MakeAccount("ann@example.com");
+    engine::GameObject& cover = engine_->CreateObject("Cover");
+    auto& spinner = engine_->CreateObject("Spinner").AddComponent<BusySpinner>();
+    spinner._cover = &cover;
+    cover.SetActive(false);
+
+    faults().Inject("auth.signIn", Fault::Delay(300));
+    online().LoginStart("ann@example.com", "secret1");
+    Step();
+    EXPECT_TRUE(online().PlayerCallRunning());
+    EXPECT_TRUE(spinner.shown());
+    ASSERT_TRUE(RunUntil([&] { return Shown(ui_->SuccessUI); }));
+    Step();
+    EXPECT_FALSE(online().PlayerCallRunning());
+    EXPECT_FALSE(spinner.shown());
+
+    online().SignOut();
+    Settle();
+    CloseDialogs();
+    faults().Inject("auth.", Fault::Hang(), -1);
+    TypeRegisterPasswords("secret1", "Secret1");
+    online().RegisterStart("new@example.com", "secret1", "Newt");
+    Step(2);
+    EXPECT_FALSE(online().PlayerCallRunning());
+    EXPECT_FALSE(spinner.shown());
+    EXPECT_EQ(RegisterWarning(), "Password does not match!");
 }
 
 // The two checks before any request: a hanging service would otherwise keep
