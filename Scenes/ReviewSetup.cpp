@@ -22,6 +22,7 @@ services::ReviewPromptLook GameReviewPromptLook() {
     // The backdrop of every dialog of the menu, so the prompt reads as one of them.
     look.backdrop = std::string(Names::StartBackdrop);
     look.backdropTint = menu::BackdropTint();
+    look.titleInk = menu::Gold();
     return look;
 }
 

@@ -173,6 +173,9 @@ protected:
     // rest 4.5:1.
     void CheckTexts(const std::string& where, const engine::GameObject* root = nullptr) {
         const engine::Image with = Frame();
+        std::string file = "contrast_" + where;
+        std::replace_if(file.begin(), file.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+        Keep(with, file);
         for (engine::ui::Text* t : e().FindObjectsOfType<engine::ui::Text>()) {
             const engine::Color c = t->DrawnColor();
             if (!HasWords(t->text) || c.a <= 0.01f || (root && !Within(t->gameObject(), *root))) continue;

@@ -89,7 +89,7 @@ ReviewPromptOverlay& ReviewPromptOverlay::Show(engine::Engine& e, const ReviewPr
     panelImage.sliceBorder = look.panelSlice;
     if (look.panel.empty()) panelImage.color = kPlainPanel;
 
-    Label(e, Node(e, "Title", panel, 30, 34, kPanelWidth - 60, 50), "Enjoying Pillfall?", 34, true, kPanelInk);
+    Label(e, Node(e, "Title", panel, 30, 34, kPanelWidth - 60, 50), "Enjoying Pillfall?", 34, true, look.titleInk);
     Label(e, Node(e, "Question", panel, 40, 94, kPanelWidth - 80, 80),
           "If you have a moment, tap a star to tell us how you like it.", 24, false, kPanelInk);
     AddStars(e, look, panel, prompt);
