@@ -148,7 +148,8 @@ void StartSceneBuilder::FieldLimits() {
 void StartSceneBuilder::WorkInProgress(GameObject& canvas) {
     auto& spinner = canvas.AddComponent<BusySpinner>();
     GameObject& cover = kit_.Stretched("WorkInProgress", &canvas);
-    kit_.Picture(cover, "").color = Color::Rgba8(10, 5, 25, 110);  // takes the pointer: no second press
+    auto& veil = kit_.Picture(cover, "");
+    veil.color = Color::Rgba8(10, 5, 25, 110);  // takes the pointer: no second press
     GameObject& panel = kit_.Node("Panel", &cover, 130, 400, 280, 150);
     kit_.Picture(panel, N::Panel, Assets::kPanelSlice);
     auto& wheel = kit_.Sprite("Spinner", &panel, N::Spinner(0), 108, 20, 64, 64);
@@ -156,6 +157,7 @@ void StartSceneBuilder::WorkInProgress(GameObject& canvas) {
     cover.SetActive(false);
     spinner._cover = &cover;
     spinner._spinner = &wheel;
+    spinner._veil = &veil;
     for (int f = 0; f < Assets::kSpinnerFrames; ++f) spinner._frames.push_back(N::Spinner(f));
     spinner._social = kit_.engine().FindObjectOfType<SocialManager>(true);
 }

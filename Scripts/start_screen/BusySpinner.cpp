@@ -21,8 +21,10 @@ void BusySpinner::Update() {
         cover->SetActive(working);
         clock_ = 0;
     }
-    if (!working || _frames.empty()) return;
+    if (!working) return;
     clock_ += engine().unscaledDeltaTime();
+    if (engine::ui::Image* veil = _veil.get()) veil->raycastTarget = clock_ < _blockSeconds;
+    if (_frames.empty()) return;
     const auto frame = static_cast<size_t>(std::floor(clock_ * _framesPerSecond)) % _frames.size();
     if (engine::ui::Image* image = _spinner.get()) image->sprite = _frames[frame];
 }

@@ -23,6 +23,11 @@ public:
     std::vector<engine::SpriteId> _frames;  // one turn
     float _framesPerSecond = 12;
     engine::Ref<SocialManager> _social;
+    // The cover's veil, which keeps presses off the dialog; past the longest
+    // wait a request can take (the transport gives up after 30 s) it lets
+    // them through again, so nothing can hold the player behind it for good.
+    engine::Ref<engine::ui::Image> _veil;
+    float _blockSeconds = 35;
 
     void Update() override;
     bool Working() const;

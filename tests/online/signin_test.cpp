@@ -99,6 +99,8 @@ TEST_F(SignIn, TheWaitForAnAnswerShowsAsWorkAndEndsWithIt) {
     engine::GameObject& cover = engine_->CreateObject("Cover");
     auto& spinner = engine_->CreateObject("Spinner").AddComponent<BusySpinner>();
     spinner._cover = &cover;
+    auto& veil = cover.AddComponent<engine::ui::Image>();
+    spinner._veil = &veil;
     cover.SetActive(false);
 
     faults().Inject("auth.signIn", Fault::Delay(300));
@@ -107,6 +109,7 @@ TEST_F(SignIn, TheWaitForAnAnswerShowsAsWorkAndEndsWithIt) {
     EXPECT_TRUE(online().PlayerCallRunning());
     EXPECT_TRUE(spinner.shown());
     ASSERT_TRUE(RunUntil([&] { return Shown(ui_->SuccessUI); }));
+    EXPECT_TRUE(veil.raycastTarget);  // answered well before the cover would let presses through
     Step();
     EXPECT_FALSE(online().PlayerCallRunning());
     EXPECT_FALSE(spinner.shown());
@@ -121,6 +124,17 @@ TEST_F(SignIn, TheWaitForAnAnswerShowsAsWorkAndEndsWithIt) {
     EXPECT_FALSE(online().PlayerCallRunning());
     EXPECT_FALSE(spinner.shown());
     EXPECT_EQ(RegisterWarning(), "Password does not match!");
+
+    // A request that never answers: the spinner stays, but past the longest
+    // wait the transport allows, the dialog takes presses again.
+    faults().Inject("auth.signIn", Fault::Hang(), -1);
+    online().LoginStart("ann@example.com", "secret1");
+    Step();
+    EXPECT_TRUE(spinner.shown());
+    EXPECT_TRUE(veil.raycastTarget);
+    Step(static_cast<int>((spinner._blockSeconds + 1) / kDt));
+    EXPECT_TRUE(spinner.shown());
+    EXPECT_FALSE(veil.raycastTarget);
 }
 
 // The two checks before any request: a hanging service would otherwise keep
