@@ -23,7 +23,12 @@ constexpr float kChainAbove = 42;     // canvas units above the points
 constexpr float kFlashDepth = -1.5f;
 }  // namespace
 
-void ClearEffects::Start() { startedAt_ = engine().timePrecise(); }
+// The clock of the level's time: it runs while the level can be played,
+// not while the curtain covers it (the field holds still then) nor while a
+// dialog pauses the game (the step is 0 then).
+void ClearEffects::Update() {
+    if (!engine().FindWithTag("Curtains")) played_ += engine().deltaTime();
+}
 
 engine::Vector2 ClearEffects::CanvasPoint(const engine::Engine& engine, const engine::Vector3& world) {
     const engine::Camera* cam = engine::Camera::main(engine);
@@ -72,7 +77,7 @@ void ClearEffects::TurnStarted() {
 
 LevelFigures ClearEffects::Figures() const {
     LevelFigures f = figures_;
-    f.seconds = static_cast<float>(engine().timePrecise() - startedAt_);
+    f.seconds = static_cast<float>(played_);
     return f;
 }
 

@@ -19,7 +19,7 @@ struct LevelFigures {
     int virusesKilled = 0;
     int bestChain = 0;   // clearings in one turn; 1 for a single clearing, 0 for none
     int points = 0;      // gained in this level
-    float seconds = 0;   // game time from the level's first frame
+    float seconds = 0;   // game time the level was in play (not behind the curtain, not paused)
 };
 
 class ClearEffects : public engine::Component {
@@ -31,7 +31,7 @@ public:
     float _flashSeconds = 0.18f;
     float _labelSeconds = 0.9f;
 
-    void Start() override;
+    void Update() override;
 
     // --- from the field, as it clears ---
     // A cell object at `at` (world) is being removed by a line.
@@ -57,5 +57,5 @@ private:
     int chain_ = 0;
     int64_t chainFrame_ = -1;  // the frame of the chain's last clearing: checks of one frame are one step
     LevelFigures figures_;
-    double startedAt_ = 0;
+    double played_ = 0;
 };

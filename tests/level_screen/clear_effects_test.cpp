@@ -229,6 +229,21 @@ TEST(LevelEndFigures, TheFailedDialogShowsThemToo) {
     EXPECT_EQ(figures->_timeText->text, LevelEndFigures::TimeText(shown.seconds));
 }
 
+TEST(LevelEndFigures, TheTimeCountsNeitherTheCurtainNorThePause) {
+    ScreenLevel lv(ScreenOptions::Layout(Bottom({"r......."}), "RB,RB").Covered());
+    lv.Run(1);
+    ASSERT_GT(lv.RunUntil([&] { return !lv.engine->FindWithTag("Curtains"); }, 60 * 5), 30);
+    const double opened = lv.engine->timePrecise();
+    lv.Run(60 * 2);
+    lv.ui().ShowSettingsUI();  // paused for a while
+    lv.Run(60 * 2);
+    lv.ui().CloseSettingsUI();
+    lv.Run(60);
+    const float played = lv.engine->FindObjectOfType<ClearEffects>()->Figures().seconds;
+    EXPECT_NEAR(played, lv.engine->timePrecise() - opened, 0.05);
+    EXPECT_NEAR(played, 3.0f, 0.05f);
+}
+
 TEST(LevelEndFigures, TimeReadsAsMinutesAndSeconds) {
     const std::pair<float, const char*> cases[] = {{0, "0:00"},       {59.9f, "0:59"},   {65, "1:05"},
                                                    {3725, "1:02:05"}, {-3, "0:00"},      {NAN, "0:00"}};
