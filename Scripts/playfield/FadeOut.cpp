@@ -5,7 +5,10 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Rendering.h"
 
-void FadeOut::Start() { Apply(); }
+void FadeOut::Start() {
+    sprite_ = gameObject().GetComponent<engine::SpriteRenderer>();
+    Apply();
+}
 
 void FadeOut::Update() {
     const float dt = engine().deltaTime();
@@ -23,5 +26,5 @@ void FadeOut::Apply() {
     const float t = seconds > 0 ? std::clamp(age_ / seconds, 0.0f, 1.0f) : 1.0f;
     const float scale = startScale + (endScale - startScale) * t;
     transform().localScale = {scale, scale, 1};
-    if (auto* sprite = gameObject().GetComponent<engine::SpriteRenderer>()) sprite->color.a = startAlpha * (1 - t);
+    if (sprite_) sprite_->color.a = startAlpha * (1 - t);
 }

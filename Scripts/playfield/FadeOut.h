@@ -5,6 +5,7 @@
 // removes its object. Game time, so a paused level holds it where it is.
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Rendering.h"
 
 class FadeOut : public engine::Component {
 public:
@@ -21,4 +22,5 @@ public:
 private:
     void Apply();
     float age_ = 0;
+    engine::SpriteRenderer* sprite_ = nullptr;
 };

@@ -23,7 +23,8 @@ void FloatingLabel::Start() {
     };
     take(gameObject());
     for (engine::GameObject* child : transform().children()) take(*child);
-    if (auto* rect = gameObject().GetComponent<engine::ui::RectTransform>()) baseTop_ = rect->anchoredPosition.y;
+    rect_ = gameObject().GetComponent<engine::ui::RectTransform>();
+    if (rect_) baseTop_ = rect_->anchoredPosition.y;
     Apply();
 }
 
@@ -46,6 +47,5 @@ void FloatingLabel::Apply() {
         p.text->fontSize = p.size * scale;
         p.text->color.a = p.alpha * fade;
     }
-    if (auto* rect = gameObject().GetComponent<engine::ui::RectTransform>())
-        rect->anchoredPosition.y = baseTop_ - (still ? 0.0f : rise * t);
+    if (rect_) rect_->anchoredPosition.y = baseTop_ - (still ? 0.0f : rise * t);
 }

@@ -9,6 +9,7 @@
 #include "platform/engine/Component.h"
 
 namespace engine::ui {
+class RectTransform;
 class Text;
 }
 
@@ -30,5 +31,6 @@ private:
     void Apply();
     float age_ = 0;
     float baseTop_ = 0;
+    engine::ui::RectTransform* rect_ = nullptr;
     std::vector<Part> parts_;
 };
