@@ -19,12 +19,13 @@ void HalfSlide::Start() {
     lastY_ = transform().position().y;
     if (auto* vc = gameObject().GetComponent<VirusController>())
         if (vc->_gameField) effects_ = vc->_gameField->_clearEffects;
+    if (engine::GameObject* pill = transform().parent()) pill_ = pill->GetComponent<PillController>();
+    wasActive_ = MovesWithPlayer();
 }
 
 bool HalfSlide::MovesWithPlayer() const {
-    engine::GameObject* pill = transform().parent();
-    const auto* pc = pill ? pill->GetComponent<PillController>() : nullptr;
-    return pc && pc->enabled;
+    const PillController* pc = pill_.get();
+    return pc && pc->enabled && transform().parent() == &pc->gameObject();
 }
 
 bool HalfSlide::MotionAllowed() const { return effects_ && !effects_->_reduceMotion; }
@@ -36,10 +37,13 @@ void HalfSlide::Update() {
     // A cascade step is a whole cell down; anything else (the preview moving
     // to the spawn, the lift onto the cell centre at the lock) is not a fall.
     const bool fell = drop > 0.5f && std::fabs(drop - std::round(drop)) < 0.01f;
-    if (fell && !MovesWithPlayer() && MotionAllowed()) {
+    const bool active = MovesWithPlayer();
+    if (fell && !active && MotionAllowed()) {
         trail_ = std::min(kMaxTrail, trail_ + drop);
         settle_ = -1;
     }
+    if (wasActive_ && !active && MotionAllowed()) settle_ = 0;  // the pill has just locked
+    wasActive_ = active;
     const float dt = engine().deltaTime();
     if (trail_ > 0) {
         trail_ = std::max(0.0f, trail_ - dt / kStepSeconds);

@@ -4,10 +4,13 @@
 // over that step, then dipping a little as it lands. Only the looks (the
 // half's children) move; the half itself, its cell and everything the game
 // reads stay where the field put them. The active pill is left alone: its
-// steps follow the player's keys and must show at once.
+// steps follow the player's keys and must show at once; it only dips as it
+// locks.
 #include "platform/engine/Component.h"
+#include "platform/engine/ObjectRef.h"
 
 class ClearEffects;
+class PillController;
 
 class HalfSlide : public engine::Component {
 public:
@@ -27,6 +30,8 @@ private:
     void Place(float y);
 
     ClearEffects* effects_ = nullptr;
+    engine::Ref<PillController> pill_;  // the pill this half came with
+    bool wasActive_ = false;
     float lastY_ = 0;
     float trail_ = 0;         // cells still to glide through
     float settle_ = -1;       // seconds into the landing dip, or -1

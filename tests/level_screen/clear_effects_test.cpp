@@ -58,6 +58,7 @@ struct Watched {
     std::set<std::string> words;          // every word that showed
     std::vector<int> flashesAtScore;      // flashes in the frame each clearing scored
     float highestGlide = 0;               // the most a half's looks trailed above it
+    float deepestDip = 0;                 // the most they dipped below it, landing
     bool labelsMoved = false;             // a word rose or popped
     int64_t frames = 0;
 };
@@ -74,7 +75,10 @@ Watched Watch(ScreenLevel& lv, int64_t bound) {
         const int score = ScoreManager::_instance->TotalScore;
         if (score != lastScore) w.flashesAtScore.push_back(static_cast<int>(Named(*lv.engine, "ClearFlash").size()));
         lastScore = score;
-        for (HalfSlide* s : lv.engine->FindObjectsOfType<HalfSlide>()) w.highestGlide = std::max(w.highestGlide, s->offset());
+        for (HalfSlide* s : lv.engine->FindObjectsOfType<HalfSlide>()) {
+            w.highestGlide = std::max(w.highestGlide, s->offset());
+            w.deepestDip = std::min(w.deepestDip, s->offset());
+        }
         for (engine::GameObject* popup : Named(*lv.engine, "Popup")) {
             const float top = popup->GetComponent<engine::ui::RectTransform>()->anchoredPosition.y;
             const auto [it, fresh] = firstTop.emplace(popup, top);
@@ -95,6 +99,8 @@ TEST(ClearEffects, EachClearingFlashesItsCellsAndShowsItsPointsAndTheSecondShows
     EXPECT_EQ(w.flashesAtScore, (std::vector<int>{4, 4}));
     EXPECT_EQ(w.words, (std::set<std::string>{"+440", "+390", "2 CHAIN", "ALL CLEAR!"}));
     EXPECT_GT(w.highestGlide, 0.5f) << "the falling half's looks never trailed behind it";
+    EXPECT_LT(w.deepestDip, -0.05f) << "nothing dipped as it landed";
+    EXPECT_GT(w.deepestDip, -0.2f) << "a dip is a small settle, not a fall";
     EXPECT_TRUE(w.labelsMoved);
     // The flashes are short; the words go too (the win's word stays over the dialog's wait).
     EXPECT_TRUE(Named(*lv.engine, "ClearFlash").empty());
@@ -140,6 +146,7 @@ TEST(ClearEffects, ReduceMotionKeepsTheWordsAndFlashesButNothingGlidesOrRises) {
     EXPECT_EQ(w.flashesAtScore, (std::vector<int>{4, 4}));
     EXPECT_TRUE(w.words.count("2 CHAIN"));
     EXPECT_EQ(w.highestGlide, 0.0f);
+    EXPECT_EQ(w.deepestDip, 0.0f);
     EXPECT_FALSE(w.labelsMoved);
 }
 
