@@ -14,6 +14,7 @@
 #include "Scripts/level_screen/InGameUIManager.h"
 #include "Scripts/level_screen/LevelEndFigures.h"
 #include "Scripts/online/ScoreElement.h"
+#include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/services/review/ReviewPromptOverlay.h"
 
@@ -187,6 +188,7 @@ protected:
             const int x0 = std::max(0, static_cast<int>(r.x) - 4), x1 = std::min(539, static_cast<int>(r.right()) + 4);
             const int y0 = std::max(0, static_cast<int>(r.y) - 4), y1 = std::min(959, static_cast<int>(r.bottom()) + 4);
             std::vector<double> ratios;
+            int left = 540, right = -1;
             for (int y = y0; y <= y1; ++y) {
                 for (int x = x0; x <= x1; ++x) {
                     const Rgb bg = PixelAt(without, x, y);
@@ -195,6 +197,8 @@ protected:
                     const double fr = a * c.r * 255 + (1 - a) * bg.r, fg = a * c.g * 255 + (1 - a) * bg.g,
                                  fb = a * c.b * 255 + (1 - a) * bg.b;
                     ratios.push_back(Contrast(Luminance(fr, fg, fb), Luminance(bg.r, bg.g, bg.b)));
+                    left = std::min(left, x);
+                    right = std::max(right, x);
                 }
             }
             if (ratios.empty()) continue;  // covered by something else
@@ -203,6 +207,13 @@ protected:
             const bool large = t->fontSize >= 24 || (t->bold && t->fontSize >= 19);
             const double needed = large ? 3.0 : 4.5;
             ++checked;
+            // A caption keeps clear of its button's sides.
+            if (const engine::GameObject* button = t->transform().parent();
+                button && button->GetComponent<engine::ui::Button>()) {
+                const engine::ui::Rect b = RectOf(*button);
+                if (left < b.x + kCaptionRoom || right > b.right() - kCaptionRoom)
+                    cramped.push_back(where + "/" + button->name + " \"" + t->text + "\"");
+            }
             if (reached < needed) unreadable.push_back({where + "/" + t->gameObject().name, t->text, reached, needed});
         }
     }
@@ -217,10 +228,14 @@ protected:
             out << u.where << " \"" << u.text << "\": " << u.ratio << ":1, needs " << u.needed << ":1\n";
         return out.str();
     }
+    static constexpr float kCaptionRoom = 8;
     std::vector<Unreadable> unreadable;
+    std::vector<std::string> cramped;  // captions that touch their button's edges
     int checked = 0;
 };
 
+// Every text of the menu against what lies under it, and every caption
+// clear of its button's sides.
 TEST_F(ContrastTest, EveryTextOfTheMenuItsScreensAndDialogsIsReadable) {
     FullMenu();
     HideAllBut(nullptr);
@@ -247,6 +262,7 @@ TEST_F(ContrastTest, EveryTextOfTheMenuItsScreensAndDialogsIsReadable) {
     CheckTexts("review prompt");
     EXPECT_GT(checked, 100);  // the check saw the screens' texts, not an empty frame
     EXPECT_TRUE(unreadable.empty()) << Report();
+    EXPECT_EQ(cramped, std::vector<std::string>{});
 }
 
 TEST_F(ContrastTest, EveryTextOfTheLevelScreenAndItsDialogsIsReadable) {
@@ -272,6 +288,7 @@ TEST_F(ContrastTest, EveryTextOfTheLevelScreenAndItsDialogsIsReadable) {
     }
     EXPECT_GT(checked, 20);
     EXPECT_TRUE(unreadable.empty()) << Report();
+    EXPECT_EQ(cramped, std::vector<std::string>{});
 }
 
 }  // namespace
