@@ -135,7 +135,7 @@ TEST_P(ScoreboardDrawingTest, EveryRowSitsInsideThePanelAboveBack) {
 INSTANTIATE_TEST_SUITE_P(Lists, ScoreboardDrawingTest,
                          ::testing::Values(BoardCase{"13_rows", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 57, 0}},
                                            BoardCase{"12_rows", {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 10, 0}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(DialogDrawingTest, APlaceholderRowIsAQuietEllipsisWithoutPhotoOrScore) {
     FullMenu();
