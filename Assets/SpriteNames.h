@@ -22,6 +22,7 @@ inline constexpr float kVirusFramesPerSecond = 6.0f;  // at animation speed 1
 inline constexpr int kKillEffectFrames = 8;  // played once; the last frame is nearly clear
 inline constexpr float kKillEffectFramesPerSecond = 14.0f;
 inline constexpr int kKillEffectSize = 72;   // square, centred on the cell
+inline constexpr int kSpinnerFrames = 8;    // one turn of the work-in-progress spinner
 inline constexpr int kHowToPlayWidth = 400;
 inline constexpr int kHowToPlayHeight = 300;
 inline constexpr int kBackdropWidth = 540;
@@ -70,6 +71,7 @@ inline constexpr std::string_view PadDown = "PadDown";
 inline constexpr std::string_view PadRotate = "PadRotate";
 inline constexpr std::string_view ArrowLeft = "ArrowLeft";    // pager arrows
 inline constexpr std::string_view ArrowRight = "ArrowRight";
+inline constexpr std::string_view CellFlash = "CellFlash";  // a cleared cell's flash, one cell, white
 
 inline std::string Numbered(std::string_view stem, int n) { return std::string(stem) + std::to_string(n); }
 
@@ -93,6 +95,8 @@ inline std::string BonusDigit(int digit) { return Numbered("BonusDigit", digit);
 inline std::string BonusDecoration(int strength) { return Numbered("BonusDecoration", strength); }
 // HUD digits "Number0" ... "Number9" (score, counters, level).
 inline std::string HudDigit(int digit) { return Numbered("Number", digit); }
+// The work-in-progress spinner, frame 0 to kSpinnerFrames - 1, each an eighth of a turn on: "Spinner0".
+inline std::string Spinner(int frame) { return Numbered("Spinner", frame); }
 // How-to-play illustrations, pages 1 to 4: pills, lines, viruses, cascades.
 inline std::string HowToPlayPage(int page) { return Numbered("HowToPlay", page); }
 
@@ -102,7 +106,8 @@ inline std::vector<std::string> All() {
     for (std::string_view n : {LevelBackdrop, StartBackdrop, FieldBackground, FieldFrame, PreviewBox, TitleLogo, Panel,
                                ButtonNormal, ButtonHovered, ButtonPressed, ButtonDisabled, ToggleOn, ToggleOff,
                                SliderTrack, SliderFill, SliderKnob, InputField, InputFieldFocused, MusicOn, MusicOff,
-                               SoundOn, SoundOff, PadLeft, PadRight, PadDown, PadRotate, ArrowLeft, ArrowRight}) {
+                               SoundOn, SoundOff, PadLeft, PadRight, PadDown, PadRotate, ArrowLeft, ArrowRight,
+                               CellFlash}) {
         names.emplace_back(n);
     }
     for (int c = 1; c <= 6; ++c) {
@@ -119,6 +124,7 @@ inline std::vector<std::string> All() {
     for (int s = 1; s <= 3; ++s) names.push_back(BonusDecoration(s));
     for (int d = 0; d <= 9; ++d) names.push_back(HudDigit(d));
     for (int p = 1; p <= 4; ++p) names.push_back(HowToPlayPage(p));
+    for (int f = 0; f < kSpinnerFrames; ++f) names.push_back(Spinner(f));
     return names;
 }
 

@@ -7,12 +7,17 @@
 #include "Scenes/StartScene.h"
 #include "Scenes/Templates.h"
 #include "Scripts/level_screen/InGameUIManager.h"
+#include "Scripts/persistence/PreferenceKeys.h"
 #include "Scripts/persistence/SaveManager.h"
+#include "Scripts/playfield/ClearEffects.h"
 #include "Scripts/playfield/GameFieldController.h"
 #include "Scripts/playfield/LevelSettingsManager.h"
 #include "Scripts/playfield/ScoreManager.h"
+#include "Scripts/playfield/WinCelebration.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/Preferences.h"
 #include "platform/engine/Rendering.h"
+#include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/EventSystem.h"
 
 namespace Scenes {
@@ -27,6 +32,27 @@ void CreateLevelSettings(engine::Engine& engine, float virusLevel, int speedLeve
     s._speedLevel = speedLevel;
     s._is6TypesEnabled = sixColours;
 }
+
+namespace {
+
+// The flashes, words and the win over the field. The words' canvas sits
+// under the kept canvas, so a dialog always covers them.
+void BuildFieldShow(engine::Engine& engine, const GameResources& resources, GameFieldController& field) {
+    engine::GameObject& canvas = engine.CreateObject("FieldWordsCanvas");
+    canvas.AddComponent<engine::ui::Canvas>().sortingOrder = -1;
+    engine::GameObject& show = engine.CreateObject("FieldShow");
+    auto& effects = show.AddComponent<ClearEffects>();
+    effects._flashSprite = std::string(Names::CellFlash);
+    effects._labelCanvas = &canvas;
+    effects._reduceMotion = resources.preferences && resources.preferences->GetInt(PreferenceKeys::kReduceMotion, 0) == 1;
+    field._clearEffects = &effects;
+    auto& win = show.AddComponent<WinCelebration>();
+    win._field = &field;
+    win._effects = &effects;
+    win._sparkSprite = Names::BonusDecoration(1);
+}
+
+}  // namespace
 
 void BuildGameLevel(engine::Engine& engine, const GameResources& resources) {
     // Controllers that the playfield finds at its creation come first.
@@ -57,6 +83,8 @@ void BuildGameLevel(engine::Engine& engine, const GameResources& resources) {
     fr.width = static_cast<float>(kFieldWidth) + border;
     fr.height = static_cast<float>(kFieldHeight) + border;
     frame.transform().localPosition = {0, 0, 4};
+
+    BuildFieldShow(engine, resources, fc);
 }
 
 void BuildCamera(engine::Engine& engine) {

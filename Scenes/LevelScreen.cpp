@@ -96,7 +96,7 @@ HudButtons BuildHud(ScreenBuilder& b, GameObject& canvas) {
     b.Label("NextCaption", &canvas, "NEXT", 220, 64, 100, 22, 16, Palette::Muted());
 
     HudButtons buttons{};
-    buttons.menu = &b.TextButton("MenuButton", &canvas, "MENU", 328, 22, 94, 54, 20);
+    buttons.menu = &b.TextButton("MenuButton", &canvas, "Menu", 328, 22, 94, 54, 20);
     buttons.settings = &b.TextButton("SettingsButton", &canvas, "", 432, 22, 94, 54, 20);
     GameObject& gear = b.Node("Icon", &buttons.settings->gameObject(), 27, 5, 40, 40);
     b.Picture(gear, Names::SoundOn).raycastTarget = false;

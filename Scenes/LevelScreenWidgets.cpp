@@ -48,9 +48,9 @@ ui::Button& ScreenBuilder::TextButton(const std::string& name, GameObject* paren
                  std::string(Names::ButtonDisabled)};
     b.tints = {};
     b.tints.hovered = b.tints.pressed = b.tints.disabled = {1, 1, 1, 1};
-    // The button art has a lip at the bottom; the caption sits on the face.
+    // The button art has a lip at the bottom; the caption sits on the face, clear of the sides.
     auto& t = Label("Label", &o, label, 0, 0, w, h, fontSize);
-    t.gameObject().GetComponent<ui::RectTransform>()->Stretch(0, 0, 0, 6);
+    t.gameObject().GetComponent<ui::RectTransform>()->Stretch(12, 0, 12, 6);
     return b;
 }
 

@@ -1,6 +1,7 @@
 #include "Scenes/OnlineSetup.h"
 
 #include "Assets/SpriteNames.h"
+#include "Scenes/StartSceneWidgets.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Image.h"
@@ -15,7 +16,8 @@ namespace ui = engine::ui;
 
 constexpr float kPanelWidth = 480;
 constexpr float kPanelHeight = 300;
-const engine::Color kInk = engine::Color::Rgba8(40, 36, 60);
+// Light on the dark panel and on the teal buttons, like every text of the menu.
+const engine::Color kInk = engine::Color::Rgba8(250, 247, 255);
 
 std::string EndpointText(const engine::CloudEndpoint& e) {
     switch (e.mode) {
@@ -33,7 +35,7 @@ engine::GameObject& Node(engine::Engine& e, const char* name, engine::GameObject
     return o;
 }
 
-void Label(engine::Engine& e, engine::GameObject& parent, std::string text, float fontSize, bool bold) {
+ui::Text& Label(engine::Engine& e, engine::GameObject& parent, std::string text, float fontSize, bool bold) {
     engine::GameObject& o = e.CreateObject("Label", &parent);
     o.AddComponent<ui::RectTransform>().Stretch();
     auto& t = o.AddComponent<ui::Text>(std::move(text));
@@ -41,6 +43,7 @@ void Label(engine::Engine& e, engine::GameObject& parent, std::string text, floa
     t.bold = bold;
     t.wrap = true;
     t.color = kInk;
+    return t;
 }
 
 ui::Button& MakeButton(engine::Engine& e, engine::GameObject& parent, const char* name, float x, float y) {
@@ -53,6 +56,13 @@ ui::Button& MakeButton(engine::Engine& e, engine::GameObject& parent, const char
     b.sprites.pressed = std::string(Names::ButtonPressed);
     b.sprites.disabled = std::string(Names::ButtonDisabled);
     return b;
+}
+
+// A caption on the face of a button, clear of its sides and of its lip.
+void ButtonCaption(engine::Engine& e, ui::Button& button, std::string text) {
+    ui::Text& t = Label(e, button.gameObject(), std::move(text), 26, true);
+    t.wrap = false;
+    t.gameObject().GetComponent<ui::RectTransform>()->Stretch(16, 0, 16, 7);
 }
 
 }  // namespace
@@ -116,22 +126,24 @@ SocialLoginScreen* BuildSocialLoginScreen(engine::Engine& e) {
 
     engine::GameObject& backdrop = e.CreateObject("Backdrop", &root);
     backdrop.AddComponent<ui::RectTransform>().Stretch();
-    backdrop.AddComponent<ui::Image>().color = {0, 0, 0, 0.55f};
+    // The menu's dialog backdrop: the sign-in screen under it does not show through.
+    backdrop.AddComponent<ui::Image>(std::string(Names::StartBackdrop)).color = menu::BackdropTint();
 
     engine::GameObject& panel = e.CreateObject("Panel", &root);
     panel.AddComponent<ui::RectTransform>().SetAnchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, kPanelWidth, kPanelHeight);
     panel.AddComponent<ui::Image>(std::string(Names::Panel)).sliceBorder = Assets::kPanelSlice;
-    Label(e, Node(e, "Title", panel, 30, 30, kPanelWidth - 60, 50), "Social sign-in", 34, true);
+    // The title style of every dialog of the menu.
+    Label(e, Node(e, "Title", panel, 30, 30, kPanelWidth - 60, 50), "Social sign-in", 34, true).color = menu::Gold();
     Label(e, Node(e, "Question", panel, 40, 88, kPanelWidth - 80, 90),
           "Pillfall would like your public profile: your name and picture.", 24, false);
 
     ui::Button& go = MakeButton(e, panel, "ContinueButton", 40, 200);
-    Label(e, go.gameObject(), "Continue", 28, true);
+    ButtonCaption(e, go, "Continue");
     go.onClick.AddListener([ref = engine::Ref<SocialLoginScreen>(&screen)] {
         if (SocialLoginScreen* s = ref.get()) s->Continue();
     });
     ui::Button& cancel = MakeButton(e, panel, "CancelButton", kPanelWidth - 230, 200);
-    Label(e, cancel.gameObject(), "Cancel", 28, true);
+    ButtonCaption(e, cancel, "Cancel");
     cancel.onClick.AddListener([ref = engine::Ref<SocialLoginScreen>(&screen)] {
         if (SocialLoginScreen* s = ref.get()) s->Cancel();
     });

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Assets/SpriteNames.h"
+#include "Scenes/StartSceneWidgets.h"
 #include "platform/services/review/DesktopReviewService.h"
 
 namespace Scenes {
@@ -17,6 +18,11 @@ services::ReviewPromptLook GameReviewPromptLook() {
     look.buttonStates = {std::string(Names::ButtonHovered), std::string(Names::ButtonPressed),
                          std::string(Names::ButtonDisabled)};
     look.buttonSlice = Assets::kButtonSlice;
+    look.buttonInk = engine::Color::Rgba8(250, 247, 255);  // white on the teal, as on every button of the game
+    // The backdrop of every dialog of the menu, so the prompt reads as one of them.
+    look.backdrop = std::string(Names::StartBackdrop);
+    look.backdropTint = menu::BackdropTint();
+    look.titleInk = menu::Gold();
     return look;
 }
 
@@ -34,6 +40,7 @@ RManager& CreateReviewPrompt(engine::Engine& engine, engine::Preferences& prefer
     auto& prompt = obj.AddComponent<RManager>();
     prompt.preferences = &preferences;
     prompt.createReviewService = std::move(createService);
+
     return prompt;
 }
 

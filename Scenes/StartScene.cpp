@@ -15,6 +15,9 @@
 #include "Scripts/online/CloudManager.h"
 #include "Scripts/online/ScoreElement.h"
 #include "Scripts/playfield/LevelSettingsManager.h"
+#include "Scripts/review/RManager.h"
+#include "Scripts/online/SocialManager.h"
+#include "Scripts/start_screen/BusySpinner.h"
 #include "Scripts/start_screen/HowToPlayUIManager.h"
 #include "Scripts/start_screen/RowStack.h"
 #include "Scripts/start_screen/UIManagerScript.h"
@@ -37,7 +40,10 @@ using menu::kButtonHeight;
 using menu::kSmallButtonHeight;
 
 constexpr float kLoadingDotsSeconds = 0.45f;
-constexpr float kRowHeight = 52;
+// Above the social network's own screen, which a call may follow.
+constexpr int kBusySortingOrder = kSocialLoginSortingOrder + 10;
+constexpr float kRowHeight = 44;
+constexpr float kRowSpacing = 4;
 
 // Builds one screen or dialog after another onto the controller.
 class StartSceneBuilder {
@@ -45,6 +51,8 @@ public:
     StartSceneBuilder(engine::Engine& e, UIManagerScript& controller) : kit_(e), ui_(controller) {}
 
     void Build(GameObject& canvas, GameObject& loadingCanvas);
+    // The spinner of the player's online calls, on a canvas of its own.
+    void WorkInProgress(GameObject& canvas);
 
 private:
     template <class T = UIManagerScript>
@@ -135,6 +143,25 @@ void StartSceneBuilder::FieldLimits() {
         if (*field) (*field)->characterLimit = limit;
 }
 
+// Over every dialog and the social network's screen while a call the player
+// started runs; hidden otherwise.
+void StartSceneBuilder::WorkInProgress(GameObject& canvas) {
+    auto& spinner = canvas.AddComponent<BusySpinner>();
+    GameObject& cover = kit_.Stretched("WorkInProgress", &canvas);
+    auto& veil = kit_.Picture(cover, "");
+    veil.color = Color::Rgba8(10, 5, 25, 110);  // takes the pointer: no second press
+    GameObject& panel = kit_.Node("Panel", &cover, 130, 400, 280, 150);
+    kit_.Picture(panel, N::Panel, Assets::kPanelSlice);
+    auto& wheel = kit_.Sprite("Spinner", &panel, N::Spinner(0), 108, 20, 64, 64);
+    kit_.Label("Caption", &panel, "Please wait", 0, 92, 280, 40, 24, ui::HorizontalAlign::Center, true);
+    cover.SetActive(false);
+    spinner._cover = &cover;
+    spinner._spinner = &wheel;
+    spinner._veil = &veil;
+    for (int f = 0; f < Assets::kSpinnerFrames; ++f) spinner._frames.push_back(N::Spinner(f));
+    spinner._social = kit_.engine().FindObjectOfType<SocialManager>(true);
+}
+
 void StartSceneBuilder::Backdrop(GameObject& canvas) {
     auto& back = kit_.Picture(kit_.Stretched("Backdrop", &canvas), N::StartBackdrop);
     back.raycastTarget = false;
@@ -183,18 +210,18 @@ void StartSceneBuilder::Profile(GameObject& menu) {
     kit_.Picture(signedIn, N::Panel, Assets::kPanelSlice);
     auto& photo = kit_.Sprite("userPhoto", &signedIn, N::Virus(2, 0), 18, 18, 88, 88);
     ui_.userPhoto = &photo;
-    auto& name = kit_.Label("usernameField", &signedIn, "", 122, 16, 216, 44, 28, ui::HorizontalAlign::Left, true);
+    auto& name = kit_.Label("usernameField", &signedIn, "", 122, 16, 186, 44, 28, ui::HorizontalAlign::Left, true);
     name.clipToRect = true;
     ui_.usernameField = &name;
     kit_.Label("BestLabel", &signedIn, "BEST", 122, 66, 70, 40, 20, ui::HorizontalAlign::Left, true).color =
         menu::SoftInk();
-    auto& best = kit_.Label("highScoreField", &signedIn, "0", 186, 64, 150, 44, 30, ui::HorizontalAlign::Left, true);
+    auto& best = kit_.Label("highScoreField", &signedIn, "0", 186, 64, 124, 44, 30, ui::HorizontalAlign::Left, true);
     best.color = menu::Gold();
     ui_.highScoreField = &best;
-    auto& account = Button("OpenAccountSettingsUI", &signedIn, "Account", 344, 14, 122, 46,
+    auto& account = Button("OpenAccountSettingsUI", &signedIn, "Account", 318, 14, 148, 46,
                            &UIManagerScript::OpenAccountSettingsUI);
     ui_.AccSettingsButton = &account.gameObject();
-    Button("SignOutButton", &signedIn, "Sign out", 344, 66, 122, 46, &UIManagerScript::SignOutButton,
+    Button("SignOutButton", &signedIn, "Sign out", 318, 66, 148, 46, &UIManagerScript::SignOutButton,
            ButtonStyle::Secondary);
 }
 
@@ -291,11 +318,15 @@ void StartSceneBuilder::Settings(GameObject& canvas) {
            ButtonStyle::Secondary);
     Button("PrivacyPolicyButton", &panel, "Privacy", 254, 382, 198, kSmallButtonHeight,
            &UIManagerScript::PrivacyPolicyButton, ButtonStyle::Secondary);
-    kit_.Label("FullscreenLabel", &panel, "Full screen", 40, 458, 300, 60, 30, ui::HorizontalAlign::Left, true);
-    auto& full = kit_.Switch("_fullscreenEnabler", &panel, 368, 464, false);
+    kit_.Label("FullscreenLabel", &panel, "Full screen", 40, 446, 300, 54, 30, ui::HorizontalAlign::Left, true);
+    auto& full = kit_.Switch("_fullscreenEnabler", &panel, 368, 449, false);
     full.onValueChanged.AddListener(ui::Bind(ui_, &UIManagerScript::ChangeFullscreenSetting));
     ui_._fullscreenEnabler = &full;
-    Button("CloseSettingsUI", &panel, "Back", 90, 660 - kButtonHeight - 34, 312, kButtonHeight,
+    kit_.Label("ReduceMotionLabel", &panel, "Reduce motion", 40, 502, 300, 54, 30, ui::HorizontalAlign::Left, true);
+    auto& still = kit_.Switch("_reduceMotionEnabler", &panel, 368, 505, false);
+    still.onValueChanged.AddListener(ui::Bind(ui_, &UIManagerScript::ChangeReduceMotionSetting));
+    ui_._reduceMotionEnabler = &still;
+    Button("CloseSettingsUI", &panel, "Back", 90, 660 - kButtonHeight - 18, 312, kButtonHeight,
            &UIManagerScript::CloseSettingsUI, ButtonStyle::Secondary)
         .cancel = true;
 }
@@ -360,27 +391,35 @@ void StartSceneBuilder::RegisterDialog(GameObject& panel) {
            &UIManagerScript::ReturnFromRegisterToLoginDialog, ButtonStyle::Secondary);
 }
 
-// Each row of the board is a copy of this template.
+// Each row of the board is a copy of this template. Thirteen rows (ten
+// players, a gap, the player's own row and the closing gap) fit the list.
 engine::TemplateRef ScoreRowTemplate() {
     return engine::MakeTemplate("ScoreElement", [](GameObject& root) {
         Kit kit(root.engine());
         root.AddComponent<ui::RectTransform>().SetTopLeft(0, 0, 460, kRowHeight);
-        auto& back = kit.Picture(root, "");
+        auto& row = root.AddComponent<ScoreElement>();
+        GameObject& player = kit.Stretched("PlayerLook", &root);
+        auto& back = kit.Picture(player, "");
         back.color = Color::Rgba8(255, 255, 255, 22);
         back.raycastTarget = false;
-        auto& row = root.AddComponent<ScoreElement>();
-        auto& number = kit.Label("numberText", &root, "", 6, 0, 62, kRowHeight, 24, ui::HorizontalAlign::Right, true);
+        auto& number = kit.Label("numberText", &player, "", 6, 0, 62, kRowHeight, 22, ui::HorizontalAlign::Right, true);
         number.color = menu::Gold();
-        GameObject& portrait = kit.Node("portraitField", &root, 78, 4, 44, 44);
+        GameObject& portrait = kit.Node("portraitField", &player, 80, 4, kRowHeight - 8, kRowHeight - 8);
         kit.Picture(portrait, N::Virus(2, 0)).raycastTarget = false;
-        auto& name = kit.Label("usernameText", &root, "", 134, 0, 200, kRowHeight, 24, ui::HorizontalAlign::Left);
+        auto& name = kit.Label("usernameText", &player, "", 134, 0, 200, kRowHeight, 22, ui::HorizontalAlign::Left);
         name.clipToRect = true;
-        auto& score = kit.Label("HighScoreText", &root, "", 334, 0, 114, kRowHeight, 24, ui::HorizontalAlign::Right,
+        auto& score = kit.Label("HighScoreText", &player, "", 334, 0, 114, kRowHeight, 22, ui::HorizontalAlign::Right,
                                 true);
+        // A gap in the ranking: only a quiet ellipsis, no photo, no score.
+        auto& gap = kit.Label("PlaceholderLook", &root, "\xE2\x80\xA6", 0, 0, 460, kRowHeight, 26);
+        gap.color = menu::SoftInk();
+        gap.gameObject().SetActive(false);
         row.numberText = &number;
         row.portraitField = &portrait;
         row.usernameText = &name;
         row.HighScoreText = &score;
+        row.playerLook = &player;
+        row.placeholderLook = &gap.gameObject();
     });
 }
 
@@ -396,7 +435,7 @@ void StartSceneBuilder::Scoreboard(GameObject& canvas) {
     header("PlayerHeader", "PLAYER", 150, 200, ui::HorizontalAlign::Left);
     header("BestHeader", "BEST", 350, 114, ui::HorizontalAlign::Right);
     GameObject& content = kit_.Node("scoreboardContent", &panel, 16, 62, 460, 640);
-    content.AddComponent<RowStack>().spacing = 6;
+    content.AddComponent<RowStack>().spacing = kRowSpacing;
     ui_.scoreboardContent = &content;
     ui_.scoreElement = ScoreRowTemplate();
     Button("CloseScoreboardUI", f.root, "Back", 114, 862, 312, kButtonHeight, &UIManagerScript::CloseScoreboardUI,
@@ -627,10 +666,18 @@ void BuildControllers(engine::Engine& e, const GameResources& resources, const S
     BuildCurtain(e, CurtainStart::Open);
     CreateSaveManager(e, resources);
     if (!resources.preferences || !resources.files) return;
-    if (hooks.reviewService)
-        CreateReviewPrompt(e, *resources.preferences, hooks.reviewService);
-    else
-        CreateReviewPrompt(e, *resources.preferences, *resources.files, resources.dataFolder);
+    RManager& prompt = hooks.reviewService
+                           ? CreateReviewPrompt(e, *resources.preferences, hooks.reviewService)
+                           : CreateReviewPrompt(e, *resources.preferences, *resources.files, resources.dataFolder);
+    // The prompt goes up over the menu itself, never over the loading overlay
+    // or a level the player has gone into meanwhile.
+    prompt.readyToAsk = [](engine::Engine&) {
+        const UIManagerScript* menu = UIManagerScript::_instance.get();
+        if (!menu) return false;
+        const engine::GameObject* loading = menu->LoadingUI.get();
+        const engine::GameObject* start = menu->StartUI.get();
+        return start && start->activeInHierarchy() && !(loading && loading->activeInHierarchy());
+    };
 }
 
 }  // namespace
@@ -648,6 +695,8 @@ void BuildStartScene(engine::Engine& e, const GameResources& resources, const St
     canvas.AddComponent<ui::Canvas>().sortingOrder = 0;
     GameObject& loadingCanvas = e.CreateObject("LoadingCanvas");
     loadingCanvas.AddComponent<ui::Canvas>().sortingOrder = 50;
+    GameObject& busyCanvas = e.CreateObject("BusyCanvas");
+    busyCanvas.AddComponent<ui::Canvas>().sortingOrder = kBusySortingOrder;
 
     auto& controller = e.CreateObject("UIManagerScript").AddComponent<UIManagerScript>();
     controller.files = resources.files.get();
@@ -655,7 +704,9 @@ void BuildStartScene(engine::Engine& e, const GameResources& resources, const St
     controller.preferences = resources.preferences.get();
     controller.privacyPolicyUrl = resources.settings.privacyUrl;
     if (hooks.openWebPage) controller.webPage = engine::WebPage(hooks.openWebPage, engine::DebugLogSink());
-    StartSceneBuilder(e, controller).Build(canvas, loadingCanvas);
+    StartSceneBuilder builder(e, controller);
+    builder.Build(canvas, loadingCanvas);
+    builder.WorkInProgress(busyCanvas);
 }
 
 }  // namespace Scenes

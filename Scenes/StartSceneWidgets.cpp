@@ -48,10 +48,15 @@ Color StyleTint(ButtonStyle style) {
 
 float CaptionSize(float buttonHeight) {
     if (buttonHeight >= 84) return 36;
-    return buttonHeight >= kButtonHeight ? 30 : 24;
+    if (buttonHeight >= kButtonHeight) return 30;
+    return buttonHeight >= kSmallButtonHeight ? 24 : 20;
 }
 
-constexpr float kTitleSize = 40;
+// Room between a caption and its button's edges, on each side.
+constexpr float kCaptionPadding = 16;
+
+constexpr float kTitleSize = 40;        // a screen's title, over the backdrop
+constexpr float kDialogTitleSize = 34;  // the same style inside a dialog's smaller panel
 constexpr float kPanelInset = 24;
 
 }  // namespace
@@ -108,7 +113,7 @@ ui::Button& Kit::Button(std::string name, GameObject* parent, const std::string&
     }
     // The face sits above the button's lip: lift the caption off the bottom edge.
     auto& t = Label("Label", &o, label, 0, 0, w, h, CaptionSize(h), ui::HorizontalAlign::Center, true);
-    t.gameObject().GetComponent<ui::RectTransform>()->Stretch(6, 0, 6, 7);
+    t.gameObject().GetComponent<ui::RectTransform>()->Stretch(kCaptionPadding, 0, kCaptionPadding, 7);
     b.onClick.AddListener(std::move(onClick));
     return b;
 }
@@ -165,10 +170,23 @@ ui::InputField& Kit::Field(std::string name, GameObject* parent, const std::stri
     return f;  // the screen sets each entry's limit by what it takes
 }
 
+ui::Image& Kit::Backdrop(GameObject& root) {
+    // The menu's own backdrop, dimmed, and opaque: nothing of the screens
+    // under a dialog (their buttons, the logo) shows through or seems to
+    // belong to it. It takes the pointer, so nothing behind can be pressed.
+    auto& back = Picture(root, N::StartBackdrop);
+    back.color = BackdropTint();
+    return back;
+}
+
+const Color& BackdropTint() {
+    static const Color c = Color::Rgba8(92, 80, 122);
+    return c;
+}
+
 Frame Kit::Screen(std::string name, GameObject* parent, const std::string& title, float panelTop, float panelBottom) {
     GameObject& root = Stretched(std::move(name), parent);
-    auto& dim = Picture(root, "");
-    dim.color = Color::Rgba8(20, 10, 45, 220);
+    Backdrop(root);
     auto& heading = Label("Title", &root, title, 0, 44, kScreenWidth, 64, kTitleSize, ui::HorizontalAlign::Center, true);
     heading.color = Gold();
     GameObject& panel = Node("Panel", &root, kPanelInset, panelTop, kScreenWidth - 2 * kPanelInset, panelBottom - panelTop);
@@ -178,12 +196,11 @@ Frame Kit::Screen(std::string name, GameObject* parent, const std::string& title
 
 Frame Kit::Dialog(std::string name, GameObject* parent, const std::string& title, float height) {
     GameObject& root = Stretched(std::move(name), parent);
-    auto& dim = Picture(root, "");
-    dim.color = Color::Rgba8(10, 5, 25, 175);
+    Backdrop(root);
     const float width = kScreenWidth - 2 * kPanelInset - 16;
     GameObject& panel = Node("Panel", &root, (kScreenWidth - width) / 2, (kScreenHeight - height) / 2, width, height);
     Picture(panel, N::Panel, Assets::kPanelSlice);
-    auto& heading = Label("Title", &panel, title, 0, 22, width, 52, 34, ui::HorizontalAlign::Center, true);
+    auto& heading = Label("Title", &panel, title, 0, 22, width, 52, kDialogTitleSize, ui::HorizontalAlign::Center, true);
     heading.color = Gold();
     return {&root, &panel};
 }

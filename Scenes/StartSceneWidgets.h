@@ -28,6 +28,7 @@ const engine::Color& Ink();       // body text
 const engine::Color& SoftInk();   // hints and secondary text
 const engine::Color& Gold();      // titles
 const engine::Color& FieldInk();  // text inside the light entries
+const engine::Color& BackdropTint();  // the dimmed backdrop under every screen and dialog
 
 enum class ButtonStyle { Primary, Secondary, Danger };
 
@@ -68,11 +69,13 @@ public:
     ui::InputField& Field(std::string name, engine::GameObject* parent, const std::string& hint, float x, float y,
                           float w, bool password);
 
-    // A full screen over the menu: a dimmed backdrop that keeps clicks off
+    // The opaque, dimmed backdrop every screen and dialog stands on.
+    ui::Image& Backdrop(engine::GameObject& root);
+    // A full screen over the menu: the backdrop, which keeps clicks off
     // what lies behind, a title, and a panel from `panelTop` to `panelBottom`.
     Frame Screen(std::string name, engine::GameObject* parent, const std::string& title, float panelTop,
                  float panelBottom);
-    // A dialog: a darker backdrop and a centred panel of the given height.
+    // A dialog: the backdrop and a centred panel of the given height.
     Frame Dialog(std::string name, engine::GameObject* parent, const std::string& title, float height);
 
 private:

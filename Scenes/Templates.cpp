@@ -2,6 +2,7 @@
 
 #include "Assets/SpriteNames.h"
 #include "Scripts/playfield/Bonus.h"
+#include "Scripts/playfield/HalfSlide.h"
 #include "Scripts/playfield/PillController.h"
 #include "Scripts/playfield/PilllDestroy.h"
 #include "Scripts/playfield/ScoreGiver.h"
@@ -68,6 +69,7 @@ void BuildHalf(GameObject& pill, const LevelTemplates& t, float localX, bool par
     vc._redHalfAlone = SpriteChild(half, "RedHalfAlone", Names::HalfLone(1), 1.0f, false);
     vc._blueHalfAlone = SpriteChild(half, "BlueHalfAlone", Names::HalfLone(2), 1.0f, false);
     vc._yellowHalfAlone = SpriteChild(half, "YellowHalfAlone", Names::HalfLone(3), 1.0f, false);
+    half.AddComponent<HalfSlide>();
     vc._redEffect = t.effects[1];
     vc._blueEffect = t.effects[2];
     vc._yellowEffect = t.effects[3];

@@ -61,6 +61,8 @@ void AddInterface(engine::SpriteAtlas& atlas) {
     atlas.Add(std::string(N::ArrowLeft), DrawPagerArrow(false));
     atlas.Add(std::string(N::ArrowRight), DrawPagerArrow(true));
     atlas.Add(std::string(N::PreviewBox), DrawPreviewBox());
+    atlas.Add(std::string(N::CellFlash), DrawCellFlash(kPixelsPerCell));
+    for (int f = 0; f < kSpinnerFrames; ++f) atlas.Add(N::Spinner(f), DrawSpinner(64, f));
 }
 
 void AddScenery(engine::SpriteAtlas& atlas) {

@@ -120,4 +120,30 @@ Image DrawBonusDecoration(int strength) {
     return img;
 }
 
+Image DrawCellFlash(int size) {
+    Image img(size, size);
+    const float c = static_cast<float>(size) / 2, half = c - 1;
+    FillSdf(img, Whole(img), [&](float x, float y) { return sdf::RoundBox(x, y, c, c, half, half, half * 0.35f); },
+            [&](float x, float y) {
+                // Brightest in the middle, so neighbouring flashes read as one line, not a grid.
+                const float k = 1.0f - 0.45f * Clamp01(sdf::Length(x - c, y - c) / (half * 1.3f));
+                return WithAlpha(Rgb(0xFFFFFF), k);
+            });
+    return img;
+}
+
+Image DrawSpinner(int size, int frame) {
+    Image img(size, size);
+    const float c = static_cast<float>(size) / 2, r = c - 4, w = static_cast<float>(size) * 0.09f;
+    const auto ring = [&](float x, float y) { return std::fabs(sdf::Length(x - c, y - c) - r) - w / 2; };
+    FillSdf(img, Whole(img), ring, [&](float x, float y) {
+        // The arc brightens clockwise from the top through three quarters of the turn.
+        float a = std::atan2(x - c, -(y - c)) / (2 * kPi) - static_cast<float>(frame) / kSpinnerFrames;
+        a -= std::floor(a);
+        const float lit = a < 0.75f ? a / 0.75f : 0.0f;
+        return WithAlpha(Mix(Rgb(0x8C7BC8), Rgb(0xFFFFFF), lit), 0.35f + 0.65f * lit);
+    });
+    return img;
+}
+
 }  // namespace Assets::art

@@ -8,7 +8,9 @@ namespace {
 using sdf::kPi;
 
 const Color kInk = Rgb(0x1B1030);
-const Color kTeal = Rgb(0x22B8A8);
+// Deep enough that the white captions on it read at a glance (better than 3:1
+// at the brightest part of the face, hovered included).
+const Color kTeal = Rgb(0x0E7A70);
 
 float Fw(const Image& img) { return static_cast<float>(img.width); }
 float Fh(const Image& img) { return static_cast<float>(img.height); }
@@ -55,7 +57,7 @@ Image DrawButton(ButtonLook look) {
     Image img(240, 72);
     const bool pressed = look == ButtonLook::Pressed;
     Color face = kTeal;
-    if (look == ButtonLook::Hovered) face = Shade(kTeal, 1.18f);
+    if (look == ButtonLook::Hovered) face = Shade(kTeal, 1.12f);
     if (pressed) face = Shade(kTeal, 0.85f);
     if (look == ButtonLook::Disabled) face = Rgb(0x8A8FA0);
     const float lip = pressed ? 2.0f : 7.0f;
@@ -64,11 +66,11 @@ Image DrawButton(ButtonLook look) {
     FillSdf(img, Whole(img), BoxDist(img, 1, top, 0, 24), kInk);
     FillSdf(img, Whole(img), BoxDist(img, 4, top + 3, 0, 21), Shade(face, 0.55f));
     FillSdf(img, Whole(img), BoxDist(img, 4, top, lip, 21), [&](float, float y) {
-        return Mix(Shade(face, 1.22f), face, Clamp01((y - top) / (60.0f - lip)));
+        return Mix(Shade(face, 1.12f), face, Clamp01((y - top) / (60.0f - lip)));
     });
     // Sheen across the upper half.
     FillSdf(img, Whole(img), [&](float x, float y) { return sdf::RoundBox(x, y, 120, top + 17, 100, 7, 7); },
-            Rgb(0xFFFFFF, pressed ? 0.12f : 0.22f));
+            Rgb(0xFFFFFF, pressed ? 0.07f : 0.12f));
     if (look == ButtonLook::Hovered) {
         FillSdf(img, Whole(img), [&](float x, float y) { return std::abs(BoxDist(img, 4, top, lip, 21)(x, y) + 2.0f) - 1.2f; },
                 Rgb(0xFFFFFF, 0.6f));

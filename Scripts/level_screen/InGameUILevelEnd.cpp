@@ -4,6 +4,7 @@
 #include "Scripts/audio/AudioManager.h"
 #include "Scripts/level_screen/CurtainsController.h"
 #include "Scripts/level_screen/InGameUIManager.h"
+#include "Scripts/level_screen/LevelEndFigures.h"
 #include "Scripts/online/CloudManager.h"
 #include "Scripts/persistence/SaveManager.h"
 #include "Scripts/playfield/LevelSettingsManager.h"
@@ -27,6 +28,22 @@ void RaiseBestScore() {
     if (SaveManager* save = SaveManager::_instance.get()) save->UpdateHighScore();
 }
 
+// Beating the best score is a new record, matching it is not; asked before the best score is raised.
+bool BeatsBestScore() {
+    const SaveManager* save = SaveManager::_instance.get();
+    const int total = ScoreManager::_instance ? ScoreManager::_instance->TotalScore : 0;
+    return save && total > save->currentHighScore;
+}
+
+// The level's figures on the dialog; a field without its show has none to give.
+void ShowFigures(engine::GameObject* dialog, bool newRecord) {
+    if (!dialog) return;
+    auto* figures = dialog->GetComponentInChildren<LevelEndFigures>(true);
+    if (!figures) return;
+    const ClearEffects* show = dialog->engine().FindObjectOfType<ClearEffects>();
+    figures->Show(show ? show->Figures() : LevelFigures{}, newRecord);
+}
+
 }  // namespace
 
 bool InGameUIManager::IsLevelCompleteUIShowed() const { return Shown(LevelCompleteUI); }
@@ -40,9 +57,11 @@ void InGameUIManager::MuteOwnSound(engine::GameObject* dialog) const {
 }
 
 void InGameUIManager::ShowLevelCompleteUI() {
+    const bool newRecord = BeatsBestScore();
     engine().SetTimeScale(0);
     MuteOwnSound(LevelCompleteUI.get());
     if (engine::GameObject* dialog = LevelCompleteUI.get()) dialog->SetActive(true);
+    ShowFigures(LevelCompleteUI.get(), newRecord);
     SaveNextLevel();
     RaiseBestScore();
 }
@@ -51,14 +70,13 @@ void InGameUIManager::ShowLevelFailedUI() {
     if (CloudManager* online = CloudManager::_instance.get()) online->DeleteSaveData();
     SaveManager* save = SaveManager::_instance.get();
     if (save) save->_saveGame.reset();
-    // Compared before the best score is raised: beating it is a new record, matching it is not.
-    const int total = ScoreManager::_instance ? ScoreManager::_instance->TotalScore : 0;
-    const bool newRecord = save && total > save->currentHighScore;
+    const bool newRecord = BeatsBestScore();
     RaiseBestScore();
     engine().SetTimeScale(0);
     MuteOwnSound(LevelFailedUI.get());
     if (engine::GameObject* dialog = LevelFailedUI.get()) dialog->SetActive(true);
     CopyScoreToFailedDialog();
+    ShowFigures(LevelFailedUI.get(), newRecord);
     if (engine::GameObject* mark = _newRecordObject.get()) mark->SetActive(newRecord);
 }
 

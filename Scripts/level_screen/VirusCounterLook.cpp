@@ -7,6 +7,12 @@ void VirusCounterLook::Update() { Refresh(); }
 void VirusCounterLook::Refresh() {
     auto* anim = gameObject().GetComponent<engine::Animator>();
     if (!anim) return;
+    if (won) {
+        anim->speed = 1.0f;
+        anim->clip.clear();
+        if (auto* sprite = gameObject().GetComponent<engine::SpriteRenderer>()) sprite->sprite = clearedSprite;
+        return;
+    }
     if (anim->GetBool("IsInHitState")) {
         anim->clip = hitClip;
         anim->speed = hitSpeed;

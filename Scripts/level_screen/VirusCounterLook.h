@@ -14,6 +14,9 @@ public:
     std::string hitClip;     // e.g. "VirusRedHit"
     engine::SpriteId clearedSprite;
     float hitSpeed = 2.0f;   // the hit loop runs faster than the idle one
+    // The field is clear: show the cleared look now, while the parameters
+    // still run their course (the level end waits for those, not for this).
+    bool won = false;
 
     void Update() override;
     // Applies the look for the current parameters at once.

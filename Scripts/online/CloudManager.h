@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Scripts/online/ConnectivityProbe.h"
 #include "Scripts/online/PhotoSprites.h"
@@ -144,6 +145,11 @@ public:
     void ScoreboardButton();
     engine::RoutineHandle LoadScoreBoardData();
 
+    // A call the player started from a dialog and is waiting on (sign-in,
+    // registration, an account change, the reset mail): the dialog shows
+    // that work goes on until its answer comes.
+    bool PlayerCallRunning() const;
+
     // --- for the scene, the front end and tests ---
     // The app's services; null before start-up or when they are unavailable.
     services::CloudServices* Services() const { return services_.get(); }
@@ -200,6 +206,9 @@ private:
         uint64_t profile = 0, scoreboard = 0, highScore = 0, save = 0;
     };
     LatestRequests latest_;
+    // Keeps the handle of a routine the player waits on.
+    void TrackPlayerCall(engine::RoutineHandle call);
+    std::vector<engine::RoutineHandle> playerCalls_;
 
     Config config_;
     std::unique_ptr<services::CloudServices> services_;

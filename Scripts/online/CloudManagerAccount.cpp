@@ -47,12 +47,16 @@ bool WarnOfRefusedChange(const engine::Task<T>& request, const char* signInAgain
 
 }  // namespace
 
-void CloudManager::ChangeEmailStart(const std::string& newEmail) { StartRoutine(ChangeEmail(newEmail)); }
-void CloudManager::ChangePasswordStart(const std::string& newPassword) { StartRoutine(ChangePassword(newPassword)); }
-void CloudManager::ChangeUsernameStart(const std::string& newusername) { StartRoutine(ChangeUsername(newusername)); }
-void CloudManager::SendEmailStart(const std::string& email) { StartRoutine(SendEmail(email)); }
+void CloudManager::ChangeEmailStart(const std::string& newEmail) { TrackPlayerCall(StartRoutine(ChangeEmail(newEmail))); }
+void CloudManager::ChangePasswordStart(const std::string& newPassword) {
+    TrackPlayerCall(StartRoutine(ChangePassword(newPassword)));
+}
+void CloudManager::ChangeUsernameStart(const std::string& newusername) {
+    TrackPlayerCall(StartRoutine(ChangeUsername(newusername)));
+}
+void CloudManager::SendEmailStart(const std::string& email) { TrackPlayerCall(StartRoutine(SendEmail(email))); }
 void CloudManager::ResetPasswordWithCodeStart(const std::string& code, const std::string& newPassword) {
-    StartRoutine(ResetPasswordWithCode(code, newPassword));
+    TrackPlayerCall(StartRoutine(ResetPasswordWithCode(code, newPassword)));
 }
 
 // The removal of the record and of the files comes before the service has
@@ -71,8 +75,8 @@ void CloudManager::DeleteAccountStart() {
         AccountWarning(FailureMessage(stale, OnlineMessages::kDeleteAccount));
         return;
     }
-    StartRoutine(DeleteDatabaseRecord(user->UserId));
-    StartRoutine(DeleteAccount());
+    TrackPlayerCall(StartRoutine(DeleteDatabaseRecord(user->UserId)));
+    TrackPlayerCall(StartRoutine(DeleteAccount()));
 }
 
 void CloudManager::SaveDataButton() {

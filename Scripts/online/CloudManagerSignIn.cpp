@@ -39,19 +39,31 @@ void SignedInScreens(const std::string& displayName, bool social) {
 
 }  // namespace
 
+void CloudManager::TrackPlayerCall(engine::RoutineHandle call) {
+    std::erase_if(playerCalls_, [this](engine::RoutineHandle h) { return !engine().IsRoutineRunning(h); });
+    if (engine().IsRoutineRunning(call)) playerCalls_.push_back(call);
+}
+
+bool CloudManager::PlayerCallRunning() const {
+    return std::any_of(playerCalls_.begin(), playerCalls_.end(),
+                       [this](engine::RoutineHandle h) { return engine().IsRoutineRunning(h); });
+}
+
 void CloudManager::LoginStart(const std::string& emailLogin, const std::string& passwordLogin) {
-    StartRoutine(Login(emailLogin, passwordLogin));
+    TrackPlayerCall(StartRoutine(Login(emailLogin, passwordLogin)));
 }
 
 void CloudManager::RegisterStart(const std::string& emailRegister, const std::string& passwordRegister,
                                     const std::string& usernameRegister) {
-    StartRoutine(Register(emailRegister, passwordRegister, usernameRegister));
+    TrackPlayerCall(StartRoutine(Register(emailRegister, passwordRegister, usernameRegister)));
 }
 
 void CloudManager::SocialLoginButton(const std::string& accessToken) { SocialLogin(accessToken); }
 
 engine::RoutineHandle CloudManager::SocialLogin(const std::string& accessToken) {
-    return StartRoutine(SocialSignIn(accessToken));
+    const engine::RoutineHandle call = StartRoutine(SocialSignIn(accessToken));
+    TrackPlayerCall(call);
+    return call;
 }
 
 // Before start-up has finished (or when it failed) there is no service to

@@ -8,6 +8,11 @@ void ScoreElement::NewScoreElement(const std::string& _username, int32_t _points
     if (usernameText) usernameText->text = _username;
     if (HighScoreText) HighScoreText->text = std::to_string(_points);
     if (numberText) numberText->text = _number == 0 ? "..." : std::to_string(_number) + ".";
+    const bool placeholder = _number == 0;
+    if (playerLook && placeholderLook) {
+        playerLook->SetActive(!placeholder);
+        placeholderLook->SetActive(placeholder);
+    }
     if (!portraitField) return;
     if (auto* image = portraitField->GetComponent<engine::ui::Image>()) image->sprite = _portrait;
 }

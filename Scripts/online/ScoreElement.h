@@ -20,6 +20,12 @@ public:
     engine::Ref<engine::ui::Text> HighScoreText;
     engine::ObjectRef portraitField;  // has the UI image of the photo
     engine::Ref<engine::ui::Text> numberText;
+    // How a row looks, when the template has both: a player's row shows
+    // `playerLook` (its background, position, photo, name and score); a
+    // placeholder shows only the quiet `placeholderLook`. The texts are
+    // filled either way.
+    engine::ObjectRef playerLook;
+    engine::ObjectRef placeholderLook;
 
     // Position 0 marks a placeholder row and shows "...".
     void NewScoreElement(const std::string& _username, int32_t _points, int32_t _number,

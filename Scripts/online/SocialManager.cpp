@@ -74,7 +74,7 @@ void SocialManager::SocialSignIn() {
     screen->Open();
 }
 
-void SocialManager::StartKitLogin() { StartRoutine(LoginRequest()); }
+void SocialManager::StartKitLogin() { login_ = StartRoutine(LoginRequest()); }
 
 engine::Routine SocialManager::LoginRequest() {
     services::SocialKit* kit = Kit();

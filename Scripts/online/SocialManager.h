@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Engine.h"
 #include "platform/services/SocialKit.h"
 
 class SocialLoginScreen;
@@ -32,6 +33,9 @@ public:
     void SocialSignIn();
     void AuthCallResult(const services::SocialLoginResult& result);
 
+    // The kit's own login is under way (before the online controller's sign-in takes over).
+    bool LoginRunning() const { return engine().IsRoutineRunning(login_); }
+
     // App activations reported to the social network in this scene's life.
     int activations() const { return activations_; }
 
@@ -43,4 +47,5 @@ private:
     engine::Routine LoginRequest();
 
     int activations_ = 0;
+    engine::RoutineHandle login_;
 };

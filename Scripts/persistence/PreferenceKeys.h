@@ -9,6 +9,7 @@ public:
     static constexpr const char* kSoundVolume = "SoundVolume";  // float, slider value
     static constexpr const char* kLaunchCount = "LaunchCount";  // 32-bit integer
     static constexpr const char* kFullscreen = "Fullscreen";    // integer, 1 fills the screen
+    static constexpr const char* kReduceMotion = "ReduceMotion";  // integer, 1: no slides or shakes
 
     static constexpr float kDefaultVolume = 1.0f;
     static constexpr int32_t kDefaultLaunchCount = 0;

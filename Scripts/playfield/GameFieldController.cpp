@@ -6,6 +6,7 @@
 #include "Scripts/audio/AudioManager.h"
 #include "Scripts/level_screen/CurtainsController.h"
 #include "Scripts/level_screen/InGameUIManager.h"
+#include "Scripts/playfield/ClearEffects.h"
 #include "Scripts/playfield/LevelSettingsManager.h"
 #include "Scripts/playfield/PillController.h"
 #include "Scripts/playfield/VirusColours.h"
@@ -284,6 +285,7 @@ void GameFieldController::RunSpawnStep() {
         if (auto* pc = _nextPill->GetComponent<PillController>()) pc->enabled = false;
     }
     _virusesKilled = 0;
+    if (_clearEffects) _clearEffects->TurnStarted();
     if (_currentPill) _AddPillToGrid(_currentPill.get());
     _noPill = false;
     _isWaitUntilEffectStopped = false;

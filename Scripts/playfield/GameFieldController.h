@@ -11,6 +11,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Template.h"
 
+class ClearEffects;
 class InGameUIManager;
 class VirusController;
 
@@ -93,6 +94,9 @@ public:
     // Colours of the pills in spawn order (first half, second half); when it
     // runs dry, pills keep their random colours.
     std::vector<std::pair<int, int>> _pillColours;
+    // What clearings look like on screen (flash, points, chain); none in a
+    // bare field. Told what happens, it never changes the game.
+    ClearEffects* _clearEffects = nullptr;
 
     GameFieldController() { DefineInvokable("InvokeCheckForLines", [this] { InvokeCheckForLines(); }); }
 

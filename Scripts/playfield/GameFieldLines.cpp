@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "Scripts/playfield/Bonus.h"
+#include "Scripts/playfield/ClearEffects.h"
 #include "Scripts/playfield/GameFieldController.h"
 #include "Scripts/playfield/ScoreGiver.h"
 #include "Scripts/playfield/ScoreManager.h"
@@ -19,6 +20,7 @@ void GameFieldController::RemoveCell(Cell c, int& pointSum, int& killsHere) {
     }
     if (auto* sg = obj->GetComponent<ScoreGiver>()) pointSum += sg->Score;
     if (auto* vc = obj->GetComponent<VirusController>()) vc->SpawnKillEffect();
+    if (_clearEffects) _clearEffects->CellCleared(obj->transform().position());
     engine().Destroy(obj);
     _grid.Set(c, nullptr);
 }
@@ -118,5 +120,16 @@ void GameFieldController::_checkForLines(Cell p) {
     } else {
         m = k;
     }
-    if (ScoreManager::_instance) ScoreManager::_instance->AddScore(pointSum * m * _speedMultiplier);
+    const int points = pointSum * m * _speedMultiplier;
+    if (ScoreManager::_instance) ScoreManager::_instance->AddScore(points);
+    if (line && _clearEffects) {
+        // The same centre the bonus popup takes: the middle of the line, or the
+        // origin where a row and a column cross.
+        float x = o.x, y = o.y;
+        if (!(horizontal && vertical)) {
+            if (minX < maxX) x = (minX + maxX) / 2;
+            if (minY < maxY) y = (minY + maxY) / 2;
+        }
+        _clearEffects->LineScored({x, y, o.z}, points, killsHere);
+    }
 }

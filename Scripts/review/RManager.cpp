@@ -33,6 +33,8 @@ engine::Routine RManager::ReviewRoutine() {
     // A refused request ends it quietly: nothing is shown and nothing retried.
     if (!request.Succeeded()) co_return;
     _playReviewInfo = request.Result();
+    // The prompt covers the screen: not over the loading overlay or a level.
+    if (readyToAsk && !readyToAsk(engine())) co_await engine::WaitUntil([this] { return readyToAsk(engine()); });
     const engine::Task<engine::Unit> launch = _reviewManager->LaunchReviewFlow(*_playReviewInfo);
     auto launchDone = engine::WaitForTask(launch);
     co_await launchDone;

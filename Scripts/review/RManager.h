@@ -3,6 +3,7 @@
 // starts, asks the store for its review flow. It talks to nothing else in the
 // game. The count lives in the preference store under "LaunchCount".
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,6 +23,9 @@ public:
     // make the store's review client.
     engine::Preferences* preferences = nullptr;
     services::ReviewServiceFactory createReviewService;
+    // Whether the prompt may go up now; set by the scene (the start screen
+    // is showing, not the loading overlay or a level). Empty: at any time.
+    std::function<bool(engine::Engine&)> readyToAsk;
 
     // First frame: one more start counted and stored, then perhaps the review routine.
     void Start() override;

@@ -88,4 +88,19 @@ void UIManagerScript::ChangeFullscreenSetting() {
     if (preferences) preferences->SetInt(PreferenceKeys::kFullscreen, on ? 1 : 0);
 }
 
+void UIManagerScript::ShowReduceMotionSwitch() {
+    if (!_reduceMotionEnabler) return;
+    const bool on = preferences && preferences->GetInt(PreferenceKeys::kReduceMotion, 0) == 1;
+    SetToggleImage(*_reduceMotionEnabler, on ? _musicSoundsOnSprite : _musicSoundsOffSprite);
+    _reduceMotionEnabler->SetIsOnWithoutNotify(on);
+}
+
+void UIManagerScript::ChangeReduceMotionSetting() {
+    OptionsClick();
+    if (!_reduceMotionEnabler) return;
+    const bool on = _reduceMotionEnabler->isOn();
+    SetToggleImage(*_reduceMotionEnabler, on ? _musicSoundsOnSprite : _musicSoundsOffSprite);
+    if (preferences) preferences->SetInt(PreferenceKeys::kReduceMotion, on ? 1 : 0);
+}
+
 void UIManagerScript::PrivacyPolicyButton() { webPage.Open(privacyPolicyUrl); }

@@ -29,6 +29,7 @@ void UIManagerScript::OpenSettingsUI() {
     Clear();
     ShowSettingsAccountEntry();
     ShowFullscreenSwitch();
+    ShowReduceMotionSwitch();
     Show(SettingstUI);
 }
 
@@ -244,9 +245,16 @@ void UIManagerScript::CloseWarningUI() {
     Hide(WarningUI);
 }
 
+// Both ways of signing in end in the same place: the settings screen, with
+// the sign-in form put back for the next visit.
 void UIManagerScript::CloseSocialSuccessUI() {
     Click();
     Hide(SocialSuccessUI);
+    Show(LoginDialogUI);
+    Hide(RegisterDialogUI);
+    Hide(RegisterEmailUI);
+    ShowSettingsAccountEntry();
+    Show(SettingstUI);
 }
 
 void UIManagerScript::CloseSocialWarningUI() {

@@ -57,6 +57,8 @@ public:
     engine::Ref<engine::ui::Toggle> _musicEnabler, _soundsEnabler;
     // Fills the screen with the game; the window follows at once and the choice is remembered.
     engine::Ref<engine::ui::Toggle> _fullscreenEnabler;
+    // Turns the glides, pop-ins and shakes of play off; read by each level as it loads.
+    engine::Ref<engine::ui::Toggle> _reduceMotionEnabler;
     engine::SpriteId _musicSoundsOnSprite, _musicSoundsOffSprite;
     engine::Ref<engine::ui::Slider> _musicVolSlider, _SoundsVolSlider;
 
@@ -165,6 +167,7 @@ public:
     void ChangeSoundSetting();
     void MusicVolumeChange();
     void ChangeFullscreenSetting();
+    void ChangeReduceMotionSetting();
     void SoundsVolumeChange();
 
     // --- stage settings and launch ---
@@ -218,6 +221,7 @@ private:
     void Click() const;
     void ShowSettingsAccountEntry();
     void ShowFullscreenSwitch();
+    void ShowReduceMotionSwitch();
     void OptionsClick() const;
     std::array<engine::SpriteId, 10> Numbers() const;
     engine::Routine LoadingFallback();

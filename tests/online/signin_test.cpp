@@ -1,6 +1,7 @@
 // Sign-in by e-mail, registration and sign-out through the online
 // controller, with the messages the start screen shows for each outcome.
 #include "OnlineFixture.h"
+#include "Scripts/start_screen/BusySpinner.h"
 #include "platform/services/AuthError.h"
 
 namespace onlinetest {
@@ -88,6 +89,52 @@ TEST_F(SignIn, TooManyWrongPasswordsSayHowLongToWait) {
     ASSERT_TRUE(RunUntil([&] { return Shown(ui_->WarningUI); }));
     EXPECT_EQ(LoginWarning(), "Too many attempts! Please try again in 15 minutes.");
     EXPECT_FALSE(online().user);
+}
+
+// While the service has not answered, the dialog shows that work goes on;
+// the answer's dialog replaces it. A check refused before any request shows
+// nothing of the kind.
+TEST_F(SignIn, TheWaitForAnAnswerShowsAsWorkAndEndsWithIt) {
+    MakeAccount("ann@example.com");
+    engine::GameObject& cover = engine_->CreateObject("Cover");
+    auto& spinner = engine_->CreateObject("Spinner").AddComponent<BusySpinner>();
+    spinner._cover = &cover;
+    auto& veil = cover.AddComponent<engine::ui::Image>();
+    spinner._veil = &veil;
+    cover.SetActive(false);
+
+    faults().Inject("auth.signIn", Fault::Delay(300));
+    online().LoginStart("ann@example.com", "secret1");
+    Step();
+    EXPECT_TRUE(online().PlayerCallRunning());
+    EXPECT_TRUE(spinner.shown());
+    ASSERT_TRUE(RunUntil([&] { return Shown(ui_->SuccessUI); }));
+    EXPECT_TRUE(veil.raycastTarget);  // answered well before the cover would let presses through
+    Step();
+    EXPECT_FALSE(online().PlayerCallRunning());
+    EXPECT_FALSE(spinner.shown());
+
+    online().SignOut();
+    Settle();
+    CloseDialogs();
+    faults().Inject("auth.", Fault::Hang(), -1);
+    TypeRegisterPasswords("secret1", "Secret1");
+    online().RegisterStart("new@example.com", "secret1", "Newt");
+    Step(2);
+    EXPECT_FALSE(online().PlayerCallRunning());
+    EXPECT_FALSE(spinner.shown());
+    EXPECT_EQ(RegisterWarning(), "Password does not match!");
+
+    // A request that never answers: the spinner stays, but past the longest
+    // wait the transport allows, the dialog takes presses again.
+    faults().Inject("auth.signIn", Fault::Hang(), -1);
+    online().LoginStart("ann@example.com", "secret1");
+    Step();
+    EXPECT_TRUE(spinner.shown());
+    EXPECT_TRUE(veil.raycastTarget);
+    Step(static_cast<int>((spinner._blockSeconds + 1) / kDt));
+    EXPECT_TRUE(spinner.shown());
+    EXPECT_FALSE(veil.raycastTarget);
 }
 
 // The two checks before any request: a hanging service would otherwise keep

@@ -75,7 +75,7 @@ protected:
             opened.push_back(address);
             return true;
         };
-        hooks.reviewService = services::FakeReviewService::Factory(std::make_shared<services::FakeReviewService::Record>());
+        hooks.reviewService = services::FakeReviewService::Factory(reviews);
         hooks.createOnline = [](engine::Engine& en, const Scenes::GameResources&) {
             en.CreateObject("CloudManager").AddComponent<CloudManager>();
         };
@@ -87,6 +87,8 @@ protected:
     }
 
     engine::Engine& e() { return *engine_; }
+    // What the review service was asked.
+    std::shared_ptr<services::FakeReviewService::Record> reviews = std::make_shared<services::FakeReviewService::Record>();
     UIManagerScript& ui() { return *UIManagerScript::_instance.get(); }
     const Scenes::GameResources& resources() const { return *resources_; }
 

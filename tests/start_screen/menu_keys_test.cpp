@@ -222,6 +222,24 @@ TEST_F(MenuKeysTest, TheFullScreenSwitchFollowsTheStateAndIsRemembered) {
     EXPECT_EQ(resources().preferences->GetInt(PreferenceKeys::kFullscreen, -1), 1);
 }
 
+// The switch shows the stored choice when the screen opens and stores each
+// change; each level reads it as it loads.
+TEST_F(MenuKeysTest, TheReduceMotionSwitchShowsAndStoresTheChoice) {
+    Open();
+    resources().preferences->SetInt(PreferenceKeys::kReduceMotion, 1);
+    Tap("OpenSettingsUI");
+    auto* still = ui()._reduceMotionEnabler.get();
+    ASSERT_NE(still, nullptr);
+    EXPECT_TRUE(still->isOn());
+    TakeSound();
+    Tap("_reduceMotionEnabler");
+    EXPECT_FALSE(still->isOn());
+    EXPECT_EQ(resources().preferences->GetInt(PreferenceKeys::kReduceMotion, -1), 0);
+    EXPECT_EQ(TakeSound(), "OptionsClick");
+    Tap("_reduceMotionEnabler");
+    EXPECT_EQ(resources().preferences->GetInt(PreferenceKeys::kReduceMotion, -1), 1);
+}
+
 }  // namespace
 }  // namespace starttest
 #endif

@@ -20,7 +20,6 @@ constexpr float kPanelHeight = 400;
 constexpr float kStarSize = 68;
 constexpr float kStarGap = 8;
 const engine::Color kPanelInk = engine::Color::Rgba8(246, 242, 255);  // on the dark panel
-const engine::Color kButtonInk = engine::Color::Rgba8(30, 34, 52);   // on the light buttons
 const engine::Color kStarInk = engine::Color::Rgba8(236, 170, 30);
 // The plain boxes of a look without sprites.
 const engine::Color kPlainPanel = engine::Color::Rgba8(44, 48, 78);
@@ -82,7 +81,7 @@ ReviewPromptOverlay& ReviewPromptOverlay::Show(engine::Engine& e, const ReviewPr
 
     engine::GameObject& backdrop = e.CreateObject("Backdrop", &root);
     backdrop.AddComponent<ui::RectTransform>().Stretch();
-    backdrop.AddComponent<ui::Image>().color = {0, 0, 0, 0.55f};
+    backdrop.AddComponent<ui::Image>(look.backdrop).color = look.backdropTint;
 
     engine::GameObject& panel = e.CreateObject("Panel", &root);
     panel.AddComponent<ui::RectTransform>().SetAnchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, kPanelWidth, kPanelHeight);
@@ -90,13 +89,13 @@ ReviewPromptOverlay& ReviewPromptOverlay::Show(engine::Engine& e, const ReviewPr
     panelImage.sliceBorder = look.panelSlice;
     if (look.panel.empty()) panelImage.color = kPlainPanel;
 
-    Label(e, Node(e, "Title", panel, 30, 34, kPanelWidth - 60, 50), "Enjoying Pillfall?", 34, true, kPanelInk);
+    Label(e, Node(e, "Title", panel, 30, 34, kPanelWidth - 60, 50), "Enjoying Pillfall?", 34, true, look.titleInk);
     Label(e, Node(e, "Question", panel, 40, 94, kPanelWidth - 80, 80),
           "If you have a moment, tap a star to tell us how you like it.", 24, false, kPanelInk);
     AddStars(e, look, panel, prompt);
 
     ui::Button& later = MakeButton(e, look, panel, "NotNowButton", (kPanelWidth - 220) / 2, 296, 220, 64);
-    Label(e, later.gameObject(), "Not now", 28, true, kButtonInk);
+    Label(e, later.gameObject(), "Not now", 28, true, look.buttonInk);
     later.onClick.AddListener([ref = engine::Ref<ReviewPromptOverlay>(&prompt)] {
         if (ReviewPromptOverlay* p = ref.get()) p->Answer(ReviewAnswer::Later());
     });

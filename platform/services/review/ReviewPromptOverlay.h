@@ -29,6 +29,14 @@ struct ReviewPromptLook {
     engine::SpriteId button;
     engine::ui::StateSprites buttonStates;
     int buttonSlice = 0;
+    // The buttons' caption colour: dark on the plain light boxes; a look
+    // with coloured button art gives its own.
+    engine::Color buttonInk = engine::Color::Rgba8(30, 34, 52);
+    engine::Color titleInk = engine::Color::Rgba8(246, 242, 255);
+    // What covers the screen under the prompt: a sprite tinted, or without
+    // one a plain dimming veil.
+    engine::SpriteId backdrop;
+    engine::Color backdropTint{0, 0, 0, 0.55f};
 };
 
 class ReviewPromptOverlay : public engine::Component {

@@ -1,0 +1,258 @@
+// What a clearing and a win look like on top of the game: flashes on the
+// cleared cells, the points and the chain over the field, halves gliding
+// down a cascade, the counters' cleared looks as soon as the field is clear,
+// and the level's figures on the end dialogs. None of it changes the game.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "ScreenFixture.h"
+#include "Scripts/level_screen/LevelEndFigures.h"
+#include "Scripts/level_screen/VirusCounterLook.h"
+#include "Scripts/persistence/PreferenceKeys.h"
+#include "Scripts/persistence/SaveManager.h"
+#include "Scripts/playfield/ClearEffects.h"
+#include "Scripts/playfield/FloatingLabel.h"
+#include "Scripts/playfield/HalfSlide.h"
+#include "Scripts/playfield/ScoreManager.h"
+#include "Scripts/playfield/WinCelebration.h"
+#include "app/pillfall/LevelState.h"
+#include "platform/engine/Rendering.h"
+#include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/Text.h"
+
+namespace {
+
+// The pill's red half completes a column with two kills (440 points); its
+// yellow half then falls three rows and completes the bottom row with one
+// more kill (390): a chain of two in one turn, and the field is clear.
+ScreenOptions Cascade(bool reduceMotion = false) {
+    ScreenOptions o = ScreenOptions::Layout(Bottom({"...R....", "...r....", "...r.yYY"}), "RY");
+    if (reduceMotion)
+        o.before = [](engine::Engine&, Scenes::GameResources& r) {
+            r.preferences->SetInt(PreferenceKeys::kReduceMotion, 1);
+        };
+    return o;
+}
+
+std::vector<engine::GameObject*> Named(engine::Engine& e, const std::string& name) {
+    std::vector<engine::GameObject*> out;
+    for (engine::GameObject* o : e.objects())
+        if (o->name == name && !o->condemned()) out.push_back(o);
+    return out;
+}
+
+// The words over the field this frame.
+std::set<std::string> Words(engine::Engine& e) {
+    std::set<std::string> out;
+    for (engine::GameObject* popup : Named(e, "Popup"))
+        if (engine::GameObject* word = popup->transform().Find("Word"))
+            out.insert(word->GetComponent<engine::ui::Text>()->text);
+    return out;
+}
+
+struct Watched {
+    std::set<std::string> words;          // every word that showed
+    std::vector<int> flashesAtScore;      // flashes in the frame each clearing scored
+    float highestGlide = 0;               // the most a half's looks trailed above it
+    float deepestDip = 0;                 // the most they dipped below it, landing
+    bool labelsMoved = false;             // a word rose or popped
+    int64_t frames = 0;
+};
+
+Watched Watch(ScreenLevel& lv, int64_t bound) {
+    Watched w;
+    int lastScore = 0;
+    std::map<const engine::GameObject*, float> firstTop;
+    lv.Run(1);  // the in-level screen controller exists from the first frame
+    for (; w.frames < bound && !lv.ui().IsLevelCompleteUIShowed(); ++w.frames) {
+        lv.Run(1);
+        const std::set<std::string> now = Words(*lv.engine);
+        w.words.insert(now.begin(), now.end());
+        const int score = ScoreManager::_instance->TotalScore;
+        if (score != lastScore) w.flashesAtScore.push_back(static_cast<int>(Named(*lv.engine, "ClearFlash").size()));
+        lastScore = score;
+        for (HalfSlide* s : lv.engine->FindObjectsOfType<HalfSlide>()) {
+            w.highestGlide = std::max(w.highestGlide, s->offset());
+            w.deepestDip = std::min(w.deepestDip, s->offset());
+        }
+        for (engine::GameObject* popup : Named(*lv.engine, "Popup")) {
+            const float top = popup->GetComponent<engine::ui::RectTransform>()->anchoredPosition.y;
+            const auto [it, fresh] = firstTop.emplace(popup, top);
+            if (!fresh && it->second != top) w.labelsMoved = true;
+        }
+    }
+    return w;
+}
+
+}  // namespace
+
+TEST(ClearEffects, EachClearingFlashesItsCellsAndShowsItsPointsAndTheSecondShowsTheChain) {
+    ScreenLevel lv(Cascade());
+    lv.Script("1-400 down\n");
+    const Watched w = Watch(lv, 60 * 20);
+    ASSERT_TRUE(lv.ui().IsLevelCompleteUIShowed());
+    // Four cells each time: the column of the red half, then the bottom row.
+    EXPECT_EQ(w.flashesAtScore, (std::vector<int>{4, 4}));
+    EXPECT_EQ(w.words, (std::set<std::string>{"+440", "+390", "2 CHAIN", "ALL CLEAR!"}));
+    EXPECT_GT(w.highestGlide, 0.5f) << "the falling half's looks never trailed behind it";
+    EXPECT_LT(w.deepestDip, -0.05f) << "nothing dipped as it landed";
+    EXPECT_GT(w.deepestDip, -0.2f) << "a dip is a small settle, not a fall";
+    EXPECT_TRUE(w.labelsMoved);
+    // The flashes are short; the words go too (the win's word stays over the dialog's wait).
+    EXPECT_TRUE(Named(*lv.engine, "ClearFlash").empty());
+    EXPECT_EQ(Words(*lv.engine), std::set<std::string>{});
+}
+
+TEST(ClearEffects, FlashesSitOnTheClearedCellsAndWordsOnTheLineCentre) {
+    ScreenLevel lv(ScreenOptions::Layout(Bottom({"..b..b.."}), "BB"));
+    lv.Script("1-400 down\n");
+    lv.Run(1);
+    GameFieldController& f = *lv.engine->FindWithTag("GameField")->GetComponent<GameFieldController>();
+    ASSERT_GT(lv.RunUntil([&] { return !Named(*lv.engine, "ClearFlash").empty(); }, 60 * 10), 0);
+    std::set<int> columns;
+    for (engine::GameObject* flash : Named(*lv.engine, "ClearFlash")) {
+        const engine::Vector3 at = flash->transform().position();
+        const int x = static_cast<int>(std::lround(at.x - f.CellCentre(0, 0).x));
+        EXPECT_NEAR(at.x, f.CellCentre(x, 0).x, 1e-4f);
+        EXPECT_NEAR(at.y, f.CellCentre(x, 0).y, 1e-4f);
+        columns.insert(x);
+    }
+    // The row's two viruses and the pill's halves (the check passes over the
+    // second half, whose own check removes it).
+    EXPECT_GE(columns.size(), 3u);
+    for (int x : columns) EXPECT_TRUE(x >= 2 && x <= 5) << x;
+    // The points show over the middle of what the check removed, columns 2 to
+    // 5, just above the line (the bonus popup's badge sits on it).
+    const std::vector<engine::GameObject*> popups = Named(*lv.engine, "Popup");
+    ASSERT_FALSE(popups.empty());
+    const engine::ui::Rect r = popups.front()->GetComponent<engine::ui::RectTransform>()->CanvasRect();
+    const engine::Vector2 left = ClearEffects::CanvasPoint(*lv.engine, f.CellCentre(2, 0));
+    const engine::Vector2 right = ClearEffects::CanvasPoint(*lv.engine, f.CellCentre(5, 0));
+    EXPECT_NEAR(r.x + r.width / 2, (left.x + right.x) / 2, 1.0f);
+    const float cell = left.y - ClearEffects::CanvasPoint(*lv.engine, f.CellCentre(2, 1)).y;
+    EXPECT_LT(r.y + r.height / 2, left.y);
+    EXPECT_GT(r.y + r.height / 2, left.y - 1.5f * cell);
+}
+
+TEST(ClearEffects, ReduceMotionKeepsTheWordsAndFlashesButNothingGlidesOrRises) {
+    ScreenLevel lv(Cascade(true));
+    lv.Script("1-400 down\n");
+    const Watched w = Watch(lv, 60 * 20);
+    ASSERT_TRUE(lv.ui().IsLevelCompleteUIShowed());
+    EXPECT_EQ(w.flashesAtScore, (std::vector<int>{4, 4}));
+    EXPECT_TRUE(w.words.count("2 CHAIN"));
+    EXPECT_EQ(w.highestGlide, 0.0f);
+    EXPECT_EQ(w.deepestDip, 0.0f);
+    EXPECT_FALSE(w.labelsMoved);
+}
+
+TEST(ClearEffects, MotionOrNotThePlayIsTheSame) {
+    const auto play = [](bool reduce) {
+        ScreenLevel lv(Cascade(reduce));
+        lv.Script("1-400 down\n");
+        lv.Run(60 * 12);
+        return runner::LevelStateJson(*lv.engine).dump();
+    };
+    EXPECT_EQ(play(false), play(true));
+}
+
+TEST(WinCelebration, TheCountersLookClearedAtOnceWhileTheLevelStillWaitsForTheirAnimation) {
+    ScreenLevel lv(Cascade());
+    lv.Script("1-400 down\n");
+    ASSERT_GT(lv.RunUntil([&] { return lv.engine->CountWithTag("Virus") == 0; }, 60 * 10), 0);
+    lv.Run(2);
+    EXPECT_FALSE(lv.ui().IsLevelCompleteUIShowed());
+    // The parameters the level end waits on still run their 3 s...
+    EXPECT_EQ(lv.ui().counterLook(1), "hit");
+    // ...while the icons already show the cleared look, and sparks rise.
+    for (VirusCounterLook* look : lv.engine->FindObjectsOfType<VirusCounterLook>()) {
+        EXPECT_TRUE(look->won);
+        const auto* anim = look->gameObject().GetComponent<engine::Animator>();
+        EXPECT_TRUE(anim->clip.empty());
+        EXPECT_EQ(look->gameObject().GetComponent<engine::SpriteRenderer>()->sprite, look->clearedSprite);
+    }
+    lv.Run(30);
+    EXPECT_FALSE(Named(*lv.engine, "WinSpark").empty());
+    EXPECT_TRUE(Words(*lv.engine).count("ALL CLEAR!"));
+}
+
+TEST(WinCelebration, TheNextLevelStartsWithoutTheLastOnesWin) {
+    ScreenLevel lv(Cascade());
+    lv.Script("1-400 down\n");
+    ASSERT_GT(lv.RunUntil([&] { return lv.ui().IsLevelCompleteUIShowed(); }, 60 * 10), 0);
+    lv.Tap(lv.ui()._NextLevelButton.get());
+    ASSERT_GT(lv.RunUntil([&] { return lv.ui().counterLook(1) == "idle"; }, 60 * 10), 0);
+    lv.Run(2);
+    for (VirusCounterLook* look : lv.engine->FindObjectsOfType<VirusCounterLook>()) EXPECT_FALSE(look->won);
+    EXPECT_FALSE(lv.engine->FindObjectOfType<WinCelebration>()->celebrating());
+}
+
+TEST(LevelEndFigures, TheCompleteDialogShowsTheLevelsFiguresAndANewRecord) {
+    struct Case {
+        const char* name;
+        int bestBefore;
+        bool record;
+    };
+    for (const Case& c : {Case{"beaten", 500, true}, Case{"matched", 830, false}}) {
+        SCOPED_TRACE(c.name);
+        ScreenLevel lv(Cascade());
+        lv.Script("1-400 down\n");
+        lv.Run(1);
+        SaveManager::_instance->currentHighScore = c.bestBefore;
+        const int64_t frames = lv.RunUntil([&] { return lv.ui().IsLevelCompleteUIShowed(); }, 60 * 10);
+        ASSERT_GT(frames, 0);
+        auto* figures = lv.ui().LevelCompleteUI->GetComponentInChildren<LevelEndFigures>(true);
+        ASSERT_NE(figures, nullptr);
+        EXPECT_EQ(figures->_killedText->text, "3");
+        EXPECT_EQ(figures->_chainText->text, "2");
+        EXPECT_EQ(figures->_pointsText->text, "830");
+        const LevelFigures shown = lv.engine->FindObjectOfType<ClearEffects>()->Figures();
+        EXPECT_GT(shown.seconds, 3.0f);  // the 3 s of the counters' animation are in it
+        EXPECT_EQ(figures->_timeText->text, LevelEndFigures::TimeText(shown.seconds));
+        EXPECT_EQ(figures->_newRecordMark->activeSelf(), c.record);
+    }
+}
+
+TEST(LevelEndFigures, TheFailedDialogShowsThemToo) {
+    // A pill stuck at the spawn: no clearing, the level ends at the next spawn.
+    ScreenLevel lv(ScreenOptions::Layout(Bottom({"r......."}), "RB,RB"));
+    lv.Run(1);
+    GameFieldController& f = *lv.engine->FindWithTag("GameField")->GetComponent<GameFieldController>();
+    ASSERT_GT(lv.RunUntil([&] { return f._currentPill != nullptr; }, 60), 0);
+    lv.Run(60 * 3);
+    lv.engine->SetTimeScale(0);
+    lv.ui().ShowLevelFailedUI();
+    auto* figures = lv.ui().LevelFailedUI->GetComponentInChildren<LevelEndFigures>(true);
+    ASSERT_NE(figures, nullptr);
+    EXPECT_EQ(figures->_killedText->text, "0");
+    EXPECT_EQ(figures->_chainText->text, "0");
+    EXPECT_EQ(figures->_pointsText->text, "0");
+    const LevelFigures shown = lv.engine->FindObjectOfType<ClearEffects>()->Figures();
+    EXPECT_NEAR(shown.seconds, 3.0f, 0.2f);
+    EXPECT_EQ(figures->_timeText->text, LevelEndFigures::TimeText(shown.seconds));
+}
+
+TEST(LevelEndFigures, TheTimeCountsNeitherTheCurtainNorThePause) {
+    ScreenLevel lv(ScreenOptions::Layout(Bottom({"r......."}), "RB,RB").Covered());
+    lv.Run(1);
+    ASSERT_GT(lv.RunUntil([&] { return !lv.engine->FindWithTag("Curtains"); }, 60 * 5), 30);
+    const double opened = lv.engine->timePrecise();
+    lv.Run(60 * 2);
+    lv.ui().ShowSettingsUI();  // paused for a while
+    lv.Run(60 * 2);
+    lv.ui().CloseSettingsUI();
+    lv.Run(60);
+    const float played = lv.engine->FindObjectOfType<ClearEffects>()->Figures().seconds;
+    EXPECT_NEAR(played, lv.engine->timePrecise() - opened, 0.05);
+    EXPECT_NEAR(played, 3.0f, 0.05f);
+}
+
+TEST(LevelEndFigures, TimeReadsAsMinutesAndSeconds) {
+    const std::pair<float, const char*> cases[] = {{0, "0:00"},       {59.9f, "0:59"},   {65, "1:05"},
+                                                   {3725, "1:02:05"}, {-3, "0:00"},      {NAN, "0:00"}};
+    for (const auto& [seconds, text] : cases) EXPECT_EQ(LevelEndFigures::TimeText(seconds), text) << seconds;
+}
