@@ -9,6 +9,7 @@
 #include "Scripts/level_screen/InGameUIManager.h"
 #include "Scripts/persistence/SaveManager.h"
 #include "Scripts/playfield/GameFieldController.h"
+#include "Scripts/playfield/ControlPreferences.h"
 #include "Scripts/playfield/LevelSettingsManager.h"
 #include "Scripts/playfield/ScoreManager.h"
 #include "platform/engine/Camera.h"
@@ -19,13 +20,16 @@ namespace Scenes {
 
 namespace Names = Assets::SpriteNames;
 
-void CreateLevelSettings(engine::Engine& engine, float virusLevel, int speedLevel, bool sixColours) {
+LevelSettingsManager& CreateLevelSettings(engine::Engine& engine, float virusLevel, int speedLevel, bool sixColours,
+                                          const engine::Preferences* preferences) {
     engine::GameObject& obj = engine.CreateObject("LevelSettingsManager");
     obj.SetTag("LevelSettingsManager");
     auto& s = obj.AddComponent<LevelSettingsManager>();
     s._virusLevel = virusLevel;
     s._speedLevel = speedLevel;
     s._is6TypesEnabled = sixColours;
+    if (preferences) ControlPreferences::Load(*preferences, s, engine.input());
+    return s;
 }
 
 void BuildGameLevel(engine::Engine& engine, const GameResources& resources) {

@@ -5,6 +5,7 @@
 
 #include "Assets/Curtain.h"
 #include "Assets/SpriteNames.h"
+#include "Scenes/ControlsScreenBuilder.h"
 #include "Scenes/LevelScreenDialogs.h"
 #include "Scenes/LevelScreenWidgets.h"
 #include "Scripts/level_screen/CanvasDontDestroyOnLoad.h"
@@ -214,6 +215,7 @@ InGameUIManager& BuildLevelScreen(engine::Engine& engine, const GameResources& r
     canvas.AddComponent<CanvasDontDestroyOnLoad>();
     const HudButtons hud = BuildHud(b, canvas);
     const DialogWidgets dialogs = BuildDialogs(b, canvas, resources);
+    ControlsScreen& controls = BuildControlsScreen(engine, canvas, resources.preferences.get());
     BuildControls(b);
 
     auto& m = engine.CreateObject("InGameUIManager").AddComponent<InGameUIManager>();
@@ -221,6 +223,14 @@ InGameUIManager& BuildLevelScreen(engine::Engine& engine, const GameResources& r
     SetDigits(m);
     m.preferences = resources.preferences;
     Wire(m, hud, dialogs);
+    // The pause panel gives way to the Controls screen and comes back after it.
+    dialogs.openControls->onClick.AddListener([&m, &controls] {
+        if (engine::GameObject* panel = m.SettingsUI.get()) panel->SetActive(false);
+        controls.Open();
+    });
+    controls.onClosed = [&m] {
+        if (engine::GameObject* panel = m.SettingsUI.get()) panel->SetActive(true);
+    };
     return m;
 }
 

@@ -38,7 +38,7 @@ void Title(ScreenBuilder& b, GameObject& panel, const std::string& text, engine:
 }
 
 void BuildSettings(ScreenBuilder& b, GameObject& canvas, DialogWidgets& w) {
-    auto parts = b.Dialog("SettingsUI", &canvas, 250, 440);
+    auto parts = b.Dialog("SettingsUI", &canvas, 210, 520);
     GameObject& panel = *parts.panel;
     Title(b, panel, "SETTINGS", Palette::Ink());
     struct Row {
@@ -58,6 +58,7 @@ void BuildSettings(ScreenBuilder& b, GameObject& canvas, DialogWidgets& w) {
     }
     w.closeSettings = &b.TextButton("CloseButton", &panel, "CLOSE", kButtonX, 270, kButtonW, 80, 30);
     w.menuButtons.push_back(&b.TextButton("MenuButton", &panel, "MENU", kButtonX, 362, kButtonW, 60, 24));
+    w.openControls = &b.TextButton("ControlsButton", &panel, "CONTROLS", kButtonX, 436, kButtonW, 60, 24);
     parts.root->SetActive(false);
 }
 

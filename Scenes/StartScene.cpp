@@ -14,6 +14,8 @@
 #include "Scripts/level_screen/LoadingTextAnimation.h"
 #include "Scripts/online/CloudManager.h"
 #include "Scripts/online/ScoreElement.h"
+#include "Scenes/ControlsScreenBuilder.h"
+#include "Scripts/playfield/ControlPreferences.h"
 #include "Scripts/playfield/LevelSettingsManager.h"
 #include "Scripts/start_screen/HowToPlayUIManager.h"
 #include "Scripts/start_screen/RowStack.h"
@@ -287,9 +289,19 @@ void StartSceneBuilder::Settings(GameObject& canvas) {
                                         kButtonHeight, &UIManagerScript::OpenAccountSettingsUI)
                                      .gameObject();
     ui_.SettingsAccountButton->SetActive(false);
-    Button("OpenCreditsUI_2", &panel, "Credits", 40, 382, 198, kSmallButtonHeight, &UIManagerScript::OpenCreditsUI,
+    // Controls opens over Settings and gives it back.
+    ControlsScreen& controls = BuildControlsScreen(kit_.engine(), canvas, ui_.preferences);
+    GameObject* settings = f.root;
+    controls.onClosed = [settings] { settings->SetActive(true); };
+    kit_.Button("OpenControlsUI", &panel, "Controls", 40, 382, 136, kSmallButtonHeight,
+                [settings, &controls] {
+                    settings->SetActive(false);
+                    controls.Open();
+                },
+                ButtonStyle::Secondary);
+    Button("OpenCreditsUI_2", &panel, "Credits", 186, 382, 130, kSmallButtonHeight, &UIManagerScript::OpenCreditsUI,
            ButtonStyle::Secondary);
-    Button("PrivacyPolicyButton", &panel, "Privacy", 254, 382, 198, kSmallButtonHeight,
+    Button("PrivacyPolicyButton", &panel, "Privacy", 326, 382, 126, kSmallButtonHeight,
            &UIManagerScript::PrivacyPolicyButton, ButtonStyle::Secondary);
     kit_.Label("FullscreenLabel", &panel, "Full screen", 40, 458, 300, 60, 30, ui::HorizontalAlign::Left, true);
     auto& full = kit_.Switch("_fullscreenEnabler", &panel, 368, 464, false);
@@ -613,7 +625,8 @@ void StartSceneBuilder::ResultDialogs(GameObject& canvas) {
 void BuildControllers(engine::Engine& e, const GameResources& resources, const StartSceneHooks& hooks) {
     GameObject& holder = e.CreateObject("LevelSettingsManager");
     holder.SetTag("LevelSettingsManager");
-    holder.AddComponent<LevelSettingsManager>();
+    auto& settings = holder.AddComponent<LevelSettingsManager>();
+    if (resources.preferences) ControlPreferences::Load(*resources.preferences, settings, e.input());
     CreateAudioManager(e, resources);
     if (hooks.createOnline) {
         hooks.createOnline(e, resources);
