@@ -13,6 +13,7 @@
 #include "Scripts/level_screen/CurtainsController.h"
 #include "Scripts/level_screen/InGameUIManager.h"
 #include "Scripts/level_screen/PauseKey.h"
+#include "Scripts/level_screen/TouchPadVisibility.h"
 #include "Scripts/level_screen/VirusCounterLook.h"
 #include "Scripts/level_screen/VirusPackDontDestroyOnLoad.h"
 #include "platform/engine/ui/ControlPadAxis.h"
@@ -121,6 +122,7 @@ HudButtons BuildHud(ScreenBuilder& b, GameObject& canvas) {
 void BuildControls(ScreenBuilder& b) {
     // Not kept: every load brings its own pad, which the controller finds again.
     GameObject& canvas = b.Canvas("ControlsCanvas", -1);
+    canvas.AddComponent<TouchPadVisibility>().padCanvas = canvas.GetComponent<ui::Canvas>();
     GameObject& pad = b.Node("Controls", &canvas, 0, 842, 540, 118);
     pad.SetTag("Controls");
     struct Key {

@@ -6,6 +6,7 @@
 
 #include "Scripts/controls/ControlsScreen.h"
 #include "WindowLevel.h"
+#include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Text.h"
 
 namespace windowtest {
@@ -136,6 +137,59 @@ TEST(Controls, APadMovesAndTurnsThePillAndItsButtonsRebind) {
     EXPECT_EQ(First(w), (Cell{2, 16}));
     pad.Tap(w, SDL_CONTROLLER_BUTTON_Y);
     EXPECT_EQ(First(w).y, 15);
+}
+
+}  // namespace windowtest
+
+namespace windowtest {
+namespace {
+
+void PushFinger(Uint32 type, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.type = type;
+    e.tfinger.fingerId = 1;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+}  // namespace
+
+TEST(Controls, TheTouchPadShowsWhileTouchIsInUseOrAsTheSettingForcesIt) {
+    WindowLevel w;
+    PF_REQUIRE_WINDOW(w);
+    w.Frames(2);
+    const auto* canvas = w.Find("ControlsCanvas")->GetComponent<engine::ui::Canvas>();
+    LevelSettingsManager& settings = *LevelSettingsManager::_instance;
+    ASSERT_EQ(settings._touchPad, LevelSettingsManager::TouchPad::WhileTouched);
+    EXPECT_FALSE(canvas->enabled) << "nobody has touched the screen yet";
+
+    PushFinger(SDL_FINGERDOWN, 0.5f, 0.3f);
+    w.Frame();
+    PushFinger(SDL_FINGERUP, 0.5f, 0.3f);
+    w.Frame();
+    EXPECT_TRUE(canvas->enabled);
+    Tap(w, SDLK_RIGHT);
+    EXPECT_FALSE(canvas->enabled);
+
+    struct Case {
+        LevelSettingsManager::TouchPad mode;
+        bool afterKey, afterTouch;
+    };
+    const Case cases[] = {{LevelSettingsManager::TouchPad::Always, true, true},
+                          {LevelSettingsManager::TouchPad::Never, false, false}};
+    for (const Case& c : cases) {
+        settings._touchPad = c.mode;
+        Tap(w, SDLK_RIGHT);
+        EXPECT_EQ(canvas->enabled, c.afterKey);
+        PushFinger(SDL_FINGERDOWN, 0.5f, 0.3f);
+        w.Frame();
+        PushFinger(SDL_FINGERUP, 0.5f, 0.3f);
+        w.Frame();
+        EXPECT_EQ(canvas->enabled, c.afterTouch);
+    }
+    settings._touchPad = LevelSettingsManager::TouchPad::WhileTouched;
 }
 
 }  // namespace windowtest
