@@ -247,13 +247,17 @@ InGameUIManager& BuildLevelScreen(engine::Engine& engine, const GameResources& r
     m.preferences = resources.preferences;
     Wire(m, hud, dialogs);
     // The pause panel gives way to the Controls screen and comes back after it.
-    dialogs.openControls->onClick.AddListener([&m, &controls] {
-        if (engine::GameObject* panel = m.SettingsUI.get()) panel->SetActive(false);
-        controls.Open();
-    });
-    controls.onClosed = [&m] {
-        if (engine::GameObject* panel = m.SettingsUI.get()) panel->SetActive(true);
+    // Both live on the kept canvas: they find the panel through the kept
+    // controller when they run, not through this scene's objects.
+    const auto showPanel = [](bool shown) {
+        if (InGameUIManager* ui = InGameUIManager::_instance.get())
+            if (engine::GameObject* panel = ui->SettingsUI.get()) panel->SetActive(shown);
     };
+    dialogs.openControls->onClick.AddListener([showPanel, screen = engine::Ref<ControlsScreen>(&controls)] {
+        showPanel(false);
+        if (ControlsScreen* c = screen.get()) c->Open();
+    });
+    controls.onClosed = [showPanel] { showPanel(true); };
     return m;
 }
 

@@ -292,12 +292,14 @@ void StartSceneBuilder::Settings(GameObject& canvas) {
     ui_.SettingsAccountButton->SetActive(false);
     // Controls opens over Settings and gives it back.
     ControlsScreen& controls = BuildControlsScreen(kit_.engine(), canvas, ui_.preferences);
-    GameObject* settings = f.root;
-    controls.onClosed = [settings] { settings->SetActive(true); };
+    const engine::ObjectRef settings(f.root);
+    controls.onClosed = [settings] {
+        if (GameObject* s = settings.get()) s->SetActive(true);
+    };
     kit_.Button("OpenControlsUI", &panel, "Controls", 40, 382, 136, kSmallButtonHeight,
-                [settings, &controls] {
-                    settings->SetActive(false);
-                    controls.Open();
+                [settings, screen = engine::Ref<ControlsScreen>(&controls)] {
+                    if (GameObject* s = settings.get()) s->SetActive(false);
+                    if (ControlsScreen* c = screen.get()) c->Open();
                 },
                 ButtonStyle::Secondary);
     Button("OpenCreditsUI_2", &panel, "Credits", 186, 382, 130, kSmallButtonHeight, &UIManagerScript::OpenCreditsUI,

@@ -93,7 +93,11 @@ void ControlsScreen::Update() {
     if (capture_ == Capture::None) return;
     engine::Input& in = engine().input();
     const bool key = capture_ == Capture::Key;
-    if ((key ? in.keyPresses() : in.padPresses()) == pressesAtStart_) return;
+    if ((key ? in.keyPresses() : in.padPresses()) == pressesAtStart_) {
+        // Back from the other device (the pad's B while a key is awaited) backs out too.
+        if (in.GetKeyDown(engine::Key::Escape)) EndCapture("");
+        return;
+    }
     const std::string name = key ? in.lastKeyName() : in.lastPadName();
     // Escape backs out of the wait, unless it is what Pause is to have.
     if (key && name == "Escape" && captureAction_ != engine::GameAction::Pause) {
