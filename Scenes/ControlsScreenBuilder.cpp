@@ -89,7 +89,7 @@ ControlsScreen& BuildControlsScreen(engine::Engine& e, GameObject& canvas, engin
     screen.switchOnSprite = std::string(N::ToggleOn);
     screen.switchOffSprite = std::string(N::ToggleOff);
 
-    auto& touch = kit.Button("TouchPadMode", &panel, "", 10, switchY + 60, 472, 50,
+    auto& touch = kit.Button("TouchPadMode", &panel, "", 10, switchY + 56, 472, 46,
                              ui::Bind(screen, &ControlsScreen::CycleTouchPad), menu::ButtonStyle::Secondary);
     screen.touchPadText = touch.gameObject().transform().Find("Label")->GetComponent<ui::Text>();
     screen.touchPadText->fontSize = 22;
