@@ -1,7 +1,8 @@
 #pragma once
 // Input as the components read it: keys held or pressed this frame, the
-// virtual axes "Horizontal" and "Vertical", virtual buttons ("Jump"), one
-// pointer (mouse or a touch) in canvas units, and text typed this frame.
+// virtual axes "Horizontal" and "Vertical", virtual buttons ("Jump", and one
+// per game action, held by whatever key or pad button the bindings give it),
+// one pointer (mouse or a touch) in canvas units, and text typed this frame.
 //
 // Everything is fed from outside between frames (the window's device
 // events, an input script, a bot) as a stream of events; the engine closes

@@ -130,14 +130,22 @@ bool InputTranslator::Handle(const SDL_Event& event, engine::Input& input, const
     return false;
 }
 
-void InputTranslator::RefreshBindings(const engine::ControlBindings& bindings) {
+void InputTranslator::RefreshBindings(const engine::ControlBindings& bindings, engine::Input& input) {
     if (bindings.version() == bindingsVersion_) return;
     bindingsVersion_ = bindings.version();
+    bool released = false;
     for (size_t i = 0; i < engine::kGameActionCount; ++i) {
         const auto& b = bindings.Of(static_cast<engine::GameAction>(i));
-        actionKeys_[i] = b.key.empty() ? SDLK_UNKNOWN : SDL_GetKeyFromName(b.key.c_str());
+        const SDL_Keycode key = b.key.empty() ? SDLK_UNKNOWN : SDL_GetKeyFromName(b.key.c_str());
+        // A key held through a rebind would never see its release reach the action: let go now.
+        if (key != actionKeys_[i] && actionKeyHeld_[i]) {
+            actionKeyHeld_[i] = false;
+            released = true;
+        }
+        actionKeys_[i] = key;
         actionPads_[i] = b.pad.empty() ? SDL_CONTROLLER_BUTTON_INVALID : SDL_GameControllerGetButtonFromString(b.pad.c_str());
     }
+    if (released) UpdateActions(input);
 }
 
 // An action is held while its key or its button on any pad is.
@@ -160,7 +168,7 @@ void InputTranslator::HandleKey(const SDL_KeyboardEvent& e, engine::Input& input
         if (e.keysym.sym != SDLK_UNKNOWN) input.NoteKeyPress(SDL_GetKeyName(e.keysym.sym));
     }
     if (!e.repeat) {
-        RefreshBindings(input.bindings());
+        RefreshBindings(input.bindings(), input);
         bool bound = false;
         for (size_t i = 0; i < engine::kGameActionCount; ++i) {
             if (actionKeys_[i] != e.keysym.sym || actionKeys_[i] == SDLK_UNKNOWN) continue;
@@ -206,7 +214,7 @@ void InputTranslator::HandleController(const SDL_Event& event, engine::Input& in
                     input.NotePadPress(name);
             }
             pad.buttons[event.cbutton.button] = down;
-            RefreshBindings(input.bindings());
+            RefreshBindings(input.bindings(), input);
             UpdateActions(input);
             switch (event.cbutton.button) {
                 case SDL_CONTROLLER_BUTTON_DPAD_LEFT: pad.left = down; break;

@@ -49,7 +49,7 @@ private:
     void UpdatePadNavigation(engine::Input& input, float horizontal, float vertical);
     void UpdatePadEscape(engine::Input& input);
     void RepeatPadNavigation(engine::Input& input);
-    void RefreshBindings(const engine::ControlBindings& bindings);
+    void RefreshBindings(const engine::ControlBindings& bindings, engine::Input& input);
     void UpdateActions(engine::Input& input);
 
     struct Pad {
