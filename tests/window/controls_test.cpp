@@ -7,6 +7,7 @@
 #include "Scripts/controls/ControlsScreen.h"
 #include "WindowLevel.h"
 #include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
 
 namespace windowtest {
@@ -190,6 +191,26 @@ TEST(Controls, TheTouchPadShowsWhileTouchIsInUseOrAsTheSettingForcesIt) {
         EXPECT_EQ(canvas->enabled, c.afterTouch);
     }
     settings._touchPad = LevelSettingsManager::TouchPad::WhileTouched;
+}
+
+}  // namespace windowtest
+
+namespace windowtest {
+
+TEST(Controls, TheFirstTouchOnTheHiddenPadAlreadyPressesIt) {
+    WindowLevel w;
+    PF_REQUIRE_WINDOW(w);
+    w.Frames(10);
+    ASSERT_FALSE(w.Find("ControlsCanvas")->GetComponent<engine::ui::Canvas>()->enabled);
+    const engine::ui::Rect r = w.Find("ControlsCanvas/Controls/PadRight")->GetComponent<engine::ui::RectTransform>()->CanvasRect();
+    const sdl::Viewport view = w.frontEnd().window().CurrentViewport();
+    const engine::ui::Rect px = view.ToPixels({r.x + r.width / 2, r.y + r.height / 2, 0, 0});
+    const float fx = px.x / static_cast<float>(view.pixelWidth), fy = px.y / static_cast<float>(view.pixelHeight);
+    PushFinger(SDL_FINGERDOWN, fx, fy);
+    w.Frames(3);
+    PushFinger(SDL_FINGERUP, fx, fy);
+    w.Frames(3);
+    EXPECT_EQ(First(w), (Cell{4, 15}));
 }
 
 }  // namespace windowtest
