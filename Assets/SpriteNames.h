@@ -25,6 +25,7 @@ inline constexpr int kKillEffectSize = 72;   // square, centred on the cell
 inline constexpr int kSpinnerFrames = 8;    // one turn of the work-in-progress spinner
 inline constexpr int kHowToPlayWidth = 400;
 inline constexpr int kHowToPlayHeight = 300;
+inline constexpr int kHowToPlayPages = 5;  // four of play, then the six-colour rule
 inline constexpr int kBackdropWidth = 540;
 inline constexpr int kBackdropHeight = 960;
 
@@ -123,7 +124,7 @@ inline std::vector<std::string> All() {
     for (int d = 0; d <= 9; ++d) names.push_back(BonusDigit(d));
     for (int s = 1; s <= 3; ++s) names.push_back(BonusDecoration(s));
     for (int d = 0; d <= 9; ++d) names.push_back(HudDigit(d));
-    for (int p = 1; p <= 4; ++p) names.push_back(HowToPlayPage(p));
+    for (int p = 1; p <= kHowToPlayPages; ++p) names.push_back(HowToPlayPage(p));
     for (int f = 0; f < kSpinnerFrames; ++f) names.push_back(Spinner(f));
     return names;
 }

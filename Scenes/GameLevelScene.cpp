@@ -11,6 +11,7 @@
 #include "Scripts/persistence/SaveManager.h"
 #include "Scripts/playfield/ClearEffects.h"
 #include "Scripts/playfield/GameFieldController.h"
+#include "Scripts/playfield/ControlPreferences.h"
 #include "Scripts/playfield/LevelSettingsManager.h"
 #include "Scripts/playfield/ScoreManager.h"
 #include "Scripts/playfield/WinCelebration.h"
@@ -24,13 +25,16 @@ namespace Scenes {
 
 namespace Names = Assets::SpriteNames;
 
-void CreateLevelSettings(engine::Engine& engine, float virusLevel, int speedLevel, bool sixColours) {
+LevelSettingsManager& CreateLevelSettings(engine::Engine& engine, float virusLevel, int speedLevel, bool sixColours,
+                                          const engine::Preferences* preferences) {
     engine::GameObject& obj = engine.CreateObject("LevelSettingsManager");
     obj.SetTag("LevelSettingsManager");
     auto& s = obj.AddComponent<LevelSettingsManager>();
     s._virusLevel = virusLevel;
     s._speedLevel = speedLevel;
     s._is6TypesEnabled = sixColours;
+    if (preferences) ControlPreferences::Load(*preferences, s, engine.input());
+    return s;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "Assets/Curtain.h"
 #include "Assets/SpriteNames.h"
+#include "Scenes/ControlsScreenBuilder.h"
 #include "Scenes/LevelScreenDialogs.h"
 #include "Scenes/LevelScreenWidgets.h"
 #include "Scripts/level_screen/CanvasDontDestroyOnLoad.h"
@@ -12,7 +13,9 @@
 #include "Scripts/level_screen/CurtainsController.h"
 #include "Scripts/level_screen/InGameUIManager.h"
 #include "Scripts/level_screen/PauseKey.h"
+#include "Scripts/level_screen/TouchPadVisibility.h"
 #include "Scripts/level_screen/VirusCounterLook.h"
+#include "Scripts/level_screen/WideLayout.h"
 #include "Scripts/level_screen/VirusPackDontDestroyOnLoad.h"
 #include "platform/engine/ui/ControlPadAxis.h"
 #include "platform/engine/ui/ControlPadButton.h"
@@ -38,11 +41,21 @@ constexpr float kCounterStep = 1.8f;
 constexpr float kCounterIconSize = 0.9f;
 constexpr float kCounterDigitW = 0.5f;
 constexpr float kCounterDigitH = 0.82f;
+// The middle of the HUD's right-hand group (buttons, the virus caption and
+// counters), which a wide window moves out beside the canvas.
+constexpr float kRightHudCentre = 470;
+constexpr float kCountersCentre = 490;
 // The next pill waits centred above the field (the playfield puts it there).
 constexpr engine::Vector3 kPreviewAt{0, 9.4f, 0.5f};
 
 void BuildWorld(ScreenBuilder& b) {
     b.Sprite("Backdrop", nullptr, Names::LevelBackdrop, {0, 0.5f, 9}, 13.5f, 24);
+    // Mirrored copies beside it fill a wide window (a 21:9 one shows a little over four widths).
+    for (int k : {-2, -1, 1, 2}) {
+        auto& side = b.Sprite("BackdropSide", nullptr, Names::LevelBackdrop, {13.5f * static_cast<float>(k), 0.5f, 9},
+                              13.5f, 24);
+        if (k % 2 != 0) side.gameObject().transform().localScale.x = -1;
+    }
     b.Sprite("PreviewBox", nullptr, Names::PreviewBox, kPreviewAt, 2.8f, 1.8f);
 }
 
@@ -71,6 +84,8 @@ void BuildVirusPack(engine::Engine& e, ScreenBuilder& b) {
     GameObject& pack = e.CreateObject("VirusPack");
     pack.SetTag("VirusPack");
     pack.AddComponent<VirusPackDontDestroyOnLoad>();
+    // The counters go with the buttons in a wide window (see BuildHud).
+    pack.AddComponent<WideLayout>().items.push_back({&pack, +1, kCountersCentre, true});
     // Colour code order: red, blue, yellow, then the three of the six-colour option.
     for (int colour = 1; colour <= 6; ++colour)
         BuildCounter(b, pack, colour, kCounterTopY - kCounterStep * static_cast<float>(colour - 1));
@@ -89,8 +104,11 @@ struct HudButtons {
 };
 
 HudButtons BuildHud(ScreenBuilder& b, GameObject& canvas) {
-    b.Label("ScoreCaption", &canvas, "SCORE", 18, 14, 168, 22, 18, Palette::Muted());
+    auto& wide = canvas.AddComponent<WideLayout>();
+    const auto side = [&wide](GameObject& o, int toSide, float centreX) { wide.items.push_back({&o, toSide, centreX, false}); };
+    side(b.Label("ScoreCaption", &canvas, "SCORE", 18, 14, 168, 22, 18, Palette::Muted()).gameObject(), -1, 102);
     GameObject& score = b.Node("ScoreNumbersBlock", &canvas, 18, 38, 168, 46);
+    side(score, -1, 102);
     score.SetTag("ScoreNumbersBlock");
     DigitRow(b, score, 1, 6, 0, 0, 28, 46);
     b.Label("NextCaption", &canvas, "NEXT", 220, 64, 100, 22, 16, Palette::Muted());
@@ -98,28 +116,34 @@ HudButtons BuildHud(ScreenBuilder& b, GameObject& canvas) {
     HudButtons buttons{};
     buttons.menu = &b.TextButton("MenuButton", &canvas, "Menu", 328, 22, 94, 54, 20);
     buttons.settings = &b.TextButton("SettingsButton", &canvas, "", 432, 22, 94, 54, 20);
+    side(buttons.menu->gameObject(), +1, kRightHudCentre);
+    side(buttons.settings->gameObject(), +1, kRightHudCentre);
     GameObject& gear = b.Node("Icon", &buttons.settings->gameObject(), 27, 5, 40, 40);
     b.Picture(gear, Names::SoundOn).raycastTarget = false;
 
     GameObject& level = b.Node("VirusLevelBlock", &canvas, 8, 196, 78, 76);
     level.SetTag("VirusLevelBlock");
+    side(level, -1, 47);
     b.Label("Caption", &level, "LEVEL", 0, 0, 78, 22, 17, Palette::Muted());
     DigitRow(b, level, 3, 2, 11, 28, 28, 46);
 
     GameObject& speed = b.Node("SpeedBlock", &canvas, 8, 300, 78, 60);
     speed.SetTag("SpeedBlock");
+    side(speed, -1, 47);
     b.Label("Caption", &speed, "SPEED", 0, 0, 78, 22, 17, Palette::Muted());
     b.Label("LowText", &speed, "LOW", 0, 26, 78, 32, 22, Palette::Calm());
     b.Label("MedText", &speed, "MED", 0, 26, 78, 32, 22, Palette::Gold()).gameObject().SetActive(false);
     b.Label("HighText", &speed, "HIGH", 0, 26, 78, 32, 22, Palette::Alarm()).gameObject().SetActive(false);
 
-    b.Label("VirusCaption", &canvas, "VIRUS", 446, 172, 94, 22, 17, Palette::Muted());
+    side(b.Label("VirusCaption", &canvas, "VIRUS", 446, 172, 94, 22, 17, Palette::Muted()).gameObject(), +1,
+         kRightHudCentre + 23);
     return buttons;
 }
 
 void BuildControls(ScreenBuilder& b) {
     // Not kept: every load brings its own pad, which the controller finds again.
     GameObject& canvas = b.Canvas("ControlsCanvas", -1);
+    canvas.AddComponent<TouchPadVisibility>().padCanvas = canvas.GetComponent<ui::Canvas>();
     GameObject& pad = b.Node("Controls", &canvas, 0, 842, 540, 118);
     pad.SetTag("Controls");
     struct Key {
@@ -214,6 +238,7 @@ InGameUIManager& BuildLevelScreen(engine::Engine& engine, const GameResources& r
     canvas.AddComponent<CanvasDontDestroyOnLoad>();
     const HudButtons hud = BuildHud(b, canvas);
     const DialogWidgets dialogs = BuildDialogs(b, canvas, resources);
+    ControlsScreen& controls = BuildControlsScreen(engine, canvas, resources.preferences.get());
     BuildControls(b);
 
     auto& m = engine.CreateObject("InGameUIManager").AddComponent<InGameUIManager>();
@@ -221,6 +246,18 @@ InGameUIManager& BuildLevelScreen(engine::Engine& engine, const GameResources& r
     SetDigits(m);
     m.preferences = resources.preferences;
     Wire(m, hud, dialogs);
+    // The pause panel gives way to the Controls screen and comes back after it.
+    // Both live on the kept canvas: they find the panel through the kept
+    // controller when they run, not through this scene's objects.
+    const auto showPanel = [](bool shown) {
+        if (InGameUIManager* ui = InGameUIManager::_instance.get())
+            if (engine::GameObject* panel = ui->SettingsUI.get()) panel->SetActive(shown);
+    };
+    dialogs.openControls->onClick.AddListener([showPanel, screen = engine::Ref<ControlsScreen>(&controls)] {
+        showPanel(false);
+        if (ControlsScreen* c = screen.get()) c->Open();
+    });
+    controls.onClosed = [showPanel] { showPanel(true); };
     return m;
 }
 

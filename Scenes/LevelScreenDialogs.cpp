@@ -62,7 +62,7 @@ LevelEndFigures& Figures(ScreenBuilder& b, GameObject& panel, float y) {
 }
 
 void BuildSettings(ScreenBuilder& b, GameObject& canvas, DialogWidgets& w) {
-    auto parts = b.Dialog("SettingsUI", &canvas, 250, 440);
+    auto parts = b.Dialog("SettingsUI", &canvas, 210, 520);
     GameObject& panel = *parts.panel;
     Title(b, panel, "Settings");
     struct Row {
@@ -82,6 +82,7 @@ void BuildSettings(ScreenBuilder& b, GameObject& canvas, DialogWidgets& w) {
     }
     w.closeSettings = &b.TextButton("CloseButton", &panel, "Close", kButtonX, 270, kButtonW, 80, 30);
     w.menuButtons.push_back(&b.TextButton("MenuButton", &panel, "Menu", kButtonX, 362, kButtonW, 60, 24));
+    w.openControls = &b.TextButton("ControlsButton", &panel, "Controls", kButtonX, 436, kButtonW, 60, 24);
     parts.root->SetActive(false);
 }
 

@@ -13,6 +13,7 @@ struct DialogWidgets {
     engine::ui::Button* nextLevel = nullptr;
     engine::ui::Button* restart = nullptr;
     engine::ui::Button* closeSettings = nullptr;
+    engine::ui::Button* openControls = nullptr;
     std::vector<engine::ui::Button*> menuButtons;
     engine::ui::Toggle* music = nullptr;
     engine::ui::Toggle* sounds = nullptr;

@@ -14,10 +14,13 @@
 #include "Scripts/level_screen/LoadingTextAnimation.h"
 #include "Scripts/online/CloudManager.h"
 #include "Scripts/online/ScoreElement.h"
+#include "Scenes/ControlsScreenBuilder.h"
+#include "Scripts/playfield/ControlPreferences.h"
 #include "Scripts/playfield/LevelSettingsManager.h"
 #include "Scripts/review/RManager.h"
 #include "Scripts/online/SocialManager.h"
 #include "Scripts/start_screen/BusySpinner.h"
+#include "Scripts/start_screen/HowToPlayControls.h"
 #include "Scripts/start_screen/HowToPlayUIManager.h"
 #include "Scripts/start_screen/RowStack.h"
 #include "Scripts/start_screen/UIManagerScript.h"
@@ -314,9 +317,21 @@ void StartSceneBuilder::Settings(GameObject& canvas) {
                                         kButtonHeight, &UIManagerScript::OpenAccountSettingsUI)
                                      .gameObject();
     ui_.SettingsAccountButton->SetActive(false);
-    Button("OpenCreditsUI_2", &panel, "Credits", 40, 382, 198, kSmallButtonHeight, &UIManagerScript::OpenCreditsUI,
+    // Controls opens over Settings and gives it back.
+    ControlsScreen& controls = BuildControlsScreen(kit_.engine(), canvas, ui_.preferences);
+    const engine::ObjectRef settings(f.root);
+    controls.onClosed = [settings] {
+        if (GameObject* s = settings.get()) s->SetActive(true);
+    };
+    kit_.Button("OpenControlsUI", &panel, "Controls", 40, 382, 136, kSmallButtonHeight,
+                [settings, screen = engine::Ref<ControlsScreen>(&controls)] {
+                    if (GameObject* s = settings.get()) s->SetActive(false);
+                    if (ControlsScreen* c = screen.get()) c->Open();
+                },
+                ButtonStyle::Secondary);
+    Button("OpenCreditsUI_2", &panel, "Credits", 186, 382, 130, kSmallButtonHeight, &UIManagerScript::OpenCreditsUI,
            ButtonStyle::Secondary);
-    Button("PrivacyPolicyButton", &panel, "Privacy", 254, 382, 198, kSmallButtonHeight,
+    Button("PrivacyPolicyButton", &panel, "Privacy", 326, 382, 126, kSmallButtonHeight,
            &UIManagerScript::PrivacyPolicyButton, ButtonStyle::Secondary);
     kit_.Label("FullscreenLabel", &panel, "Full screen", 40, 446, 300, 54, 30, ui::HorizontalAlign::Left, true);
     auto& full = kit_.Switch("_fullscreenEnabler", &panel, 368, 449, false);
@@ -469,18 +484,35 @@ void StartSceneBuilder::HowToPlay(GameObject& canvas) {
         "Line up four or more of one colour in a row or a column and they clear.",
         "A virus in a cleared line is gone. Clear every virus to finish the level.",
         "Halves left hanging fall down and can clear more lines: a cascade!",
+        "Six colours: a half also clears the mixed viruses it is part of. Red takes red, purple and orange; "
+        "blue takes blue, purple and green; yellow takes yellow, orange and green.",
     };
-    engine::ObjectRef* pages[] = {&pager._page1, &pager._page2, &pager._page3, &pager._page4};
-    for (int p = 1; p <= 4; ++p) {
+    constexpr int kPages = HowToPlayUIManager::kPages;
+    engine::ObjectRef* pages[] = {&pager._page1, &pager._page2, &pager._page3, &pager._page4, &pager._page5};
+    for (int p = 1; p <= kPages; ++p) {
         GameObject& page = kit_.Stretched("_page" + std::to_string(p), &panel);
         kit_.Sprite("Illustration", &page, N::HowToPlayPage(p), 46, 28, 400, 300);
-        kit_.Paragraph("Caption", &page, captions[p - 1], 34, 352, 424, 150, 27);
-        kit_.Label("PageNumber", &page, std::to_string(p) + " / 4", 166, 560, 160, 64, 26, ui::HorizontalAlign::Center,
-                   true)
+        kit_.Paragraph("Caption", &page, captions[p - 1], 34, p == kPages ? 336 : 352, 424, 200, p == kPages ? 23 : 27);
+        kit_.Label("PageNumber", &page, std::to_string(p) + " / " + std::to_string(kPages), 166, 560, 160, 64, 26,
+                   ui::HorizontalAlign::Center, true)
             .color = menu::SoftInk();
         page.SetActive(p == 1);
         *pages[p - 1] = &page;
     }
+    // Under the turning pill, the controls of the device in use.
+    GameObject& page1 = *pager._page1.get();
+    auto& controls = page1.AddComponent<HowToPlayControls>();
+    auto& keys = kit_.Paragraph("ControlsText", &page1, "", 46, 186, 400, 140, 21);
+    keys.horizontalAlign = ui::HorizontalAlign::Center;
+    keys.color = menu::Gold();
+    controls.text = &keys;
+    GameObject& touch = kit_.Node("TouchPad", &page1, 46, 212, 400, 80);
+    for (int k = 0; k < 4; ++k) {
+        const std::string_view pads[] = {N::PadLeft, N::PadRight, N::PadDown, N::PadRotate};
+        kit_.Sprite(std::string(pads[k]), &touch, pads[k], 42 + 80.0f * static_cast<float>(k), 2, 76, 76);
+    }
+    touch.SetActive(false);
+    controls.touchPad = &touch;
     const auto arrow = [&](const char* name, std::string_view sprite, float x,
                            void (HowToPlayUIManager::*handler)()) -> GameObject& {
         GameObject& o = kit_.Node(name, &panel, x, 552, 80, 80);
@@ -652,7 +684,8 @@ void StartSceneBuilder::ResultDialogs(GameObject& canvas) {
 void BuildControllers(engine::Engine& e, const GameResources& resources, const StartSceneHooks& hooks) {
     GameObject& holder = e.CreateObject("LevelSettingsManager");
     holder.SetTag("LevelSettingsManager");
-    holder.AddComponent<LevelSettingsManager>();
+    auto& settings = holder.AddComponent<LevelSettingsManager>();
+    if (resources.preferences) ControlPreferences::Load(*resources.preferences, settings, e.input());
     CreateAudioManager(e, resources);
     if (hooks.createOnline) {
         hooks.createOnline(e, resources);

@@ -88,7 +88,7 @@ engine::SpriteAtlas BuildSprites() {
     AddInterface(atlas);
     atlas.Merge(scenery.get());
     // The illustrations reuse the pieces and the pad icons, so they come last.
-    for (int p = 1; p <= 4; ++p) atlas.Add(N::HowToPlayPage(p), DrawHowToPlayPage(p, atlas));
+    for (int p = 1; p <= kHowToPlayPages; ++p) atlas.Add(N::HowToPlayPage(p), DrawHowToPlayPage(p, atlas));
     return atlas;
 }
 

@@ -86,7 +86,8 @@ private:
     Image img_;
 };
 
-// Moving and turning: a pill turns a quarter at a time; the pad below.
+// Moving and turning: a pill turns a quarter at a time. The controls of the
+// device in use go below, drawn by the screen.
 Image PillsPage(const engine::SpriteAtlas& atlas) {
     Page p(atlas);
     p.Tiles(0, 0, 9, 3);
@@ -97,12 +98,6 @@ Image PillsPage(const engine::SpriteAtlas& atlas) {
     p.PillH(2, 1, 5, 1);
     p.Arrow(Page::X(7) - 4, Page::Y(1), Page::X(7) + 24, Page::Y(1));
     p.PillV(2, 1, 8, 0);
-    const float y = 222;
-    float x = 80;
-    for (std::string_view pad : {N::PadLeft, N::PadRight, N::PadDown, N::PadRotate}) {
-        p.Picture(Resize(Get(atlas, std::string(pad)), 76, 76), x, y);
-        x += 80;
-    }
     return p.Take();
 }
 
@@ -168,8 +163,31 @@ Image CascadesPage(const engine::SpriteAtlas& atlas) {
 
 }  // namespace
 
+// The six-colour rule: a half matches the viruses of its own colour and the
+// two mixed colours it is part of (red: red, purple, orange).
+Image SixColoursPage(const engine::SpriteAtlas& atlas) {
+    Page p(atlas);
+    struct Row {
+        int half, mixedA, mixedB;
+    };
+    const Row rows[] = {{1, 4, 5}, {2, 4, 6}, {3, 5, 6}};
+    for (int i = 0; i < 3; ++i) {
+        const Row& row = rows[i];
+        const int r = i * 2;  // a free row between, so each reads on its own
+        p.Tiles(0, r, 9, 1);
+        p.SpriteAt(N::HalfLone(row.half), 0, r);
+        p.Arrow(Page::X(1) - 14, Page::Y(r), Page::X(1) + 16, Page::Y(r));
+        p.SpriteAt(N::Virus(row.half, 0), 3, r);
+        p.SpriteAt(N::Virus(row.mixedA, 1), 5, r);
+        p.SpriteAt(N::Virus(row.mixedB, 2), 7, r);
+    }
+    p.Highlight(3, 0, 5, 1);
+    return p.Take();
+}
+
 Image DrawHowToPlayPage(int page, const engine::SpriteAtlas& atlas) {
     switch (page) {
+        case 5: return SixColoursPage(atlas);
         case 1: return PillsPage(atlas);
         case 2: return LinesPage(atlas);
         case 3: return VirusesPage(atlas);

@@ -112,6 +112,15 @@ public:
     void _AddPillToGrid(engine::GameObject* _pillObject);
     bool _IsValidMove(int _x, int _y, bool _isRotation, engine::GameObject* _pillObject) const;
     void _UpdatePillPosition(int _x, int _y, bool _isRotation, engine::GameObject* _pillObject);
+    // The optional counter-clockwise turn: the clockwise turn seen in a
+    // mirror. A horizontal pill turns about its right cell (the right half
+    // rises above it); a vertical pill's upper half swings down to the left
+    // of the lower half, or the pair kicks one column right when that cell is
+    // beyond the left wall or taken.
+    bool _IsValidTurnBack(engine::GameObject* _pillObject) const;
+    void _UpdatePillPositionTurnBack(engine::GameObject* _pillObject);
+    // Where the first and second half go on that turn; nothing when it is refused.
+    std::optional<std::pair<Cell, Cell>> TurnBackCells() const;
     void _freezePillInGrid(engine::GameObject* _pillObject);
     void InvokeCheckForLines();
     void _checkForLines(Cell _PositionInGrid);
@@ -143,5 +152,6 @@ private:
     void PlaySound(const std::string& name) const;
     void PlayChainSound(const std::string& name, int chainStep) const;
     VirusController* CellObject(Cell c) const;
+    void PlaceActivePill(Cell nf, Cell ns);
     size_t pillsMade_ = 0;
 };

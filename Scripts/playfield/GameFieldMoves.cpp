@@ -100,6 +100,15 @@ void GameFieldController::_UpdatePillPosition(int _x, int _y, bool _isRotation, 
         return;
     }
 
+    PlaceActivePill(nf, ns);
+}
+
+void GameFieldController::PlaceActivePill(Cell nf, Cell ns) {
+    const Cell F = _currentFirstHalfPillPositionInGrid;
+    const Cell S = _currentSecondHalfPillPositionInGrid;
+    engine::GameObject* first = _grid.At(F);
+    engine::GameObject* second = _grid.At(S);
+    if (!first || !second) return;
     _grid.Set(F, nullptr);
     _grid.Set(S, nullptr);
     _grid.Set(nf, first);
@@ -108,6 +117,42 @@ void GameFieldController::_UpdatePillPosition(int _x, int _y, bool _isRotation, 
     if (auto* vc = second->GetComponent<VirusController>()) vc->_positionInGrid = ns;
     _currentFirstHalfPillPositionInGrid = nf;
     _currentSecondHalfPillPositionInGrid = ns;
+}
+
+std::optional<std::pair<Cell, Cell>> GameFieldController::TurnBackCells() const {
+    if (!_grid.allocated()) return std::nullopt;
+    const Cell F = _currentFirstHalfPillPositionInGrid;
+    const Cell S = _currentSecondHalfPillPositionInGrid;
+    const int W = _width, H = _height;
+    if (F.y == S.y) {
+        // Horizontal: the right half rises above the right cell, the left
+        // half takes the right cell; the overflow row is always free to enter.
+        const Cell right = F.x < S.x ? S : F;
+        if (right.y + 1 < H && !_grid.Empty(right.x, right.y + 1)) return std::nullopt;
+        const Cell above{right.x, right.y + 1};
+        return F.x < S.x ? std::pair{right, above} : std::pair{above, right};
+    }
+    if (F.x != S.x) return std::nullopt;
+    // Vertical: about the lower cell, swinging left, else kicking right.
+    const bool firstLower = F.y < S.y;
+    const Cell lower = firstLower ? F : S;
+    Cell newLower = lower, newUpper{lower.x - 1, lower.y};
+    if (!(lower.x >= 1 && _grid.Empty(lower.x - 1, lower.y))) {
+        if (!(lower.x <= W - 2 && _grid.Empty(lower.x + 1, lower.y))) return std::nullopt;
+        newLower = {lower.x + 1, lower.y};
+        newUpper = lower;
+    }
+    return firstLower ? std::pair{newLower, newUpper} : std::pair{newUpper, newLower};
+}
+
+bool GameFieldController::_IsValidTurnBack(engine::GameObject* _pillObject) const {
+    if (!_pillObject || _pillObject->transform().childCount() != 2) return false;
+    return TurnBackCells().has_value();
+}
+
+void GameFieldController::_UpdatePillPositionTurnBack(engine::GameObject* _pillObject) {
+    if (!_pillObject) return;
+    if (const auto cells = TurnBackCells()) PlaceActivePill(cells->first, cells->second);
 }
 
 void GameFieldController::_freezePillInGrid(engine::GameObject* /*_pillObject*/) { Invoke("InvokeCheckForLines", 0.4f); }

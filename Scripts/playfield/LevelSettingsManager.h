@@ -21,6 +21,12 @@ public:
     static constexpr int kDefaultRepeatIntervalMs = 120, kMinRepeatIntervalMs = 30, kMaxRepeatIntervalMs = 300;
     int _repeatDelayMs = kDefaultRepeatDelayMs;
     int _repeatIntervalMs = kDefaultRepeatIntervalMs;
+    // The optional actions (counter-clockwise turn, hard drop); off, the game is the classic one.
+    bool _turnBackEnabled = false;
+    bool _hardDropEnabled = false;
+    // The touch pad: shown while the last input was a touch, or always, or never.
+    enum class TouchPad : int { WhileTouched = 0, Always = 1, Never = 2 };
+    TouchPad _touchPad = TouchPad::WhileTouched;
     // Sets both, each clamped to its range (the values may come from a file the player edited).
     void SetRepeatTiming(int delayMs, int intervalMs);
 

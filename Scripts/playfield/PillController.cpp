@@ -17,6 +17,8 @@ void PillController::Start() {
     if (const LevelSettingsManager* settings = LevelSettingsManager::_instance.get()) {
         _horMoveSpeed = static_cast<float>(settings->_repeatIntervalMs) / 100.0f;
         _initialRepeatDelay = static_cast<float>(settings->_repeatDelayMs) / 1000.0f;
+        _turnBackEnabled = settings->_turnBackEnabled;
+        _hardDropEnabled = settings->_hardDropEnabled;
     }
 }
 
@@ -45,6 +47,8 @@ void PillController::Update() {
 
     TrySideways();
     TryRotate();
+    TryTurnBack();
+    if (TryHardDrop()) return;
 
     if (_gameField->IsFirstPoolOfPills) {
         StartRoutine(Wait(1));
@@ -55,7 +59,7 @@ void PillController::Update() {
     const engine::Input& in = engine().input();
     const float now = engine().time();
     const float soft = _downMoveSpeed / 10.0f;
-    const float keyInterval = in.GetKey(engine::Key::Down) ? soft : _fallTime;
+    const float keyInterval = in.GetAction(engine::GameAction::SoftDrop) ? soft : _fallTime;
     const float axisInterval = in.GetAxis("Vertical") < 0 ? soft : _fallTime;
     if (!(now - _previousTimeVertical > keyInterval) && !(now - _previousTimeVertical > axisInterval)) return;
 
@@ -73,9 +77,10 @@ bool PillController::TrySideways() {
     const float now = engine().time();
     const float interval = _horMoveSpeed / 10.0f;
     // Left wins when both are held.
-    const int held = (in.GetKey(engine::Key::Left) || in.GetAxis("Horizontal") < 0)    ? -1
-                     : (in.GetKey(engine::Key::Right) || in.GetAxis("Horizontal") > 0) ? 1
-                                                                                        : 0;
+    const float axis = in.GetAxis("Horizontal");
+    const int held = (in.GetAction(engine::GameAction::MoveLeft) || axis < 0)    ? -1
+                     : (in.GetAction(engine::GameAction::MoveRight) || axis > 0) ? 1
+                                                                                 : 0;
     if (held != _heldDirection) {
         _heldDirection = held;
         _movesThisHold = 0;
@@ -97,11 +102,42 @@ bool PillController::TrySideways() {
 
 void PillController::TryRotate() {
     const engine::Input& in = engine().input();
-    if (!in.GetKeyDown(engine::Key::Space) && !in.GetButtonDown("Jump")) return;
+    if (!in.GetActionDown(engine::GameAction::Turn) && !in.GetButtonDown("Jump")) return;
     if (!_gameField->_IsValidMove(0, 0, true, &gameObject())) return;
     ShowRotation();
     _gameField->_UpdatePillPosition(0, 0, true, &gameObject());
     PlaySound("PillTurn");
+}
+
+void PillController::TryTurnBack() {
+    if (!_turnBackEnabled || !engine().input().GetActionDown(engine::GameAction::TurnBack)) return;
+    const auto cells = _gameField->TurnBackCells();
+    if (!cells || transform().childCount() != 2) return;
+    // Each half's picture moves as its cell does, then turns a quarter the other way.
+    const Cell F = _gameField->_currentFirstHalfPillPositionInGrid;
+    for (int i = 0; i < 2; ++i) {
+        engine::GameObject* half = transform().GetChild(i);
+        const auto* vc = half->GetComponent<VirusController>();
+        if (!vc) return;
+        const Cell from = vc->_positionInGrid;
+        const Cell to = from == F ? cells->first : cells->second;
+        engine::Vector3& lp = half->transform().localPosition;
+        lp = {lp.x + static_cast<float>(to.x - from.x), lp.y + static_cast<float>(to.y - from.y), 0};
+        half->transform().localRotation += 90;
+    }
+    _gameField->_UpdatePillPositionTurnBack(&gameObject());
+    PlaySound("PillTurn");
+}
+
+bool PillController::TryHardDrop() {
+    if (!_hardDropEnabled || !engine().input().GetActionDown(engine::GameAction::HardDrop)) return false;
+    while (_gameField->_IsValidMove(0, -1, false, &gameObject())) {
+        transform().Translate({0, -1, 0});
+        _gameField->_UpdatePillPosition(0, -1, false, &gameObject());
+    }
+    _previousTimeVertical = engine().time();
+    Lock();
+    return true;
 }
 
 void PillController::ShowRotation() {

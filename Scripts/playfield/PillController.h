@@ -11,7 +11,10 @@ public:
     float _horMoveSpeed = 1.2f;   // repeat interval is a tenth of this
     // Extra wait before a held direction's second move (0: every move waits the interval only).
     float _initialRepeatDelay = 0;
-    float _downMoveSpeed = 1.0f;  // soft-drop interval is a tenth of this
+    float _downMoveSpeed = 1.0f;
+    // The optional actions, off unless the player turned them on.
+    bool _turnBackEnabled = false;
+    bool _hardDropEnabled = false;  // soft-drop interval is a tenth of this
     float _previousTimeVertical = 0;
     float _previousTimeHorizontal = 0;
     GameFieldController* _gameField = nullptr;
@@ -29,6 +32,8 @@ private:
     int _movesThisHold = 0;  // sideways moves since that direction was taken
     bool TrySideways();
     void TryRotate();
+    void TryTurnBack();
+    bool TryHardDrop();  // true when the pill dropped and locked
     void ShowRotation();
     void Lock();
     void PlaySound(const char* name) const;

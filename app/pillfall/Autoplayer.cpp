@@ -330,9 +330,9 @@ void Autoplayer::Drive(engine::Engine& engine) {
     // Each key is set once a frame, to where it should be: a release and a
     // press fed in one go would be a fresh press of a key held on.
     engine::Input& in = engine.input();
-    in.SetKey(engine::Key::Left, move == Move::Left);
-    in.SetKey(engine::Key::Right, move == Move::Right);
-    in.SetKey(engine::Key::Down, move == Move::Down);
+    in.SetAction(engine::GameAction::MoveLeft, move == Move::Left);
+    in.SetAction(engine::GameAction::MoveRight, move == Move::Right);
+    in.SetAction(engine::GameAction::SoftDrop, move == Move::Down);
     if (move == Move::Rotate) in.PressButton("Jump");
 }
 

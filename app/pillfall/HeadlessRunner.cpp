@@ -5,6 +5,7 @@
 #include "Scenes/OnlineSetup.h"
 #include "Scripts/level_screen/InGameUIManager.h"
 #include "Scripts/playfield/GameFieldController.h"
+#include "Scripts/playfield/LevelSettingsManager.h"
 #include "app/pillfall/Autoplayer.h"
 #include "app/pillfall/UiScript.h"
 
@@ -32,7 +33,11 @@ int64_t PrepareLevel(engine::Engine& engine, const LevelOptions& level,
     engine.SeedRandom(level.seed);
     if (!resources) resources = Scenes::LoadResources(Scenes::ResourceOptions::Headless());
     Scenes::RegisterScenes(engine, resources);
-    Scenes::CreateLevelSettings(engine, level.level, level.speed, level.sixColours);
+    LevelSettingsManager& settings = Scenes::CreateLevelSettings(engine, level.level, level.speed, level.sixColours,
+                                                                 resources->preferences.get());
+    if (level.timing) settings.SetRepeatTiming(level.timing->delayMs, level.timing->intervalMs);
+    settings._turnBackEnabled = settings._turnBackEnabled || level.turnBack;
+    settings._hardDropEnabled = settings._hardDropEnabled || level.hardDrop;
     if (level.online) Scenes::CreateOnlineManager(engine, *resources);
     if (level.curtainCover) Scenes::BuildCurtain(engine, Scenes::CurtainStart::Closed);
     engine::GameObject& setup = engine.CreateObject("LevelSetup");
@@ -64,7 +69,11 @@ void FrameDriver::BeforeStep(engine::Engine& engine) {
     const int64_t frame = appFrame - run_.framesBeforeLevel;
     if (run_.script) run_.script->Apply(frame, engine.input());
     if (bot_) bot_->Drive(engine);
-    if (run_.recorder) run_.recorder->Record(frame, SampleActions(engine.input()));
+    if (run_.recorder) {
+        if (const LevelSettingsManager* s = LevelSettingsManager::_instance.get())
+            run_.recorder->SetTiming({s->_repeatDelayMs, s->_repeatIntervalMs});
+        run_.recorder->Record(frame, SampleActions(engine.input()));
+    }
 }
 
 int64_t RunLevel(engine::Engine& engine, const RunOptions& run) {

@@ -30,6 +30,9 @@ struct LevelOptions {
     // scene change (the pill then waits for it). Off: nothing covers the
     // level and the pill takes input from frame 2.
     bool curtainCover = false;
+    // A script's timing and optional actions, over the player's own settings.
+    std::optional<RepeatTiming> timing;
+    bool turnBack = false, hardDrop = false;
 };
 
 struct RunOptions {

@@ -26,15 +26,48 @@ uint8_t ActionFor(std::string_view s) {
     if (s == "right") return kRight;
     if (s == "down") return kDown;
     if (s == "rotate") return kRotate;
+    if (s == "turnback") return kTurnBack;
+    if (s == "drop") return kDrop;
     return 0;
 }
 
 // A script names at most this many frames: about two days of play at 60 frames a second.
 constexpr int64_t kMaxFrames = 10'000'000;
 
+const char* NameOf(uint8_t bit) {
+    switch (bit) {
+        case kLeft: return "left";
+        case kRight: return "right";
+        case kDown: return "down";
+        case kRotate: return "rotate";
+        case kTurnBack: return "turnback";
+        default: return "drop";
+    }
+}
+
+bool IsPress(uint8_t bit) { return bit == kRotate || bit == kTurnBack || bit == kDrop; }
+
+// "timing DELAY INTERVAL", in the ranges the settings allow.
+std::string ParseTiming(std::string_view rest, RepeatTiming& out) {
+    const char* usage = "expected 'timing DELAY INTERVAL' in milliseconds (delay 0 to 500, interval 30 to 300)";
+    const size_t space = rest.find_first_of(" \t");
+    if (space == std::string_view::npos) return usage;
+    int values[2];
+    const std::string_view parts[2] = {Trim(rest.substr(0, space)), Trim(rest.substr(space))};
+    for (int i = 0; i < 2; ++i) {
+        auto [p, ec] = std::from_chars(parts[i].data(), parts[i].data() + parts[i].size(), values[i]);
+        if (ec != std::errc() || p != parts[i].data() + parts[i].size() || parts[i].empty()) return usage;
+    }
+    if (values[0] < 0 || values[0] > 500 || values[1] < 30 || values[1] > 300) return usage;
+    out = {values[0], values[1]};
+    return {};
+}
+
 }  // namespace
 
 std::string InputScript::Parse(std::string_view text) {
+    RepeatTiming timing;
+    bool timingSeen = false;
     // Each line starts an action at its first frame and ends it after its last. Overlapping lines
     // add up, so each action keeps a count of the lines holding it.
     struct Edge {
@@ -58,9 +91,16 @@ std::string InputScript::Parse(std::string_view text) {
         const size_t space = line.find_first_of(" \t");
         if (space == std::string_view::npos) return where + "expected FRAME ACTION";
         const std::string_view range = line.substr(0, space);
+        if (range == "timing") {
+            if (timingSeen) return where + "a second timing line";
+            if (std::string e = ParseTiming(Trim(line.substr(space)), timing); !e.empty()) return where + e;
+            timingSeen = true;
+            continue;
+        }
         const std::string_view actionText = Trim(line.substr(space));
         const uint8_t action = ActionFor(actionText);
-        if (!action) return where + "unknown action '" + std::string(actionText) + "' (left, right, down, rotate)";
+        if (!action)
+            return where + "unknown action '" + std::string(actionText) + "' (left, right, down, rotate, turnback, drop)";
         int64_t first = 0, last = 0;
         const size_t dash = range.find('-');
         if (dash == std::string_view::npos) {
@@ -76,8 +116,8 @@ std::string InputScript::Parse(std::string_view text) {
     }
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.frame < b.frame; });
     std::vector<Run> runs;
-    int held[4] = {};  // lines holding left, right, down, rotate
-    uint8_t actions = 0;
+    int held[kActionKinds] = {};  // lines holding each action
+    uint8_t actions = 0, used = 0;
     for (size_t i = 0; i < edges.size();) {
         const int64_t frame = edges[i].frame;
         for (; i < edges.size() && edges[i].frame == frame; ++i) {
@@ -85,12 +125,15 @@ std::string InputScript::Parse(std::string_view text) {
             held[bit] += edges[i].delta;
         }
         uint8_t now = 0;
-        for (int bit = 0; bit < 4; ++bit)
+        for (int bit = 0; bit < kActionKinds; ++bit)
             if (held[bit] > 0) now |= static_cast<uint8_t>(1u << bit);
+        used |= now;
         if (now != actions) runs.push_back({frame, now});
         actions = now;
     }
     runs_ = std::move(runs);
+    timing_ = timing;
+    used_ = used;
     return {};
 }
 
@@ -103,18 +146,23 @@ uint8_t InputScript::ActionsAt(int64_t frame) const {
 
 void InputScript::Apply(int64_t frame, engine::Input& input) const {
     const uint8_t a = ActionsAt(frame);
-    input.SetKey(engine::Key::Left, a & kLeft);
-    input.SetKey(engine::Key::Right, a & kRight);
-    input.SetKey(engine::Key::Down, a & kDown);
+    input.SetAction(engine::GameAction::MoveLeft, a & kLeft);
+    input.SetAction(engine::GameAction::MoveRight, a & kRight);
+    input.SetAction(engine::GameAction::SoftDrop, a & kDown);
     if (a & kRotate) input.PressButton("Jump");
+    if (a & kTurnBack) input.PressButton(std::string(engine::ActionButton(engine::GameAction::TurnBack)));
+    if (a & kDrop) input.PressButton(std::string(engine::ActionButton(engine::GameAction::HardDrop)));
 }
 
 uint8_t SampleActions(const engine::Input& input) {
     uint8_t a = 0;
-    if (input.GetKey(engine::Key::Left) || input.GetAxis("Horizontal") < 0) a |= kLeft;
-    if (input.GetKey(engine::Key::Right) || input.GetAxis("Horizontal") > 0) a |= kRight;
-    if (input.GetKey(engine::Key::Down) || input.GetAxis("Vertical") < 0) a |= kDown;
-    if (input.GetKeyDown(engine::Key::Space) || input.GetButtonDown("Jump")) a |= kRotate;
+    using engine::GameAction;
+    if (input.GetAction(GameAction::MoveLeft) || input.GetAxis("Horizontal") < 0) a |= kLeft;
+    if (input.GetAction(GameAction::MoveRight) || input.GetAxis("Horizontal") > 0) a |= kRight;
+    if (input.GetAction(GameAction::SoftDrop) || input.GetAxis("Vertical") < 0) a |= kDown;
+    if (input.GetActionDown(GameAction::Turn) || input.GetButtonDown("Jump")) a |= kRotate;
+    if (input.GetActionDown(GameAction::TurnBack)) a |= kTurnBack;
+    if (input.GetActionDown(GameAction::HardDrop)) a |= kDrop;
     return a;
 }
 
@@ -125,8 +173,9 @@ void InputRecorder::Record(int64_t frame, uint8_t actions) {
 std::string InputRecorder::Text() const {
     std::string out = "# Pillfall input script: FRAME ACTION or FIRST-LAST ACTION\n";
     if (!header_.empty()) out += "# " + header_ + "\n";
-    for (uint8_t bit : {kLeft, kRight, kDown, kRotate}) {
-        const char* name = bit == kLeft ? "left" : bit == kRight ? "right" : bit == kDown ? "down" : "rotate";
+    out += "timing " + std::to_string(timing_.delayMs) + " " + std::to_string(timing_.intervalMs) + "\n";
+    for (uint8_t bit : {kLeft, kRight, kDown, kRotate, kTurnBack, kDrop}) {
+        const char* name = NameOf(bit);
         int64_t runStart = -1, prev = -1;
         auto flush = [&] {
             if (runStart < 0) return;
@@ -136,7 +185,7 @@ std::string InputRecorder::Text() const {
         for (auto [f, a] : frames_) {
             if (!(a & bit)) continue;
             // Presses are one per frame: never joined, so each stays a press of its own.
-            if (bit != kRotate && runStart >= 0 && f == prev + 1) {
+            if (!IsPress(bit) && runStart >= 0 && f == prev + 1) {
                 prev = f;
                 continue;
             }

@@ -1,8 +1,11 @@
 #pragma once
 // Input scripts: one entry a line, "FRAME ACTION" or "FIRST-LAST ACTION",
-// ACTION one of left, right, down (held in those frames) or rotate (pressed
-// in that frame); '#' starts a comment. Frames count from 1, the level
-// scene's first frame.
+// ACTION one of left, right, down (held in those frames), rotate, turnback
+// or drop (pressed in that frame; the last two are the optional actions,
+// which a script that uses them turns on); '#' starts a comment. Frames
+// count from 1, the level scene's first frame. A line "timing DELAY
+// INTERVAL" gives the sideways repeat timing in milliseconds that the
+// script was played with; without it, the default timing.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -13,7 +16,15 @@
 
 namespace runner {
 
-enum Action : uint8_t { kLeft = 1, kRight = 2, kDown = 4, kRotate = 8 };
+enum Action : uint8_t { kLeft = 1, kRight = 2, kDown = 4, kRotate = 8, kTurnBack = 16, kDrop = 32 };
+inline constexpr int kActionKinds = 6;
+
+// The sideways repeat timing a script was played with.
+struct RepeatTiming {
+    int delayMs = 0;
+    int intervalMs = 120;
+    bool operator==(const RepeatTiming&) const = default;
+};
 
 class InputScript {
 public:
@@ -25,6 +36,9 @@ public:
     void Apply(int64_t frame, engine::Input& input) const;
     // The last frame with an action, 0 for none.
     int64_t lastFrame() const { return runs_.empty() ? 0 : runs_.back().first - 1; }
+    const RepeatTiming& timing() const { return timing_; }
+    // Whether any frame uses this action (the optional ones must be on to replay it).
+    bool Uses(Action a) const { return (used_ & a) != 0; }
 
 private:
     // Frames `first` up to the next run's first hold `actions`; frames before
@@ -35,6 +49,8 @@ private:
         uint8_t actions;
     };
     std::vector<Run> runs_;
+    RepeatTiming timing_;
+    uint8_t used_ = 0;
 };
 
 // What the pill controller sees of the input in a frame, as script actions.
@@ -46,10 +62,13 @@ public:
     void Record(int64_t frame, uint8_t actions);
     // A comment line at the top (how to replay it).
     void SetHeader(std::string header) { header_ = std::move(header); }
+    // Written as the script's timing line.
+    void SetTiming(RepeatTiming timing) { timing_ = timing; }
     std::string Text() const;
 
 private:
     std::string header_;
+    RepeatTiming timing_;
     std::map<int64_t, uint8_t> frames_;
 };
 

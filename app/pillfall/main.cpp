@@ -265,6 +265,10 @@ int main(int argc, char** argv) {
         std::string text;
         if (!ReadFile(f.inputFile, text, error)) return Fail(error);
         if (std::string e = script.Parse(text); !e.empty()) return Fail(f.inputFile + ": " + e);
+        // A replay plays with the timing and the actions it was recorded with.
+        levelOptions.timing = script.timing();
+        levelOptions.turnBack = script.Uses(runner::kTurnBack);
+        levelOptions.hardDrop = script.Uses(runner::kDrop);
     }
 
     // A headless run touches a data folder only when one is named.

@@ -35,6 +35,7 @@
 #include "platform/engine/Routine.h"
 #include "platform/engine/Task.h"
 #include "platform/engine/Template.h"
+#include "platform/engine/ui/Rect.h"
 
 namespace engine {
 
@@ -148,6 +149,12 @@ public:
     bool fullscreen() const { return fullscreen_; }
     void SetFullscreen(bool on) { fullscreen_ = on; }
 
+    // The whole window in canvas units: the canvas (0, 0, 540, 960) and what
+    // shows beside it in a window of another shape. The front end sets it
+    // before each frame; headless, it is the canvas alone.
+    const ui::Rect& viewArea() const { return viewArea_; }
+    void SetViewArea(const ui::Rect& area) { viewArea_ = area; }
+
     // --- singletons registry (see Singleton.h) ---
     Component* GetSingleton(std::type_index type) const;
     void SetSingleton(std::type_index type, Component* component);
@@ -246,6 +253,7 @@ private:
     bool anyMarked_ = false;
     bool quit_ = false;
     bool fullscreen_ = false;
+    ui::Rect viewArea_{0, 0, 540, 960};
     friend class GameObject;
     friend class Transform;
     // Bumped when an object is activated, deactivated or moved to another

@@ -4,17 +4,17 @@
 
 namespace engine {
 
-float Input::GetAxis(const std::string& name) const {
+float Input::GetAxis(std::string_view name) const {
     auto it = axes_.find(name);
     return it == axes_.end() ? 0.0f : it->second.value;
 }
 
-bool Input::GetButton(const std::string& name) const {
+bool Input::GetButton(std::string_view name) const {
     auto it = buttons_.find(name);
     return it != buttons_.end() && it->second.held;
 }
 
-bool Input::GetButtonDown(const std::string& name) const {
+bool Input::GetButtonDown(std::string_view name) const {
     auto it = buttons_.find(name);
     return it != buttons_.end() && it->second.pressed && !pressesUsed_;
 }

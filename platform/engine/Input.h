@@ -1,7 +1,8 @@
 #pragma once
 // Input as the components read it: keys held or pressed this frame, the
-// virtual axes "Horizontal" and "Vertical", virtual buttons ("Jump"), one
-// pointer (mouse or a touch) in canvas units, and text typed this frame.
+// virtual axes "Horizontal" and "Vertical", virtual buttons ("Jump", and one
+// per game action, held by whatever key or pad button the bindings give it),
+// one pointer (mouse or a touch) in canvas units, and text typed this frame.
 //
 // Everything is fed from outside between frames (the window's device
 // events, an input script, a bot) as a stream of events; the engine closes
@@ -23,10 +24,14 @@
 // The pointer is not queued: the event system sees a press and a release in
 // one frame as a click already.
 #include <array>
+#include <cstdint>
 #include <cstddef>
 #include <deque>
 #include <map>
 #include <string>
+#include <string_view>
+
+#include "platform/engine/Controls.h"
 
 namespace engine {
 
@@ -46,9 +51,9 @@ public:
     // --- read by components ---
     bool GetKey(Key k) const { return keys_[Index(k)].held; }
     bool GetKeyDown(Key k) const { return keys_[Index(k)].pressed && !pressesUsed_; }
-    float GetAxis(const std::string& name) const;
-    bool GetButton(const std::string& name) const;
-    bool GetButtonDown(const std::string& name) const;
+    float GetAxis(std::string_view name) const;
+    bool GetButton(std::string_view name) const;
+    bool GetButtonDown(std::string_view name) const;
     const PointerState& Pointer() const { return pointer_; }
     const std::string& TypedText() const { return typed_; }
     // Went down this frame, or the device repeated it while held (Backspace in a text field).
@@ -93,6 +98,29 @@ public:
     void EndFrame();
     // Everything released, as after the window lost focus.
     void Reset();
+
+    // The player's key and button for each game action (see Controls.h):
+    // the device layer reads it, the Controls screen changes it.
+    ControlBindings& bindings() { return bindings_; }
+    const ControlBindings& bindings() const { return bindings_; }
+    // Holds or presses the virtual button of a game action, as the device layer does.
+    void SetAction(GameAction a, bool down) { SetButton(std::string(ActionButton(a)), down); }
+    bool GetAction(GameAction a) const { return GetButton(ActionButton(a)); }
+    bool GetActionDown(GameAction a) const { return GetButtonDown(ActionButton(a)); }
+
+    // Every key and pad button press by its device name, counted, for the
+    // Controls screen to take the next one (whatever the key does elsewhere).
+    void NoteKeyPress(std::string name) { lastKeyName_ = std::move(name); ++keyPresses_; }
+    void NotePadPress(std::string name) { lastPadName_ = std::move(name); ++padPresses_; }
+    uint32_t keyPresses() const { return keyPresses_; }
+    uint32_t padPresses() const { return padPresses_; }
+    const std::string& lastKeyName() const { return lastKeyName_; }
+    const std::string& lastPadName() const { return lastPadName_; }
+
+    // What the player last touched: the touch pad shows while it is a touch.
+    enum class Device : unsigned char { None, Keyboard, Pad, Touch, Mouse };
+    Device lastDevice() const { return lastDevice_; }
+    void SetLastDevice(Device d) { lastDevice_ = d; }
 
     // Events still waiting for a later frame.
     size_t waitingEvents() const { return waiting_.size(); }
@@ -139,6 +167,10 @@ private:
     PointerState pointer_;
     std::string typed_;
     bool pressesUsed_ = false;
+    ControlBindings bindings_ = ControlBindings::Defaults();
+    Device lastDevice_ = Device::None;
+    std::string lastKeyName_, lastPadName_;
+    uint32_t keyPresses_ = 0, padPresses_ = 0;
 };
 
 }  // namespace engine

@@ -41,6 +41,8 @@ bool FrontEnd::PollEvents(engine::Engine& engine) {
     engine::Input& in = engine.input();
     input_.BeginFrame(in);
     const InputTranslator::Mapping mapping{window_->CurrentViewport(), window_->PointScale()};
+    if (const engine::ui::Rect area = mapping.viewport.VisibleCanvas(); area.width > 0 && area.height > 0)
+        engine.SetViewArea(area);
     SDL_Event event;
     bool open = true;
     if (!adoptedFullscreen_) {

@@ -94,6 +94,7 @@ bool InputTranslator::Handle(const SDL_Event& event, engine::Input& input, const
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             const SDL_TouchFingerEvent& f = event.tfinger;
+            if (event.type == SDL_FINGERDOWN) input.SetLastDevice(engine::Input::Device::Touch);
             if (event.type == SDL_FINGERDOWN && !fingerDown_) {
                 fingerDown_ = true;
                 finger_ = f.fingerId;
@@ -117,6 +118,9 @@ bool InputTranslator::Handle(const SDL_Event& event, engine::Input& input, const
                 lastHorizontal_ = lastVertical_ = 0;
                 padEscape_ = false;
                 navHeld_.fill(false);
+                actionKeyHeld_.fill(false);
+                actionHeld_.fill(false);
+                for (auto& [id, pad] : pads_) pad = Pad{std::move(pad.controller)};
             } else if (event.window.event == SDL_WINDOWEVENT_LEAVE && !mouseDown_ && !fingerDown_) {
                 input.ClearPointer();
             }
@@ -126,14 +130,60 @@ bool InputTranslator::Handle(const SDL_Event& event, engine::Input& input, const
     return false;
 }
 
+void InputTranslator::RefreshBindings(const engine::ControlBindings& bindings, engine::Input& input) {
+    if (bindings.version() == bindingsVersion_) return;
+    bindingsVersion_ = bindings.version();
+    bool released = false;
+    for (size_t i = 0; i < engine::kGameActionCount; ++i) {
+        const auto& b = bindings.Of(static_cast<engine::GameAction>(i));
+        const SDL_Keycode key = b.key.empty() ? SDLK_UNKNOWN : SDL_GetKeyFromName(b.key.c_str());
+        // A key held through a rebind would never see its release reach the action: let go now.
+        if (key != actionKeys_[i] && actionKeyHeld_[i]) {
+            actionKeyHeld_[i] = false;
+            released = true;
+        }
+        actionKeys_[i] = key;
+        actionPads_[i] = b.pad.empty() ? SDL_CONTROLLER_BUTTON_INVALID : SDL_GameControllerGetButtonFromString(b.pad.c_str());
+    }
+    if (released) UpdateActions(input);
+}
+
+// An action is held while its key or its button on any pad is.
+void InputTranslator::UpdateActions(engine::Input& input) {
+    for (size_t i = 0; i < engine::kGameActionCount; ++i) {
+        bool held = actionKeyHeld_[i];
+        const SDL_GameControllerButton b = actionPads_[i];
+        if (b != SDL_CONTROLLER_BUTTON_INVALID)
+            for (const auto& [id, pad] : pads_) held = held || pad.buttons[static_cast<size_t>(b)];
+        if (held == actionHeld_[i]) continue;
+        actionHeld_[i] = held;
+        input.SetAction(static_cast<engine::GameAction>(i), held);
+    }
+}
+
 void InputTranslator::HandleKey(const SDL_KeyboardEvent& e, engine::Input& input) {
+    const bool down = e.type == SDL_KEYDOWN;
+    if (down && !e.repeat) {
+        input.SetLastDevice(engine::Input::Device::Keyboard);
+        if (e.keysym.sym != SDLK_UNKNOWN) input.NoteKeyPress(SDL_GetKeyName(e.keysym.sym));
+    }
+    if (!e.repeat) {
+        RefreshBindings(input.bindings(), input);
+        bool bound = false;
+        for (size_t i = 0; i < engine::kGameActionCount; ++i) {
+            if (actionKeys_[i] != e.keysym.sym || actionKeys_[i] == SDLK_UNKNOWN) continue;
+            actionKeyHeld_[i] = down;
+            bound = true;
+        }
+        if (bound) UpdateActions(input);
+    }
     const auto key = KeyOf(e.keysym.sym);
     if (!key) return;
-    if (e.type == SDL_KEYDOWN && e.repeat) {
+    if (down && e.repeat) {
         input.RepeatKey(*key);
         return;
     }
-    input.SetKey(*key, e.type == SDL_KEYDOWN);
+    input.SetKey(*key, down);
 }
 
 void InputTranslator::HandleController(const SDL_Event& event, engine::Input& input) {
@@ -147,24 +197,31 @@ void InputTranslator::HandleController(const SDL_Event& event, engine::Input& in
         }
         case SDL_CONTROLLERDEVICEREMOVED:
             pads_.erase(event.cdevice.which);
+            UpdateActions(input);
             UpdatePadAxes(input);
             UpdatePadEscape(input);
             return;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             auto it = pads_.find(event.cbutton.which);
-            if (it == pads_.end()) return;
+            if (it == pads_.end() || event.cbutton.button >= SDL_CONTROLLER_BUTTON_MAX) return;
             Pad& pad = it->second;
             const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
+            if (down) {
+                input.SetLastDevice(engine::Input::Device::Pad);
+                if (const char* name = SDL_GameControllerGetStringForButton(
+                        static_cast<SDL_GameControllerButton>(event.cbutton.button)))
+                    input.NotePadPress(name);
+            }
+            pad.buttons[event.cbutton.button] = down;
+            RefreshBindings(input.bindings(), input);
+            UpdateActions(input);
             switch (event.cbutton.button) {
                 case SDL_CONTROLLER_BUTTON_DPAD_LEFT: pad.left = down; break;
                 case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: pad.right = down; break;
                 case SDL_CONTROLLER_BUTTON_DPAD_UP: pad.up = down; break;
                 case SDL_CONTROLLER_BUTTON_DPAD_DOWN: pad.down = down; break;
-                case SDL_CONTROLLER_BUTTON_A:
-                    input.SetButton("Jump", down);
-                    input.SetButton("Submit", down);
-                    return;
+                case SDL_CONTROLLER_BUTTON_A: input.SetButton("Submit", down); return;
                 case SDL_CONTROLLER_BUTTON_START: pad.start = down; UpdatePadEscape(input); return;
                 case SDL_CONTROLLER_BUTTON_B: pad.east = down; UpdatePadEscape(input); return;
                 default: return;
@@ -177,6 +234,7 @@ void InputTranslator::HandleController(const SDL_Event& event, engine::Input& in
             if (it == pads_.end()) return;
             if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) it->second.stickX = StickValue(event.caxis.value);
             if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) it->second.stickY = StickValue(event.caxis.value);
+            if (it->second.stickX != 0 || it->second.stickY != 0) input.SetLastDevice(engine::Input::Device::Pad);
             UpdatePadAxes(input);
             return;
         }
@@ -185,19 +243,23 @@ void InputTranslator::HandleController(const SDL_Event& event, engine::Input& in
 }
 
 void InputTranslator::UpdatePadAxes(engine::Input& input) {
-    float h = 0, v = 0;
+    // The stick moves and drops the pill; the d-pad does what its bindings
+    // say, and both move a menu's focus.
+    float h = 0, v = 0, navH = 0, navV = 0;
     for (const auto& [id, pad] : pads_) {
         const float dh = static_cast<float>(pad.right) - static_cast<float>(pad.left);
         const float dv = static_cast<float>(pad.up) - static_cast<float>(pad.down);
-        if (h == 0) h = dh != 0 ? dh : pad.stickX;
-        if (v == 0) v = dv != 0 ? dv : -pad.stickY;  // the stick reads down as positive
+        if (h == 0) h = pad.stickX;
+        if (v == 0) v = -pad.stickY;  // the stick reads down as positive
+        if (navH == 0) navH = dh != 0 ? dh : pad.stickX;
+        if (navV == 0) navV = dv != 0 ? dv : -pad.stickY;
     }
     // Written only on a change, so the touch pad's axes are not overwritten every event.
     if (h != lastHorizontal_) input.SetAxis("Horizontal", h);
     if (v != lastVertical_) input.SetAxis("Vertical", v);
     lastHorizontal_ = h;
     lastVertical_ = v;
-    UpdatePadNavigation(input, h, v);
+    UpdatePadNavigation(input, navH, navV);
 }
 
 void InputTranslator::UpdatePadNavigation(engine::Input& input, float horizontal, float vertical) {

@@ -35,11 +35,6 @@ void Tint(const SpriteTexture& t, const engine::Color& c) {
 
 SDL_FRect ToF(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
 
-bool CoversOutput(const Rect& screen, const Viewport& v) {
-    return screen.x <= 0 && screen.y <= 0 && screen.right() >= static_cast<float>(v.pixelWidth) &&
-           screen.bottom() >= static_cast<float>(v.pixelHeight);
-}
-
 engine::Vector3 LossyScale(const engine::GameObject& obj) {
     engine::Vector3 s{1, 1, 1};
     for (const engine::GameObject* p = &obj; p; p = p->transform().parent()) {
@@ -94,29 +89,23 @@ void SceneRenderer::Draw(const engine::Engine& engine, const Viewport& viewport)
     } else {
         PaintBackground(screen, background);
     }
-    ClipTo(screen);
     for (size_t i = held; i < draws.size(); ++i) Issue(draws[i]);
     DrawCanvases(engine);
     SDL_RenderSetClipRect(&renderer_, nullptr);
     texts_->EndFrame();
 }
 
-void SceneRenderer::PaintBackground(const Rect& screen, const engine::Color& background) {
-    // Black bars around the letterbox, and black behind a see-through
-    // background; an opaque background over the whole output needs no clear
-    // (a full-screen fill is a good share of a software-drawn frame).
-    if (!CoversOutput(screen, viewport_) || Channel(background.a) < 255) {
+void SceneRenderer::PaintBackground(const Rect& /*screen*/, const engine::Color& background) {
+    // The background runs to the window's edges whatever its shape (no
+    // bars); black only behind a see-through one. An opaque background is
+    // one fill (a full-screen fill is a good share of a software-drawn frame).
+    const Rect output{0, 0, static_cast<float>(viewport_.pixelWidth), static_cast<float>(viewport_.pixelHeight)};
+    if (Channel(background.a) < 255) {
         SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(&renderer_, 0, 0, 0, 255);
         SDL_RenderClear(&renderer_);
     }
-    FillRect(screen, background);
-}
-
-void SceneRenderer::ClipTo(const Rect& screen) {
-    const SDL_Rect clip{static_cast<int>(std::floor(screen.x)), static_cast<int>(std::floor(screen.y)),
-                        static_cast<int>(std::ceil(screen.width)), static_cast<int>(std::ceil(screen.height))};
-    SDL_RenderSetClipRect(&renderer_, &clip);
+    FillRect(output, background);
 }
 
 bool SceneRenderer::PaintWorldLayer(const std::vector<WorldDraw>& draws, size_t count, const Rect& screen,
@@ -127,7 +116,6 @@ bool SceneRenderer::PaintWorldLayer(const std::vector<WorldDraw>& draws, size_t 
     if (SDL_SetRenderTarget(&renderer_, target) != 0) return false;
     SDL_RenderSetClipRect(&renderer_, nullptr);
     PaintBackground(screen, background);
-    ClipTo(screen);
     for (size_t i = 0; i < count; ++i) Issue(draws[i]);
     SDL_RenderSetClipRect(&renderer_, nullptr);
     SDL_SetRenderTarget(&renderer_, previous);
@@ -245,6 +233,11 @@ void SceneRenderer::DrawImage(const engine::ui::Image& image, const Rect& rect) 
     const engine::Color color = image.DrawnColor();
     if (color.a <= 0 || rect.width <= 0 || rect.height <= 0) return;
     Rect px = viewport_.ToPixels(rect);
+    // A layer over the whole canvas covers the whole window: stretched (an
+    // effect, a plain colour) or, for a picture, repeated mirrored beside
+    // itself so that its edges meet without a seam.
+    const bool wholeWindow = engine::ui::Canvas::CoversScreen(rect) && image.sliceBorder == 0 && !image.preserveAspect;
+    const Rect output{0, 0, static_cast<float>(viewport_.pixelWidth), static_cast<float>(viewport_.pixelHeight)};
     if (!image.shader.empty() && effects_.Has(image.shader)) {
         // Painted at canvas resolution: effects are soft, and a full-screen
         // wipe at a high-density window's resolution would cost too much.
@@ -252,12 +245,12 @@ void SceneRenderer::DrawImage(const engine::ui::Image& image, const Rect& rect) 
                                           static_cast<int>(std::lround(rect.height)), image.material);
         if (!t) return;
         Tint(t, color);
-        const SDL_FRect dst = ToF(px);
+        const SDL_FRect dst = ToF(wholeWindow ? output : px);
         SDL_RenderCopyF(&renderer_, t, nullptr, &dst);
         return;
     }
     if (image.DrawnSprite().empty()) {
-        FillRect(px, color);
+        FillRect(wholeWindow ? output : px, color);
         return;
     }
     const SpriteTexture tex = sprites_.Get(image.DrawnSprite());
@@ -268,12 +261,32 @@ void SceneRenderer::DrawImage(const engine::ui::Image& image, const Rect& rect) 
         const float w = static_cast<float>(tex.width) * s, h = static_cast<float>(tex.height) * s;
         px = {px.x + (px.width - w) / 2, px.y + (px.height - h) / 2, w, h};
     }
+    if (wholeWindow) {
+        DrawMirrorTiles(tex.texture, px);
+        return;
+    }
     const SDL_FRect dst = ToF(px);
     if (image.sliceBorder > 0) {
         DrawNineSlice(tex, dst, image.sliceBorder);
         return;
     }
     SDL_RenderCopyF(&renderer_, tex.texture, nullptr, &dst);
+}
+
+void SceneRenderer::DrawMirrorTiles(SDL_Texture* texture, const Rect& px) {
+    if (px.width < 1 || px.height < 1) return;
+    const auto first = [](float start, float size) { return static_cast<int>(std::floor(-start / size)); };
+    const auto last = [](float start, float size, float end) { return static_cast<int>(std::ceil((end - start) / size)) - 1; };
+    const int c0 = first(px.x, px.width), c1 = last(px.x, px.width, static_cast<float>(viewport_.pixelWidth));
+    const int r0 = first(px.y, px.height), r1 = last(px.y, px.height, static_cast<float>(viewport_.pixelHeight));
+    for (int r = r0; r <= r1; ++r) {
+        for (int c = c0; c <= c1; ++c) {
+            const SDL_FRect dst{px.x + static_cast<float>(c) * px.width, px.y + static_cast<float>(r) * px.height,
+                                px.width, px.height};
+            const int flip = (c % 2 != 0 ? SDL_FLIP_HORIZONTAL : 0) | (r % 2 != 0 ? SDL_FLIP_VERTICAL : 0);
+            SDL_RenderCopyExF(&renderer_, texture, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        }
+    }
 }
 
 void SceneRenderer::DrawNineSlice(const SpriteTexture& tex, const SDL_FRect& dst, int border) {

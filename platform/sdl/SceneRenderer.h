@@ -67,10 +67,11 @@ private:
     bool PaintWorldLayer(const std::vector<WorldDraw>& draws, size_t count, const engine::ui::Rect& screen,
                          const engine::Color& background);
     void PaintBackground(const engine::ui::Rect& screen, const engine::Color& background);
-    void ClipTo(const engine::ui::Rect& screen);
     void DrawCanvases(const engine::Engine& engine);
     void DrawImage(const engine::ui::Image& image, const engine::ui::Rect& rect);
     void DrawText(const engine::ui::Text& text, const engine::ui::Rect& rect, const engine::ui::InputField* field);
+    // The picture at `px` and mirrored copies of it out to the window's edges.
+    void DrawMirrorTiles(SDL_Texture* texture, const engine::ui::Rect& px);
     void DrawNineSlice(const SpriteTexture& tex, const SDL_FRect& dst, int border);
     void FillRect(const engine::ui::Rect& pixels, const engine::Color& color);
     void DrawFocusRing(const engine::ui::Rect& rect);

@@ -29,6 +29,12 @@ struct Viewport {
     engine::ui::Rect ToPixels(const engine::ui::Rect& r) const {
         return {offsetX + r.x * scale, offsetY + r.y * scale, r.width * scale, r.height * scale};
     }
+    // The whole output in canvas units (the canvas and the room beside it).
+    engine::ui::Rect VisibleCanvas() const {
+        if (scale <= 0) return {};
+        return {-offsetX / scale, -offsetY / scale, static_cast<float>(pixelWidth) / scale,
+                static_cast<float>(pixelHeight) / scale};
+    }
     engine::Vector2 ToCanvas(float px, float py) const {
         return {(px - offsetX) / scale, (py - offsetY) / scale};
     }

@@ -143,11 +143,17 @@ TEST(LevelFlow, ThePressThatClosesThePausePanelDoesNotTurnThePill) {
         int turnsOfOnePress;
     };
     const Way ways[] = {
-        {"space", [](engine::Input& in, bool down) { in.SetKey(engine::Key::Space, down); }, 1},
-        // The gamepad's south button is both the menus' Submit and the pill's Jump.
+        // Space is the menus' Submit and, as bound, the pill's Turn.
+        {"space",
+         [](engine::Input& in, bool down) {
+             in.SetKey(engine::Key::Space, down);
+             in.SetAction(engine::GameAction::Turn, down);
+         },
+         1},
+        // The gamepad's south button is both the menus' Submit and the pill's Turn.
         {"south button",
          [](engine::Input& in, bool down) {
-             in.SetButton("Jump", down);
+             in.SetAction(engine::GameAction::Turn, down);
              in.SetButton("Submit", down);
          },
          1},
@@ -155,8 +161,10 @@ TEST(LevelFlow, ThePressThatClosesThePausePanelDoesNotTurnThePill) {
         {"three quick space taps",
          [](engine::Input& in, bool down) {
              for (int i = 0; down && i < 3; ++i) {
-                 in.SetKey(engine::Key::Space, true);
-                 in.SetKey(engine::Key::Space, false);
+                 for (bool d : {true, false}) {
+                     in.SetKey(engine::Key::Space, d);
+                     in.SetAction(engine::GameAction::Turn, d);
+                 }
              }
          },
          3},
@@ -193,9 +201,11 @@ TEST(LevelFlow, EscapeClosesThePanelAndAPressInTheSameFrameIsTheMenus) {
     ASSERT_TRUE(lv.ui().SettingsUI->activeSelf());
     lv.engine->input().SetKey(engine::Key::Escape, true);
     lv.engine->input().SetKey(engine::Key::Space, true);
+    lv.engine->input().SetAction(engine::GameAction::Turn, true);
     lv.Run(1);
     lv.engine->input().SetKey(engine::Key::Escape, false);
     lv.engine->input().SetKey(engine::Key::Space, false);
+    lv.engine->input().SetAction(engine::GameAction::Turn, false);
     lv.Run(1);
     EXPECT_FALSE(lv.ui().SettingsUI->activeSelf());
     EXPECT_EQ(Turns(lv), 0);

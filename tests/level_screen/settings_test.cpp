@@ -122,3 +122,29 @@ TEST(SettingsPanel, TheLevelLoadSetsControlsAndLevelsFromTheSwitchesAndStoredVol
         EXPECT_FALSE(lv.Playing("OptionsClick")) << c.name;
     }
 }
+
+TEST(SettingsPanel, ControlsOpenOverThePanelAndBackReturnsToItWithTheGameStillPaused) {
+    ScreenLevel lv;
+    lv.Run(1);
+    lv.ui().ShowSettingsUI();
+    lv.Run(1);
+    lv.Tap(lv.Find("Canvas/SettingsUI/Panel/ControlsButton"));
+    engine::GameObject* controls = lv.Find("Canvas/ControlsUI");
+    ASSERT_NE(controls, nullptr);
+    EXPECT_TRUE(controls->activeSelf());
+    EXPECT_FALSE(lv.ui().SettingsUI->activeSelf());
+    // Escape is the screen's Back, not the pause key: the panel comes back and the game stays paused.
+    const auto escape = [&lv] {
+        lv.engine->input().SetKey(engine::Key::Escape, true);
+        lv.Run(1);
+        lv.engine->input().SetKey(engine::Key::Escape, false);
+        lv.Run(1);
+    };
+    escape();
+    EXPECT_FALSE(controls->activeSelf());
+    EXPECT_TRUE(lv.ui().SettingsUI->activeSelf());
+    EXPECT_EQ(lv.engine->timeScale(), 0.0f);
+    escape();  // and now Escape closes the panel as before
+    EXPECT_FALSE(lv.ui().SettingsUI->activeSelf());
+    EXPECT_EQ(lv.engine->timeScale(), 1.0f);
+}

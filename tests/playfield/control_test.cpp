@@ -178,8 +178,8 @@ TEST(PillControl, TenTapsInsideTwoFramesTurnThePillTenTimes) {
     engine::Input& in = lv.engine->input();
     const auto taps = [&in] {
         for (int i = 0; i < 5; ++i) {
-            in.SetKey(engine::Key::Space, true);
-            in.SetKey(engine::Key::Space, false);
+            in.SetAction(engine::GameAction::Turn, true);
+            in.SetAction(engine::GameAction::Turn, false);
         }
     };
     taps();
@@ -196,16 +196,16 @@ TEST(PillControl, ATapUnderAFrameStillMovesAndDropsThePill) {
     Level lv(Bottom({"r......."}));
     lv.Run(10);  // past the first sideways interval
     engine::Input& in = lv.engine->input();
-    in.SetKey(engine::Key::Left, true);
-    in.SetKey(engine::Key::Left, false);
+    in.SetAction(engine::GameAction::MoveLeft, true);
+    in.SetAction(engine::GameAction::MoveLeft, false);
     lv.Run(1);
     EXPECT_EQ(FirstCell(lv).x, 2);
     lv.Run(65);  // past the start hold and a first fall
     const Cell before = FirstCell(lv);
     lv.Run(8);   // more than a soft-drop interval, well under a fall interval
     ASSERT_EQ(FirstCell(lv).y, before.y) << "the pill fell on its own: pick another moment";
-    in.SetKey(engine::Key::Down, true);
-    in.SetKey(engine::Key::Down, false);
+    in.SetAction(engine::GameAction::SoftDrop, true);
+    in.SetAction(engine::GameAction::SoftDrop, false);
     lv.Run(1);
     EXPECT_EQ(FirstCell(lv).y, before.y - 1);
 }
@@ -311,4 +311,115 @@ TEST(PillControl, EscapeOpensAndClosesTheSettingsPanel) {
     press();
     EXPECT_FALSE(ui->SettingsUI->activeSelf());
     EXPECT_EQ(lv.engine->timeScale(), 1.0f);
+}
+
+namespace {
+
+// Turns the optional actions on for the level's pill (read when it starts); off again at the end.
+struct OptionalActions {
+    OptionalActions(bool turnBack, bool hardDrop) {
+        LevelSettingsManager::_instance->_turnBackEnabled = turnBack;
+        LevelSettingsManager::_instance->_hardDropEnabled = hardDrop;
+    }
+    ~OptionalActions() {
+        if (!LevelSettingsManager::_instance) return;
+        LevelSettingsManager::_instance->_turnBackEnabled = false;
+        LevelSettingsManager::_instance->_hardDropEnabled = false;
+    }
+};
+
+// The active (or just locked) pill's cells, as the state prints them.
+nlohmann::ordered_json PillCells(const Level& lv) {
+    const Cell f = lv.field()._currentFirstHalfPillPositionInGrid, s = lv.field()._currentSecondHalfPillPositionInGrid;
+    return nlohmann::ordered_json::array({{f.x, f.y}, {s.x, s.y}});
+}
+
+void ExpectHalvesShownAtTheirCells(const Level& lv) {
+    const GameFieldController& g = lv.field();
+    const engine::GameObject* pill = g._currentPill.get();
+    for (int i = 0; i < 2; ++i) {
+        const engine::GameObject* half = pill->transform().GetChild(i);
+        const Cell c = half->GetComponent<VirusController>()->_positionInGrid;
+        const engine::Vector3 want = g.CellCentre(c.x, c.y);
+        EXPECT_NEAR(half->transform().position().x, want.x, 1e-4);
+        EXPECT_NEAR(half->transform().position().y, want.y - 0.2f, 1e-4);
+    }
+}
+
+}  // namespace
+
+TEST(OptionalActions, OffTheyDoNothingOnTheyTurnBackAndDrop) {
+    struct Case {
+        const char* what;
+        bool turnBack, hardDrop;
+        const char* script;
+        const char* pill;  // the cells after frame 4
+        bool locked;
+    };
+    const Case cases[] = {
+        {"both off", false, false, "3 turnback\n4 drop\n", "[[3,15],[4,15]]", false},
+        {"turn back", true, false, "3 turnback\n", "[[4,15],[4,16]]", false},
+        {"turn back, drop off", true, false, "3 turnback\n4 drop\n", "[[4,15],[4,16]]", false},
+        // Down to the floor in the frame of the press, locked at once.
+        {"hard drop", false, true, "3 drop\n", "[[3,0],[4,0]]", true},
+        {"turn back then drop", true, true, "3 turnback\n4 drop\n", "[[4,0],[4,1]]", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Level lv(Bottom({"r......."}), "RB");
+        OptionalActions on(c.turnBack, c.hardDrop);
+        lv.Script(c.script);
+        lv.Run(4);
+        EXPECT_EQ(PillCells(lv), nlohmann::ordered_json::parse(c.pill));
+        EXPECT_EQ(!lv.field()._currentPill->GetComponent<PillController>()->enabled, c.locked);
+        if (!c.locked) ExpectHalvesShownAtTheirCells(lv);
+    }
+}
+
+TEST(OptionalActions, AHardDropStopsOnTheStackAndTheNextPillFollows) {
+    Level lv(Bottom({"r..b...."}), "RB,YY");
+    OptionalActions on(false, true);
+    lv.Script("3 drop\n");
+    lv.Run(3);
+    // The blue virus under the left half holds the pill one row up.
+    EXPECT_EQ(PillCells(lv), nlohmann::ordered_json::parse("[[3,1],[4,1]]"));
+    engine::ObjectRef first = lv.field()._currentPill;
+    lv.Run(40);  // the delayed line check, then the next spawn
+    EXPECT_FALSE(lv.field()._currentPill == first.get());
+}
+
+TEST(OptionalActions, FourTurnsBackComeBackAndATurnBackIsTheMirrorOfATurn) {
+    struct Case {
+        const char* script;
+        const char* pill;
+        float rotation;  // each half's, after
+    };
+    // A turn stands the pill on its left cell; the turn back then lies it
+    // down to the left of that cell, as the mirror of a turn lies it down to the right.
+    const Case cases[] = {{"3 rotate\n5 turnback\n", "[[2,15],[3,15]]", 0},
+                          {"3 turnback\n5 turnback\n7 turnback\n9 turnback\n", "[[3,15],[4,15]]", 360}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        Level lv(Bottom({"r......."}), "RB");
+        OptionalActions on(true, false);
+        lv.Script(c.script);
+        for (int frame = 1; frame <= 10; ++frame) {
+            lv.Run(1);
+            ExpectHalvesShownAtTheirCells(lv);
+        }
+        EXPECT_EQ(lv.state()["pill"], nlohmann::ordered_json::parse(c.pill));
+        const engine::GameObject* pill = lv.field()._currentPill.get();
+        for (int i = 0; i < 2; ++i) EXPECT_FLOAT_EQ(pill->transform().GetChild(i)->transform().localRotation, c.rotation);
+    }
+}
+
+TEST(OptionalActions, TurnBackAtTheLeftWallKicksRight) {
+    // Vertical against the left wall with its second half above: no room to
+    // swing left, so the pair steps right.
+    Level lv(Bottom({"r......."}), "RB");
+    OptionalActions on(true, false);
+    lv.Script("3 turnback\n5-50 left\n55 turnback\n");
+    lv.Run(56);
+    EXPECT_EQ(lv.state()["pill"], nlohmann::ordered_json::parse("[[1,15],[0,15]]"));
+    ExpectHalvesShownAtTheirCells(lv);
 }

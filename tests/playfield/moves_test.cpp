@@ -7,7 +7,7 @@
 
 namespace {
 
-enum class Try { Left, Right, Down, Rotate };
+enum class Try { Left, Right, Down, Rotate, TurnBack };
 
 struct MoveCase {
     const char* name;
@@ -54,11 +54,15 @@ TEST_P(MoveTest, FollowsTheMoveRules) {
     const int dx = c.move == Try::Left ? -1 : c.move == Try::Right ? 1 : 0;
     const int dy = c.move == Try::Down ? -1 : 0;
     const bool rot = c.move == Try::Rotate;
-    ASSERT_EQ(g._IsValidMove(dx, dy, rot, pill), c.valid);
+    const bool back = c.move == Try::TurnBack;
+    ASSERT_EQ(back ? g._IsValidTurnBack(pill) : g._IsValidMove(dx, dy, rot, pill), c.valid);
     if (!c.valid) return;
     engine::GameObject* first = g._grid.At(c.f);
     engine::GameObject* second = g._grid.At(c.s);
-    g._UpdatePillPosition(dx, dy, rot, pill);
+    if (back)
+        g._UpdatePillPositionTurnBack(pill);
+    else
+        g._UpdatePillPosition(dx, dy, rot, pill);
     EXPECT_EQ(g._currentFirstHalfPillPositionInGrid, c.f2);
     EXPECT_EQ(g._currentSecondHalfPillPositionInGrid, c.s2);
     EXPECT_EQ(g._grid.At(c.f2), first);
@@ -99,5 +103,21 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"vertical_blocked_below", {3, 6}, {3, 5}, {{3, 4}}, Try::Down, false, {}, {}},
         MoveCase{"vertical_move_needs_both_cells", {3, 6}, {3, 5}, {{4, 6}}, Try::Right, false, {}, {}},
         MoveCase{"vertical_in_overflow_row_moves", {3, 16}, {3, 15}, {}, Try::Right, true, {4, 16}, {4, 15}},
-        MoveCase{"vertical_in_overflow_row_falls", {3, 16}, {3, 15}, {}, Try::Down, true, {3, 15}, {3, 14}}),
+        MoveCase{"vertical_in_overflow_row_falls", {3, 16}, {3, 15}, {}, Try::Down, true, {3, 15}, {3, 14}},
+        // The counter-clockwise turn, the clockwise one in a mirror.
+        MoveCase{"back_top_row_horizontal_always_turns", {3, 15}, {4, 15}, {}, Try::TurnBack, true, {4, 15}, {4, 16}},
+        MoveCase{"back_horizontal_needs_cell_above_right", {3, 5}, {4, 5}, {{4, 6}}, Try::TurnBack, false, {}, {}},
+        MoveCase{"back_horizontal_ignores_above_left", {3, 5}, {4, 5}, {{3, 6}}, Try::TurnBack, true, {4, 5}, {4, 6}},
+        MoveCase{"back_second_left_turns_down", {4, 5}, {3, 5}, {}, Try::TurnBack, true, {4, 6}, {4, 5}},
+        MoveCase{"back_second_above_swings_left", {3, 5}, {3, 6}, {}, Try::TurnBack, true, {3, 5}, {2, 5}},
+        MoveCase{"back_second_above_kicks_right_when_left_taken", {3, 5}, {3, 6}, {{2, 5}}, Try::TurnBack, true,
+                 {4, 5}, {3, 5}},
+        MoveCase{"back_second_above_boxed_in_cannot_turn", {3, 5}, {3, 6}, {{2, 5}, {4, 5}}, Try::TurnBack, false, {},
+                 {}},
+        MoveCase{"back_second_below_swings_left", {3, 6}, {3, 5}, {}, Try::TurnBack, true, {2, 5}, {3, 5}},
+        MoveCase{"back_left_wall_kicks_right", {0, 5}, {0, 6}, {}, Try::TurnBack, true, {1, 5}, {0, 5}},
+        MoveCase{"back_left_wall_second_below_kicks_right", {0, 6}, {0, 5}, {}, Try::TurnBack, true, {0, 5}, {1, 5}},
+        MoveCase{"back_left_wall_blocked_right_cannot_turn", {0, 5}, {0, 6}, {{1, 5}}, Try::TurnBack, false, {}, {}},
+        MoveCase{"back_right_wall_swings_left", {7, 5}, {7, 6}, {}, Try::TurnBack, true, {7, 5}, {6, 5}},
+        MoveCase{"back_right_wall_needs_left_cell", {7, 5}, {7, 6}, {{6, 5}}, Try::TurnBack, false, {}, {}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });

@@ -57,18 +57,18 @@ TEST(Replay, QuickTapsFromTheDeviceRecordAndReplayExactly) {
         engine::Input& in = e.input();
         if (f % 23 == 0) {
             for (int i = 0; i < 3; ++i) {
-                in.SetKey(engine::Key::Space, true);
-                in.SetKey(engine::Key::Space, false);
+                in.SetAction(engine::GameAction::Turn, true);
+                in.SetAction(engine::GameAction::Turn, false);
             }
         }
         if (f % 41 == 0) {
-            const engine::Key side = f % 82 == 0 ? engine::Key::Left : engine::Key::Right;
-            in.SetKey(side, true);
-            in.SetKey(side, false);
+            const engine::GameAction side = f % 82 == 0 ? engine::GameAction::MoveLeft : engine::GameAction::MoveRight;
+            in.SetAction(side, true);
+            in.SetAction(side, false);
         }
         if (f % 67 == 0) {
-            in.SetKey(engine::Key::Down, true);
-            in.SetKey(engine::Key::Down, false);
+            in.SetAction(engine::GameAction::SoftDrop, true);
+            in.SetAction(engine::GameAction::SoftDrop, false);
         }
         driver.BeforeStep(e);
         e.Step(run.dt);

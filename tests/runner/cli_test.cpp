@@ -385,3 +385,28 @@ TEST(Cli, AnUnreadableSettingsFileNamedByTheFlagStopsTheRun) {
     }
     Reopen(root);
 }
+
+TEST(Cli, ARecordingKeepsTheRepeatTimingItWasPlayedWith) {
+    // The player's own timing, from the preferences of the data folder it plays in.
+    const auto data = std::filesystem::temp_directory_path() / "pillfall-cli-timing";
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    std::ofstream(data / "Preferences.json") << R"({"RepeatDelayMs": 250, "RepeatIntervalMs": 40})";
+    const auto rec = std::filesystem::temp_directory_path() / "pillfall-cli-timing.txt";
+    const std::string game = "--headless --level 4 --seed 3 --frames 1500 --cloud off ";
+    const Result played = RunGame(game + "--autoplay --data-dir " + data.string() + " --record " + rec.string());
+    ASSERT_EQ(played.code, 0) << played.out;
+    std::ifstream in(rec);
+    const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(script.find("\ntiming 250 40\n"), std::string::npos) << script.substr(0, 300);
+
+    // Replayed elsewhere, without those preferences, it plays the same game.
+    const Result replayed = RunGame(game + "--input " + rec.string());
+    EXPECT_EQ(played.out, replayed.out);
+    // Without its timing line it is a different game: the line is what carries it.
+    std::string untimed = script;
+    untimed.erase(untimed.find("timing 250 40\n"), std::string("timing 250 40\n").size());
+    const std::string untimedFile = TempFile("pillfall-cli-untimed.txt", untimed);
+    EXPECT_NE(RunGame(game + "--input " + untimedFile).out, played.out);
+    std::filesystem::remove_all(data);
+}

@@ -99,7 +99,12 @@ TEST(InputScriptText, RangesAsLongAsAScriptAllowsAndLinesThatOverlap) {
 TEST(InputScriptText, BadLinesAreNamedAndChangeNothing) {
     const std::pair<const char*, const char*> cases[] = {
         {"3", "input script line 1: expected FRAME ACTION"},
-        {"3 jump", "input script line 1: unknown action 'jump' (left, right, down, rotate)"},
+        {"3 jump", "input script line 1: unknown action 'jump' (left, right, down, rotate, turnback, drop)"},
+        {"timing 0", "input script line 1: expected 'timing DELAY INTERVAL' in milliseconds (delay 0 to 500, interval 30 to 300)"},
+        {"timing 600 120", "input script line 1: expected 'timing DELAY INTERVAL' in milliseconds (delay 0 to 500, interval 30 to 300)"},
+        {"timing 0 10", "input script line 1: expected 'timing DELAY INTERVAL' in milliseconds (delay 0 to 500, interval 30 to 300)"},
+        {"timing 0 x", "input script line 1: expected 'timing DELAY INTERVAL' in milliseconds (delay 0 to 500, interval 30 to 300)"},
+        {"timing 0 120\ntiming 0 120", "input script line 2: a second timing line"},
         {"0 left", "input script line 1: bad frame '0'"},
         {"x left", "input script line 1: bad frame 'x'"},
         {"1 left\n9-4 down", "input script line 2: the range ends before it starts"},
@@ -124,11 +129,33 @@ TEST(InputScriptText, RecordingReadsBackAsTheSameFrames) {
     for (int f = 1; f <= 7; ++f) EXPECT_EQ(s.ActionsAt(f), frames[f - 1]) << f;
 }
 
+TEST(InputScriptText, TheTimingLineAndTheOptionalActions) {
+    runner::InputScript s;
+    // An older script: no timing line, the default timing, no optional action.
+    ASSERT_EQ(s.Parse("3 left\n6 rotate\n"), "");
+    EXPECT_EQ(s.timing(), (runner::RepeatTiming{0, 120}));
+    EXPECT_FALSE(s.Uses(runner::kTurnBack));
+    EXPECT_FALSE(s.Uses(runner::kDrop));
+
+    runner::InputRecorder rec;
+    rec.SetTiming({150, 60});
+    rec.Record(4, runner::kTurnBack);
+    rec.Record(5, runner::kTurnBack);  // two presses in a row stay two
+    rec.Record(9, runner::kDrop | runner::kLeft);
+    ASSERT_EQ(s.Parse(rec.Text()), "");
+    EXPECT_EQ(s.timing(), (runner::RepeatTiming{150, 60}));
+    EXPECT_TRUE(s.Uses(runner::kTurnBack));
+    EXPECT_TRUE(s.Uses(runner::kDrop));
+    EXPECT_EQ(s.ActionsAt(5), runner::kTurnBack);
+    EXPECT_EQ(s.ActionsAt(9), runner::kDrop | runner::kLeft);
+    EXPECT_NE(rec.Text().find("\ntiming 150 60\n"), std::string::npos);
+}
+
 TEST(InputScriptText, AnyRecordingReadsBackFrameForFrame) {
     // Held keys in runs of every length, presses alone and inside held runs, gaps between.
     std::mt19937 random(7);
     std::vector<uint8_t> frames(3000);
-    for (uint8_t& a : frames) a = static_cast<uint8_t>(random() % 16);
+    for (uint8_t& a : frames) a = static_cast<uint8_t>(random() % 64);  // every action, optional ones too
     for (size_t i = 500; i < 900; ++i) frames[i] = runner::kDown;  // one long run
     runner::InputRecorder rec;
     for (size_t i = 0; i < frames.size(); ++i) rec.Record(static_cast<int64_t>(i) + 1, frames[i]);

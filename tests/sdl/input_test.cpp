@@ -188,3 +188,41 @@ TEST(InputTranslator, KeyTapsFasterThanFramesAreEachTakenInAFrameOfTheirOwn) {
     EXPECT_EQ(counter.dropHeld, (std::vector<bool>{true, false, false, false, false, false, false, false, false, false,
                                                    false, false}));
 }
+
+TEST(InputTranslator, BoundKeysHoldTheirActionsAndARebindWhileHeldLetsGo) {
+    Engine e;
+    sdl::InputTranslator t;
+    const auto m = WideHighDensity();
+    const struct {
+        SDL_Keycode code;
+        GameAction action;
+    } defaults[] = {{SDLK_LEFT, GameAction::MoveLeft}, {SDLK_RIGHT, GameAction::MoveRight},
+                    {SDLK_DOWN, GameAction::SoftDrop}, {SDLK_SPACE, GameAction::Turn},
+                    {SDLK_z, GameAction::TurnBack},    {SDLK_UP, GameAction::HardDrop},
+                    {SDLK_ESCAPE, GameAction::Pause}};
+    for (const auto& d : defaults) {
+        t.Handle(KeyEvent(SDL_KEYDOWN, d.code), e.input(), m);
+        EXPECT_TRUE(e.input().GetActionDown(d.action)) << d.code;
+        EXPECT_EQ(e.input().lastKeyName(), SDL_GetKeyName(d.code));
+        t.Handle(KeyEvent(SDL_KEYUP, d.code), e.input(), m);
+        e.Step(0.016f);
+        e.Step(0.016f);
+        EXPECT_FALSE(e.input().GetAction(d.action)) << d.code;
+    }
+
+    // Held through a rebind: the action lets go, the old key no longer moves, the new one does.
+    t.Handle(KeyEvent(SDL_KEYDOWN, SDLK_LEFT), e.input(), m);
+    e.Step(0.016f);
+    ASSERT_TRUE(e.input().GetAction(GameAction::MoveLeft));
+    ASSERT_EQ(e.input().bindings().BindKey(GameAction::MoveLeft, "A"), "");
+    t.Handle(KeyEvent(SDL_KEYUP, SDLK_LEFT), e.input(), m);
+    e.Step(0.016f);
+    EXPECT_FALSE(e.input().GetAction(GameAction::MoveLeft));
+    EXPECT_FALSE(e.input().GetKey(Key::Left)) << "the arrow still works the menus, and it is up";
+    t.Handle(KeyEvent(SDL_KEYDOWN, SDLK_LEFT), e.input(), m);
+    EXPECT_FALSE(e.input().GetAction(GameAction::MoveLeft));
+    EXPECT_TRUE(e.input().GetKey(Key::Left));
+    t.Handle(KeyEvent(SDL_KEYDOWN, SDLK_a), e.input(), m);
+    EXPECT_TRUE(e.input().GetAction(GameAction::MoveLeft));
+    EXPECT_EQ(e.input().lastDevice(), Input::Device::Keyboard);
+}

@@ -233,7 +233,7 @@ struct PagerStep {
     bool left, right;  // arrows shown afterwards
 };
 
-TEST_F(NavigationTest, PagerWalksFourPagesAndStopsAtBothEnds) {
+TEST_F(NavigationTest, PagerWalksFivePagesAndStopsAtBothEnds) {
     Launch();
     auto* pager = ui().HowToPlayUI->GetComponentInChildren<HowToPlayUIManager>(true);
     ASSERT_NE(pager, nullptr);
@@ -241,9 +241,9 @@ TEST_F(NavigationTest, PagerWalksFourPagesAndStopsAtBothEnds) {
     EXPECT_FALSE(pager->_leftArrow->activeSelf());
     EXPECT_TRUE(pager->_rightArrow->activeSelf());
     const PagerStep steps[] = {
-        {"left", 1, false, true},  {"right", 2, true, true}, {"right", 3, true, true}, {"right", 4, true, false},
-        {"right", 4, true, false}, {"left", 3, true, true},  {"left", 2, true, true},  {"left", 1, false, true},
-        {"left", 1, false, true},
+        {"left", 1, false, true},  {"right", 2, true, true}, {"right", 3, true, true}, {"right", 4, true, true},
+        {"right", 5, true, false}, {"right", 5, true, false}, {"left", 4, true, true}, {"left", 3, true, true},
+        {"left", 2, true, true},   {"left", 1, false, true},  {"left", 1, false, true},
     };
     int i = 0;
     for (const PagerStep& s : steps) {
@@ -256,7 +256,8 @@ TEST_F(NavigationTest, PagerWalksFourPagesAndStopsAtBothEnds) {
         EXPECT_EQ(pager->_leftArrow->activeSelf(), s.left);
         EXPECT_EQ(pager->_rightArrow->activeSelf(), s.right);
         int shownPages = 0;
-        for (auto* p : {&pager->_page1, &pager->_page2, &pager->_page3, &pager->_page4}) shownPages += (*p)->activeSelf();
+        for (auto* p : {&pager->_page1, &pager->_page2, &pager->_page3, &pager->_page4, &pager->_page5})
+            shownPages += (*p)->activeSelf();
         EXPECT_EQ(shownPages, 1);
     }
     EXPECT_EQ(TakeSound(), "");  // the arrows are silent

@@ -15,6 +15,7 @@
 #include "app/pillfall/LevelLayout.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/RectTransform.h"
 #include "platform/sdl/Viewport.h"
 
 namespace windowtest {
@@ -163,5 +164,76 @@ TEST(ScreenshotMenu, TheStartScreenShowsTheMenuButtons) {
     const auto settings = at(200, 600);
     EXPECT_GT(settings[2], settings[0] + 60) << settings[0] << "," << settings[1] << "," << settings[2];
 }
+
+}  // namespace windowtest
+
+namespace windowtest {
+namespace {
+
+struct Shape {
+    int width, height;
+};
+
+// Pure black is what bars were: none at the window's edges.
+double BlackShareOfColumn(const engine::Image& image, int x) {
+    int black = 0;
+    for (int y = 0; y < image.height; ++y) black += (image.at(x, y) & 0xffffff) == 0;
+    return static_cast<double>(black) / image.height;
+}
+
+class ScreenshotLandscape : public ::testing::TestWithParam<Shape> {};
+
+}  // namespace
+
+TEST_P(ScreenshotLandscape, FillsTheWindowAndKeepsTheHudInsideIt) {
+    const Shape s = GetParam();
+    TempDir dir;
+    const std::string png = dir / "wide.png";
+    const std::string size = std::to_string(s.width) + "x" + std::to_string(s.height);
+    const AppResult r = RunApp("", {"--level", "3", "--seed", "5", "--mute", "--cloud", "off", "--data-dir", dir / "data",
+                                    "--window-size", size, "--screenshot", png, "--frames", "3"},
+                               dir.path());
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    const engine::Image shot = ReadPng(png);
+    ASSERT_FALSE(shot.empty());
+    ASSERT_EQ(shot.width, s.width);
+    ASSERT_EQ(shot.height, s.height);
+    for (int x : {0, 1, shot.width / 8, shot.width - shot.width / 8, shot.width - 2, shot.width - 1})
+        EXPECT_LT(BlackShareOfColumn(shot, x), 0.01) << "a black column at x = " << x;
+
+    // The same window in-process: the HUD sits inside the window, clear of the field's column.
+    WindowLevel w(WindowLevelOptions::Sized(s.width, s.height));
+    PF_REQUIRE_WINDOW(w);
+    w.Frames(3);
+    const sdl::Viewport view = w.frontEnd().window().CurrentViewport();
+    const float columnLeft = view.offsetX, columnRight = view.offsetX + engine::ui::Canvas::kWidth * view.scale;
+    for (const char* name : {"ScoreNumbersBlock", "VirusLevelBlock", "SpeedBlock", "MenuButton", "SettingsButton"}) {
+        SCOPED_TRACE(name);
+        engine::GameObject* o = w.Find(std::string("Canvas/") + name);
+        ASSERT_NE(o, nullptr);
+        const engine::ui::Rect px = view.ToPixels(o->GetComponent<engine::ui::RectTransform>()->CanvasRect());
+        EXPECT_GE(px.x, 0);
+        EXPECT_LE(px.right(), static_cast<float>(view.pixelWidth));
+        EXPECT_TRUE(px.right() <= columnLeft || px.x >= columnRight) << "over the field's column";
+    }
+    // The virus counters, world sprites, stand right of the column.
+    const engine::GameObject* pack = w.engine().FindWithTag("VirusPack");
+    ASSERT_NE(pack, nullptr);
+    const engine::Camera* cam = engine::Camera::main(w.engine());
+    const float ppu = cam->PixelsPerUnit(engine::ui::Canvas::kHeight);
+    const float eyeX = cam->gameObject().transform().position().x;
+    for (const engine::GameObject* counter : pack->transform().children()) {
+        const float canvasX = engine::ui::Canvas::kWidth / 2 + (counter->transform().position().x - eyeX) * ppu;
+        const float x = view.ToPixels({canvasX, 0, 0, 0}).x;
+        EXPECT_GT(x, columnRight);
+        EXPECT_LT(x, static_cast<float>(view.pixelWidth));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ScreenshotLandscape,
+                         ::testing::Values(Shape{1920, 1080}, Shape{1440, 1080}, Shape{2560, 1080}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 }  // namespace windowtest

@@ -1,5 +1,7 @@
 #include "platform/engine/ui/EventSystem.h"
 
+#include "platform/engine/ui/Canvas.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -89,7 +91,7 @@ bool EventSystem::IsWorking() {
 
 UiHit EventSystem::Raycast(const std::vector<UiNode>& nodes, float x, float y) {
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
-        if (!it->rect.Contains(x, y) || !TakesPointer(*it->object)) continue;
+        if (!(it->rect.Contains(x, y) || Canvas::CoversScreen(it->rect)) || !TakesPointer(*it->object)) continue;
         UiHit hit{it->object, NearestSelectable(it->object), it->rect};
         if (hit.selectable) {
             for (const UiNode& n : nodes)

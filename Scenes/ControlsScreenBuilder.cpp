@@ -1,0 +1,108 @@
+#include "Scenes/ControlsScreenBuilder.h"
+
+#include <string>
+
+#include "Assets/SpriteNames.h"
+#include "Scenes/StartSceneWidgets.h"
+#include "platform/engine/ui/Event.h"
+
+namespace Scenes {
+
+namespace ui = engine::ui;
+namespace N = Assets::SpriteNames;
+using engine::GameAction;
+using engine::GameObject;
+
+namespace {
+
+constexpr float kPanelTop = 110, kPanelBottom = 850;
+constexpr float kRowTop = 44, kRowStep = 52, kRowHeight = 46;
+constexpr float kLabelX = 14, kKeyX = 168, kPadX = 328, kCellW = 150;
+
+ui::Text& ValueLabel(menu::Kit& kit, GameObject& panel, const char* name, float y) {
+    auto& t = kit.Label(name, &panel, "", 300, y, 176, 32, 22, ui::HorizontalAlign::Right, true);
+    t.color = menu::Gold();
+    return t;
+}
+
+}  // namespace
+
+ControlsScreen& BuildControlsScreen(engine::Engine& e, GameObject& canvas, engine::Preferences* preferences) {
+    menu::Kit kit(e);
+    const menu::Frame f = kit.Screen("ControlsUI", &canvas, "Controls", kPanelTop, kPanelBottom);
+    auto& screen = f.root->AddComponent<ControlsScreen>();
+    screen.preferences = preferences;
+    GameObject& panel = *f.panel;
+
+    kit.Label("KeyHeading", &panel, "KEY", kKeyX, 10, kCellW, 28, 18, ui::HorizontalAlign::Center, true).color =
+        menu::SoftInk();
+    kit.Label("PadHeading", &panel, "PAD", kPadX, 10, kCellW, 28, 18, ui::HorizontalAlign::Center, true).color =
+        menu::SoftInk();
+    for (size_t i = 0; i < engine::kGameActionCount; ++i) {
+        const auto a = static_cast<GameAction>(i);
+        const std::string id(engine::ActionButton(a));
+        const float y = kRowTop + kRowStep * static_cast<float>(i);
+        kit.Label(id + "Label", &panel, std::string(engine::ActionLabel(a)), kLabelX, y, 150, kRowHeight, 22,
+                  ui::HorizontalAlign::Left, true);
+        auto& key = kit.Button(id + "Key", &panel, "", kKeyX, y, kCellW, kRowHeight,
+                               [&screen, a] { screen.CaptureKey(a); }, menu::ButtonStyle::Secondary);
+        auto& pad = kit.Button(id + "Pad", &panel, "", kPadX, y, kCellW, kRowHeight,
+                               [&screen, a] { screen.CapturePad(a); }, menu::ButtonStyle::Secondary);
+        ControlsScreen::Row row;
+        row.action = a;
+        row.keyText = key.gameObject().transform().Find("Label")->GetComponent<ui::Text>();
+        row.padText = pad.gameObject().transform().Find("Label")->GetComponent<ui::Text>();
+        for (auto* t : {row.keyText.get(), row.padText.get()}) t->fontSize = 20;
+        screen.rows.push_back(row);
+    }
+
+    const float below = kRowTop + kRowStep * static_cast<float>(engine::kGameActionCount);
+    auto& message = kit.Label("Message", &panel, "", 10, below, 472, 34, 20, ui::HorizontalAlign::Center, true);
+    message.color = menu::Gold();
+    screen.message = &message;
+
+    const float delayY = below + 40, intervalY = delayY + 84;
+    kit.Label("RepeatDelayLabel", &panel, "Repeat delay", kLabelX, delayY, 280, 32, 22, ui::HorizontalAlign::Left, true);
+    screen.delayText = &ValueLabel(kit, panel, "RepeatDelayValue", delayY);
+    auto& delay = kit.Slider("RepeatDelaySlider", &panel, 10, delayY + 34, 472, 0,
+                             LevelSettingsManager::kMaxRepeatDelayMs / ControlsScreen::kSliderStepMs, true);
+    delay.onValueChanged.AddListener(ui::Bind(screen, &ControlsScreen::DelayChanged));
+    screen.delaySlider = &delay;
+    kit.Label("RepeatIntervalLabel", &panel, "Repeat interval", kLabelX, intervalY, 280, 32, 22,
+              ui::HorizontalAlign::Left, true);
+    screen.intervalText = &ValueLabel(kit, panel, "RepeatIntervalValue", intervalY);
+    auto& interval = kit.Slider("RepeatIntervalSlider", &panel, 10, intervalY + 34, 472,
+                                LevelSettingsManager::kMinRepeatIntervalMs / ControlsScreen::kSliderStepMs,
+                                LevelSettingsManager::kMaxRepeatIntervalMs / ControlsScreen::kSliderStepMs, true);
+    interval.onValueChanged.AddListener(ui::Bind(screen, &ControlsScreen::IntervalChanged));
+    screen.intervalSlider = &interval;
+
+    const float switchY = intervalY + 92;
+    kit.Label("TurnBackLabel", &panel, "Turn back", kLabelX, switchY, 130, 48, 22, ui::HorizontalAlign::Left, true);
+    auto& turnBack = kit.Switch("TurnBackEnabler", &panel, 138, switchY, false);
+    turnBack.onValueChanged.AddListener(ui::Bind(screen, &ControlsScreen::TurnBackChanged));
+    screen.turnBackToggle = &turnBack;
+    kit.Label("HardDropLabel", &panel, "Hard drop", 256, switchY, 130, 48, 22, ui::HorizontalAlign::Left, true);
+    auto& hardDrop = kit.Switch("HardDropEnabler", &panel, 382, switchY, false);
+    hardDrop.onValueChanged.AddListener(ui::Bind(screen, &ControlsScreen::HardDropChanged));
+    screen.hardDropToggle = &hardDrop;
+    screen.switchOnSprite = std::string(N::ToggleOn);
+    screen.switchOffSprite = std::string(N::ToggleOff);
+
+    auto& touch = kit.Button("TouchPadMode", &panel, "", 10, switchY + 56, 472, 46,
+                             ui::Bind(screen, &ControlsScreen::CycleTouchPad), menu::ButtonStyle::Secondary);
+    screen.touchPadText = touch.gameObject().transform().Find("Label")->GetComponent<ui::Text>();
+    screen.touchPadText->fontSize = 22;
+
+    auto& reset = kit.Button("ResetControls", f.root, "Defaults", 40, kPanelBottom + 18, 200, 76,
+                             ui::Bind(screen, &ControlsScreen::ResetToDefaults), menu::ButtonStyle::Secondary);
+    auto& back = kit.Button("CloseControlsUI", f.root, "Back", 256, kPanelBottom + 18, 244, 76,
+                            ui::Bind(screen, &ControlsScreen::Close), menu::ButtonStyle::Secondary);
+    back.cancel = true;
+    screen.resetButton = &reset.gameObject();
+    screen.backButton = &back.gameObject();
+    f.root->SetActive(false);
+    return screen;
+}
+
+}  // namespace Scenes

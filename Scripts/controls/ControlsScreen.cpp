@@ -1,0 +1,183 @@
+#include "Scripts/controls/ControlsScreen.h"
+
+#include <cmath>
+
+#include "Scripts/audio/AudioManager.h"
+#include "Scripts/playfield/ControlPreferences.h"
+#include "platform/engine/ui/Image.h"
+
+namespace {
+
+const char* TouchPadName(LevelSettingsManager::TouchPad mode) {
+    switch (mode) {
+        case LevelSettingsManager::TouchPad::Always: return "Always";
+        case LevelSettingsManager::TouchPad::Never: return "Never";
+        default: return "While touched";
+    }
+}
+
+void SetText(const engine::Ref<engine::ui::Text>& t, const std::string& s) {
+    if (t) t->text = s;
+}
+
+void Click() {
+    if (AudioManager::_instance) AudioManager::_instance->PlaySound("ButtonClick");
+}
+
+}  // namespace
+
+void ControlsScreen::Open() {
+    gameObject().SetActive(true);
+    Say("");
+    Refresh();
+}
+
+void ControlsScreen::Close() {
+    Click();
+    capture_ = Capture::None;
+    if (preferences) preferences->Save();
+    gameObject().SetActive(false);
+    if (onClosed) onClosed();
+}
+
+void ControlsScreen::Refresh() {
+    const engine::ControlBindings& b = engine().input().bindings();
+    for (const Row& r : rows) {
+        const auto& binding = b.Of(r.action);
+        SetText(r.keyText, binding.key.empty() ? "-" : binding.key);
+        SetText(r.padText, binding.pad.empty() ? "-" : engine::PadButtonLabel(binding.pad));
+    }
+    const LevelSettingsManager* s = Settings();
+    if (!s) return;
+    if (delaySlider) delaySlider->SetValueWithoutNotify(static_cast<float>(s->_repeatDelayMs / kSliderStepMs));
+    if (intervalSlider)
+        intervalSlider->SetValueWithoutNotify(static_cast<float>(s->_repeatIntervalMs / kSliderStepMs));
+    SetText(delayText, std::to_string(s->_repeatDelayMs) + " ms");
+    SetText(intervalText, std::to_string(s->_repeatIntervalMs) + " ms");
+    for (auto [toggle, on] : {std::pair{&turnBackToggle, s->_turnBackEnabled}, std::pair{&hardDropToggle, s->_hardDropEnabled}}) {
+        if (!*toggle) continue;
+        (*toggle)->SetIsOnWithoutNotify(on);
+        if (auto* img = (*toggle)->gameObject().GetComponent<engine::ui::Image>())
+            img->sprite = on ? switchOnSprite : switchOffSprite;
+    }
+    SetText(touchPadText, std::string("Touch pad: ") + TouchPadName(s->_touchPad));
+}
+
+void ControlsScreen::Say(const std::string& text) { SetText(message, text); }
+
+void ControlsScreen::CaptureKey(engine::GameAction a) {
+    Click();
+    capture_ = Capture::Key;
+    captureAction_ = a;
+    pressesAtStart_ = engine().input().keyPresses();
+    Say("Press a key for " + std::string(engine::ActionLabel(a)) + ".");
+    for (const Row& r : rows)
+        if (r.action == a) SetText(r.keyText, "...");
+    if (backButton) backButton->SetActive(false);
+    if (resetButton) resetButton->SetActive(false);
+}
+
+void ControlsScreen::CapturePad(engine::GameAction a) {
+    Click();
+    capture_ = Capture::Pad;
+    captureAction_ = a;
+    pressesAtStart_ = engine().input().padPresses();
+    Say("Press a pad button for " + std::string(engine::ActionLabel(a)) + ".");
+    for (const Row& r : rows)
+        if (r.action == a) SetText(r.padText, "...");
+    if (backButton) backButton->SetActive(false);
+    if (resetButton) resetButton->SetActive(false);
+}
+
+void ControlsScreen::Update() {
+    if (capture_ == Capture::None) return;
+    engine::Input& in = engine().input();
+    const bool key = capture_ == Capture::Key;
+    if ((key ? in.keyPresses() : in.padPresses()) == pressesAtStart_) {
+        // Back from the other device (the pad's B while a key is awaited) backs out too.
+        if (in.GetKeyDown(engine::Key::Escape)) EndCapture("");
+        return;
+    }
+    const std::string name = key ? in.lastKeyName() : in.lastPadName();
+    // Escape backs out of the wait, unless it is what Pause is to have.
+    if (key && name == "Escape" && captureAction_ != engine::GameAction::Pause) {
+        EndCapture("");
+        return;
+    }
+    engine::ControlBindings& b = in.bindings();
+    const std::string why = key ? b.BindKey(captureAction_, name) : b.BindPad(captureAction_, name);
+    if (why.empty()) StoreBindings();
+    EndCapture(why);
+}
+
+void ControlsScreen::EndCapture(const std::string& result) {
+    capture_ = Capture::None;
+    // The press was the screen's: no button under the focus takes it too.
+    engine().input().UsePresses();
+    if (backButton) backButton->SetActive(true);
+    if (resetButton) resetButton->SetActive(true);
+    Refresh();
+    Say(result);
+}
+
+void ControlsScreen::ResetToDefaults() {
+    Click();
+    engine().input().bindings().ResetToDefaults();
+    StoreBindings();
+    Refresh();
+    Say("The default controls are back.");
+}
+
+void ControlsScreen::StoreBindings() {
+    if (preferences) ControlPreferences::StoreBindings(*preferences, engine().input().bindings());
+}
+
+void ControlsScreen::StoreOptions() {
+    LevelSettingsManager* s = Settings();
+    if (!s || !preferences) return;
+    ControlPreferences::StoreTiming(*preferences, *s);
+    ControlPreferences::StoreOptions(*preferences, *s);
+}
+
+void ControlsScreen::DelayChanged() {
+    LevelSettingsManager* s = Settings();
+    if (!s || !delaySlider) return;
+    s->SetRepeatTiming(static_cast<int>(std::lround(delaySlider->value())) * kSliderStepMs, s->_repeatIntervalMs);
+    StoreOptions();
+    Refresh();
+}
+
+void ControlsScreen::IntervalChanged() {
+    LevelSettingsManager* s = Settings();
+    if (!s || !intervalSlider) return;
+    s->SetRepeatTiming(s->_repeatDelayMs, static_cast<int>(std::lround(intervalSlider->value())) * kSliderStepMs);
+    StoreOptions();
+    Refresh();
+}
+
+void ControlsScreen::TurnBackChanged() {
+    LevelSettingsManager* s = Settings();
+    if (!s || !turnBackToggle) return;
+    Click();
+    s->_turnBackEnabled = turnBackToggle->isOn();
+    StoreOptions();
+    Refresh();
+}
+
+void ControlsScreen::HardDropChanged() {
+    LevelSettingsManager* s = Settings();
+    if (!s || !hardDropToggle) return;
+    Click();
+    s->_hardDropEnabled = hardDropToggle->isOn();
+    StoreOptions();
+    Refresh();
+}
+
+void ControlsScreen::CycleTouchPad() {
+    LevelSettingsManager* s = Settings();
+    if (!s) return;
+    Click();
+    s->_touchPad = static_cast<LevelSettingsManager::TouchPad>((static_cast<int>(s->_touchPad) + 1) % 3);
+    StoreOptions();
+    Refresh();
+}

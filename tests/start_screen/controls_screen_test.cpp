@@ -1,0 +1,123 @@
+// The Controls screen from Settings, what it keeps in the preferences, and
+// how-to-play's controls for the device in use.
+#include "StartSceneFixture.h"
+#include "Scripts/controls/ControlsScreen.h"
+#include "Scripts/persistence/PreferenceKeys.h"
+#include "Scripts/playfield/LevelSettingsManager.h"
+#include "Scripts/start_screen/HowToPlayControls.h"
+#include "platform/engine/ui/Slider.h"
+#include "platform/engine/ui/Text.h"
+
+namespace starttest {
+namespace {
+
+using engine::GameAction;
+
+class ControlsScreenTest : public StartSceneTest {
+protected:
+    void Open() {
+        Launch();
+        ui().EndLoading();
+        if (ui().HowToPlayUI->activeSelf()) ui().CloseHowToPlayUI();
+        Step();
+        Tap("OpenSettingsUI");
+        Tap("OpenControlsUI");
+    }
+    ControlsScreen& screen() { return *e().FindObjectOfType<ControlsScreen>(true); }
+};
+
+}  // namespace
+
+TEST_F(ControlsScreenTest, OpensFromSettingsAndBackReturnsThere) {
+    Open();
+    EXPECT_TRUE(Shown("ControlsUI"));
+    EXPECT_FALSE(Shown("SettingstUI"));
+    EXPECT_EQ(screen().rows[static_cast<size_t>(GameAction::Turn)].keyText->text, "Space");
+    EXPECT_EQ(screen().rows[static_cast<size_t>(GameAction::Pause)].padText->text, "Start");
+    e().input().SetKey(engine::Key::Escape, true);
+    Step();
+    e().input().SetKey(engine::Key::Escape, false);
+    Step();
+    EXPECT_FALSE(Shown("ControlsUI"));
+    EXPECT_TRUE(Shown("SettingstUI"));
+}
+
+TEST_F(ControlsScreenTest, ChangesAreKeptInThePreferencesForTheNextLaunch) {
+    Open();
+    screen().CaptureKey(GameAction::MoveLeft);
+    e().input().NoteKeyPress("J");
+    Step();
+    ASSERT_EQ(e().input().bindings().Of(GameAction::MoveLeft).key, "J");
+    screen().delaySlider->SetValue(15);       // 150 ms
+    screen().intervalSlider->SetValue(6);     // 60 ms
+    screen().hardDropToggle->SetIsOn(true);
+    screen().CycleTouchPad();                 // always
+    EXPECT_EQ(screen().delayText->text, "150 ms");
+    EXPECT_EQ(screen().intervalText->text, "60 ms");
+
+    Launch();  // the same data folder, a fresh app
+    const LevelSettingsManager& s = *LevelSettingsManager::_instance;
+    EXPECT_EQ(s._repeatDelayMs, 150);
+    EXPECT_EQ(s._repeatIntervalMs, 60);
+    EXPECT_TRUE(s._hardDropEnabled);
+    EXPECT_FALSE(s._turnBackEnabled);
+    EXPECT_EQ(s._touchPad, LevelSettingsManager::TouchPad::Always);
+    EXPECT_EQ(e().input().bindings().Of(GameAction::MoveLeft).key, "J");
+}
+
+TEST_F(ControlsScreenTest, StoredValuesThatAreNoGoodLeaveTheDefaults) {
+    Launch();
+    engine::Preferences& prefs = *resources().preferences;
+    prefs.SetString(PreferenceKeys::kControls, R"({"Turn":["Left",""],"MoveLeft":["Left",""]})");  // one key, two actions
+    prefs.SetInt(PreferenceKeys::kRepeatDelay, 99999);
+    prefs.SetInt(PreferenceKeys::kRepeatInterval, 2);
+    prefs.SetInt(PreferenceKeys::kTouchPad, 7);
+    Launch();
+    const LevelSettingsManager& s = *LevelSettingsManager::_instance;
+    EXPECT_EQ(s._repeatDelayMs, LevelSettingsManager::kDefaultRepeatDelayMs);
+    EXPECT_EQ(s._repeatIntervalMs, LevelSettingsManager::kDefaultRepeatIntervalMs);
+    EXPECT_EQ(s._touchPad, LevelSettingsManager::TouchPad::WhileTouched);
+    EXPECT_TRUE(e().input().bindings() == engine::ControlBindings::Defaults());
+}
+
+TEST_F(ControlsScreenTest, HowToPlayShowsTheControlsOfTheDeviceInUse) {
+    Launch();
+    ui().EndLoading();
+    ui().OpenHowToPlayUI();
+    Step();
+    auto* controls = e().FindObjectOfType<HowToPlayControls>(true);
+    ASSERT_NE(controls, nullptr);
+    struct Case {
+        engine::Input::Device device;
+        const char* shows;  // a line the text holds; empty: the text is empty and the touch pad shows
+    };
+    const Case cases[] = {
+        {engine::Input::Device::None, "Left / Right: move"},
+        {engine::Input::Device::Keyboard, "Space: turn"},
+        {engine::Input::Device::Pad, "D-pad left / D-pad right: move"},
+        {engine::Input::Device::Pad, "Start: pause"},
+        {engine::Input::Device::Touch, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        e().input().SetLastDevice(c.device);
+        Step();
+        const std::string& text = controls->text->text;
+        if (*c.shows) {
+            EXPECT_NE(text.find(c.shows), std::string::npos) << text;
+        } else {
+            EXPECT_EQ(text, "");
+        }
+        EXPECT_EQ(controls->touchPad->activeSelf(), !*c.shows);
+    }
+    // The keys as bound, and the optional actions once they are on.
+    e().input().SetLastDevice(engine::Input::Device::Keyboard);
+    ASSERT_EQ(e().input().bindings().BindKey(GameAction::Turn, "X"), "");
+    LevelSettingsManager::_instance->_hardDropEnabled = true;
+    Step();
+    EXPECT_NE(controls->text->text.find("X: turn"), std::string::npos);
+    EXPECT_NE(controls->text->text.find("Up: drop at once"), std::string::npos);
+    EXPECT_EQ(controls->text->text.find("turn back"), std::string::npos);
+}
+
+}  // namespace starttest
