@@ -22,7 +22,7 @@ int64_t LockKeyFor(const std::string& text) {
 }
 
 DatabaseApi::DatabaseApi(ServiceContext& ctx)
-    : ctx_(ctx), rules_(ctx.options.publicFields), index_("users", "HighScore") {}
+    : ctx_(ctx), rules_(ctx.options.publicFields), index_("users", "HighScore", ctx.db.dialect()) {}
 
 Reply DatabaseApi::Get(const ApiRequest& req, const Path& path, const std::optional<std::string>& orderBy) {
     auto conn = ctx_.db.Acquire();
@@ -118,20 +118,18 @@ size_t DatabaseApi::RecordBytes(SqlConnection& conn, const Path& path) {
 }
 
 nlohmann::json DatabaseApi::PublicRecord(SqlConnection& conn, const std::string& key) {
-    Path record{{index_.parent(), key}};
-    return TreeStore::Read(conn, record, rules_.PublicFilter(record));
+    // Only the public fields' own rows: a record's other leaves (a save, or
+    // thousands of anything) cost a scoreboard row nothing.
+    return TreeStore::ReadNamedChildren(conn, Path{{index_.parent(), key}}, ctx_.options.publicFields);
 }
 
 Reply DatabaseApi::Scoreboard(const ApiRequest& req, const std::string& orderBy, size_t top, const std::string& userKey) {
     if (orderBy != index_.orderBy())
         return ErrorReply(400, de::kIndexNotDefined, "Index not defined: the scoreboard orders by \"" + index_.orderBy() + "\"");
-    {
-        auto conn = ctx_.db.Acquire();
-        Reply reply;
-        if (!AuthenticateOrRespond(ctx_, *conn, req, reply)) return reply;
-    }
-    Standing standing = index_.Query(ctx_.db, top, userKey);
     auto conn = ctx_.db.Acquire();
+    Reply reply;
+    if (!AuthenticateOrRespond(ctx_, *conn, req, reply)) return reply;
+    Standing standing = index_.Query(*conn, top, userKey);
     Transaction tx(*conn, TxKind::Read);
     nlohmann::json topList = nlohmann::json::array();
     for (const auto& r : standing.top)
