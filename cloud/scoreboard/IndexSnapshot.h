@@ -114,6 +114,7 @@ struct IndexSnapshot {
     std::shared_ptr<KeyArena> arena = std::make_shared<KeyArena>();
     size_t deadBytes = 0;  // arena text no row points at any more
     LogMark mark;
+    uint64_t replayNo = 0;  // which replay made it; later replays have higher numbers
     std::vector<int64_t> resetsSeen;  // log entries that reset the whole index, already applied
 
     // Loading a new version: children in any order, each once, then Seal().

@@ -110,6 +110,7 @@ ScoreboardIndex::Probe ScoreboardIndex::ProbeLog(SqlConnection& conn, int64_t ho
 }
 
 std::shared_ptr<const IndexSnapshot> ScoreboardIndex::Fresh(SqlConnection& conn) {
+    const uint64_t begunBefore = replaysBegun_.load();
     auto cur = current_.load();
     if (cur) {
         // The common case: one cheap look at the log, no lock, no copy.
@@ -119,12 +120,18 @@ std::shared_ptr<const IndexSnapshot> ScoreboardIndex::Fresh(SqlConnection& conn)
         if (p.maxSeq == cur->mark.maxSeq && p.window == cur->mark.window) return cur;
     }
     std::lock_guard lock(replayMutex_);
+    // A replay that began after this query did has seen every commit this
+    // query could ask for: the queries that queued behind it take its
+    // version rather than each asking the store again.
+    auto now = current_.load();
+    if (now && now->replayNo > begunBefore) return now;
     return Replay(conn);
 }
 
 std::shared_ptr<const IndexSnapshot> ScoreboardIndex::Replay(SqlConnection& conn) {
     // A new snapshot, begun after the last replay ended: it sees at least
     // what that one saw, so versions only move forward.
+    const uint64_t replayNo = ++replaysBegun_;
     Transaction tx(conn, TxKind::Read);
     auto cur = current_.load();
     std::shared_ptr<IndexSnapshot> next;
@@ -162,6 +169,7 @@ std::shared_ptr<const IndexSnapshot> ScoreboardIndex::Replay(SqlConnection& conn
     const int64_t horizon = p.horizon;
     p = ProbeLog(conn, horizon);
     next->mark = {p.maxSeq, horizon, p.window};
+    next->replayNo = replayNo;
     // Whole-index resets the next replay reads again must not run twice.
     next->resetsSeen.clear();
     const char* resets = dialect_ == Dialect::Postgres ? "SELECT seq FROM sb_log WHERE uid IS NULL AND txid >= ?"

@@ -91,7 +91,8 @@ private:
     Dialect dialect_;
 
     std::atomic<std::shared_ptr<const IndexSnapshot>> current_;
-    std::mutex replayMutex_;  // one replay at a time; queries never take it when the store has nothing new
+    std::mutex replayMutex_;
+    std::atomic<uint64_t> replaysBegun_{0};  // one replay at a time; queries never take it when the store has nothing new
 };
 
 inline constexpr int64_t kScoreboardLockKey = 0x5043'5342;  // store-wide lock for a rebuild of the whole index

@@ -105,11 +105,14 @@ std::vector<std::pair<std::string, nlohmann::json>> TreeStore::ReadChildren(SqlC
 nlohmann::json TreeStore::ReadNamedChildren(SqlConnection& conn, const Path& path, const std::vector<std::string>& names) {
     if (names.empty()) return nullptr;
     const std::string joined = path.Joined();
-    std::string sql = "SELECT path, value FROM nodes WHERE ";
+    // One indexed look-up per name and one range scan below it. (Written as
+    // one WHERE with ORs, SQLite's planner scans the whole table instead.)
+    std::string sql;
     SqlArgs args;
     for (size_t i = 0; i < names.size(); ++i) {
-        if (i) sql += " OR ";
-        sql += "path = ? OR (path >= ? AND path < ?)";
+        if (i) sql += " UNION ALL ";
+        sql += "SELECT path, value FROM nodes WHERE path = ? "
+               "UNION ALL SELECT path, value FROM nodes WHERE path >= ? AND path < ?";
         const std::string child = JoinChild(joined, names[i]);
         auto range = DescendantRange(child);
         args.emplace_back(child);
