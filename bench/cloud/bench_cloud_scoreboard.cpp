@@ -16,6 +16,7 @@
 #include <random>
 
 #include "BenchServer.h"
+#include "cloud/scoreboard/ScoreboardIndex.h"
 #include "cloud/sql/Transaction.h"
 
 namespace {
@@ -114,8 +115,65 @@ int main(int argc, char** argv) {
                 loadMs, static_cast<double>(rssAfter - rssBefore) / 1024,
                 static_cast<double>(rssAfter - rssBefore) * 1024 / users);
 
-    // Many readers, one writer of new best scores.
+    // One writer of new best scores, ten a second by default, while readers read.
     std::atomic<bool> stop{false};
+    int score = 500000;
+    auto startWriter = [&](long& written, long& writeFailures) {
+        return std::thread([&, w = &written, f = &writeFailures] {
+            auto client = bench::Connect(server.port());
+            const auto period = std::chrono::duration<double>(1.0 / std::max(writesPerSecond, 0.001));
+            auto next = std::chrono::steady_clock::now();
+            while (!stop) {
+                auto r = client->Put("/v1/db/users/" + me.uid + "/HighScore", h, std::to_string(++score), "application/json");
+                if (!r || r->status != 200) ++*f;
+                ++*w;
+                next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(period);
+                std::this_thread::sleep_until(next);
+            }
+        });
+    };
+
+    // The index alone, as the service's queries use it (a look at the log,
+    // then the version's top ten and one position), from --readers threads.
+    {
+        cloud::ScoreboardIndex index("users", "HighScore", server.service().database().dialect());
+        auto conn = server.service().database().Acquire();
+        auto tl = std::chrono::steady_clock::now();
+        auto snap = index.Fresh(*conn);
+        std::printf("index alone: loaded %zu rows in %.0f ms, %.0f bytes per user in the index\n", snap->Count(),
+                    bench::MsSince(tl), static_cast<double>(snap->MemoryBytes()) / static_cast<double>(snap->Count()));
+        snap.reset();
+        std::vector<std::vector<double>> lat(static_cast<size_t>(readers));
+        std::vector<std::thread> pool;
+        long written = 0, writeFailures = 0;
+        auto writer = startWriter(written, writeFailures);
+        for (int i = 0; i < readers; ++i) {
+            pool.emplace_back([&, i] {
+                auto own = server.service().database().Acquire();
+                std::mt19937 local(static_cast<unsigned>(i) + 99);
+                while (!stop) {
+                    auto t = std::chrono::steady_clock::now();
+                    auto v = index.Fresh(*own);
+                    auto top = v->Top(10);
+                    auto pos = v->PositionOf(Uid(static_cast<int>(local() % static_cast<unsigned>(users))));
+                    if (top.empty() || !pos) std::exit(1);
+                    lat[static_cast<size_t>(i)].push_back(bench::MsSince(t));
+                }
+            });
+        }
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        stop = true;
+        for (auto& t : pool) t.join();
+        writer.join();
+        stop = false;
+        std::vector<double> all;
+        for (auto& l : lat) all.insert(all.end(), l.begin(), l.end());
+        std::printf("index alone, %d readers, %ld new best scores: p50 %.3f ms, p99 %.3f ms, max %.2f ms (%zu queries)\n",
+                    readers, written, bench::Percentile(all, 0.5), bench::Percentile(all, 0.99),
+                    bench::Percentile(all, 1.0), all.size());
+    }
+
+    // Many readers through HTTP, one writer of new best scores.
     std::vector<Stats> stats(static_cast<size_t>(readers));
     std::vector<std::thread> threads;
     auto start = std::chrono::steady_clock::now();
@@ -134,19 +192,7 @@ int main(int argc, char** argv) {
         });
     }
     long written = 0, writeFailures = 0;
-    std::thread writer([&] {
-        auto client = bench::Connect(server.port());
-        int score = 500000;
-        const auto period = std::chrono::duration<double>(1.0 / std::max(writesPerSecond, 0.001));
-        auto next = std::chrono::steady_clock::now();
-        while (!stop) {
-            auto r = client->Put("/v1/db/users/" + me.uid + "/HighScore", h, std::to_string(++score), "application/json");
-            if (!r || r->status != 200) ++writeFailures;
-            ++written;
-            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(period);
-            std::this_thread::sleep_until(next);
-        }
-    });
+    std::thread writer = startWriter(written, writeFailures);
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     stop = true;
     for (auto& t : threads) t.join();

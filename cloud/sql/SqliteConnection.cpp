@@ -9,8 +9,24 @@ namespace cloud {
 
 void SqliteConnection::StmtDeleter::operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
 
+namespace {
+
+// SQLite counts every allocation under one process-wide mutex unless told
+// not to; with a few dozen readers that mutex is where they all queue.
+// Possible only before SQLite starts, so once, before the first connection.
+void TurnOffMemoryStatistics() {
+    static const bool once = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);  // refused harmlessly if SQLite already started
+        return true;
+    }();
+    (void)once;
+}
+
+}  // namespace
+
 SqliteConnection::SqliteConnection(const std::filesystem::path& file, std::mutex& writer)
     : writeLock_(writer, std::defer_lock) {
+    TurnOffMemoryStatistics();
     int rc = sqlite3_open_v2(file.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
