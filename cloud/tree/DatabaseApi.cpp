@@ -22,7 +22,7 @@ int64_t LockKeyFor(const std::string& text) {
 }
 
 DatabaseApi::DatabaseApi(ServiceContext& ctx)
-    : ctx_(ctx), rules_(ctx.options.publicFields), index_("users", "HighScore", ctx.db.dialect()) {}
+    : ctx_(ctx), rules_(ctx.options.publicFields), readBudget_(ctx.options.readBudgetBytes), index_("users", "HighScore", ctx.db.dialect()) {}
 
 Reply DatabaseApi::Get(const ApiRequest& req, const Path& path, const std::optional<std::string>& orderBy) {
     auto conn = ctx_.db.Acquire();
@@ -43,10 +43,15 @@ Reply DatabaseApi::Get(const ApiRequest& req, const Path& path, const std::optio
         return ErrorReply(400, de::kFailure,
                           "Too much data for one read (at most " + std::to_string(o.maxReadLeaves) + " values and " +
                               std::to_string(o.maxReadBytes / 1024) + " KiB); read a part of it, or the scoreboard");
+    std::shared_ptr<void> hold;
+    if (const size_t cost = ReadBudget::Estimate(size.leaves, size.bytes); cost >= o.readBudgetFrom)
+        hold = readBudget_.Reserve(cost);
     if (!orderBy) {
         auto value = TreeStore::Read(*conn, path, filter);
         tx.Commit();
-        return JsonReply(std::move(value));
+        Reply r = JsonReply(std::move(value));
+        r.hold = std::move(hold);
+        return r;
     }
     auto children = TreeStore::ReadChildren(*conn, path, filter);
     tx.Commit();
@@ -62,7 +67,9 @@ Reply DatabaseApi::Get(const ApiRequest& req, const Path& path, const std::optio
     nlohmann::json list = nlohmann::json::array();
     for (const auto& [key, i] : order)
         list.push_back({{"key", children[i].first}, {"value", std::move(children[i].second)}});
-    return JsonReply(std::move(list));
+    Reply r = JsonReply(std::move(list));
+    r.hold = std::move(hold);
+    return r;
 }
 
 Reply DatabaseApi::Put(const ApiRequest& req, const Path& path, const nlohmann::json& value) {

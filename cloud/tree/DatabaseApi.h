@@ -8,6 +8,7 @@
 #include "cloud/http/Reply.h"
 #include "cloud/scoreboard/ScoreboardIndex.h"
 #include "cloud/tree/AccessRules.h"
+#include "cloud/tree/ReadBudget.h"
 
 namespace cloud {
 
@@ -35,6 +36,7 @@ private:
 
     ServiceContext& ctx_;
     AccessRules rules_;
+    ReadBudget readBudget_;
     ScoreboardIndex index_;
 };
 
