@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     std::vector<bench::Account> accounts;
     {
         auto c = bench::Connect(server.port());
-        for (int i = 0; i < clients; ++i) accounts.push_back(bench::SignUp(*c, "w" + std::to_string(i) + "@bench.invalid"));
+        for (int i = 0; i < clients; ++i) accounts.push_back(bench::SignUp(*c, "w" + std::to_string(i) + "-" + field + "@bench.invalid"));
     }
     // A save text of the size the game writes (an encrypted record, a few hundred bytes).
     const std::string save = "\"" + std::string(344, 'Q') + "\"";
