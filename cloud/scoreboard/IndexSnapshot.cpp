@@ -211,6 +211,15 @@ void IndexSnapshot::Set(std::string_view key, const std::optional<Entry>& e) {
     const IndexRow* found = byKey.Find(probe.row);
     std::optional<IndexRow> old;
     if (found) old = *found;
+    // Replays read some entries again (and a log names a child however little
+    // changed): an unchanged row costs no copied block.
+    if (old && e && old->cls == e->cls) {
+        const auto cls = static_cast<OrderClass>(e->cls);
+        if ((cls == OrderClass::Number && old->v.num == e->num) ||
+            (cls == OrderClass::String && ArenaText(old->v.str) == e->str) ||
+            (cls != OrderClass::Number && cls != OrderClass::String))
+            return;
+    }
     if (old) {
         byOrder.Erase(*old);
         if (old->cls == static_cast<uint8_t>(OrderClass::String)) deadBytes += TextBytes(old->v.str);

@@ -22,7 +22,10 @@ int64_t LockKeyFor(const std::string& text) {
 }
 
 DatabaseApi::DatabaseApi(ServiceContext& ctx)
-    : ctx_(ctx), rules_(ctx.options.publicFields), readBudget_(ctx.options.readBudgetBytes), index_("users", "HighScore", ctx.db.dialect()) {}
+    : ctx_(ctx),
+      rules_(ctx.options.publicFields),
+      readBudget_(ctx.options.readBudgetBytes),
+      index_("users", "HighScore", ctx.db.dialect()) {}
 
 Reply DatabaseApi::Get(const ApiRequest& req, const Path& path, const std::optional<std::string>& orderBy) {
     auto conn = ctx_.db.Acquire();
