@@ -34,7 +34,19 @@ bool RowOrderLess(const IndexRow& a, const IndexRow& b) {
     return KeyLess(ArenaText(a.key), ArenaText(b.key));
 }
 
-bool RowKeyLess(const IndexRow& a, const IndexRow& b) { return ArenaText(a.key) < ArenaText(b.key); }
+uint32_t HashKey(std::string_view key) {
+    uint32_t h = 2166136261u;  // FNV-1a
+    for (unsigned char c : key) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return h;
+}
+
+bool RowKeyLess(const IndexRow& a, const IndexRow& b) {
+    if (a.keyHash != b.keyHash) return a.keyHash < b.keyHash;
+    return ArenaText(a.key) < ArenaText(b.key);
+}
 
 // ---- RowBlocks
 
@@ -176,6 +188,7 @@ struct Probe {
         text.assign(reinterpret_cast<const char*>(&n), sizeof n);
         text.append(key);
         row.key = text.data();
+        row.keyHash = HashKey(key);
     }
 };
 
@@ -186,6 +199,7 @@ size_t TextBytes(const char* p) { return sizeof(uint32_t) + ArenaText(p).size();
 IndexRow IndexSnapshot::MakeRow(const char* key, const Entry& e) {
     IndexRow r;
     r.key = key;
+    r.keyHash = HashKey(ArenaText(key));
     r.cls = static_cast<uint8_t>(e.cls);
     if (e.cls == static_cast<int>(OrderClass::Number)) r.v.num = e.num;
     else if (e.cls == static_cast<int>(OrderClass::String)) r.v.str = arena->Add(e.str);

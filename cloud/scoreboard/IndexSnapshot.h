@@ -5,8 +5,8 @@
 // the change did not touch. So a reader never waits for a writer, and never
 // sees half of a change.
 //
-// A row is 24 bytes and each child appears twice (in rank order and in key
-// order, to find a child's rank from its key), plus its key once in an
+// A row is 24 bytes and each child appears twice (in rank order and in an
+// order by key, to find a child's rank from its key), plus its key once in an
 // append-only arena: about 80 bytes per child.
 #include <cstdint>
 #include <cstring>
@@ -48,10 +48,15 @@ struct IndexRow {
         double num;       // OrderClass::Number
         const char* str;  // OrderClass::String: arena text
     } v{0.0};
-    uint8_t cls = 0;  // an OrderClass
+    uint8_t cls = 0;       // an OrderClass
+    uint32_t keyHash = 0;  // of the key, so the key order mostly compares without reading the arena
 };
+static_assert(sizeof(IndexRow) == 24);
+
+uint32_t HashKey(std::string_view key);
 
 bool RowOrderLess(const IndexRow& a, const IndexRow& b);
+// By key hash, then key: an order only for finding a child by its key.
 bool RowKeyLess(const IndexRow& a, const IndexRow& b);
 
 // Rows sorted by `Less`, in blocks of a few hundred shared between versions.
