@@ -59,6 +59,10 @@ struct CloudOptions {
     // a read's memory is bounded. A whole record (at most 1 MiB) always fits.
     size_t maxReadLeaves = 32768;
     size_t maxReadBytes = 4 * 1024 * 1024;
+    // Estimated memory all reads above `readBudgetFrom` may hold at once; a
+    // read that does not fit waits for earlier ones (0: no budget).
+    size_t readBudgetBytes = 64 * 1024 * 1024;
+    size_t readBudgetFrom = 256 * 1024;
     size_t maxPasswordBytes = 4096;
     size_t maxDisplayNameBytes = 256;
     ValueLimits values;

@@ -14,8 +14,16 @@ if [ -n "${PG_URL:-}" ]; then
     echo "== cloud: PUT users/UID/save, 32 clients, PostgreSQL"
     "$bin/bench_cloud_writes" --clients 32 --seconds "$secs" --store "$PG_URL"
 fi
-echo "== cloud: scoreboard with $users users"
-"$bin/bench_cloud_scoreboard" --users "$users"
+echo "== cloud: PUT users/UID/HighScore (new best scores), 32 clients, SQLite"
+"$bin/bench_cloud_writes" --clients 32 --seconds "$secs" --field HighScore
+if [ -n "${PG_URL:-}" ]; then
+    echo "== cloud: PUT users/UID/HighScore, 32 clients, PostgreSQL"
+    "$bin/bench_cloud_writes" --clients 32 --seconds "$secs" --field HighScore --store "$PG_URL"
+fi
+echo "== cloud: scoreboard with $users users, 32 readers, a new best score 10 times a second"
+"$bin/bench_cloud_scoreboard" --users "$users" --readers 32 --seconds "$secs"
+echo "== cloud: resident set while 64 clients read their 1 MB records, $users users"
+"$bin/bench_cloud_read_memory" --users "$users" --clients 64 --seconds "$secs"
 echo "== cloud: sign-in throughput, Argon2id at the default cost"
 "$bin/bench_cloud_signin" --seconds "$secs"
 echo "== cloud: 1,000 idle kept-alive and 200 slow connections while probing health and a save"

@@ -1,6 +1,7 @@
 #pragma once
 // The answer to one API call, before it becomes HTTP: a status and a JSON body.
 // Errors have the body {"error": {"code": N, "message": TEXT}}.
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -11,6 +12,8 @@ struct Reply {
     nlohmann::json body = nlohmann::json::object();
     std::string contentType = "application/json";
     std::string raw;  // used instead of `body` for non-JSON answers (pictures)
+    // Memory the answer holds against a budget, given back once its text is made.
+    std::shared_ptr<void> hold;
 
     bool ok() const { return status < 400; }
 };

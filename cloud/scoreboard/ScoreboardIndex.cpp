@@ -1,5 +1,7 @@
 #include "cloud/scoreboard/ScoreboardIndex.h"
 
+#include <algorithm>
+
 #include "cloud/sql/Transaction.h"
 #include "cloud/tree/TreeStore.h"
 
@@ -8,20 +10,12 @@ namespace {
 
 constexpr int64_t kPruneEvery = 4096;
 constexpr int64_t kLogKept = 65536;
+constexpr int64_t kLoadPage = 65536;
 
 }  // namespace
 
-ScoreboardIndex::ScoreboardIndex(std::string parent, std::string orderBy)
-    : parent_(std::move(parent)), orderBy_(std::move(orderBy)) {}
-
-OrderKey ScoreboardIndex::ToOrderKey(const std::string& key, int cls, double num, std::string str) {
-    OrderKey k;
-    k.cls = static_cast<OrderClass>(cls);
-    k.num = num;
-    k.str = std::move(str);
-    k.key = key;
-    return k;
-}
+ScoreboardIndex::ScoreboardIndex(std::string parent, std::string orderBy, Dialect dialect)
+    : parent_(std::move(parent)), orderBy_(std::move(orderBy)), dialect_(dialect) {}
 
 void ScoreboardIndex::AfterWrite(SqlConnection& conn, const Path& path, const nlohmann::json& stored) {
     if (path.IsRoot()) {
@@ -33,11 +27,13 @@ void ScoreboardIndex::AfterWrite(SqlConnection& conn, const Path& path, const nl
         Rebuild(conn, stored);
         return;
     }
-    const std::string& key = path.keys[1];
+    UpdateEntry(conn, path.keys[1]);
+}
+
+void ScoreboardIndex::UpdateEntry(SqlConnection& conn, const std::string& key) {
     auto before = StoredEntry(conn, key);
     auto after = EntryFromTree(conn, key);
     if (before == after) return;
-    conn.LockForTransaction(kScoreboardLockKey, false);
     SaveEntry(conn, key, after);
     Log(conn, key);
 }
@@ -72,6 +68,8 @@ void ScoreboardIndex::SaveEntry(SqlConnection& conn, const std::string& key, con
 }
 
 void ScoreboardIndex::Rebuild(SqlConnection& conn, const nlohmann::json& children) {
+    // Only a write of the whole "users" subtree gets here (the API allows none);
+    // it replaces every row, so two of them never overlap.
     conn.LockForTransaction(kScoreboardLockKey, false);
     conn.Exec("DELETE FROM sb_index");
     if (children.is_object()) {
@@ -93,58 +91,133 @@ void ScoreboardIndex::Log(SqlConnection& conn, const std::optional<std::string>&
     conn.Exec("UPDATE sb_meta SET pruned_upto = ? WHERE id = 1 AND pruned_upto < ?", {seq - kLogKept, seq - kLogKept});
 }
 
-Standing ScoreboardIndex::Query(SqlDatabase& db, size_t top, const std::string& userKey) {
-    std::lock_guard lock(mutex_);
-    {
-        auto conn = db.Acquire();
-        Transaction tx(*conn, TxKind::Read);
-        Sync(*conn);
+// ---- reading
+
+ScoreboardIndex::Probe ScoreboardIndex::ProbeLog(SqlConnection& conn, int64_t horizon) {
+    // SQLite commits one writer at a time, in sequence order: the next entry
+    // is all a replay needs to read from. PostgreSQL: every transaction below
+    // the snapshot's xmin has ended, so only entries of transactions from
+    // there on can still appear.
+    const char* sql = dialect_ == Dialect::Postgres
+                          ? "SELECT (SELECT COALESCE(MAX(seq), 0) FROM sb_log), "
+                            "(SELECT COUNT(*) FROM sb_log WHERE txid >= ?), "
+                            "pg_snapshot_xmin(pg_current_snapshot())::text::bigint"
+                          : "SELECT (SELECT COALESCE(MAX(seq), 0) FROM sb_log), "
+                            "(SELECT COUNT(*) FROM sb_log WHERE seq >= ?), "
+                            "(SELECT COALESCE(MAX(seq), 0) FROM sb_log) + 1";
+    auto rows = conn.Query(sql, {horizon});
+    return {rows.at(0).Int(0), rows.at(0).Int(1), rows.at(0).Int(2)};
+}
+
+std::shared_ptr<const IndexSnapshot> ScoreboardIndex::Fresh(SqlConnection& conn) {
+    const uint64_t begunBefore = replaysBegun_.load();
+    auto cur = current_.load();
+    if (cur) {
+        // The common case: one cheap look at the log, no lock, no copy.
+        Transaction tx(conn, TxKind::Read);
+        auto p = ProbeLog(conn, cur->mark.horizon);
         tx.Commit();
+        if (p.maxSeq == cur->mark.maxSeq && p.window == cur->mark.window) return cur;
     }
+    std::lock_guard lock(replayMutex_);
+    // A replay that began after this query did has seen every commit this
+    // query could ask for: the queries that queued behind it take its
+    // version rather than each asking the store again.
+    auto now = current_.load();
+    if (now && now->replayNo > begunBefore) return now;
+    return Replay(conn);
+}
+
+std::shared_ptr<const IndexSnapshot> ScoreboardIndex::Replay(SqlConnection& conn) {
+    // A new snapshot, begun after the last replay ended: it sees at least
+    // what that one saw, so versions only move forward.
+    const uint64_t replayNo = ++replaysBegun_;
+    Transaction tx(conn, TxKind::Read);
+    auto cur = current_.load();
+    std::shared_ptr<IndexSnapshot> next;
+    if (cur) {
+        auto p = ProbeLog(conn, cur->mark.horizon);
+        if (p.maxSeq == cur->mark.maxSeq && p.window == cur->mark.window) {
+            tx.Commit();
+            return cur;  // another query replayed it while this one waited
+        }
+        auto meta = conn.Query("SELECT pruned_upto FROM sb_meta WHERE id = 1");
+        const bool pruned = !meta.empty() && cur->mark.maxSeq < meta[0].Int(0);
+        if (!pruned) {
+            next = std::make_shared<IndexSnapshot>(*cur);
+            const char* sql = dialect_ == Dialect::Postgres
+                                  ? "SELECT l.seq, l.uid, i.cls, i.num, i.str FROM sb_log l "
+                                    "LEFT JOIN sb_index i ON i.uid = l.uid WHERE l.txid >= ? ORDER BY l.seq"
+                                  : "SELECT l.seq, l.uid, i.cls, i.num, i.str FROM sb_log l "
+                                    "LEFT JOIN sb_index i ON i.uid = l.uid WHERE l.seq >= ? ORDER BY l.seq";
+            bool reset = false;
+            conn.QueryEach(sql, {cur->mark.horizon}, [&](const SqlRow& r) {
+                if (reset) return;
+                if (r.IsNull(1)) {
+                    auto& seen = next->resetsSeen;
+                    reset = std::find(seen.begin(), seen.end(), r.Int(0)) == seen.end();
+                    return;
+                }
+                if (r.IsNull(2)) next->Set(r.Text(1), std::nullopt);
+                else next->Set(r.Text(1), Entry{static_cast<int>(r.Int(2)), r.Real(3), r.Text(4)});
+            });
+            if (reset) next.reset();
+        }
+    }
+    if (!next) next = FullLoad(conn);
+    auto p = ProbeLog(conn, 0);
+    const int64_t horizon = p.horizon;
+    p = ProbeLog(conn, horizon);
+    next->mark = {p.maxSeq, horizon, p.window};
+    next->replayNo = replayNo;
+    // Whole-index resets the next replay reads again must not run twice.
+    next->resetsSeen.clear();
+    const char* resets = dialect_ == Dialect::Postgres ? "SELECT seq FROM sb_log WHERE uid IS NULL AND txid >= ?"
+                                                       : "SELECT seq FROM sb_log WHERE uid IS NULL AND seq >= ?";
+    for (const auto& r : conn.Query(resets, {horizon})) next->resetsSeen.push_back(r.Int(0));
+    tx.Commit();
+    next->Seal();
+    std::shared_ptr<const IndexSnapshot> published = std::move(next);
+    current_.store(published);
+    return published;
+}
+
+std::shared_ptr<IndexSnapshot> ScoreboardIndex::FullLoad(SqlConnection& conn) {
+    auto next = std::make_shared<IndexSnapshot>();
+    auto add = [&](const SqlRow& r) {
+        next->Append(r.Text(0), Entry{static_cast<int>(r.Int(1)), r.Real(2), r.Text(3)});
+    };
+    if (dialect_ == Dialect::Sqlite) {
+        // Streamed: the rows are never all in memory at once as SQL values.
+        conn.QueryEach("SELECT uid, cls, num, str FROM sb_index", {}, add);
+    } else {
+        // Pages by key, in the transaction's one snapshot, so the load holds
+        // one page of results at a time.
+        std::string after;
+        for (;;) {
+            int64_t n = 0;
+            conn.QueryEach("SELECT uid, cls, num, str FROM sb_index WHERE uid > ? ORDER BY uid LIMIT ?", {after, kLoadPage},
+                           [&](const SqlRow& r) {
+                               add(r);
+                               after = r.Text(0);
+                               ++n;
+                           });
+            if (n < kLoadPage) break;
+        }
+    }
+    return next;
+}
+
+Standing ScoreboardIndex::Query(SqlConnection& conn, size_t top, const std::string& userKey) {
+    auto snap = Fresh(conn);
     Standing s;
-    size_t n = tree_.Size();
-    s.count = static_cast<int64_t>(n);
-    for (size_t i = 0; i < top && i < n; ++i)
-        s.top.push_back({tree_.AtIndex(n - 1 - i).key, static_cast<int64_t>(i + 1)});
+    s.count = static_cast<int64_t>(snap->Count());
+    int64_t position = 0;
+    for (auto& key : snap->Top(top)) s.top.push_back({std::move(key), ++position});
     if (!userKey.empty()) {
-        if (auto idx = tree_.IndexOf(userKey)) s.user = RankedChild{userKey, static_cast<int64_t>(n - *idx)};
+        if (auto p = snap->PositionOf(userKey)) s.user = RankedChild{userKey, *p};
     }
     return s;
-}
-
-void ScoreboardIndex::Sync(SqlConnection& conn) {
-    if (version_ < 0) {
-        FullLoad(conn);
-        return;
-    }
-    auto meta = conn.Query("SELECT pruned_upto FROM sb_meta WHERE id = 1");
-    if (!meta.empty() && version_ < meta[0].Int(0)) {
-        FullLoad(conn);
-        return;
-    }
-    auto rows = conn.Query("SELECT l.seq, l.uid, i.cls, i.num, i.str FROM sb_log l "
-                           "LEFT JOIN sb_index i ON i.uid = l.uid WHERE l.seq > ? ORDER BY l.seq",
-                           {version_});
-    for (const auto& r : rows) {
-        if (r.IsNull(1)) {
-            FullLoad(conn);
-            return;
-        }
-        const std::string& key = r.Text(1);
-        if (r.IsNull(2)) tree_.Set(key, std::nullopt);
-        else tree_.Set(key, ToOrderKey(key, static_cast<int>(r.Int(2)), r.Real(3), r.Text(4)));
-        version_ = r.Int(0);
-    }
-}
-
-void ScoreboardIndex::FullLoad(SqlConnection& conn) {
-    version_ = -1;
-    tree_.Clear();
-    auto last = conn.Query("SELECT COALESCE(MAX(seq), 0) FROM sb_log");
-    auto rows = conn.Query("SELECT uid, cls, num, str FROM sb_index");
-    for (const auto& r : rows)
-        tree_.Set(r.Text(0), ToOrderKey(r.Text(0), static_cast<int>(r.Int(1)), r.Real(2), r.Text(3)));
-    version_ = last.at(0).Int(0);
 }
 
 }  // namespace cloud

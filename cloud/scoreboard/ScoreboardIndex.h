@@ -3,19 +3,29 @@
 // instead of a walk over every record.
 //
 // The store keeps the index (`sb_index`: one row per child with its order key)
-// and a change log (`sb_log`). Each instance keeps the same index in memory as
-// an order-statistics tree and, before each query, replays the log entries it
-// has not seen, so several instances on one database agree without talking to
-// each other. Writers that change the index take one store-wide lock before
-// they log, so log order is commit order.
+// and a change log (`sb_log`: which child changed). Each instance keeps the
+// same index in memory as an immutable version (IndexSnapshot) and, before a
+// query, asks the store whether the log has entries that version lacks; only
+// then does one thread replay them into a new version and publish it.
+// Queries never wait for each other: they share the published version.
+//
+// Writers take no store-wide lock. On SQLite they are one at a time anyway,
+// so the log's sequence is commit order. On PostgreSQL a sequence number can
+// commit after a higher one, so each entry also records its transaction, and
+// replay reads again every entry of a transaction that was still running
+// when the last replay ran (the snapshot's xmin). Replay is idempotent: an
+// entry only says which child changed, and the child's row is read as the
+// replaying snapshot sees it.
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "cloud/scoreboard/RankTree.h"
+#include "cloud/scoreboard/IndexSnapshot.h"
 #include "cloud/sql/SqlDatabase.h"
 #include "cloud/tree/Path.h"
 
@@ -34,7 +44,7 @@ struct Standing {
 
 class ScoreboardIndex {
 public:
-    ScoreboardIndex(std::string parent, std::string orderBy);
+    ScoreboardIndex(std::string parent, std::string orderBy, Dialect dialect);
 
     const std::string& parent() const { return parent_; }
     const std::string& orderBy() const { return orderBy_; }
@@ -43,33 +53,48 @@ public:
     // Runs inside the writer's transaction, after the tree write.
     void AfterWrite(SqlConnection& conn, const Path& path, const nlohmann::json& stored);
 
-    Standing Query(SqlDatabase& db, size_t top, const std::string& userKey);
+    // Re-derives the row of child `key` from the tree as it stands in the
+    // caller's write transaction and logs it when it changed. The caller holds
+    // the record's lock (every write of a record does), so two changes of one
+    // child are logged in the order they commit. Anything that writes the
+    // order-by field by itself calls this after the write.
+    void UpdateEntry(SqlConnection& conn, const std::string& key);
+
+    // `conn` is outside any transaction; the query runs its own.
+    Standing Query(SqlConnection& conn, size_t top, const std::string& userKey);
+
+    // The version queries answer from now, brought up to date with the store;
+    // never torn, never changed after it is returned.
+    std::shared_ptr<const IndexSnapshot> Fresh(SqlConnection& conn);
+
+    // The published version as it is, without asking the store (null before
+    // the first query).
+    std::shared_ptr<const IndexSnapshot> Current() const { return current_.load(); }
 
 private:
-    struct Entry {
-        int cls;
-        double num;
-        std::string str;
-        bool operator==(const Entry&) const = default;
-    };
+    using Entry = IndexSnapshot::Entry;
     std::optional<Entry> StoredEntry(SqlConnection& conn, const std::string& key);
     std::optional<Entry> EntryFromTree(SqlConnection& conn, const std::string& key);
     void SaveEntry(SqlConnection& conn, const std::string& key, const std::optional<Entry>& e);
     void Rebuild(SqlConnection& conn, const nlohmann::json& children);
     void Log(SqlConnection& conn, const std::optional<std::string>& key);
 
-    void Sync(SqlConnection& conn);
-    void FullLoad(SqlConnection& conn);
-    static OrderKey ToOrderKey(const std::string& key, int cls, double num, std::string str);
+    struct Probe {
+        int64_t maxSeq, window, horizon;
+    };
+    Probe ProbeLog(SqlConnection& conn, int64_t horizon);
+    std::shared_ptr<const IndexSnapshot> Replay(SqlConnection& conn);
+    std::shared_ptr<IndexSnapshot> FullLoad(SqlConnection& conn);
 
     std::string parent_;
     std::string orderBy_;
+    Dialect dialect_;
 
-    std::mutex mutex_;
-    RankTree tree_;
-    int64_t version_ = -1;  // last log entry applied; -1 before the first load
+    std::atomic<std::shared_ptr<const IndexSnapshot>> current_;
+    std::mutex replayMutex_;
+    std::atomic<uint64_t> replaysBegun_{0};  // one replay at a time; queries never take it when the store has nothing new
 };
 
-inline constexpr int64_t kScoreboardLockKey = 0x5043'5342;  // store-wide lock of the index log
+inline constexpr int64_t kScoreboardLockKey = 0x5043'5342;  // store-wide lock for a rebuild of the whole index
 
 }  // namespace cloud

@@ -8,6 +8,9 @@ namespace {
 
 // One row per leaf of the JSON tree, keyed by its path ("users/UID/save").
 // Byte order on paths is what makes a subtree one range scan, hence COLLATE "C".
+// sb_log.txid (PostgreSQL) is the writer's transaction: entries can commit out
+// of sequence order there, and the scoreboard's replay uses it to find the
+// ones that may still appear.
 constexpr const char* kSqlite = R"SQL(
 CREATE TABLE IF NOT EXISTS nodes (path TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS accounts (
@@ -50,6 +53,8 @@ CREATE TABLE IF NOT EXISTS social_tokens (
 CREATE TABLE IF NOT EXISTS sb_index (uid TEXT COLLATE "C" PRIMARY KEY, cls INTEGER NOT NULL,
     num DOUBLE PRECISION NOT NULL, str TEXT COLLATE "C" NOT NULL);
 CREATE TABLE IF NOT EXISTS sb_log (seq BIGSERIAL PRIMARY KEY, uid TEXT COLLATE "C");
+ALTER TABLE sb_log ADD COLUMN IF NOT EXISTS txid BIGINT NOT NULL DEFAULT (pg_current_xact_id()::text::bigint);
+CREATE INDEX IF NOT EXISTS sb_log_txid ON sb_log(txid);
 CREATE TABLE IF NOT EXISTS sb_meta (id INTEGER PRIMARY KEY, pruned_upto BIGINT NOT NULL);
 INSERT INTO sb_meta(id, pruned_upto) VALUES (1, 0) ON CONFLICT DO NOTHING;
 )SQL";

@@ -2,6 +2,7 @@
 // One connection to the store. SQL is written once, with `?` placeholders, in the
 // dialect both SQLite and PostgreSQL accept; the backend adapts placeholders.
 // A connection is used by one thread at a time (the pool hands it out).
+#include <functional>
 #include <string_view>
 
 #include "cloud/sql/SqlValue.h"
@@ -18,6 +19,11 @@ public:
     virtual ~SqlConnection() = default;
 
     virtual SqlRows Query(std::string_view sql, const SqlArgs& args = {}) = 0;
+    // Hands over the rows one at a time; a backend that can stream holds only
+    // one of them at once (this default collects them all first).
+    virtual void QueryEach(std::string_view sql, const SqlArgs& args, const std::function<void(const SqlRow&)>& each) {
+        for (const auto& row : Query(sql, args)) each(row);
+    }
     // Returns the number of rows changed.
     virtual int64_t Exec(std::string_view sql, const SqlArgs& args = {}) = 0;
 

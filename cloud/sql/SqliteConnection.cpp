@@ -9,8 +9,24 @@ namespace cloud {
 
 void SqliteConnection::StmtDeleter::operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
 
+namespace {
+
+// SQLite counts every allocation under one process-wide mutex unless told
+// not to; with a few dozen readers that mutex is where they all queue.
+// Possible only before SQLite starts, so once, before the first connection.
+void TurnOffMemoryStatistics() {
+    static const bool once = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);  // refused harmlessly if SQLite already started
+        return true;
+    }();
+    (void)once;
+}
+
+}  // namespace
+
 SqliteConnection::SqliteConnection(const std::filesystem::path& file, std::mutex& writer)
     : writeLock_(writer, std::defer_lock) {
+    TurnOffMemoryStatistics();
     int rc = sqlite3_open_v2(file.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -83,20 +99,33 @@ void SqliteConnection::RefuseIfLost() {
 }
 
 SqlRows SqliteConnection::Query(std::string_view sql, const SqlArgs& args) {
+    SqlRows rows;
+    Step(sql, args, [&](SqlRow& row) { rows.push_back(std::move(row)); });
+    return rows;
+}
+
+void SqliteConnection::QueryEach(std::string_view sql, const SqlArgs& args,
+                                 const std::function<void(const SqlRow&)>& each) {
+    Step(sql, args, [&](SqlRow& row) { each(row); });
+}
+
+void SqliteConnection::Step(std::string_view sql, const SqlArgs& args, const std::function<void(SqlRow&)>& each) {
     sqlite3_stmt* st = Prepare(sql, args);
     // Inside a write transaction the commit looks once for all its statements
     // (the look is a stat of the file, and it runs under the writer lock).
     if (!writeLock_.owns_lock() && !sqlite3_stmt_readonly(st)) RefuseIfLost();
-    SqlRows rows;
+    // Leaves the statement reset however this ends, so its cached copy can run again.
+    struct Reset {
+        sqlite3_stmt* st;
+        ~Reset() { sqlite3_reset(st); }
+    } reset{st};
+    SqlRow row;
     for (;;) {
         int rc = sqlite3_step(st);
         if (rc == SQLITE_DONE) break;
-        if (rc != SQLITE_ROW) {
-            sqlite3_reset(st);
-            Fail("step", rc);
-        }
-        SqlRow row;
+        if (rc != SQLITE_ROW) Fail("step", rc);
         int n = sqlite3_column_count(st);
+        row.cols.clear();
         row.cols.reserve(static_cast<size_t>(n));
         for (int c = 0; c < n; ++c) {
             switch (sqlite3_column_type(st, c)) {
@@ -109,10 +138,8 @@ SqlRows SqliteConnection::Query(std::string_view sql, const SqlArgs& args) {
                 }
             }
         }
-        rows.push_back(std::move(row));
+        each(row);
     }
-    sqlite3_reset(st);
-    return rows;
 }
 
 int64_t SqliteConnection::Exec(std::string_view sql, const SqlArgs& args) {

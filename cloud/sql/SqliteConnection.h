@@ -20,6 +20,7 @@ public:
     ~SqliteConnection() override;
 
     SqlRows Query(std::string_view sql, const SqlArgs& args) override;
+    void QueryEach(std::string_view sql, const SqlArgs& args, const std::function<void(const SqlRow&)>& each) override;
     int64_t Exec(std::string_view sql, const SqlArgs& args) override;
     void Begin(TxKind kind) override;
     void Commit() override;
@@ -36,6 +37,8 @@ private:
     };
     using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
 
+    // Runs the statement; `each` may move the row's values away.
+    void Step(std::string_view sql, const SqlArgs& args, const std::function<void(SqlRow&)>& each);
     sqlite3_stmt* Prepare(std::string_view sql, const SqlArgs& args);
     [[noreturn]] void Fail(const std::string& what, int rc) const;
 

@@ -22,7 +22,10 @@ int64_t LockKeyFor(const std::string& text) {
 }
 
 DatabaseApi::DatabaseApi(ServiceContext& ctx)
-    : ctx_(ctx), rules_(ctx.options.publicFields), index_("users", "HighScore") {}
+    : ctx_(ctx),
+      rules_(ctx.options.publicFields),
+      readBudget_(ctx.options.readBudgetBytes),
+      index_("users", "HighScore", ctx.db.dialect()) {}
 
 Reply DatabaseApi::Get(const ApiRequest& req, const Path& path, const std::optional<std::string>& orderBy) {
     TreeStore::LeafFilter filter;
@@ -55,10 +58,15 @@ Reply DatabaseApi::ReadTree(SqlConnection& conn, const Path& path, const TreeSto
         return ErrorReply(400, de::kFailure,
                           "Too much data for one read (at most " + std::to_string(o.maxReadLeaves) + " values and " +
                               std::to_string(o.maxReadBytes / 1024) + " KiB); read a part of it, or the scoreboard");
+    std::shared_ptr<void> hold;
+    if (const size_t cost = ReadBudget::Estimate(size.leaves, size.bytes); cost >= o.readBudgetFrom)
+        hold = readBudget_.Reserve(cost);
     if (!orderBy) {
         auto value = TreeStore::Read(conn, path, filter);
         tx.Commit();
-        return JsonReply(std::move(value));
+        Reply r = JsonReply(std::move(value));
+        r.hold = std::move(hold);
+        return r;
     }
     auto children = TreeStore::ReadChildren(conn, path, filter);
     tx.Commit();
@@ -74,7 +82,9 @@ Reply DatabaseApi::ReadTree(SqlConnection& conn, const Path& path, const TreeSto
     nlohmann::json list = nlohmann::json::array();
     for (const auto& [key, i] : order)
         list.push_back({{"key", children[i].first}, {"value", std::move(children[i].second)}});
-    return JsonReply(std::move(list));
+    Reply r = JsonReply(std::move(list));
+    r.hold = std::move(hold);
+    return r;
 }
 
 Reply DatabaseApi::Put(const ApiRequest& req, const Path& path, const nlohmann::json& value) {
@@ -130,24 +140,28 @@ size_t DatabaseApi::RecordBytes(SqlConnection& conn, const Path& path) {
 }
 
 nlohmann::json DatabaseApi::PublicRecord(SqlConnection& conn, const std::string& key) {
-    Path record{{index_.parent(), key}};
-    return TreeStore::Read(conn, record, rules_.PublicFilter(record));
+    // Only the public fields' own rows: a record's other leaves (a save, or
+    // thousands of anything) cost a scoreboard row nothing.
+    return TreeStore::ReadNamedChildren(conn, Path{{index_.parent(), key}}, ctx_.options.publicFields);
 }
 
 Reply DatabaseApi::Scoreboard(const ApiRequest& req, const std::string& orderBy, size_t top, const std::string& userKey) {
     if (orderBy != index_.orderBy())
         return ErrorReply(400, de::kIndexNotDefined, "Index not defined: the scoreboard orders by \"" + index_.orderBy() + "\"");
+    Standing standing;
     {
+        // The sign-in check and the index's look at the change log use the
+        // primary: the index only ever moves forward along its log.
         auto conn = ctx_.db.Acquire();
         Reply reply;
         if (!AuthenticateOrRespond(ctx_, *conn, req, reply)) return reply;
+        standing = index_.Query(*conn, top, userKey);
     }
-    // The scoreboard's rows are public and may be a little stale: a replica's.
-    return ctx_.StaleRead([&](SqlDatabase& db) { return ScoreboardFrom(db, top, userKey); });
+    // The listed players' public fields may be a little stale: a replica's.
+    return ctx_.StaleRead([&](SqlDatabase& db) { return ScoreboardFrom(db, standing); });
 }
 
-Reply DatabaseApi::ScoreboardFrom(SqlDatabase& db, size_t top, const std::string& userKey) {
-    Standing standing = index_.Query(db, top, userKey);
+Reply DatabaseApi::ScoreboardFrom(SqlDatabase& db, const Standing& standing) {
     auto conn = db.Acquire();
     Transaction tx(*conn, TxKind::Read);
     nlohmann::json topList = nlohmann::json::array();

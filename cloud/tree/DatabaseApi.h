@@ -8,6 +8,7 @@
 #include "cloud/http/Reply.h"
 #include "cloud/scoreboard/ScoreboardIndex.h"
 #include "cloud/tree/AccessRules.h"
+#include "cloud/tree/ReadBudget.h"
 
 namespace cloud {
 
@@ -31,13 +32,14 @@ private:
     Reply Write(const ApiRequest& req, const Path& path, const nlohmann::json& value);
     Reply ReadTree(SqlConnection& conn, const Path& path, const TreeStore::LeafFilter& filter,
                    const std::optional<std::string>& orderBy);
-    Reply ScoreboardFrom(SqlDatabase& db, size_t top, const std::string& userKey);
+    Reply ScoreboardFrom(SqlDatabase& db, const Standing& standing);
     nlohmann::json PublicRecord(SqlConnection& conn, const std::string& key);
     // Bytes of keys and values in the users/UID record `path` lies in.
     size_t RecordBytes(SqlConnection& conn, const Path& path);
 
     ServiceContext& ctx_;
     AccessRules rules_;
+    ReadBudget readBudget_;
     ScoreboardIndex index_;
 };
 

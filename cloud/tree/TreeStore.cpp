@@ -102,6 +102,35 @@ std::vector<std::pair<std::string, nlohmann::json>> TreeStore::ReadChildren(SqlC
     return children;
 }
 
+nlohmann::json TreeStore::ReadNamedChildren(SqlConnection& conn, const Path& path, const std::vector<std::string>& names) {
+    if (names.empty()) return nullptr;
+    const std::string joined = path.Joined();
+    // One indexed look-up per name and one range scan below it. (Written as
+    // one WHERE with ORs, SQLite's planner scans the whole table instead.)
+    std::string sql;
+    SqlArgs args;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i) sql += " UNION ALL ";
+        sql += "SELECT path, value FROM nodes WHERE path = ? "
+               "UNION ALL SELECT path, value FROM nodes WHERE path >= ? AND path < ?";
+        const std::string child = JoinChild(joined, names[i]);
+        auto range = DescendantRange(child);
+        args.emplace_back(child);
+        args.emplace_back(std::move(range.lo));
+        args.emplace_back(std::move(range.hi));
+    }
+    sql += " ORDER BY path";
+    const size_t prefix = joined.empty() ? 0 : joined.size() + 1;
+    nlohmann::json out;
+    for (const auto& row : conn.Query(sql, args)) {
+        auto keys = SplitKeys(std::string_view(row.Text(0)).substr(prefix));
+        auto leaf = nlohmann::json::parse(row.Text(1), nullptr, false);
+        if (leaf.is_discarded()) continue;
+        Place(out, keys, std::move(leaf));
+    }
+    return out;
+}
+
 void TreeStore::Write(SqlConnection& conn, const Path& path, const nlohmann::json& stored) {
     const std::string joined = path.Joined();
     if (path.IsRoot()) {

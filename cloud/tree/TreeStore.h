@@ -25,6 +25,11 @@ public:
     static std::vector<std::pair<std::string, nlohmann::json>> ReadChildren(SqlConnection& conn, const Path& path,
                                                                             const LeafFilter& filter = {});
 
+    // Only the children `names` of `path`, each with its whole subtree, as an
+    // object (null when none of them is there). No other leaf is read, so the
+    // cost does not grow with what else lies under `path`.
+    static nlohmann::json ReadNamedChildren(SqlConnection& conn, const Path& path, const std::vector<std::string>& names);
+
     // Replaces the value at `path` with `stored` (already normalised; null
     // deletes). Runs inside the caller's write transaction.
     static void Write(SqlConnection& conn, const Path& path, const nlohmann::json& stored);

@@ -1,16 +1,52 @@
 // Pieces of the service that are easier to see alone: key rules, key order,
-// the generated avatar, the mail file.
+// the generated avatar, the mail file, the budget of large reads.
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
+
+#include <atomic>
+#include <thread>
 
 #include "cloud/mail/MailMessage.h"
 #include "cloud/social/AvatarImage.h"
 #include "cloud/sql/PostgresDatabase.h"
 #include "cloud/tree/Path.h"
+#include "cloud/tree/ReadBudget.h"
 #include "cloud/tree/ValueOrder.h"
 #include "cloud/tree/ValueRules.h"
 
 namespace {
+
+// A read that does not fit waits for earlier ones to give their share back;
+// one bigger than the whole budget runs alone.
+TEST(ReadBudget, ReadsWaitForRoomAndGiveItBack) {
+    cloud::ReadBudget budget(100);
+    auto a = budget.Reserve(60);
+    std::atomic<bool> bGot{false}, bigGot{false};
+    std::thread b([&] {
+        auto hold = budget.Reserve(50);
+        bGot = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(bGot) << "60 + 50 is over the budget of 100";
+    a.reset();
+    b.join();
+    EXPECT_TRUE(bGot);
+    EXPECT_EQ(budget.InUse(), 0u);
+
+    auto small = budget.Reserve(1);
+    std::thread big([&] {
+        auto hold = budget.Reserve(1000);
+        EXPECT_EQ(budget.InUse(), 100u);
+        bigGot = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(bigGot);
+    small.reset();
+    big.join();
+    EXPECT_TRUE(bigGot);
+    EXPECT_EQ(budget.InUse(), 0u);
+    EXPECT_EQ(cloud::ReadBudget(0).Reserve(1000), nullptr);  // no budget: nothing waits
+}
 
 TEST(Keys, ForbiddenCharactersAndLimits) {
     for (const char* bad : {"", "a.b", "a$", "#", "[x", "x]", "a/b", "a\x7f", "tab\t"})
