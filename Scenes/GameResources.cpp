@@ -24,7 +24,15 @@ namespace {
 // One track at a time, so only one song's working buffers exist at once and a
 // small machine keeps a core for the frames; a track some source is already
 // playing (silently) goes first.
-void RenderMusicBehind(engine::StopFlag stop, std::vector<std::shared_ptr<engine::LateSamples>> tracks) {
+// The sound effects come first: they are short (a few milliseconds for all of
+// them) and the first click may want one. Rendered here rather than before
+// the first frame, which would wait for them.
+void RenderMusicBehind(engine::StopFlag stop, std::vector<std::shared_ptr<engine::LateSamples>> effects,
+                       std::vector<std::shared_ptr<engine::LateSamples>> tracks) {
+    if (!effects.empty()) {
+        std::vector<engine::AudioClip> clips = Assets::BuildSoundEffects();
+        for (size_t i = 0; i < clips.size() && i < effects.size(); ++i) effects[i]->Publish(std::move(clips[i].samples));
+    }
     for (size_t done = 0; done < tracks.size() && !stop.stop_requested(); ++done) {
         size_t next = tracks.size();
         for (size_t i = 0; i < tracks.size(); ++i) {
@@ -73,12 +81,16 @@ std::shared_ptr<const GameResources> LoadResources(const ResourceOptions& option
         for (auto& clip : Assets::SoundEffectLengths())
             r->effects.push_back(std::make_shared<const engine::AudioClip>(std::move(clip)));
     } else if (options.musicBehind) {
-        std::vector<std::shared_ptr<engine::LateSamples>> late;
+        std::vector<std::shared_ptr<engine::LateSamples>> late, lateEffects;
         for (auto& clip : Assets::MusicLengths()) {
             clip.late = late.emplace_back(std::make_shared<engine::LateSamples>());
             r->music.push_back(std::make_shared<const engine::AudioClip>(std::move(clip)));
         }
-        r->musicWorker = engine::StoppableThread(RenderMusicBehind, std::move(late));
+        for (auto& clip : Assets::SoundEffectLengths()) {
+            clip.late = lateEffects.emplace_back(std::make_shared<engine::LateSamples>());
+            r->effects.push_back(std::make_shared<const engine::AudioClip>(std::move(clip)));
+        }
+        r->musicWorker = engine::StoppableThread(RenderMusicBehind, std::move(lateEffects), std::move(late));
     }
     std::future<std::vector<engine::AudioClip>> music;
     if (options.samples && !options.musicBehind) music = std::async(std::launch::async, [] { return Assets::BuildMusic(); });
@@ -86,7 +98,7 @@ std::shared_ptr<const GameResources> LoadResources(const ResourceOptions& option
     r->imageEffects = {CurtainEffect()};  // painted on first use, so free until drawn
     if (music.valid())
         for (auto& clip : music.get()) r->music.push_back(std::make_shared<const engine::AudioClip>(std::move(clip)));
-    if (options.samples) {
+    if (options.samples && !options.musicBehind) {
         for (auto& clip : Assets::BuildSoundEffects())
             r->effects.push_back(std::make_shared<const engine::AudioClip>(std::move(clip)));
     }
