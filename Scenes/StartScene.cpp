@@ -17,6 +17,7 @@
 #include "Scripts/playfield/LevelSettingsManager.h"
 #include "Scripts/start_screen/HowToPlayUIManager.h"
 #include "Scripts/start_screen/RowStack.h"
+#include "Scripts/start_screen/TitleAmbience.h"
 #include "Scripts/start_screen/UIManagerScript.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Log.h"
@@ -90,6 +91,7 @@ private:
                                    const std::string& cancelName, void (UIManagerScript::*cancel)());
     void ResultDialogs(GameObject& canvas);
     void FieldLimits();
+    void Ambience(GameObject& menu);
 
     Kit kit_;
     UIManagerScript& ui_;
@@ -144,6 +146,7 @@ void StartSceneBuilder::MainMenu(GameObject& canvas) {
     GameObject& menu = kit_.Stretched("StartUI", &canvas);
     ui_.StartUI = &menu;
     menu.SetActive(false);  // the loading overlay gives way to it
+    Ambience(menu);
     kit_.Sprite("TitleLogo", &menu, N::TitleLogo, 30, 56, 480, 150);
     Profile(menu);
 
@@ -167,6 +170,52 @@ void StartSceneBuilder::MainMenu(GameObject& canvas) {
                          ButtonStyle::Secondary);
     ui_.ScoreboardButton = &board.gameObject();
     board.gameObject().SetActive(false);
+}
+
+// Pills drift up the margins beside the buttons and viruses sit at the edges,
+// faint enough that the menu reads over them. Behind everything else of the
+// menu, and part of it: they move only while the menu shows.
+void StartSceneBuilder::Ambience(GameObject& menu) {
+    GameObject& layer = kit_.Stretched("TitleAmbience", &menu);
+    auto& ambience = layer.AddComponent<TitleAmbience>();
+    ambience.preferences = ui_.preferences;
+    struct Pill {
+        float x, y, rise, sway, period;
+        int left, right;
+        float alpha;
+    };
+    const Pill pills[] = {
+        {18, 900, 14, 10, 7, 1, 2, 0.6f}, {462, 640, 11, 12, 9, 2, 3, 0.6f}, {26, 420, 9, 8, 11, 3, 1, 0.55f},
+        {458, 120, 13, 9, 8, 1, 1, 0.55f}, {238, 980, 7, 22, 13, 2, 2, 0.3f},
+    };
+    for (const Pill& p : pills) {
+        auto& img = kit_.Sprite("DriftingPill", &layer, N::WholePill(p.left, p.right), p.x, p.y, 64, 32);
+        img.color.a = p.alpha;
+        TitleAmbience::Piece piece;
+        piece.rect = img.gameObject().GetComponent<ui::RectTransform>();
+        piece.image = &img;
+        piece.x = p.x;
+        piece.y = p.y;
+        piece.rise = p.rise;
+        piece.sway = p.sway;
+        piece.swayPeriod = p.period;
+        ambience.pieces.push_back(std::move(piece));
+    }
+    struct Germ {
+        float x, y;
+        int colour, blinkSteps, blinkPhase;
+    };
+    const Germ germs[] = {{6, 250, 1, 36, 0}, {486, 300, 2, 44, 13}, {16, 760, 3, 52, 29}, {480, 860, 5, 40, 7}};
+    for (const Germ& g : germs) {
+        auto& img = kit_.Sprite("BlinkingVirus", &layer, N::Virus(g.colour, 0), g.x, g.y, 48, 48);
+        img.color.a = 0.7f;
+        TitleAmbience::Piece piece;
+        piece.image = &img;
+        for (int f = 0; f < Assets::kVirusFrames; ++f) piece.frames.push_back(N::Virus(g.colour, f));
+        piece.blinkSteps = g.blinkSteps;
+        piece.blinkPhase = g.blinkPhase;
+        ambience.pieces.push_back(std::move(piece));
+    }
 }
 
 void StartSceneBuilder::Profile(GameObject& menu) {
