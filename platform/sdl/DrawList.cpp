@@ -82,8 +82,20 @@ void DrawList::CopyEx(SDL_Texture* texture, const TextureMods& mods, const SDL_F
     ops_.push_back(op);
 }
 
-void DrawList::Run(SDL_Renderer& renderer) const {
-    for (const DrawOp& op : ops_) {
+std::optional<SDL_Rect> DrawList::ClipAfter(size_t count) const {
+    std::optional<SDL_Rect> clip;
+    for (size_t i = 0; i < count && i < ops_.size(); ++i) {
+        if (ops_[i].kind == DrawOp::Kind::Clip) clip = ops_[i].rect;
+        if (ops_[i].kind == DrawOp::Kind::NoClip) clip.reset();
+    }
+    return clip;
+}
+
+void DrawList::Run(SDL_Renderer& renderer) const { Run(renderer, 0, ops_.size()); }
+
+void DrawList::Run(SDL_Renderer& renderer, size_t from, size_t to) const {
+    for (size_t i = from; i < to && i < ops_.size(); ++i) {
+        const DrawOp& op = ops_[i];
         switch (op.kind) {
             case DrawOp::Kind::NoClip: SDL_RenderSetClipRect(&renderer, nullptr); break;
             case DrawOp::Kind::Clip: SDL_RenderSetClipRect(&renderer, &op.rect); break;

@@ -47,6 +47,11 @@ public:
     void CopyEx(SDL_Texture* texture, const TextureMods& mods, const SDL_FRect& dst, double angle, int flip);
 
     void Run(SDL_Renderer& renderer) const;
+    // Runs calls [from, to) alone.
+    void Run(SDL_Renderer& renderer, size_t from, size_t to) const;
+    // The clip in force after the first `count` calls (nullopt: none).
+    std::optional<SDL_Rect> ClipAfter(size_t count) const;
+    const std::vector<DrawOp>& ops() const { return ops_; }
     bool operator==(const DrawList& o) const { return ops_ == o.ops_; }
     size_t size() const { return ops_.size(); }
 

@@ -81,6 +81,7 @@ void SceneRenderer::Draw(const engine::Engine& engine, const Viewport& viewport)
     Record(engine, viewport);
     frame_.Run(renderer_);
     shown_ = true;
+    shownRepaints_ = Repaints();
 }
 
 bool SceneRenderer::DrawIfChanged(const engine::Engine& engine, const Viewport& viewport) {
@@ -88,12 +89,45 @@ bool SceneRenderer::DrawIfChanged(const engine::Engine& engine, const Viewport& 
     const uint64_t repaintsBefore = Repaints();
     Record(engine, viewport);
     // Same calls on textures whose pixels did not change: the picture on the screen is this frame already.
-    if (shown_ && frame_ == shownFrame_ && Repaints() == repaintsBefore && repaintsBefore == shownRepaints_)
+    const bool sameTextures = Repaints() == repaintsBefore && repaintsBefore == shownRepaints_;
+    if (shown_ && sameTextures && frame_ == shownFrame_) {
+        frameLayer_.Settle(frame_.ops(), viewport_.pixelWidth, viewport_.pixelHeight);  // still is still
         return false;
-    frame_.Run(renderer_);
+    }
+    if (!sameTextures) frameLayer_.Reset();  // a picture it holds may have changed
+    RunThroughLayer();
     shown_ = true;
     shownRepaints_ = Repaints();
     return true;
+}
+
+void SceneRenderer::RunThroughLayer() {
+    size_t held = frameLayer_.Settle(frame_.ops(), viewport_.pixelWidth, viewport_.pixelHeight);
+    if (held > 0 && !frameLayer_.Holds(frame_.ops(), held)) {
+        SDL_Texture* target = frameLayer_.Target(renderer_);
+        SDL_Texture* previous = SDL_GetRenderTarget(&renderer_);
+        if (target && SDL_SetRenderTarget(&renderer_, target) == 0) {
+            frame_.Run(renderer_, 0, held);
+            SDL_RenderSetClipRect(&renderer_, nullptr);
+            SDL_SetRenderTarget(&renderer_, previous);
+            frameLayer_.MarkPainted(frame_.ops(), held);
+        } else {
+            held = 0;
+        }
+    }
+    layeredCalls_ = held;
+    if (held == 0) {
+        frame_.Run(renderer_);
+        return;
+    }
+    // The picture at its own size, then the calls after it under the clip they had.
+    SDL_RenderSetClipRect(&renderer_, nullptr);
+    SDL_SetTextureColorMod(frameLayer_.texture(), 255, 255, 255);
+    SDL_SetTextureAlphaMod(frameLayer_.texture(), 255);
+    SDL_RenderCopy(&renderer_, frameLayer_.texture(), nullptr, nullptr);
+    const std::optional<SDL_Rect> clip = frame_.ClipAfter(held);
+    SDL_RenderSetClipRect(&renderer_, clip ? &*clip : nullptr);
+    frame_.Run(renderer_, held, frame_.size());
 }
 
 uint64_t SceneRenderer::Repaints() const { return effects_.paints() + worldPaints_; }
@@ -110,7 +144,7 @@ void SceneRenderer::Record(const engine::Engine& engine, const Viewport& viewpor
     const WorldLayerKey key{viewport.pixelWidth, viewport.pixelHeight,
                             {Channel(background.r), Channel(background.g), Channel(background.b), Channel(background.a)}};
     size_t held = world_.Settle(draws, key);
-    if (held > 0 && !world_.Holds(held) && !PaintWorldLayer(draws, held, screen, background)) held = 0;
+    if (held > 0 && !world_.Holds(draws, held) && !PaintWorldLayer(draws, held, screen, background)) held = 0;
     if (held > 0) {
         out_->Copy(world_.texture(), {{255, 255, 255, 255}, SDL_BLENDMODE_NONE}, nullptr, nullptr);
     } else {
@@ -157,7 +191,7 @@ bool SceneRenderer::PaintWorldLayer(const std::vector<WorldDraw>& draws, size_t 
     out_ = frame;
     layer.Run(renderer_);
     SDL_SetRenderTarget(&renderer_, previous);
-    world_.MarkPainted(count);
+    world_.MarkPainted(draws, count);
     ++worldPaints_;
     return true;
 }

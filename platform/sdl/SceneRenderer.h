@@ -21,6 +21,7 @@
 #include "platform/engine/SpriteAtlas.h"
 #include "platform/engine/ui/Rect.h"
 #include "platform/sdl/DrawList.h"
+#include "platform/sdl/FrameLayer.h"
 #include "platform/sdl/ImageEffects.h"
 #include "platform/sdl/SpriteTextures.h"
 #include "platform/sdl/TextTextures.h"
@@ -51,18 +52,22 @@ public:
     // Draws one frame over the whole output (does not present).
     void Draw(const engine::Engine& engine, const Viewport& viewport);
     // Draws the frame only when it would differ from the one drawn last (other
-    // calls, or a texture painted again); false when nothing was drawn, and
-    // the output still holds the last frame's picture only if it was
-    // presented and kept (a window's is, until it is exposed or resized).
+    // calls, or a texture painted again); false when nothing was drawn (the
+    // output must still hold the last frame: a window's does until it is
+    // exposed or resized, see ForgetShownFrame). The calls at the front that
+    // have stayed the same a while are drawn as one kept picture (FrameLayer).
     bool DrawIfChanged(const engine::Engine& engine, const Viewport& viewport);
 
     // The renderer's targets lost their contents (SDL_RENDER_TARGETS_RESET),
     // or the window's did: the next frame is drawn whatever it holds.
     void InvalidateCaches() {
         world_.Invalidate();
+        frameLayer_.Reset();
         shown_ = false;
     }
     void ForgetShownFrame() { shown_ = false; }
+    // How many leading calls the last frame drawn by DrawIfChanged took from the kept picture.
+    size_t layeredCalls() const { return layeredCalls_; }
 
     ImageEffects& effects() { return effects_; }
     SpriteTextures& sprites() { return sprites_; }
@@ -75,6 +80,8 @@ private:
     // Makes this frame's list of calls (painting what must be painted first).
     void Record(const engine::Engine& engine, const Viewport& viewport);
     uint64_t Repaints() const;
+    // Runs the frame's list, its settled front as the kept picture.
+    void RunThroughLayer();
     std::vector<WorldDraw> CollectWorld(const engine::Engine& engine);
     std::optional<WorldDraw> Place(const engine::SpriteRenderer& sr, float pixelsPerUnit,
                                    const engine::Vector3& cameraCentre);
@@ -101,6 +108,8 @@ private:
     bool shown_ = false;         // shownFrame_ is what the output holds
     uint64_t shownRepaints_ = 0;
     uint64_t worldPaints_ = 0;
+    FrameLayer frameLayer_;
+    size_t layeredCalls_ = 0;
 };
 
 }  // namespace sdl
