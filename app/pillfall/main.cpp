@@ -271,6 +271,8 @@ int main(int argc, char** argv) {
     // Headless draws nothing but keeps its music, so the music logic runs as in the window.
     Scenes::ResourceOptions ro = f.headless ? Scenes::ResourceOptions::Headless() : Scenes::ResourceOptions{};
     ro.audio = true;
+    // A muted window has nothing to play to: its clips are lengths, as headless.
+    if (f.mute) ro.samples = false;
     ro.servicesInline = f.headless;
     ro.settings = *loaded.settings;
     if (!f.headless || !ro.settings.dataFolder.empty()) {
