@@ -95,6 +95,7 @@ private:
 
     Kit kit_;
     UIManagerScript& ui_;
+    TitleAmbience* ambience_ = nullptr;
 };
 
 void StartSceneBuilder::Build(GameObject& canvas, GameObject& loadingCanvas) {
@@ -115,6 +116,12 @@ void StartSceneBuilder::Build(GameObject& canvas, GameObject& loadingCanvas) {
     ResultDialogs(canvas);
     Loading(loadingCanvas);
     FieldLimits();
+    // Every screen but the menu and the backdrop is drawn over the menu.
+    if (ambience_) {
+        for (GameObject* screen : canvas.transform().children())
+            if (screen != ui_.StartUI.get() && screen->name != "Backdrop") ambience_->coveredBy.emplace_back(screen);
+        ambience_->coveredBy.emplace_back(&loadingCanvas);
+    }
 }
 
 // Each entry takes what a person may type there and what the service then
@@ -146,7 +153,6 @@ void StartSceneBuilder::MainMenu(GameObject& canvas) {
     GameObject& menu = kit_.Stretched("StartUI", &canvas);
     ui_.StartUI = &menu;
     menu.SetActive(false);  // the loading overlay gives way to it
-    Ambience(menu);
     kit_.Sprite("TitleLogo", &menu, N::TitleLogo, 30, 56, 480, 150);
     Profile(menu);
 
@@ -170,14 +176,17 @@ void StartSceneBuilder::MainMenu(GameObject& canvas) {
                          ButtonStyle::Secondary);
     ui_.ScoreboardButton = &board.gameObject();
     board.gameObject().SetActive(false);
+    Ambience(menu);
 }
 
-// Pills drift up the margins beside the buttons and viruses sit at the edges,
-// faint enough that the menu reads over them. Behind everything else of the
-// menu, and part of it: they move only while the menu shows.
+// Pills drift up the margins beside the buttons and viruses sit at the edges.
+// Part of the menu, so they move only while it shows, and in front of the rest
+// of it: the still menu behind them is then drawn as one kept picture and a
+// step redraws little more than the pieces. The margins keep them off the buttons.
 void StartSceneBuilder::Ambience(GameObject& menu) {
     GameObject& layer = kit_.Stretched("TitleAmbience", &menu);
     auto& ambience = layer.AddComponent<TitleAmbience>();
+    ambience_ = &ambience;
     ambience.preferences = ui_.preferences;
     struct Pill {
         float x, y, rise, sway, period;
@@ -185,11 +194,11 @@ void StartSceneBuilder::Ambience(GameObject& menu) {
         float alpha;
     };
     const Pill pills[] = {
-        {18, 900, 14, 10, 7, 1, 2, 0.6f}, {462, 640, 11, 12, 9, 2, 3, 0.6f}, {26, 420, 9, 8, 11, 3, 1, 0.55f},
-        {458, 120, 13, 9, 8, 1, 1, 0.55f}, {238, 980, 7, 22, 13, 2, 2, 0.3f},
+        {14, 900, 14, 8, 7, 1, 2, 0.6f}, {478, 640, 11, 8, 9, 2, 3, 0.6f}, {18, 420, 9, 6, 11, 3, 1, 0.55f},
+        {480, 120, 13, 7, 8, 1, 1, 0.55f},
     };
     for (const Pill& p : pills) {
-        auto& img = kit_.Sprite("DriftingPill", &layer, N::WholePill(p.left, p.right), p.x, p.y, 64, 32);
+        auto& img = kit_.Sprite("DriftingPill", &layer, N::WholePill(p.left, p.right), p.x, p.y, 48, 24);
         img.color.a = p.alpha;
         TitleAmbience::Piece piece;
         piece.rect = img.gameObject().GetComponent<ui::RectTransform>();

@@ -12,6 +12,8 @@ void TitleAmbience::Start() {
 
 void TitleAmbience::Update() {
     if (still_) return;
+    for (const engine::ObjectRef& cover : coveredBy)
+        if (const engine::GameObject* o = cover.get(); o && o->activeInHierarchy()) return;
     // Real time, so a paused game clock never freezes the menu; only the time
     // the menu is shown counts, so it picks up where it was left.
     clock_ += engine().unscaledDeltaTime();

@@ -3,8 +3,8 @@
 // viruses that blink now and then. It moves in steps a few times a second
 // rather than every frame: the window draws only frames that differ from the
 // last one, so between steps an idle menu costs no drawing at all. It runs
-// only while its object is shown (the main menu), and stands still for a
-// player who asked for less motion.
+// only while its object is shown (the main menu) with nothing over it, and
+// stands still for a player who asked for less motion.
 #include <string>
 #include <vector>
 
@@ -39,6 +39,9 @@ public:
     // The span pieces drift through before they come round again (canvas units, y down).
     float top = -80, bottom = 1040;
     const engine::Preferences* preferences = nullptr;
+    // Screens drawn over the menu (how to play, dialogs, the loading cover):
+    // while one shows the pieces wait where they are, so nothing under it redraws.
+    std::vector<engine::ObjectRef> coveredBy;
 
     // Reads the motion preference; places every piece at its first step.
     void Start() override;
