@@ -120,7 +120,7 @@ void StartSceneBuilder::Build(GameObject& canvas, GameObject& loadingCanvas) {
     if (ambience_) {
         for (GameObject* screen : canvas.transform().children())
             if (screen != ui_.StartUI.get() && screen->name != "Backdrop") ambience_->coveredBy.emplace_back(screen);
-        ambience_->coveredBy.emplace_back(&loadingCanvas);
+        ambience_->coveredBy.push_back(ui_.LoadingUI);
     }
 }
 
