@@ -1,13 +1,14 @@
 #pragma once
-// The game's sprite catalogue: every procedural sprite, drawn once at start-up
-// into an engine atlas and then only read.
+// The game's sprite catalogue: every procedural sprite as a painter in an
+// engine atlas, drawn the first time it is asked for.
 #include "Assets/SpriteNames.h"
 #include "platform/engine/SpriteAtlas.h"
 
 namespace Assets {
 
-// Draws every sprite of the catalogue (names in SpriteNames.h). Deterministic;
-// takes a few tens of milliseconds, so call it once and share the atlas.
+// Every sprite of the catalogue (names in SpriteNames.h), none painted yet:
+// building the atlas costs next to nothing, each picture is painted on first
+// use. Deterministic: a picture is the same whenever it is painted.
 engine::SpriteAtlas BuildSprites();
 
 }  // namespace Assets

@@ -88,6 +88,11 @@ inline std::string VirusCleared(int colour) { return "Virus" + std::string(Colou
 // partner to the right (flat side on the right edge); the game turns it.
 inline std::string HalfJoined(int colour) { return "Half" + std::string(ColourName(colour)) + "Joined"; }
 inline std::string HalfLone(int colour) { return "Half" + std::string(ColourName(colour)) + "Lone"; }
+// A whole capsule lying flat, halves of colours 1 to 3 left and right: "PillRedBlue".
+// The title screen's drifting pills.
+inline std::string WholePill(int left, int right) {
+    return "Pill" + std::string(ColourName(left)) + std::string(ColourName(right));
+}
 // Kill burst, frame 0 to kKillEffectFrames - 1: "KillRed0".
 inline std::string KillEffect(int colour, int frame) { return Numbered("Kill" + std::string(ColourName(colour)), frame); }
 // Bonus popup digits "BonusDigit0" ... "BonusDigit9".
@@ -120,6 +125,7 @@ inline std::vector<std::string> All() {
     for (int c = 1; c <= 3; ++c) {
         names.push_back(HalfJoined(c));
         names.push_back(HalfLone(c));
+        for (int r = 1; r <= 3; ++r) names.push_back(WholePill(c, r));
     }
     for (int d = 0; d <= 9; ++d) names.push_back(BonusDigit(d));
     for (int s = 1; s <= 3; ++s) names.push_back(BonusDecoration(s));

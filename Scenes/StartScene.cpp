@@ -23,6 +23,7 @@
 #include "Scripts/start_screen/HowToPlayControls.h"
 #include "Scripts/start_screen/HowToPlayUIManager.h"
 #include "Scripts/start_screen/RowStack.h"
+#include "Scripts/start_screen/TitleAmbience.h"
 #include "Scripts/start_screen/UIManagerScript.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Log.h"
@@ -101,9 +102,11 @@ private:
                                    const std::string& cancelName, void (UIManagerScript::*cancel)());
     void ResultDialogs(GameObject& canvas);
     void FieldLimits();
+    void Ambience(GameObject& menu);
 
     Kit kit_;
     UIManagerScript& ui_;
+    TitleAmbience* ambience_ = nullptr;
 };
 
 void StartSceneBuilder::Build(GameObject& canvas, GameObject& loadingCanvas) {
@@ -124,6 +127,12 @@ void StartSceneBuilder::Build(GameObject& canvas, GameObject& loadingCanvas) {
     ResultDialogs(canvas);
     Loading(loadingCanvas);
     FieldLimits();
+    // Every screen but the menu and the backdrop is drawn over the menu.
+    if (ambience_) {
+        for (GameObject* screen : canvas.transform().children())
+            if (screen != ui_.StartUI.get() && screen->name != "Backdrop") ambience_->coveredBy.emplace_back(screen);
+        ambience_->coveredBy.push_back(ui_.LoadingUI);
+    }
 }
 
 // Each entry takes what a person may type there and what the service then
@@ -197,6 +206,55 @@ void StartSceneBuilder::MainMenu(GameObject& canvas) {
                          ButtonStyle::Secondary);
     ui_.ScoreboardButton = &board.gameObject();
     board.gameObject().SetActive(false);
+    Ambience(menu);
+}
+
+// Pills drift up the margins beside the buttons and viruses sit at the edges.
+// Part of the menu, so they move only while it shows, and in front of the rest
+// of it: the still menu behind them is then drawn as one kept picture and a
+// step redraws little more than the pieces. The margins keep them off the buttons.
+void StartSceneBuilder::Ambience(GameObject& menu) {
+    GameObject& layer = kit_.Stretched("TitleAmbience", &menu);
+    auto& ambience = layer.AddComponent<TitleAmbience>();
+    ambience_ = &ambience;
+    ambience.preferences = ui_.preferences;
+    struct Pill {
+        float x, y, rise, sway, period;
+        int left, right;
+        float alpha;
+    };
+    const Pill pills[] = {
+        {14, 900, 14, 8, 7, 1, 2, 0.6f}, {478, 640, 11, 8, 9, 2, 3, 0.6f}, {18, 420, 9, 6, 11, 3, 1, 0.55f},
+        {480, 120, 13, 7, 8, 1, 1, 0.55f},
+    };
+    for (const Pill& p : pills) {
+        auto& img = kit_.Sprite("DriftingPill", &layer, N::WholePill(p.left, p.right), p.x, p.y, 48, 24);
+        img.color.a = p.alpha;
+        TitleAmbience::Piece piece;
+        piece.rect = img.gameObject().GetComponent<ui::RectTransform>();
+        piece.image = &img;
+        piece.x = p.x;
+        piece.y = p.y;
+        piece.rise = p.rise;
+        piece.sway = p.sway;
+        piece.swayPeriod = p.period;
+        ambience.pieces.push_back(std::move(piece));
+    }
+    struct Germ {
+        float x, y;
+        int colour, blinkSteps, blinkPhase;
+    };
+    const Germ germs[] = {{6, 250, 1, 36, 0}, {486, 300, 2, 44, 13}, {16, 760, 3, 52, 29}, {480, 860, 5, 40, 7}};
+    for (const Germ& g : germs) {
+        auto& img = kit_.Sprite("BlinkingVirus", &layer, N::Virus(g.colour, 0), g.x, g.y, 48, 48);
+        img.color.a = 0.7f;
+        TitleAmbience::Piece piece;
+        piece.image = &img;
+        for (int f = 0; f < Assets::kVirusFrames; ++f) piece.frames.push_back(N::Virus(g.colour, f));
+        piece.blinkSteps = g.blinkSteps;
+        piece.blinkPhase = g.blinkPhase;
+        ambience.pieces.push_back(std::move(piece));
+    }
 }
 
 void StartSceneBuilder::Profile(GameObject& menu) {

@@ -1,6 +1,7 @@
 #include "Assets/SpriteAtlas.h"
 
-#include <future>
+#include <string>
+#include <utility>
 
 #include "Assets/art/DigitArt.h"
 #include "Assets/art/EffectArt.h"
@@ -17,78 +18,79 @@ namespace N = SpriteNames;
 
 namespace {
 
+// Painted the first time it is asked for: most runs show a small part of the catalogue.
+template <class Draw>
+void Paint(engine::SpriteAtlas& atlas, std::string name, Draw draw) {
+    atlas.AddPainter(std::move(name), [draw](const engine::SpriteAtlas&) { return draw(); });
+}
+
 void AddPieces(engine::SpriteAtlas& atlas) {
     for (int c = 1; c <= 6; ++c) {
         for (int f = 0; f < kVirusFrames; ++f) {
-            atlas.Add(N::Virus(c, f), DrawVirus(c, f, VirusMood::Idle, kPixelsPerCell));
-            atlas.Add(N::VirusHit(c, f), DrawVirus(c, f, VirusMood::Hit, kPixelsPerCell));
+            Paint(atlas, N::Virus(c, f), [=] { return DrawVirus(c, f, VirusMood::Idle, kPixelsPerCell); });
+            Paint(atlas, N::VirusHit(c, f), [=] { return DrawVirus(c, f, VirusMood::Hit, kPixelsPerCell); });
         }
-        atlas.Add(N::VirusCleared(c), DrawVirus(c, 0, VirusMood::Cleared, kPixelsPerCell));
-        for (int f = 0; f < kKillEffectFrames; ++f) atlas.Add(N::KillEffect(c, f), DrawKillEffect(c, f, kKillEffectSize));
+        Paint(atlas, N::VirusCleared(c), [=] { return DrawVirus(c, 0, VirusMood::Cleared, kPixelsPerCell); });
+        for (int f = 0; f < kKillEffectFrames; ++f) Paint(atlas, N::KillEffect(c, f), [=] { return DrawKillEffect(c, f, kKillEffectSize); });
     }
     for (int c = 1; c <= 3; ++c) {
-        atlas.Add(N::HalfJoined(c), DrawJoinedHalf(c, kPixelsPerCell));
-        atlas.Add(N::HalfLone(c), DrawLoneHalf(c, kPixelsPerCell));
+        Paint(atlas, N::HalfJoined(c), [=] { return DrawJoinedHalf(c, kPixelsPerCell); });
+        Paint(atlas, N::HalfLone(c), [=] { return DrawLoneHalf(c, kPixelsPerCell); });
+        for (int r = 1; r <= 3; ++r) Paint(atlas, N::WholePill(c, r), [=] { return DrawWholePill(c, r, kPixelsPerCell); });
     }
     for (int d = 0; d <= 9; ++d) {
-        atlas.Add(N::BonusDigit(d), DrawBonusDigit(d));
-        atlas.Add(N::HudDigit(d), DrawHudDigit(d));
+        Paint(atlas, N::BonusDigit(d), [=] { return DrawBonusDigit(d); });
+        Paint(atlas, N::HudDigit(d), [=] { return DrawHudDigit(d); });
     }
-    for (int s = 1; s <= 3; ++s) atlas.Add(N::BonusDecoration(s), DrawBonusDecoration(s));
+    for (int s = 1; s <= 3; ++s) Paint(atlas, N::BonusDecoration(s), [=] { return DrawBonusDecoration(s); });
 }
 
 void AddInterface(engine::SpriteAtlas& atlas) {
-    atlas.Add(std::string(N::Panel), DrawPanel());
-    atlas.Add(std::string(N::ButtonNormal), DrawButton(ButtonLook::Normal));
-    atlas.Add(std::string(N::ButtonHovered), DrawButton(ButtonLook::Hovered));
-    atlas.Add(std::string(N::ButtonPressed), DrawButton(ButtonLook::Pressed));
-    atlas.Add(std::string(N::ButtonDisabled), DrawButton(ButtonLook::Disabled));
-    atlas.Add(std::string(N::ToggleOn), DrawToggle(true));
-    atlas.Add(std::string(N::ToggleOff), DrawToggle(false));
-    atlas.Add(std::string(N::SliderTrack), DrawSliderTrack(false));
-    atlas.Add(std::string(N::SliderFill), DrawSliderTrack(true));
-    atlas.Add(std::string(N::SliderKnob), DrawSliderKnob());
-    atlas.Add(std::string(N::InputField), DrawInputField(false));
-    atlas.Add(std::string(N::InputFieldFocused), DrawInputField(true));
-    atlas.Add(std::string(N::MusicOn), DrawMusicIcon(true));
-    atlas.Add(std::string(N::MusicOff), DrawMusicIcon(false));
-    atlas.Add(std::string(N::SoundOn), DrawSoundIcon(true));
-    atlas.Add(std::string(N::SoundOff), DrawSoundIcon(false));
-    atlas.Add(std::string(N::PadLeft), DrawPadButton(PadIcon::Left));
-    atlas.Add(std::string(N::PadRight), DrawPadButton(PadIcon::Right));
-    atlas.Add(std::string(N::PadDown), DrawPadButton(PadIcon::Down));
-    atlas.Add(std::string(N::PadRotate), DrawPadButton(PadIcon::Rotate));
-    atlas.Add(std::string(N::ArrowLeft), DrawPagerArrow(false));
-    atlas.Add(std::string(N::ArrowRight), DrawPagerArrow(true));
-    atlas.Add(std::string(N::PreviewBox), DrawPreviewBox());
-    atlas.Add(std::string(N::CellFlash), DrawCellFlash(kPixelsPerCell));
-    for (int f = 0; f < kSpinnerFrames; ++f) atlas.Add(N::Spinner(f), DrawSpinner(64, f));
+    Paint(atlas, std::string(N::Panel), [=] { return DrawPanel(); });
+    Paint(atlas, std::string(N::ButtonNormal), [=] { return DrawButton(ButtonLook::Normal); });
+    Paint(atlas, std::string(N::ButtonHovered), [=] { return DrawButton(ButtonLook::Hovered); });
+    Paint(atlas, std::string(N::ButtonPressed), [=] { return DrawButton(ButtonLook::Pressed); });
+    Paint(atlas, std::string(N::ButtonDisabled), [=] { return DrawButton(ButtonLook::Disabled); });
+    Paint(atlas, std::string(N::ToggleOn), [=] { return DrawToggle(true); });
+    Paint(atlas, std::string(N::ToggleOff), [=] { return DrawToggle(false); });
+    Paint(atlas, std::string(N::SliderTrack), [=] { return DrawSliderTrack(false); });
+    Paint(atlas, std::string(N::SliderFill), [=] { return DrawSliderTrack(true); });
+    Paint(atlas, std::string(N::SliderKnob), [=] { return DrawSliderKnob(); });
+    Paint(atlas, std::string(N::InputField), [=] { return DrawInputField(false); });
+    Paint(atlas, std::string(N::InputFieldFocused), [=] { return DrawInputField(true); });
+    Paint(atlas, std::string(N::MusicOn), [=] { return DrawMusicIcon(true); });
+    Paint(atlas, std::string(N::MusicOff), [=] { return DrawMusicIcon(false); });
+    Paint(atlas, std::string(N::SoundOn), [=] { return DrawSoundIcon(true); });
+    Paint(atlas, std::string(N::SoundOff), [=] { return DrawSoundIcon(false); });
+    Paint(atlas, std::string(N::PadLeft), [=] { return DrawPadButton(PadIcon::Left); });
+    Paint(atlas, std::string(N::PadRight), [=] { return DrawPadButton(PadIcon::Right); });
+    Paint(atlas, std::string(N::PadDown), [=] { return DrawPadButton(PadIcon::Down); });
+    Paint(atlas, std::string(N::PadRotate), [=] { return DrawPadButton(PadIcon::Rotate); });
+    Paint(atlas, std::string(N::ArrowLeft), [=] { return DrawPagerArrow(false); });
+    Paint(atlas, std::string(N::ArrowRight), [=] { return DrawPagerArrow(true); });
+    Paint(atlas, std::string(N::PreviewBox), [=] { return DrawPreviewBox(); });
+    Paint(atlas, std::string(N::CellFlash), [=] { return DrawCellFlash(kPixelsPerCell); });
+    for (int f = 0; f < kSpinnerFrames; ++f) Paint(atlas, N::Spinner(f), [=] { return DrawSpinner(64, f); });
 }
 
 void AddScenery(engine::SpriteAtlas& atlas) {
-    atlas.Add(std::string(N::FieldBackground), DrawFieldBackground());
-    atlas.Add(std::string(N::FieldFrame), DrawFieldFrame());
-    atlas.Add(std::string(N::LevelBackdrop), DrawLevelBackdrop());
-    atlas.Add(std::string(N::StartBackdrop), DrawStartBackdrop());
-    atlas.Add(std::string(N::TitleLogo), DrawTitleLogo());
+    Paint(atlas, std::string(N::FieldBackground), [=] { return DrawFieldBackground(); });
+    Paint(atlas, std::string(N::FieldFrame), [=] { return DrawFieldFrame(); });
+    Paint(atlas, std::string(N::LevelBackdrop), [=] { return DrawLevelBackdrop(); });
+    Paint(atlas, std::string(N::StartBackdrop), [=] { return DrawStartBackdrop(); });
+    Paint(atlas, std::string(N::TitleLogo), [=] { return DrawTitleLogo(); });
 }
 
 }  // namespace
 
 engine::SpriteAtlas BuildSprites() {
-    // The large pictures take about as long as everything else together, so
-    // they are drawn on a second thread. The painters share no state.
-    auto scenery = std::async(std::launch::async, [] {
-        engine::SpriteAtlas part;
-        AddScenery(part);
-        return part;
-    });
     engine::SpriteAtlas atlas;
     AddPieces(atlas);
     AddInterface(atlas);
-    atlas.Merge(scenery.get());
-    // The illustrations reuse the pieces and the pad icons, so they come last.
-    for (int p = 1; p <= kHowToPlayPages; ++p) atlas.Add(N::HowToPlayPage(p), DrawHowToPlayPage(p, atlas));
+    AddScenery(atlas);
+    // The illustrations are made of the pieces and the pad icons, which they ask the atlas for.
+    for (int p = 1; p <= kHowToPlayPages; ++p)
+        atlas.AddPainter(N::HowToPlayPage(p), [p](const engine::SpriteAtlas& self) { return DrawHowToPlayPage(p, self); });
     return atlas;
 }
 

@@ -10,10 +10,12 @@ namespace {
 namespace N = SpriteNames;
 constexpr int kCell = kPixelsPerCell;
 
-const Image& Get(const engine::SpriteAtlas& atlas, const std::string& name) {
-    static const Image kEmpty;
-    const Image* img = atlas.Sprite(name);
-    return img ? *img : kEmpty;
+// A piece painted for this page alone: the page is painted once, and the
+// pieces the level shows live as textures, not as pixels kept here too.
+Image Get(const engine::SpriteAtlas& atlas, const std::string& name) {
+    Image copy;
+    atlas.Lend(name, [&](const Image& img) { copy = img; });
+    return copy;
 }
 
 class Page {
@@ -35,7 +37,7 @@ public:
         }
     }
     void Sprite(const std::string& name, float cx, float cy, float opacity = 1.0f, int turns = 0) {
-        const Image& s = Get(atlas_, name);
+        const Image s = Get(atlas_, name);
         BlitCentered(img_, turns ? RotateQuarter(s, turns) : s, cx, cy, opacity);
     }
     void SpriteAt(const std::string& name, int col, int row, float opacity = 1.0f, int turns = 0) {

@@ -92,4 +92,18 @@ Image DrawLoneHalf(int colour, int size) {
     return PaintPill(colour, size, shell, half, half, true);
 }
 
+Image DrawWholePill(int left, int right, int size) {
+    Image img(2 * size, size);
+    const Image a = DrawJoinedHalf(left, size);
+    const Image b = DrawJoinedHalf(right, size);
+    // The right half is a joined half turned to face left: mirrored, its light still from above.
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            img.at(x, y) = a.at(x, y);
+            img.at(2 * size - 1 - x, y) = b.at(x, y);
+        }
+    }
+    return img;
+}
+
 }  // namespace Assets::art

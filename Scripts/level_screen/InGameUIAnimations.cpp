@@ -9,7 +9,14 @@ constexpr const char* kAllKilled = "IsAllKilled";
 
 engine::Animator* InGameUIManager::IconAnimator(int code) const {
     const auto objects = ObjectsOf(code);
-    return objects && objects->big ? objects->big->GetComponent<engine::Animator>() : nullptr;
+    if (!objects || !objects->big) return nullptr;
+    // Asked every frame (is the hit over?): the search is made once per icon.
+    IconCache& kept = iconAnimators_[static_cast<size_t>(code) % iconAnimators_.size()];
+    if (kept.icon.get() != objects->big || !kept.animator) {
+        kept.icon = objects->big;
+        kept.animator = objects->big->GetComponent<engine::Animator>();
+    }
+    return kept.animator.get();
 }
 
 std::optional<InGameUIManager::ColourRoutine> InGameUIManager::RoutineOf(int code) {

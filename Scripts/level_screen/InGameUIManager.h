@@ -156,6 +156,11 @@ private:
         engine::RoutineHandle* working;
     };
     std::optional<ColourObjects> ObjectsOf(int code) const;
+    struct IconCache {
+        engine::ObjectRef icon;
+        engine::Ref<engine::Animator> animator;
+    };
+    mutable std::array<IconCache, 7> iconAnimators_;  // by colour code
     std::optional<ColourRoutine> RoutineOf(int code);
     engine::Animator* IconAnimator(int code) const;
     bool SixColours() const;

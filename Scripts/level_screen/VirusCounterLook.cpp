@@ -4,8 +4,17 @@
 
 void VirusCounterLook::Update() { Refresh(); }
 
+namespace {
+// Assigned only when it differs: this runs every frame and mostly changes nothing.
+void Set(std::string& to, const std::string& from) {
+    if (to != from) to = from;
+}
+}  // namespace
+
 void VirusCounterLook::Refresh() {
-    auto* anim = gameObject().GetComponent<engine::Animator>();
+    // Found once (and again only if it goes): a component search every frame, per counter, adds up.
+    if (!animator_) animator_ = gameObject().GetComponent<engine::Animator>();
+    engine::Animator* anim = animator_.get();
     if (!anim) return;
     if (won) {
         anim->speed = 1.0f;
@@ -14,7 +23,7 @@ void VirusCounterLook::Refresh() {
         return;
     }
     if (anim->GetBool("IsInHitState")) {
-        anim->clip = hitClip;
+        Set(anim->clip, hitClip);
         anim->speed = hitSpeed;
         return;
     }
@@ -22,8 +31,8 @@ void VirusCounterLook::Refresh() {
     if (anim->GetBool("IsAllKilled")) {
         // No clip: the renderer's own sprite shows, still.
         anim->clip.clear();
-        if (auto* sprite = gameObject().GetComponent<engine::SpriteRenderer>()) sprite->sprite = clearedSprite;
+        if (auto* sprite = gameObject().GetComponent<engine::SpriteRenderer>()) Set(sprite->sprite, clearedSprite);
         return;
     }
-    anim->clip = idleClip;
+    Set(anim->clip, idleClip);
 }

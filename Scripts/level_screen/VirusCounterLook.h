@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/ObjectRef.h"
 #include "platform/engine/Rendering.h"
 
 class VirusCounterLook : public engine::Component {
@@ -21,4 +22,7 @@ public:
     void Update() override;
     // Applies the look for the current parameters at once.
     void Refresh();
+
+private:
+    engine::Ref<engine::Animator> animator_;
 };

@@ -117,7 +117,8 @@ int main(int argc, char** argv) {
     const engine::SpriteAtlas atlas = Assets::BuildSprites();
     std::printf("sprites: %zu built in %.1f ms\n", atlas.size(), MsSince(t0));
     bool ok = true;
-    for (const auto& [name, img] : atlas.all()) ok &= preview::WritePng((out / "sprites" / (name + ".png")).string(), img);
+    for (const std::string& name : atlas.names())
+        ok &= preview::WritePng((out / "sprites" / (name + ".png")).string(), *atlas.Sprite(name));
     ok &= preview::WritePng((out / "sheet.png").string(), ContactSheet(atlas));
     ok &= preview::WritePng((out / "level.png").string(), MockLevel(atlas));
 

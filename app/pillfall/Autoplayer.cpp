@@ -35,7 +35,10 @@ bool Shares(const Autoplayer::Board& b, int x, int y, int ta, int tb) {
 void ClearFrom(Autoplayer::Board& b, int px, int py, int& killed, int& cleared, std::vector<uint8_t>& isVirus) {
     if (!b.Inside(px, py) || b.a[b.Index(px, py)] == 0) return;
     const int ta = b.a[b.Index(px, py)], tb = b.b[b.Index(px, py)];
-    std::vector<Cell> h{{px, py}}, v{{px, py}};
+    // Kept between calls: the search evaluates thousands of places a pill.
+    thread_local std::vector<Cell> h, v;
+    h.assign(1, {px, py});
+    v.assign(1, {px, py});
     for (int c = px - 1; c >= 0 && Shares(b, c, py, ta, tb); --c) h.push_back({c, py});
     for (int c = px + 1; c < b.width && Shares(b, c, py, ta, tb); ++c) h.push_back({c, py});
     for (int r = py - 1; r >= 0 && Shares(b, px, r, ta, tb); --r) v.push_back({px, r});
@@ -123,8 +126,12 @@ bool Autoplayer::Apply(const Board& board, PillPos& p, Move move) {
 }
 
 double Autoplayer::Evaluate(const Board& board, const PillPos& pos, int cf, int cs) {
-    Board b = board;
-    std::vector<uint8_t> isVirus(b.a.size(), 0);
+    // Scratch kept between calls (assignment reuses their room): the search
+    // evaluates every place a pill can land, thousands a pill.
+    thread_local Board b;
+    thread_local std::vector<uint8_t> isVirus;
+    b = board;
+    isVirus.assign(b.a.size(), 0);
     // Cells already on the board: viruses are what the field holds that is not a pill half;
     // the snapshot marks them with types in the high bit of b.
     for (size_t i = 0; i < b.a.size(); ++i) {

@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
     // The older spelling of --frames for a screenshot; kept for scripts that use it.
     auto* screenshotFramesOpt =
         app.add_option("--screenshot-frames", f.screenshotFrames)->group("");
-    app.add_flag("--mute", f.mute, "Window: no sound device");
+    app.add_flag("--mute", f.mute, "Window: no sound device, nothing synthesized");
     app.add_flag("--fullscreen", f.fullscreen, "Window: fill the screen (F11 or Alt+Enter toggles it)");
     app.add_option("--window-size", f.windowSize, "Window: its size in points, WIDTHxHEIGHT (e.g. 1920x1080)");
     app.add_flag("--start", f.start, "Headless: run the whole app from the start scene, as a launch does");
@@ -275,6 +275,8 @@ int main(int argc, char** argv) {
     // Headless draws nothing but keeps its music, so the music logic runs as in the window.
     Scenes::ResourceOptions ro = f.headless ? Scenes::ResourceOptions::Headless() : Scenes::ResourceOptions{};
     ro.audio = true;
+    // A muted window has nothing to play to: its clips are lengths, as headless.
+    if (f.mute) ro.samples = false;
     ro.servicesInline = f.headless;
     ro.settings = *loaded.settings;
     if (!f.headless || !ro.settings.dataFolder.empty()) {

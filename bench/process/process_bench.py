@@ -90,6 +90,9 @@ def main():
         level = [game, "--level", "20", "--data-dir", data, "--cloud", "off", "--autoplay", "--frames", "1200"]
         rss = peak_rss_mib(level, env=window_env, cores=a.cores)
         print(f"window peak RSS over a 20 s level (1200 paced frames, autoplay, dummy sound){where}: {rss:.1f} MiB")
+        # The same without sound: what the pictures, the window and the game hold, the synthesized audio apart.
+        rss = peak_rss_mib(level + ["--mute"], env=window_env, cores=a.cores)
+        print(f"window peak RSS over a 20 s level, muted (no samples made){where}: {rss:.1f} MiB")
         idle = [game, "--data-dir", data, "--cloud", "off", "--mute", "--frames", "300"]
         wall, cpu, _ = run(idle, env=window_env, cores=a.cores)
         print(f"window on the start screen, 300 frames{where}: {wall:.2f} s wall, {100 * cpu / wall:.1f} % of a core")

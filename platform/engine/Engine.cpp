@@ -222,7 +222,10 @@ const std::vector<std::pair<Component*, void*>>& Engine::ComponentsOfType(std::t
 void Engine::OnComponentAdded(Component& c) {
     ++componentsVersion_;
     components_.push_back(&c);
-    if (c.needsUpdate_) updaters_.push_back(&c);
+    if (c.needsUpdate_) {
+        updaters_.push_back(&c);
+        ++updatersVersion_;
+    }
     if (c.needsStart_ || c.needsUpdate_)
         pendingStart_.push_back(&c);
     else
@@ -382,7 +385,26 @@ void Engine::RunStarts() {
 
 void Engine::RunUpdates() {
     const size_t n = updaters_.size();
-    for (size_t i = 0; i < n; ++i) {
+    if (activeUpdatersVersion_ != updatersVersion_ || activeUpdatersActivity_ != activityVersion_) {
+        activeUpdaters_.clear();
+        for (size_t i = 0; i < n; ++i)
+            if (updaters_[i]->object_->activeInHierarchy()) activeUpdaters_.push_back(static_cast<uint32_t>(i));
+        activeUpdatersVersion_ = updatersVersion_;
+        activeUpdatersActivity_ = activityVersion_;
+    }
+    // While no Update changes what is active, the kept list is the answer; from
+    // the first that does, every later component is asked again, as it would
+    // be without the list (one made active there updates this very frame).
+    const uint64_t activity = activityVersion_;
+    size_t resumeAt = 0;
+    for (const uint32_t i : activeUpdaters_) {
+        if (activityVersion_ != activity) break;
+        resumeAt = i + 1;
+        Component* c = updaters_[i];
+        if (!c->removed_ && c->started_ && c->enabled) c->Update();
+    }
+    if (activityVersion_ == activity) return;
+    for (size_t i = resumeAt; i < n; ++i) {
         Component* c = updaters_[i];
         if (!c->removed_ && c->started_ && c->enabled && c->object_->activeInHierarchy()) c->Update();
     }
@@ -550,6 +572,7 @@ void Engine::RemoveMarked() {
     auto removedComponent = [](const Component* c) { return c->removed_; };
     EraseIf(components_, removedComponent);
     EraseIf(updaters_, removedComponent);
+    ++updatersVersion_;
     EraseIf(pendingStart_, removedComponent);
     EraseIf(pendingAwake_, removedComponent);
     EraseIf(objects_, [](const GameObject* o) { return o->removed_; });

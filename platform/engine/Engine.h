@@ -242,6 +242,13 @@ private:
     std::vector<GameObject*> objects_;      // creation order
     std::vector<Component*> components_;    // creation order
     std::vector<Component*> updaters_;      // components with Update work
+    // Indices into updaters_ of those whose object was active in the hierarchy
+    // at activeUpdatersActivity_, for updaters_ as it was at activeUpdatersVersion_:
+    // most frames change no activity, and the update loop then skips the
+    // inactive ones without asking each.
+    std::vector<uint32_t> activeUpdaters_;
+    uint64_t activeUpdatersActivity_ = 0;
+    uint64_t updatersVersion_ = 1, activeUpdatersVersion_ = 0;
     std::vector<Component*> pendingStart_;  // not yet started
     std::vector<Component*> pendingAwake_;  // created inside a batch
     std::unordered_map<std::string, std::vector<GameObject*>> byTag_;

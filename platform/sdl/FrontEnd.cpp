@@ -53,6 +53,8 @@ bool FrontEnd::PollEvents(engine::Engine& engine) {
     }
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) scene_->InvalidateCaches();
+        // Shown again, uncovered, resized: what the window holds is no longer known to be the last frame.
+        if (event.type == SDL_WINDOWEVENT) scene_->ForgetShownFrame();
         if (IsFullscreenKey(event)) {
             if (event.type == SDL_KEYDOWN && !event.key.repeat) engine.SetFullscreen(!engine.fullscreen());
             continue;
@@ -88,6 +90,10 @@ void FrontEnd::FollowFullscreen(engine::Engine& engine) {
 }
 
 void FrontEnd::Draw(const engine::Engine& engine) { scene_->Draw(engine, window_->CurrentViewport()); }
+
+bool FrontEnd::DrawIfChanged(const engine::Engine& engine) {
+    return scene_->DrawIfChanged(engine, window_->CurrentViewport());
+}
 
 void FrontEnd::Present() { SDL_RenderPresent(&window_->renderer()); }
 

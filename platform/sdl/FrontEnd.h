@@ -40,6 +40,9 @@ public:
     // telling the engine to quit).
     bool PollEvents(engine::Engine& engine);
     void Draw(const engine::Engine& engine);
+    // Draws only a frame that differs from the one shown (see SceneRenderer);
+    // when it returns false there is nothing to present.
+    bool DrawIfChanged(const engine::Engine& engine);
     void Present();
     // The frame drawn last (call after Draw, before Present).
     bool SaveScreenshot(const std::string& path, std::string* error = nullptr);

@@ -41,6 +41,7 @@ SDL_Texture* ImageEffects::Texture(SDL_Renderer& renderer, std::string_view name
     SDL_UpdateTexture(e.texture.get(), nullptr, e.image.pixels.data(), width * 4);
     e.values = std::move(values);
     e.painted = true;
+    ++paints_;
     return e.texture.get();
 }
 

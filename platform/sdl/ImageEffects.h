@@ -7,6 +7,7 @@
 // unknown effect is drawn as a plain image.
 #include <SDL.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -36,6 +37,8 @@ public:
     // The effect painted at that size (clamped to a sane range); null if unknown.
     SDL_Texture* Texture(SDL_Renderer& renderer, std::string_view name, int width, int height,
                          const engine::Material& material);
+    // Pictures painted so far, all effects together: a texture painted again shows something new.
+    uint64_t paints() const { return paints_; }
 
 private:
     struct Effect {
@@ -48,6 +51,7 @@ private:
         bool painted = false;
     };
     std::map<std::string, Effect, std::less<>> effects_;
+    uint64_t paints_ = 0;
 };
 
 }  // namespace sdl

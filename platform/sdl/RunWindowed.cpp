@@ -98,7 +98,9 @@ int RunWindowed(engine::Engine& engine, const WindowOptions& options,
         if (options.beforeStep) options.beforeStep(engine);
         engine.Step(static_cast<float>(dt));
         if (audio) audio->Pump(engine.unscaledDeltaTime());
-        fe.Draw(engine);
+        // A frame that looks like the last one is neither drawn nor presented: an
+        // idle menu costs its engine step and little else. A capture always draws.
+        const bool drawn = paced ? fe.DrawIfChanged(engine) : (fe.Draw(engine), true);
         ++frame;
         if (ScreenshotDue(options, frame, clock.SinceStart())) {
             std::string error;
@@ -107,7 +109,7 @@ int RunWindowed(engine::Engine& engine, const WindowOptions& options,
             engine.Quit();
             return saved ? 0 : 1;
         }
-        fe.Present();
+        if (drawn) fe.Present();
         if (options.maxFrames > 0 && frame >= options.maxFrames) break;
         // With vsync the present has mostly waited already; without it (or with
         // a renderer that claims it and does not wait, as offscreen ones do) this does.

@@ -22,15 +22,14 @@ using engine::ui::Rect;
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
-void Tint(SDL_Texture* t, const engine::Color& c) {
-    SDL_SetTextureColorMod(t, Channel(c.r), Channel(c.g), Channel(c.b));
-    SDL_SetTextureAlphaMod(t, Channel(c.a));
-}
+SDL_Color ToSdl(const engine::Color& c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+
+// Texts and effects are blended as they were made to be.
+TextureMods Tint(const engine::Color& c) { return {ToSdl(c), SDL_BLENDMODE_BLEND}; }
 
 // An opaque sprite drawn at full alpha gives the same pixels copied as blended.
-void Tint(const SpriteTexture& t, const engine::Color& c) {
-    Tint(t.texture, c);
-    SDL_SetTextureBlendMode(t.texture, t.opaque && Channel(c.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+TextureMods Tint(const SpriteTexture& t, const engine::Color& c) {
+    return {ToSdl(c), t.opaque && Channel(c.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND};
 }
 
 SDL_FRect ToF(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
@@ -74,8 +73,65 @@ SceneRenderer::OpenResult SceneRenderer::Open(SDL_Renderer& renderer, const engi
 }
 
 void SceneRenderer::Draw(const engine::Engine& engine, const Viewport& viewport) {
-    viewport_ = viewport;
+    Record(engine, viewport);
+    frame_.Run(renderer_);
+    shown_ = true;
+    shownRepaints_ = Repaints();
+}
+
+bool SceneRenderer::DrawIfChanged(const engine::Engine& engine, const Viewport& viewport) {
+    std::swap(frame_, shownFrame_);
+    const uint64_t repaintsBefore = Repaints();
+    Record(engine, viewport);
+    // Same calls on textures whose pixels did not change: the picture on the screen is this frame already.
+    const bool sameTextures = Repaints() == repaintsBefore && repaintsBefore == shownRepaints_;
+    if (shown_ && sameTextures && frame_ == shownFrame_) {
+        frameLayer_.Settle(frame_.ops(), viewport_.pixelWidth, viewport_.pixelHeight);  // still is still
+        return false;
+    }
+    if (!sameTextures) frameLayer_.Reset();  // a picture it holds may have changed
+    RunThroughLayer();
+    shown_ = true;
+    shownRepaints_ = Repaints();
+    return true;
+}
+
+void SceneRenderer::RunThroughLayer() {
+    size_t held = frameLayer_.Settle(frame_.ops(), viewport_.pixelWidth, viewport_.pixelHeight);
+    if (held > 0 && !frameLayer_.Holds(frame_.ops(), held)) {
+        SDL_Texture* target = frameLayer_.Target(renderer_);
+        SDL_Texture* previous = SDL_GetRenderTarget(&renderer_);
+        if (target && SDL_SetRenderTarget(&renderer_, target) == 0) {
+            frame_.Run(renderer_, 0, held);
+            SDL_RenderSetClipRect(&renderer_, nullptr);
+            SDL_SetRenderTarget(&renderer_, previous);
+            frameLayer_.MarkPainted(frame_.ops(), held);
+        } else {
+            held = 0;
+        }
+    }
+    layeredCalls_ = held;
+    if (held == 0) {
+        frame_.Run(renderer_);
+        return;
+    }
+    // The picture at its own size, then the calls after it under the clip they had.
     SDL_RenderSetClipRect(&renderer_, nullptr);
+    SDL_SetTextureColorMod(frameLayer_.texture(), 255, 255, 255);
+    SDL_SetTextureAlphaMod(frameLayer_.texture(), 255);
+    SDL_RenderCopy(&renderer_, frameLayer_.texture(), nullptr, nullptr);
+    const std::optional<SDL_Rect> clip = frame_.ClipAfter(held);
+    SDL_RenderSetClipRect(&renderer_, clip ? &*clip : nullptr);
+    frame_.Run(renderer_, held, frame_.size());
+}
+
+uint64_t SceneRenderer::Repaints() const { return effects_.paints() + worldPaints_; }
+
+void SceneRenderer::Record(const engine::Engine& engine, const Viewport& viewport) {
+    viewport_ = viewport;
+    frame_.Clear();
+    out_ = &frame_;
+    out_->SetClip(nullptr);
     const Rect screen = viewport.ToPixels(engine::ui::Canvas::ScreenRect());
     const engine::Camera* camera = engine::Camera::main(engine);
     const engine::Color background = camera ? camera->backgroundColor : engine::Color{0, 0, 0, 1};
@@ -83,15 +139,15 @@ void SceneRenderer::Draw(const engine::Engine& engine, const Viewport& viewport)
     const WorldLayerKey key{viewport.pixelWidth, viewport.pixelHeight,
                             {Channel(background.r), Channel(background.g), Channel(background.b), Channel(background.a)}};
     size_t held = world_.Settle(draws, key);
-    if (held > 0 && !world_.Holds(held) && !PaintWorldLayer(draws, held, screen, background)) held = 0;
+    if (held > 0 && !world_.Holds(draws, held) && !PaintWorldLayer(draws, held, screen, background)) held = 0;
     if (held > 0) {
-        SDL_RenderCopy(&renderer_, world_.texture(), nullptr, nullptr);
+        out_->Copy(world_.texture(), {{255, 255, 255, 255}, SDL_BLENDMODE_NONE}, nullptr, nullptr);
     } else {
         PaintBackground(screen, background);
     }
     for (size_t i = held; i < draws.size(); ++i) Issue(draws[i]);
     DrawCanvases(engine);
-    SDL_RenderSetClipRect(&renderer_, nullptr);
+    out_->SetClip(nullptr);
     texts_->EndFrame();
 }
 
@@ -100,11 +156,7 @@ void SceneRenderer::PaintBackground(const Rect& /*screen*/, const engine::Color&
     // bars); black only behind a see-through one. An opaque background is
     // one fill (a full-screen fill is a good share of a software-drawn frame).
     const Rect output{0, 0, static_cast<float>(viewport_.pixelWidth), static_cast<float>(viewport_.pixelHeight)};
-    if (Channel(background.a) < 255) {
-        SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(&renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(&renderer_);
-    }
+    if (Channel(background.a) < 255) out_->ClearOutput({0, 0, 0, 255});
     FillRect(output, background);
 }
 
@@ -114,21 +166,25 @@ bool SceneRenderer::PaintWorldLayer(const std::vector<WorldDraw>& draws, size_t 
     if (!target) return false;
     SDL_Texture* previous = SDL_GetRenderTarget(&renderer_);
     if (SDL_SetRenderTarget(&renderer_, target) != 0) return false;
-    SDL_RenderSetClipRect(&renderer_, nullptr);
+    // Painted now, into the picture, not into the frame's list.
+    DrawList layer;
+    DrawList* const frame = out_;
+    out_ = &layer;
+    out_->SetClip(nullptr);
     PaintBackground(screen, background);
     for (size_t i = 0; i < count; ++i) Issue(draws[i]);
-    SDL_RenderSetClipRect(&renderer_, nullptr);
+    out_->SetClip(nullptr);
+    out_ = frame;
+    layer.Run(renderer_);
     SDL_SetRenderTarget(&renderer_, previous);
-    world_.MarkPainted(count);
+    world_.MarkPainted(draws, count);
+    ++worldPaints_;
     return true;
 }
 
 void SceneRenderer::FillRect(const Rect& pixels, const engine::Color& color) {
     if (color.a <= 0) return;
-    SDL_SetRenderDrawBlendMode(&renderer_, color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(&renderer_, Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a));
-    const SDL_FRect r = ToF(pixels);
-    SDL_RenderFillRectF(&renderer_, &r);
+    out_->Fill(ToF(pixels), ToSdl(color), color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 // ---- the world ----
@@ -191,10 +247,8 @@ std::optional<WorldDraw> SceneRenderer::Place(const engine::SpriteRenderer& sr, 
 }
 
 void SceneRenderer::Issue(const WorldDraw& d) {
-    SDL_SetTextureColorMod(d.texture, d.tint.r, d.tint.g, d.tint.b);
-    SDL_SetTextureAlphaMod(d.texture, d.tint.a);
-    SDL_SetTextureBlendMode(d.texture, d.opaque && d.tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderCopyExF(&renderer_, d.texture, nullptr, &d.dst, d.angle, nullptr, static_cast<SDL_RendererFlip>(d.flip));
+    out_->CopyEx(d.texture, {d.tint, d.opaque && d.tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND}, d.dst,
+                 d.angle, d.flip);
 }
 
 // ---- the canvases ----
@@ -244,9 +298,8 @@ void SceneRenderer::DrawImage(const engine::ui::Image& image, const Rect& rect) 
         SDL_Texture* t = effects_.Texture(renderer_, image.shader, static_cast<int>(std::lround(rect.width)),
                                           static_cast<int>(std::lround(rect.height)), image.material);
         if (!t) return;
-        Tint(t, color);
         const SDL_FRect dst = ToF(wholeWindow ? output : px);
-        SDL_RenderCopyF(&renderer_, t, nullptr, &dst);
+        out_->Copy(t, Tint(color), nullptr, &dst);
         return;
     }
     if (image.DrawnSprite().empty()) {
@@ -255,25 +308,25 @@ void SceneRenderer::DrawImage(const engine::ui::Image& image, const Rect& rect) 
     }
     const SpriteTexture tex = sprites_.Get(image.DrawnSprite());
     if (!tex.texture) return;
-    Tint(tex, color);
+    const TextureMods mods = Tint(tex, color);
     if (image.preserveAspect && tex.width > 0 && tex.height > 0) {
         const float s = std::min(px.width / static_cast<float>(tex.width), px.height / static_cast<float>(tex.height));
         const float w = static_cast<float>(tex.width) * s, h = static_cast<float>(tex.height) * s;
         px = {px.x + (px.width - w) / 2, px.y + (px.height - h) / 2, w, h};
     }
     if (wholeWindow) {
-        DrawMirrorTiles(tex.texture, px);
+        DrawMirrorTiles(tex.texture, mods, px);
         return;
     }
     const SDL_FRect dst = ToF(px);
     if (image.sliceBorder > 0) {
-        DrawNineSlice(tex, dst, image.sliceBorder);
+        DrawNineSlice(tex, mods, dst, image.sliceBorder);
         return;
     }
-    SDL_RenderCopyF(&renderer_, tex.texture, nullptr, &dst);
+    out_->Copy(tex.texture, mods, nullptr, &dst);
 }
 
-void SceneRenderer::DrawMirrorTiles(SDL_Texture* texture, const Rect& px) {
+void SceneRenderer::DrawMirrorTiles(SDL_Texture* texture, const TextureMods& mods, const Rect& px) {
     if (px.width < 1 || px.height < 1) return;
     const auto first = [](float start, float size) { return static_cast<int>(std::floor(-start / size)); };
     const auto last = [](float start, float size, float end) { return static_cast<int>(std::ceil((end - start) / size)) - 1; };
@@ -284,15 +337,15 @@ void SceneRenderer::DrawMirrorTiles(SDL_Texture* texture, const Rect& px) {
             const SDL_FRect dst{px.x + static_cast<float>(c) * px.width, px.y + static_cast<float>(r) * px.height,
                                 px.width, px.height};
             const int flip = (c % 2 != 0 ? SDL_FLIP_HORIZONTAL : 0) | (r % 2 != 0 ? SDL_FLIP_VERTICAL : 0);
-            SDL_RenderCopyExF(&renderer_, texture, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            out_->CopyEx(texture, mods, dst, 0, flip);
         }
     }
 }
 
-void SceneRenderer::DrawNineSlice(const SpriteTexture& tex, const SDL_FRect& dst, int border) {
+void SceneRenderer::DrawNineSlice(const SpriteTexture& tex, const TextureMods& mods, const SDL_FRect& dst, int border) {
     const int b = std::min({border, tex.width / 2, tex.height / 2});
     if (b <= 0) {
-        SDL_RenderCopyF(&renderer_, tex.texture, nullptr, &dst);
+        out_->Copy(tex.texture, mods, nullptr, &dst);
         return;
     }
     // Corners keep their size in canvas units, shrunk only when the widget is smaller than two corners.
@@ -300,14 +353,16 @@ void SceneRenderer::DrawNineSlice(const SpriteTexture& tex, const SDL_FRect& dst
     d = std::min({d, dst.w / 2, dst.h / 2});
     const int sx[4] = {0, b, tex.width - b, tex.width};
     const int sy[4] = {0, b, tex.height - b, tex.height};
-    const float dx[4] = {dst.x, dst.x + d, dst.x + dst.w - d, dst.x + dst.w};
-    const float dy[4] = {dst.y, dst.y + d, dst.y + dst.h - d, dst.y + dst.h};
+    // Edges on whole pixels, shared by the pieces on either side: a software
+    // renderer rounds each piece on its own, which leaves hairline gaps between them.
+    const float dx[4] = {std::round(dst.x), std::round(dst.x + d), std::round(dst.x + dst.w - d), std::round(dst.x + dst.w)};
+    const float dy[4] = {std::round(dst.y), std::round(dst.y + d), std::round(dst.y + dst.h - d), std::round(dst.y + dst.h)};
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             const SDL_Rect src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
             const SDL_FRect out{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
             if (src.w <= 0 || src.h <= 0 || out.w <= 0 || out.h <= 0) continue;
-            SDL_RenderCopyF(&renderer_, tex.texture, &src, &out);
+            out_->Copy(tex.texture, mods, &src, &out);
         }
     }
 }
@@ -333,19 +388,18 @@ void SceneRenderer::DrawText(const engine::ui::Text& text, const Rect& rect, con
                                                                         : px.bottom() - h;
     x = std::round(x);  // whole pixels keep glyphs crisp
     y = std::round(y);
-    SDL_Rect oldClip;
-    SDL_RenderGetClipRect(&renderer_, &oldClip);
+    const std::optional<SDL_Rect> previousClip = out_->clip();
+    SDL_Rect oldClip = previousClip.value_or(SDL_Rect{0, 0, 0, 0});
     if (text.clipToRect) {
         const SDL_Rect clip{static_cast<int>(px.x), static_cast<int>(px.y), static_cast<int>(std::ceil(px.width)),
                             static_cast<int>(std::ceil(px.height))};
         SDL_Rect both;
         if (SDL_IntersectRect(&clip, &oldClip, &both) == SDL_FALSE) both = {0, 0, 0, 0};
-        SDL_RenderSetClipRect(&renderer_, &both);
+        out_->SetClip(&both);
     }
     if (tex.texture) {
-        Tint(tex.texture, color);
         const SDL_FRect dst{x, y, w, h};
-        SDL_RenderCopyF(&renderer_, tex.texture, nullptr, &dst);
+        out_->Copy(tex.texture, Tint(color), nullptr, &dst);
     }
     if (caret) {
         const float cw = std::max(1.0f, std::round(2 * viewport_.scale));
@@ -353,7 +407,7 @@ void SceneRenderer::DrawText(const engine::ui::Text& text, const Rect& rect, con
         const float cx = tex.texture ? x + w + 1 : x - cw / 2;
         FillRect({std::min(cx, px.right() - cw), y + (h - ch) / 2, cw, ch}, color);
     }
-    if (text.clipToRect) SDL_RenderSetClipRect(&renderer_, oldClip.w > 0 ? &oldClip : nullptr);
+    if (text.clipToRect) out_->SetClip(oldClip.w > 0 ? &oldClip : nullptr);
 }
 
 }  // namespace sdl

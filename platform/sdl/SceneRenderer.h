@@ -12,6 +12,7 @@
 //      or gamepad focus.
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,8 @@
 
 #include "platform/engine/SpriteAtlas.h"
 #include "platform/engine/ui/Rect.h"
+#include "platform/sdl/DrawList.h"
+#include "platform/sdl/FrameLayer.h"
 #include "platform/sdl/ImageEffects.h"
 #include "platform/sdl/SpriteTextures.h"
 #include "platform/sdl/TextTextures.h"
@@ -48,9 +51,23 @@ public:
 
     // Draws one frame over the whole output (does not present).
     void Draw(const engine::Engine& engine, const Viewport& viewport);
+    // Draws the frame only when it would differ from the one drawn last (other
+    // calls, or a texture painted again); false when nothing was drawn (the
+    // output must still hold the last frame: a window's does until it is
+    // exposed or resized, see ForgetShownFrame). The calls at the front that
+    // have stayed the same a while are drawn as one kept picture (FrameLayer).
+    bool DrawIfChanged(const engine::Engine& engine, const Viewport& viewport);
 
-    // The renderer's targets lost their contents (SDL_RENDER_TARGETS_RESET).
-    void InvalidateCaches() { world_.Invalidate(); }
+    // The renderer's targets lost their contents (SDL_RENDER_TARGETS_RESET),
+    // or the window's did: the next frame is drawn whatever it holds.
+    void InvalidateCaches() {
+        world_.Invalidate();
+        frameLayer_.Reset();
+        shown_ = false;
+    }
+    void ForgetShownFrame() { shown_ = false; }
+    // How many leading calls the last frame drawn by DrawIfChanged took from the kept picture.
+    size_t layeredCalls() const { return layeredCalls_; }
 
     ImageEffects& effects() { return effects_; }
     SpriteTextures& sprites() { return sprites_; }
@@ -60,6 +77,11 @@ private:
     SceneRenderer(SDL_Renderer& renderer, const engine::SpriteAtlas& atlas, std::unique_ptr<TextTextures> texts)
         : renderer_(renderer), sprites_(renderer, atlas), texts_(std::move(texts)) {}
 
+    // Makes this frame's list of calls (painting what must be painted first).
+    void Record(const engine::Engine& engine, const Viewport& viewport);
+    uint64_t Repaints() const;
+    // Runs the frame's list, its settled front as the kept picture.
+    void RunThroughLayer();
     std::vector<WorldDraw> CollectWorld(const engine::Engine& engine);
     std::optional<WorldDraw> Place(const engine::SpriteRenderer& sr, float pixelsPerUnit,
                                    const engine::Vector3& cameraCentre);
@@ -71,8 +93,8 @@ private:
     void DrawImage(const engine::ui::Image& image, const engine::ui::Rect& rect);
     void DrawText(const engine::ui::Text& text, const engine::ui::Rect& rect, const engine::ui::InputField* field);
     // The picture at `px` and mirrored copies of it out to the window's edges.
-    void DrawMirrorTiles(SDL_Texture* texture, const engine::ui::Rect& px);
-    void DrawNineSlice(const SpriteTexture& tex, const SDL_FRect& dst, int border);
+    void DrawMirrorTiles(SDL_Texture* texture, const TextureMods& mods, const engine::ui::Rect& px);
+    void DrawNineSlice(const SpriteTexture& tex, const TextureMods& mods, const SDL_FRect& dst, int border);
     void FillRect(const engine::ui::Rect& pixels, const engine::Color& color);
     void DrawFocusRing(const engine::ui::Rect& rect);
 
@@ -82,6 +104,13 @@ private:
     ImageEffects effects_;
     WorldLayer world_;
     Viewport viewport_;
+    DrawList frame_, shownFrame_;
+    DrawList* out_ = &frame_;    // where the drawing calls go: the frame, or the world picture while it is painted
+    bool shown_ = false;         // shownFrame_ is what the output holds
+    uint64_t shownRepaints_ = 0;
+    uint64_t worldPaints_ = 0;
+    FrameLayer frameLayer_;
+    size_t layeredCalls_ = 0;
 };
 
 }  // namespace sdl

@@ -29,20 +29,23 @@ SpriteTexture SpriteTextures::Get(std::string_view name) {
     if (auto it = textures_.find(name); it != textures_.end())
         return {it->second.texture.get(), it->second.width, it->second.height, it->second.opaque};
     if (missing_.find(name) != missing_.end()) return {};
-    const engine::Image* image = atlas_.Sprite(name);
-    if (!image && fallback_) image = fallback_(name);
-    TexturePtr texture = image ? Upload(renderer_, *image) : nullptr;
-    if (!texture) {
+    Entry e;
+    const auto upload = [&](const engine::Image& image) {
+        e.texture = Upload(renderer_, image);
+        e.width = image.width;
+        e.height = image.height;
+        e.opaque = Opaque(image);
+    };
+    // Lent, not kept: once uploaded the texture is the only copy of the pixels.
+    if (!atlas_.Lend(name, upload) && fallback_)
+        if (const engine::Image* image = fallback_(name)) upload(*image);
+    if (!e.texture) {
         engine::Debug::LogWarning("no sprite named '" + std::string(name) + "' in the atlas; it is not drawn");
         missing_.emplace(name);
         return {};
     }
-    Entry& e = textures_[std::string(name)];
-    e.width = image->width;
-    e.height = image->height;
-    e.opaque = Opaque(*image);
-    e.texture = std::move(texture);
-    return {e.texture.get(), e.width, e.height, e.opaque};
+    Entry& kept = textures_[std::string(name)] = std::move(e);
+    return {kept.texture.get(), kept.width, kept.height, kept.opaque};
 }
 
 }  // namespace sdl

@@ -1,6 +1,7 @@
 #include "platform/sdl/Window.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/engine/ui/Canvas.h"
 
@@ -18,6 +19,20 @@ void DefaultSize(int& width, int& height) {
     width = height * logicalW / logicalH;
 }
 
+// A window no one sees (the offscreen and dummy drivers: captures, tests,
+// benchmarks) is drawn by SDL's own software renderer. A GL context there would
+// be a software rasterizer too, slower for these pictures, and it loads a
+// large driver, starts a thread per core and holds tens of megabytes. A
+// renderer named in SDL_RENDER_DRIVER is still honoured.
+bool NothingShown() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    const std::string name(driver);
+    if (name != "offscreen" && name != "dummy") return false;
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    return !asked || !*asked;
+}
+
 }  // namespace
 
 Window::OpenResult Window::Open(const WindowOptions& options) {
@@ -32,7 +47,12 @@ Window::OpenResult Window::Open(const WindowOptions& options) {
                              "); run it on a desktop, under xvfb-run, or with SDL_VIDEODRIVER=offscreen"};
     SDL_SetWindowMinimumSize(window.get(), 180, 320);
     const Uint32 vsyncFlag = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    RendererPtr renderer(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | vsyncFlag));
+    RendererPtr renderer;
+    const bool unseen = NothingShown();
+    // The software renderer draws into the window's surface, which SDL would
+    // otherwise hand to a GL texture to show: none of that for an unseen window.
+    if (unseen && !SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!unseen) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | vsyncFlag));
     if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!renderer) return {nullptr, std::string("cannot draw into the window (") + SDL_GetError() + ")"};
     SDL_RendererInfo info{};

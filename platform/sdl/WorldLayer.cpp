@@ -6,7 +6,7 @@ size_t WorldLayer::Settle(const std::vector<WorldDraw>& draws, const WorldLayerK
     if (!(key == key_)) {
         key_ = key;
         last_.clear();
-        painted_ = 0;
+        painted_.clear();
     }
     sameFor_.resize(draws.size(), 0);
     size_t settled = 0;
@@ -21,9 +21,14 @@ size_t WorldLayer::Settle(const std::vector<WorldDraw>& draws, const WorldLayerK
     return settled;
 }
 
+bool WorldLayer::Holds(const std::vector<WorldDraw>& draws, size_t count) const {
+    if (!texture_ || painted_.empty() || painted_.size() != count || count > draws.size()) return false;
+    return std::equal(painted_.begin(), painted_.end(), draws.begin());
+}
+
 SDL_Texture* WorldLayer::Target(SDL_Renderer& renderer) {
     if (texture_ && textureWidth_ == key_.width && textureHeight_ == key_.height) return texture_.get();
-    painted_ = 0;
+    painted_.clear();
     texture_.reset(SDL_CreateTexture(&renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, key_.width,
                                      key_.height));
     textureWidth_ = textureHeight_ = 0;

@@ -8,6 +8,7 @@
 // which is redrawn without it.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -51,16 +52,20 @@ public:
     // Takes this frame's draws, back to front; returns how many of the
     // leading ones the picture should hold (0: draw the frame as usual).
     size_t Settle(const std::vector<WorldDraw>& draws, const WorldLayerKey& key);
-    // Whether the picture holds exactly that many leading draws of this frame.
-    bool Holds(size_t count) const { return texture_ && painted_ == count; }
+    // Whether the picture holds exactly the first `count` of these draws. The
+    // draws themselves are compared, not their number: a sprite that changed
+    // and then settled again leaves as many draws as before, but another picture.
+    bool Holds(const std::vector<WorldDraw>& draws, size_t count) const;
 
     // The texture to paint into, of the key's size (made or remade as needed); null if it cannot be made.
     SDL_Texture* Target(SDL_Renderer& renderer);
-    void MarkPainted(size_t count) { painted_ = count; }
+    void MarkPainted(const std::vector<WorldDraw>& draws, size_t count) {
+        painted_.assign(draws.begin(), draws.begin() + static_cast<std::ptrdiff_t>(std::min(count, draws.size())));
+    }
     SDL_Texture* texture() const { return texture_.get(); }
 
     // The renderer lost its targets' contents (a device reset): paint again.
-    void Invalidate() { painted_ = 0; }
+    void Invalidate() { painted_.clear(); }
 
 private:
     WorldLayerKey key_;
@@ -68,7 +73,7 @@ private:
     std::vector<int> sameFor_;  // frames each leading draw has looked the same
     TexturePtr texture_;
     int textureWidth_ = 0, textureHeight_ = 0;
-    size_t painted_ = 0;
+    std::vector<WorldDraw> painted_;  // the draws the picture was painted from
 };
 
 }  // namespace sdl
