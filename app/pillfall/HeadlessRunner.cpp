@@ -5,6 +5,7 @@
 #include "Scenes/OnlineSetup.h"
 #include "Scripts/level_screen/InGameUIManager.h"
 #include "Scripts/playfield/GameFieldController.h"
+#include "Scripts/playfield/ScoreManager.h"
 #include "app/pillfall/Autoplayer.h"
 #include "app/pillfall/UiScript.h"
 
@@ -22,6 +23,8 @@ public:
         if (!field) return;
         field->_layout = options.layout;
         field->_pillColours = options.pills;
+        if (ScoreManager* score = ScoreManager::_instance.get(); score && options.startScore != 0)
+            score->TotalScore = options.startScore;
     }
 };
 
@@ -64,7 +67,11 @@ void FrameDriver::BeforeStep(engine::Engine& engine) {
     const int64_t frame = appFrame - run_.framesBeforeLevel;
     if (run_.script) run_.script->Apply(frame, engine.input());
     if (bot_) bot_->Drive(engine);
-    if (run_.recorder) run_.recorder->Record(frame, SampleActions(engine.input()));
+    if (run_.recorder || run_.proofRecorder) {
+        const uint8_t actions = SampleActions(engine.input());
+        if (run_.recorder) run_.recorder->Record(frame, actions);
+        if (run_.proofRecorder && frame > 0) run_.proofRecorder->Record(static_cast<uint32_t>(frame), actions);
+    }
 }
 
 int64_t RunLevel(engine::Engine& engine, const RunOptions& run) {
