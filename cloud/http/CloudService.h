@@ -17,6 +17,8 @@
 namespace cloud {
 
 class StaticFiles;
+class RunService;
+class VerifierPool;
 
 class CloudService {
 public:
@@ -26,6 +28,8 @@ public:
     HttpResponse Handle(const HttpRequest& req);
 
     SqlDatabase& database() { return *db_; }
+    RunService& runs() { return *runs_; }
+    VerifierPool* verifiers() { return verifiers_.get(); }
     const CloudOptions& options() const { return options_; }
     // Where players reach this service (links in mails); set before serving,
     // once the listening port is known.
@@ -38,6 +42,7 @@ private:
     Reply Db(const HttpRequest& req, const std::string& rawPath, const std::string& query, ApiRequest& api);
     Reply ScoreboardRoute(const std::string& query, const ApiRequest& api);
     Reply Health();
+    Reply Runs(const HttpRequest& req, const std::string& path, ApiRequest& api);
     std::optional<Reply> ParseBodyOrRespond(const HttpRequest& req, nlohmann::json& out, bool wantObject);
 
     std::unique_ptr<SqlDatabase> db_;
@@ -48,6 +53,8 @@ private:
     std::unique_ptr<AccountService> accounts_;
     std::unique_ptr<DatabaseApi> dbApi_;
     std::unique_ptr<StaticFiles> web_;  // none without options.webFolder
+    std::unique_ptr<RunService> runs_;
+    std::unique_ptr<VerifierPool> verifiers_;  // none without verifier workers
 };
 
 }  // namespace cloud
