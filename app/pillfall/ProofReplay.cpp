@@ -52,6 +52,12 @@ proof::LevelProof PlayAutoplayProof(const ProofLevel& level, std::shared_ptr<con
     engine::NullAudioDevice device(*resources->mixer);
     run.audio = &device;
     const int64_t frames = RunLevel(engine, run);
+    proof::LevelProof p = ProofOfRun(level, recorder, frames);
+    engine.Quit();
+    return p;
+}
+
+proof::LevelProof ProofOfRun(const ProofLevel& level, const proof::ProofRecorder& recorder, int64_t frames) {
     proof::LevelProof p;
     p.virusLevel = level.virusLevel;
     p.speed = level.speed;
@@ -64,7 +70,6 @@ proof::LevelProof PlayAutoplayProof(const ProofLevel& level, std::shared_ptr<con
     p.input = recorder.changes();
     // Changes recorded in the frame after the end never happened in the level.
     while (!p.input.empty() && p.input.back().frame > p.frames) p.input.pop_back();
-    engine.Quit();
     return p;
 }
 

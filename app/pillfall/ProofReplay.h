@@ -18,6 +18,10 @@ struct ProofLevel {
     uint32_t startScore = 0;
 };
 
+// The proof of the level just run on `engine`'s current level (ended or not),
+// from its recorded input and the frames stepped.
+proof::LevelProof ProofOfRun(const ProofLevel& level, const proof::ProofRecorder& recorder, int64_t frames);
+
 // Plays the level with the built-in player until its end (or the frame
 // limit) and returns its proof.
 proof::LevelProof PlayAutoplayProof(const ProofLevel& level,

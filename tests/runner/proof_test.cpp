@@ -219,3 +219,17 @@ TEST(VerifierProgram, ExitCodesAndServeMode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProofOut, RefusedWhereAProofCannotSayWhatWasPlayed) {
+    const std::string game = std::string("'") + PILLFALL_BINARY + "' ";
+    for (const char* args : {"--proof-out /tmp/x.proof", "--headless --start --proof-out /tmp/x.proof",
+                             "--headless --pills RB --proof-out /tmp/x.proof",
+                             "--headless --dt 0.02 --proof-out /tmp/x.proof", "--headless --start-score -5"}) {
+        const int status = std::system((game + args + " > /dev/null 2>&1").c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << args;
+    }
+}
+
+}  // namespace
