@@ -200,6 +200,10 @@ private:
         uint64_t profile = 0, scoreboard = 0, highScore = 0, save = 0;
     };
     LatestRequests latest_;
+    // A shared server with a verified board writes HighScore itself, from the
+    // replayed proofs of runs; the client's own writes of it would be refused.
+    bool verifiedScores_ = false;
+    engine::Routine ScoresModeCheck();
 
     Config config_;
     std::unique_ptr<services::CloudServices> services_;
