@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include "cloud/auth/AuthErrors.h"
 #include "cloud/auth/Authenticator.h"
 #include "cloud/auth/Secrets.h"
 #include "cloud/runs/ProofHeader.h"
@@ -41,6 +42,10 @@ std::string ToBase64(const std::string& bytes) {
 
 Reply NoRun() { return ErrorReply(404, 1, "No such run"); }
 
+// A level takes a minute or more to play; 120 new runs an hour is far past any player.
+constexpr int64_t kRunWindowMs = 60 * 60 * 1000;
+constexpr int64_t kRunsPerWindow = 120;
+
 std::optional<int> LevelParam(const nlohmann::json& body) {
     auto it = body.find("level");
     if (it == body.end() || !it->is_number_integer()) return std::nullopt;
@@ -72,7 +77,12 @@ Reply RunService::StartRun(const ApiRequest& req) {
     if (!owner) return reply;
     const std::string id = NewUserId();
     Transaction tx(*conn, TxKind::Write);
-    conn->Exec("INSERT INTO runs(id, uid, created_at, levels) VALUES (?, ?, ?, 0)", {id, owner->uid, ctx_.clock.NowMs()});
+    // Each run holds rows in the store: a client that only starts runs is stopped well before it matters.
+    const int64_t now = ctx_.clock.NowMs();
+    auto recent = conn->Query("SELECT COUNT(*) FROM runs WHERE uid = ? AND created_at > ?", {owner->uid, now - kRunWindowMs});
+    if (!recent.empty() && recent[0].Int(0) >= kRunsPerWindow)
+        return ErrorReply(429, auth_error::kTooManyRequests, "Too many runs started: try again in an hour.");
+    conn->Exec("INSERT INTO runs(id, uid, created_at, levels) VALUES (?, ?, ?, 0)", {id, owner->uid, now});
     reply = IssueSeed(*conn, id, 1, true);
     tx.Commit();
     return reply;
@@ -95,7 +105,7 @@ Reply RunService::NextLevel(const ApiRequest& req, const std::string& runId) {
     if (*level == issued && state == "issued") {
         // A resumed level starts again on a seed nobody has seen yet.
         reply = IssueSeed(*conn, runId, *level, false);
-    } else if (*level == issued + 1 && state != "issued" && state != "refused" && last[0].Int(1) == 1) {
+    } else if (*level == issued + 1 && !last.empty() && state != "issued" && state != "refused" && last[0].Int(1) == 1) {
         reply = IssueSeed(*conn, runId, *level, true);
     } else {
         return ErrorReply(409, 1, "Level " + std::to_string(*level) + " cannot start in this run: its level " +

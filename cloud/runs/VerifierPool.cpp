@@ -90,8 +90,8 @@ struct VerifierPool::Process {
         return true;
     }
 
-    // One line of output, or nullopt when the process closed it or `timeoutMs` passed.
-    std::optional<std::string> ReadLine(int64_t timeoutMs) {
+    // One line of output, or nullopt when the process closed it, `timeoutMs` passed or the pool stops.
+    std::optional<std::string> ReadLine(int64_t timeoutMs, const std::atomic<bool>& stopping) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         for (;;) {
             if (auto nl = buffered.find('\n'); nl != std::string::npos) {
@@ -100,7 +100,7 @@ struct VerifierPool::Process {
                 return line;
             }
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return std::nullopt;
+            if (left.count() <= 0 || stopping) return std::nullopt;
             pollfd pfd{out, POLLIN, 0};
             if (poll(&pfd, 1, static_cast<int>(std::min<int64_t>(left.count(), 1000))) < 0 && errno != EINTR)
                 return std::nullopt;
@@ -182,7 +182,7 @@ bool VerifierPool::Verify(Process& proc, const LeasedProof& p, const std::string
     // A proof stops at its CPU limit; the wall-clock wait allows for a busy machine.
     const int64_t waitMs = std::max<int64_t>(options_.leaseMs - 1000, int64_t{options_.cpuSeconds} * 3000);
     std::optional<std::string> line;
-    if (proc.Send(p.proof)) line = proc.ReadLine(waitMs);
+    if (proc.Send(p.proof)) line = proc.ReadLine(waitMs, stopping_);
     if (!line) {
         const int status = proc.pid > 0 ? proc.Stop() : 0;
         if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU)) {

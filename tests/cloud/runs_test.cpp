@@ -281,6 +281,21 @@ TEST_P(RunsTest, LevelsStartOnlyInOrder) {
     EXPECT_EQ(Submit(s, u, run, 9, std::string("x")).status, 400);
 }
 
+TEST_P(RunsTest, StartingRunsIsLimitedPerPlayer) {
+    PF_SKIP_WITHOUT_STORE();
+    TestServer& s = Server(Verified(0));
+    const TestUser u = SignUp(s, "many@example.com");
+    for (int i = 0; i < 120; ++i) ASSERT_EQ(s.Post("/v1/runs", json::object(), u.idToken).status, 200) << i;
+    Answer over = s.Post("/v1/runs", json::object(), u.idToken);
+    EXPECT_EQ(over.status, 429);
+    EXPECT_EQ(over.code(), 13);
+    // Another player is not held up, and the hour passes.
+    EXPECT_EQ(s.Post("/v1/runs", json::object(), SignUp(s, "few@example.com").idToken).status, 200);
+    s.clock().Advance(60 * 60 * 1000 + 1);
+    const TestUser again{u.uid, s.Post("/v1/accounts:signInWithPassword", {{"email", u.email}, {"password", "secret1"}}).body["idToken"], "", u.email};
+    EXPECT_EQ(s.Post("/v1/runs", json::object(), again.idToken).status, 200);
+}
+
 // A worker's lease ends: another takes the proof; the first one's late verdict is dropped.
 TEST_P(RunsTest, ExpiredLeaseGoesToAnotherWorkerAndIsDecidedOnce) {
     PF_SKIP_WITHOUT_STORE();
