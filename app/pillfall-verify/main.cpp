@@ -44,8 +44,22 @@ void LimitCpuForNextProof(int seconds) {
     setrlimit(RLIMIT_CPU, &lim);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 bool LimitMemory(int mib) {
-    if (mib <= 0) return true;
+    // AddressSanitizer reserves terabytes of address space for its shadow: the
+    // sanitizer build runs without the limit (the CPU limit still holds).
+    if (mib <= 0 || kAddressSanitizer) return true;
     rlimit lim{static_cast<rlim_t>(mib) * 1024 * 1024, static_cast<rlim_t>(mib) * 1024 * 1024};
     return setrlimit(RLIMIT_AS, &lim) == 0;
 }
