@@ -55,6 +55,21 @@ LevelProof Play(int virusLevel, int speed, uint64_t seed, uint32_t start) {
         {static_cast<uint8_t>(virusLevel), static_cast<uint8_t>(speed), false, seed, start}, resources);
 }
 
+// Seeds come from the service, so which turn matters differs between runs: a
+// turn the wall blocks changes nothing, and a proof that still reaches its
+// end is a good one. Leaves out the first turn whose absence the game's own
+// replay notices.
+void LeaveOutATurnThatMatters(LevelProof& p) {
+    static auto resources = Scenes::LoadResources(Scenes::ResourceOptions::Headless());
+    for (auto& c : p.input) {
+        if (!(c.actions & runner::kRotate)) continue;
+        c.actions &= ~runner::kRotate;
+        if (!runner::Verify(p, resources).accepted) return;
+        c.actions |= runner::kRotate;
+    }
+    ADD_FAILURE() << "no turn of the level changes its end";
+}
+
 class RunsTest : public StoreTest {
 protected:
     static std::string RunPath(const std::string& run) { return "/v1/runs/" + run; }
@@ -155,13 +170,7 @@ TEST_P(RunsTest, RefusedProofsNeverReachTheBoard) {
         const char* reason;  // of the refusal, at submission or in the verdict
     };
     const Case cases[] = {
-        {"one input line changed", 1, [](LevelProof& p) {
-             for (auto& c : p.input)
-                 if (c.actions & runner::kRotate) {
-                     c.actions &= ~runner::kRotate;
-                     return;
-                 }
-         }, 202, "the replay"},
+        {"one input line changed", 1, [](LevelProof& p) { LeaveOutATurnThatMatters(p); }, 202, "the replay"},
         {"forged end score", 1, [](LevelProof& p) { p.endScore += 1000; }, 202, "the proof claims"},
         {"later rules version", 1, [](LevelProof& p) { p.rulesVersion = proof::kRulesVersion + 1; }, 202, "rules version"},
         {"start score that does not chain", 2, [](LevelProof&) {}, 202, "does not chain"},
