@@ -17,7 +17,28 @@ struct SmtpOptions {
     std::string password;  // from the environment or a settings file, never a flag
 };
 
+// Who writes `HighScore`: the client (open, the player owns the machine) or
+// only the service, from replayed proofs of the player's runs (verified).
+enum class ScoreMode { Open, Verified };
+
+struct VerifierOptions {
+    // The verifier program; empty: `pillfall-verify` next to the running server.
+    std::filesystem::path program;
+    int workers = 0;  // verifier processes of this instance; 0 = none (proofs wait for another instance)
+    int cpuSeconds = 10;   // per proof
+    int memoryMib = 512;   // per verifier process
+    // A proof taken by a worker is its own for this long; a worker that dies
+    // leaves it to the next one after that at the latest.
+    int64_t leaseMs = 60 * 1000;
+    int pollMs = 200;      // how often an idle worker looks for proofs sent to other instances
+    int maxAttempts = 3;   // verifiers that may die on one proof before it is refused
+};
+
 struct CloudOptions {
+    // The embedded service is open; a shared server (`serve`) is verified unless told.
+    ScoreMode scores = ScoreMode::Open;
+    VerifierOptions verifier;
+
     // Argon2id cost. The default is libsodium's "interactive" level.
     uint64_t argon2OpsLimit = 2;
     size_t argon2MemLimitBytes = 64u * 1024 * 1024;

@@ -21,6 +21,8 @@ echo "== assets: sprite and clip synthesis at start-up"
 "$build/bench/assets/bench_assets"
 echo "== audio: mixing cost"
 "$build/bench/audio/bench_audio"
+echo "== verified scores: proofs replayed per core, submission to the board at 32 clients"
+"$build/bench/verify/bench_verify" --proofs 200 --clients 32 --rounds 4 --verifiers 4
 if [ -z "${SKIP_CLOUD:-}" ]; then
     "$(dirname "$0")/../bench/cloud/run.sh" "$build"
 fi

@@ -116,7 +116,15 @@ engine::Routine CloudManager::ConnectionCheck() {
         co_return;
     }
     isConnected = true;
+    // Beside the sign-in, not before it: the start screen waits for nothing new.
+    if (services_) StartRoutine(ScoresModeCheck());
     CheckAutoLogin();
+}
+
+engine::Routine CloudManager::ScoresModeCheck() {
+    engine::Task<std::string> mode = services_->Db().GetScoresMode();
+    co_await online::Completion(mode);
+    if (mode.Succeeded()) verifiedScores_ = mode.Result() == "verified";
 }
 
 engine::Routine CloudManager::AutoLoginCheck() {

@@ -209,6 +209,10 @@ private:
     // Keeps the handle of a routine the player waits on.
     void TrackPlayerCall(engine::RoutineHandle call);
     std::vector<engine::RoutineHandle> playerCalls_;
+    // A shared server with a verified board writes HighScore itself, from the
+    // replayed proofs of runs; the client's own writes of it would be refused.
+    bool verifiedScores_ = false;
+    engine::Routine ScoresModeCheck();
 
     Config config_;
     std::unique_ptr<services::CloudServices> services_;

@@ -16,6 +16,15 @@ engine::Routine CloudManager::ScoreboardLoad() {
         co_return;
     }
     const uint64_t ticket = ++latest_.scoreboard;
+    // On a verified board the player's own claim waits in the record until its verdict.
+    std::optional<int32_t> pending;
+    if (user) {
+        engine::Task<services::DataSnapshot> claim =
+            DBReference->Child("users").Child(user->UserId).Child("HighScorePending").GetValue();
+        co_await online::Completion(claim);
+        if (ticket != latest_.scoreboard) co_return;
+        if (claim.Succeeded()) pending = ScoreboardRows::ParseScore(claim.Result());
+    }
     engine::Task<services::ScoreboardResult> query =
         services_->Db().GetScoreboard("HighScore", ScoreboardRows::kTop, user ? user->UserId : "");
     co_await online::Completion(query);
@@ -30,14 +39,16 @@ engine::Routine CloudManager::ScoreboardLoad() {
     if (content && ui->scoreElement && *ui->scoreElement) {
         for (engine::GameObject* row : content->transform().children()) engine().Destroy(row);
         std::optional<OwnProfile> own;
-        if (user) own = OwnProfile{user->UserId, user->DisplayName};
+        if (user) own = OwnProfile{user->UserId, user->DisplayName, pending};
         for (const ScoreboardRow& row : ScoreboardRows::Build(query.Result(), own)) {
             engine::GameObject* made = engine().Instantiate(*ui->scoreElement, {0, 0, 0}, 0, content);
             ScoreElement* element = made ? made->GetComponent<ScoreElement>() : nullptr;
             if (!element && made) element = made->GetComponentInChildren<ScoreElement>(true);
-            if (element)
+            if (element) {
                 element->NewScoreElement(row.username, row.points, row.number,
                                          row.placeholder ? _userMissingPhotoSprite : PhotoSpriteFor(row.photoText));
+                if (row.pendingPoints) element->MarkPending(*row.pendingPoints);
+            }
         }
     }
     ui->EndLoading();

@@ -35,6 +35,7 @@ engine::RoutineHandle CloudManager::UpdateUsernameDatabase(const std::string& _u
 }
 
 engine::RoutineHandle CloudManager::LoadHighScoreToDB(int32_t hiscore) {
+    if (verifiedScores_) return {};
     return StartRoutine(SetUserValue("HighScore", hiscore, kDateStamp));
 }
 

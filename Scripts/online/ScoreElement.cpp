@@ -16,3 +16,7 @@ void ScoreElement::NewScoreElement(const std::string& _username, int32_t _points
     if (!portraitField) return;
     if (auto* image = portraitField->GetComponent<engine::ui::Image>()) image->sprite = _portrait;
 }
+
+void ScoreElement::MarkPending(int32_t claim) {
+    if (HighScoreText) HighScoreText->text += " (" + std::to_string(claim) + " pending)";
+}

@@ -30,4 +30,6 @@ public:
     // Position 0 marks a placeholder row and shows "...".
     void NewScoreElement(const std::string& _username, int32_t _points, int32_t _number,
                          const engine::SpriteId& _portrait);
+    // The player's own best that the service has not verified yet, beside the verified one.
+    void MarkPending(int32_t claim);
 };

@@ -18,6 +18,7 @@ ScoreboardRow OwnRow(const services::ScoreboardEntry& entry, const OwnProfile& o
     row.points = ScoreboardRows::ParseScore(v.Child("HighScore")).value_or(0);
     row.number = Position(entry.position);
     row.photoText = ScoreboardRows::TextOf(v.Child("photo")).value_or("");
+    if (own.pendingScore && *own.pendingScore > row.points) row.pendingPoints = own.pendingScore;
     return row;
 }
 
@@ -48,8 +49,12 @@ std::vector<ScoreboardRow> ScoreboardRows::Build(const services::ScoreboardResul
         auto name = TextOf(entry.value.Child("username"));
         auto score = ParseScore(entry.value.Child("HighScore"));
         if (name && score) {
-            rows.push_back({false, *name, *score, Position(entry.position), TextOf(entry.value.Child("photo")).value_or("")});
-            if (own && entry.key == own->userId) ownShown = true;
+            rows.push_back({false, *name, *score, Position(entry.position), TextOf(entry.value.Child("photo")).value_or(""),
+                            std::nullopt});
+            if (own && entry.key == own->userId) {
+                ownShown = true;
+                if (own->pendingScore && *own->pendingScore > *score) rows.back().pendingPoints = own->pendingScore;
+            }
         } else if (own && entry.key == own->userId) {
             rows.push_back(Placeholder());
             rows.push_back(OwnRow(entry, *own));

@@ -7,6 +7,7 @@
 // - the signed-in player's own record, when it is past position 10 or lacks
 //   a value: a placeholder row, then the player's row with its position;
 // - last, a placeholder row.
+// The player's own row carries a pending claim above its verified score.
 // A record without a name or score still takes its position.
 #include <cstdint>
 #include <optional>
@@ -21,12 +22,16 @@ struct ScoreboardRow {
     int32_t points = 0;
     int32_t number = 0;  // 0 for a placeholder
     std::string photoText;  // the record's "photo"; empty: the missing-photo sprite
+    // The player's own row on a verified board: a higher claim still waiting for its verdict.
+    std::optional<int32_t> pendingPoints;
 };
 
 struct OwnProfile {
     std::string userId;
     // What the player's own row shows when the record lacks the value.
     std::string fallbackName;
+    // The claim the service has not verified yet (the record's HighScorePending).
+    std::optional<int32_t> pendingScore;
 };
 
 class ScoreboardRows {
@@ -35,7 +40,7 @@ public:
 
     static std::vector<ScoreboardRow> Build(const services::ScoreboardResult& board,
                                             const std::optional<OwnProfile>& own);
-    static ScoreboardRow Placeholder() { return {true, "...", 0, 0, ""}; }
+    static ScoreboardRow Placeholder() { return {true, "...", 0, 0, "", std::nullopt}; }
 
     // A best score as the record holds it: a 32-bit integer, or its decimal text.
     static std::optional<int32_t> ParseScore(const services::DataSnapshot& value);

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "cloud/http/CloudService.h"
+#include "cloud/runs/VerifierPool.h"
 #include "cloud/http/HttpServer.h"
 #include "cloud/sql/OpenDatabase.h"
 #include "cloud/sql/PostgresDatabase.h"
@@ -163,6 +164,12 @@ int Serve(ServeArgs args, cloud::CloudOptions options) {
                     "(for trials only)\n");
     else
         std::printf("pillfall-cloud: demo social provider off (--demo-social turns it on)\n");
+    if (options.scores == cloud::ScoreMode::Verified)
+        std::printf("pillfall-cloud: verified scores, %d verifier process%s (%s)\n", options.verifier.workers,
+                    options.verifier.workers == 1 ? "" : "es",
+                    (options.verifier.program.empty() ? cloud::VerifierPool::DefaultProgram() : options.verifier.program).c_str());
+    else
+        std::printf("pillfall-cloud: open scores: clients write HighScore\n");
     std::fflush(stdout);
 
     std::thread stopper([&] {
@@ -232,6 +239,26 @@ int main(int argc, char** argv) {
     options.demoSocial = false;
     serve->add_flag("--demo-social", options.demoSocial,
                     "offer the demo social provider (anyone signs in as any social account: trials only)");
+    // Open until the window game plays its levels as runs with proofs: a
+    // verified board would take no window player's score yet.
+    options.scores = cloud::ScoreMode::Open;
+    std::string scores = "open";
+    serve->add_option("--scores", scores,
+                      "verified: HighScore only from replayed proofs of runs; open: clients write HighScore")
+        ->check(CLI::IsMember({"verified", "open"}))
+        ->capture_default_str();
+    std::string verifier;
+    serve->add_option("--verifier", verifier, "the verifier program (default: pillfall-verify beside this program)");
+    options.verifier.workers = 2;
+    serve->add_option("--verifiers", options.verifier.workers, "verifier processes of this instance (0: none)")
+        ->check(CLI::Range(0, 256))
+        ->capture_default_str();
+    serve->add_option("--verifier-cpu-seconds", options.verifier.cpuSeconds, "CPU time per proof")
+        ->check(CLI::Range(1, 600))
+        ->capture_default_str();
+    serve->add_option("--verifier-memory-mib", options.verifier.memoryMib, "memory limit of each verifier process")
+        ->check(CLI::Range(64, 1 << 20))
+        ->capture_default_str();
     std::string web;
     serve->add_option("--web", web, "folder of the browser game (make web's build-web/) to serve beside the API")
         ->check(CLI::ExistingDirectory);
@@ -239,5 +266,7 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
     options.outbox = outbox;
     options.webFolder = web;
+    options.scores = scores == "open" ? cloud::ScoreMode::Open : cloud::ScoreMode::Verified;
+    if (!verifier.empty()) options.verifier.program = verifier;
     return Serve(args, options);
 }

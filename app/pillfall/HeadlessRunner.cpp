@@ -6,6 +6,7 @@
 #include "Scripts/level_screen/InGameUIManager.h"
 #include "Scripts/playfield/GameFieldController.h"
 #include "Scripts/playfield/LevelSettingsManager.h"
+#include "Scripts/playfield/ScoreManager.h"
 #include "app/pillfall/Autoplayer.h"
 #include "app/pillfall/UiScript.h"
 
@@ -23,6 +24,8 @@ public:
         if (!field) return;
         field->_layout = options.layout;
         field->_pillColours = options.pills;
+        if (ScoreManager* score = ScoreManager::_instance.get(); score && options.startScore != 0)
+            score->TotalScore = options.startScore;
     }
 };
 
@@ -69,10 +72,14 @@ void FrameDriver::BeforeStep(engine::Engine& engine) {
     const int64_t frame = appFrame - run_.framesBeforeLevel;
     if (run_.script) run_.script->Apply(frame, engine.input());
     if (bot_) bot_->Drive(engine);
-    if (run_.recorder) {
-        if (const LevelSettingsManager* s = LevelSettingsManager::_instance.get())
-            run_.recorder->SetTiming({s->_repeatDelayMs, s->_repeatIntervalMs});
-        run_.recorder->Record(frame, SampleActions(engine.input()));
+    if (run_.recorder || run_.proofRecorder) {
+        const uint8_t actions = SampleActions(engine.input());
+        if (run_.recorder) {
+            if (const LevelSettingsManager* s = LevelSettingsManager::_instance.get())
+                run_.recorder->SetTiming({s->_repeatDelayMs, s->_repeatIntervalMs});
+            run_.recorder->Record(frame, actions);
+        }
+        if (run_.proofRecorder && frame > 0) run_.proofRecorder->Record(static_cast<uint32_t>(frame), actions);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "Scenes/GameResources.h"
 #include "app/pillfall/InputScript.h"
+#include "Scripts/proof/LevelProof.h"
 #include "app/pillfall/LevelLayout.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/audio/AudioDevice.h"
@@ -33,6 +34,8 @@ struct LevelOptions {
     // A script's timing and optional actions, over the player's own settings.
     std::optional<RepeatTiming> timing;
     bool turnBack = false, hardDrop = false;
+    // The score the level starts from (a run's later levels carry it on).
+    int startScore = 0;
 };
 
 struct RunOptions {
@@ -42,6 +45,7 @@ struct RunOptions {
     bool autoplay = false;
     const InputScript* script = nullptr;
     InputRecorder* recorder = nullptr;
+    proof::ProofRecorder* proofRecorder = nullptr;  // the level's input changes, for its proof
     const class UiScript* ui = nullptr;  // frames from the app's first frame
     engine::AudioDevice* audio = nullptr;  // pumped after each step (headless: a null device)
     // The level's frame 1 is the first frame after the level scene first

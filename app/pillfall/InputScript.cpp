@@ -137,6 +137,16 @@ std::string InputScript::Parse(std::string_view text) {
     return {};
 }
 
+void InputScript::SetChanges(const std::vector<std::pair<int64_t, uint8_t>>& changes) {
+    runs_.clear();
+    uint8_t actions = 0;
+    for (const auto& [frame, now] : changes) {
+        if (now == actions) continue;
+        runs_.push_back({frame, now});
+        actions = now;
+    }
+}
+
 uint8_t InputScript::ActionsAt(int64_t frame) const {
     // The run the frame is in: the last one that starts at or before it.
     auto it = std::upper_bound(runs_.begin(), runs_.end(), frame,

@@ -34,6 +34,8 @@ public:
     uint8_t ActionsAt(int64_t frame) const;
     // Feeds the actions of a frame into the engine's input, as keys.
     void Apply(int64_t frame, engine::Input& input) const;
+    // From (first frame, actions) changes in frame order, as a level proof keeps them.
+    void SetChanges(const std::vector<std::pair<int64_t, uint8_t>>& changes);
     // The last frame with an action, 0 for none.
     int64_t lastFrame() const { return runs_.empty() ? 0 : runs_.back().first - 1; }
     const RepeatTiming& timing() const { return timing_; }

@@ -17,6 +17,7 @@
 #include "Scripts/persistence/PreferenceKeys.h"
 #include "app/pillfall/HeadlessRunner.h"
 #include "app/pillfall/LevelState.h"
+#include "app/pillfall/ProofReplay.h"
 #include "app/pillfall/UiScript.h"
 #include "platform/engine/DataFolder.h"
 #include "platform/engine/Engine.h"
@@ -119,6 +120,8 @@ struct Flags {
     std::string windowSize;
     bool start = false;
     std::string uiFile;
+    std::string proofOut;
+    int startScore = 0;
     // Whether the player asked for a level straight away (else the window starts at the menu).
     bool directLevel = false;
 };
@@ -185,6 +188,9 @@ int main(int argc, char** argv) {
     app.add_flag("--mute", f.mute, "Window: no sound device, nothing synthesized");
     app.add_flag("--fullscreen", f.fullscreen, "Window: fill the screen (F11 or Alt+Enter toggles it)");
     app.add_option("--window-size", f.windowSize, "Window: its size in points, WIDTHxHEIGHT (e.g. 1920x1080)");
+    auto* proofOpt = app.add_option("--proof-out", f.proofOut, "Headless: write the level's proof (for the service's verifier)");
+    auto* startScoreOpt = app.add_option("--start-score", f.startScore, "Headless: the score the level starts from (a run's later levels)")
+                              ->check(CLI::Range(0, std::numeric_limits<int>::max()));
     app.add_flag("--start", f.start, "Headless: run the whole app from the start scene, as a launch does");
     app.add_option("--ui", f.uiFile, "Headless: a UI script (FRAME click|type|toggle|slide NAME ...), frames from the first");
 
@@ -213,6 +219,12 @@ int main(int argc, char** argv) {
                 return Fail(levelFlag->get_name() + " is for a level run, not --start (the start screen's stage settings choose the level)");
         }
     }
+    // A proof holds the level's settings, seed and input; a set field, a pill list or another step it cannot.
+    if (proofOpt->count() || startScoreOpt->count()) {
+        const char* why = !f.headless ? "the window" : f.start ? "--start" : !f.layoutFile.empty() ? "--layout"
+                          : !f.pillList.empty() ? "--pills" : f.dt != 1.0f / 60.0f ? "--dt" : nullptr;
+        if (why) return Fail(std::string(proofOpt->count() ? "--proof-out" : "--start-score") + " is for a headless level at the standard step, not " + why);
+    }
     f.directLevel = (f.headless && !f.start) || levelOpt->count() || speedOpt->count() || sixOpt->count() || seedOpt->count() ||
                     !f.layoutFile.empty() || !f.pillList.empty() || !f.inputFile.empty() || !f.recordFile.empty() ||
                     f.autoplay;
@@ -239,6 +251,7 @@ int main(int argc, char** argv) {
     levelOptions.level = f.level;
     levelOptions.speed = f.speed;
     levelOptions.sixColours = f.six;
+    levelOptions.startScore = f.startScore;
     // A window game without a seed is a new game each time; headless runs are repeatable by default.
     levelOptions.seed = seedOpt->count() ? f.seed : f.headless ? 1 : std::random_device{}();
     std::string error;
@@ -300,6 +313,8 @@ int main(int argc, char** argv) {
     run.script = f.inputFile.empty() ? nullptr : &script;
     run.recorder = f.recordFile.empty() ? nullptr : &recorder;
     run.ui = f.uiFile.empty() ? nullptr : &uiScript;
+    proof::ProofRecorder proofRecorder;
+    run.proofRecorder = f.proofOut.empty() ? nullptr : &proofRecorder;
 
     int status = 0;
     if (f.headless) {
@@ -313,7 +328,13 @@ int main(int argc, char** argv) {
         }
         engine::NullAudioDevice device(*resources->mixer);
         run.audio = &device;
-        runner::RunLevel(engine, run);
+        const int64_t stepped = runner::RunLevel(engine, run);
+        if (!f.proofOut.empty()) {
+            const runner::ProofLevel level{static_cast<uint8_t>(std::nearbyint(f.level)), static_cast<uint8_t>(f.speed),
+                                           f.six, levelOptions.seed, static_cast<uint32_t>(f.startScore)};
+            if (!WriteFile(f.proofOut, proof::Encode(runner::ProofOfRun(level, proofRecorder, stepped))))
+                return Fail("cannot write '" + f.proofOut + "'");
+        }
         engine.Quit();
     } else {
         Scenes::RegisterScenes(engine, resources);

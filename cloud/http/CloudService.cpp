@@ -9,6 +9,8 @@
 #include "cloud/http/StaticFiles.h"
 #include "cloud/mail/OutboxMailer.h"
 #include "cloud/mail/SmtpMailer.h"
+#include "cloud/runs/RunService.h"
+#include "cloud/runs/VerifierPool.h"
 #include "cloud/social/AvatarImage.h"
 #include "cloud/sql/SqlError.h"
 #include "cloud/tree/DbErrors.h"
@@ -59,10 +61,16 @@ CloudService::CloudService(std::unique_ptr<SqlDatabase> db, CloudOptions options
     accounts_ = std::make_unique<AccountService>(*ctx_);
     dbApi_ = std::make_unique<DatabaseApi>(*ctx_);
     if (!options_.webFolder.empty()) web_ = std::make_unique<StaticFiles>(options_.webFolder);
+    runs_ = std::make_unique<RunService>(*ctx_, dbApi_->index());
+    if (options_.scores == ScoreMode::Verified && options_.verifier.workers > 0) {
+        verifiers_ = std::make_unique<VerifierPool>(*runs_, options_.verifier);
+        runs_->OnQueued([this] { verifiers_->Wake(); });
+    }
     accounts_->OnDelete([this](SqlConnection& conn, const std::string& uid) { dbApi_->RemoveRecord(conn, uid); });
 }
 
-CloudService::~CloudService() = default;
+// The workers go first: they use the store and the run service.
+CloudService::~CloudService() { verifiers_.reset(); }
 
 void CloudService::UseReadReplicas(std::unique_ptr<ReadReplicas> replicas) {
     replicas_ = std::move(replicas);
@@ -129,6 +137,7 @@ Reply CloudService::Route(const HttpRequest& req) {
         if (req.method == "POST") return ResetPageSubmit(*accounts_, req.body);
         return WrongMethod();
     }
+    if (*path == "/v1/runs" || path->rfind("/v1/runs/", 0) == 0) return Runs(req, path->substr(8), api);
     if (*path == "/v1/scoreboard") return req.method == "GET" ? ScoreboardRoute(query, api) : WrongMethod();
     if (path->rfind("/v1/social", 0) == 0) {
         if (!options_.demoSocial) return ErrorReply(404, 1, "The demo social provider is off on this server");
@@ -248,6 +257,35 @@ Reply CloudService::Health() {
 Reply CloudService::Ready() {
     if (!db_->Probe()) return ErrorReply(503, 1, "Store unavailable");
     return JsonReply({{"status", "ready"}});
+}
+
+// "", "/ID", "/ID/levels", "/ID/levels/N/proof"
+Reply CloudService::Runs(const HttpRequest& req, const std::string& path, ApiRequest& api) {
+    // Which board this is: the game asks before it plays online.
+    if (path.empty() && req.method == "GET")
+        return JsonReply({{"scores", options_.scores == ScoreMode::Verified ? "verified" : "open"}});
+    if (options_.scores != ScoreMode::Verified)
+        return ErrorReply(404, 1, "Scores are open on this service: the game writes HighScore itself");
+    std::vector<std::string> parts;
+    for (size_t at = 1; at <= path.size();) {
+        size_t end = path.find('/', at);
+        if (end == std::string::npos) end = path.size();
+        parts.push_back(path.substr(at, end - at));
+        at = end + 1;
+    }
+    if (!parts.empty() && KeyProblem(parts[0])) return NotFound();
+    if (parts.size() == 1 && req.method == "GET") return runs_->Describe(api, parts[0]);
+    if (req.method != "POST") return WrongMethod();
+    if (auto bad = ParseBodyOrRespond(req, api.body, true)) return *bad;
+    if (parts.empty()) return runs_->StartRun(api);
+    if (parts.size() == 2 && parts[1] == "levels") return runs_->NextLevel(api, parts[0]);
+    if (parts.size() == 4 && parts[1] == "levels" && parts[3] == "proof") {
+        int n = 0;
+        auto [p, ec] = std::from_chars(parts[2].data(), parts[2].data() + parts[2].size(), n);
+        if (ec != std::errc() || p != parts[2].data() + parts[2].size() || n < 1) return NotFound();
+        return runs_->SubmitProof(api, parts[0], n);
+    }
+    return NotFound();
 }
 
 }  // namespace cloud

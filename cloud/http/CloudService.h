@@ -17,6 +17,8 @@
 namespace cloud {
 
 class StaticFiles;
+class RunService;
+class VerifierPool;
 
 class CloudService {
 public:
@@ -32,6 +34,8 @@ public:
     // before serving).
     void UseReadReplicas(std::unique_ptr<ReadReplicas> replicas);
     ReadReplicas* readReplicas() { return replicas_.get(); }
+    RunService& runs() { return *runs_; }
+    VerifierPool* verifiers() { return verifiers_.get(); }
     const CloudOptions& options() const { return options_; }
     // Where players reach this service (links in mails); set before serving,
     // once the listening port is known.
@@ -45,6 +49,7 @@ private:
     Reply ScoreboardRoute(const std::string& query, const ApiRequest& api);
     Reply Health();
     Reply Ready();
+    Reply Runs(const HttpRequest& req, const std::string& path, ApiRequest& api);
     std::optional<Reply> ParseBodyOrRespond(const HttpRequest& req, nlohmann::json& out, bool wantObject);
 
     std::unique_ptr<SqlDatabase> db_;
@@ -56,6 +61,8 @@ private:
     std::unique_ptr<AccountService> accounts_;
     std::unique_ptr<DatabaseApi> dbApi_;
     std::unique_ptr<StaticFiles> web_;  // none without options.webFolder
+    std::unique_ptr<RunService> runs_;
+    std::unique_ptr<VerifierPool> verifiers_;  // none without verifier workers
 };
 
 }  // namespace cloud

@@ -31,6 +31,16 @@ CREATE TABLE IF NOT EXISTS sb_index (uid TEXT PRIMARY KEY, cls INTEGER NOT NULL,
 CREATE TABLE IF NOT EXISTS sb_log (seq INTEGER PRIMARY KEY AUTOINCREMENT, uid TEXT);
 CREATE TABLE IF NOT EXISTS sb_meta (id INTEGER PRIMARY KEY, pruned_upto INTEGER NOT NULL);
 INSERT OR IGNORE INTO sb_meta(id, pruned_upto) VALUES (1, 0);
+CREATE TABLE IF NOT EXISTS runs (id TEXT PRIMARY KEY, uid TEXT NOT NULL, created_at INTEGER NOT NULL, levels INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS runs_uid ON runs(uid);
+CREATE TABLE IF NOT EXISTS run_levels (
+    run_id TEXT NOT NULL, n INTEGER NOT NULL, seed INTEGER NOT NULL, state TEXT NOT NULL, proof TEXT,
+    start_score INTEGER NOT NULL DEFAULT 0, claimed_score INTEGER NOT NULL DEFAULT 0, claimed_end INTEGER NOT NULL DEFAULT 0,
+    virus_level INTEGER NOT NULL DEFAULT 0, speed INTEGER NOT NULL DEFAULT 1, six INTEGER NOT NULL DEFAULT 0,
+    verified_score INTEGER, next_level INTEGER, next_speed INTEGER, reason TEXT,
+    lease_owner TEXT, lease_until INTEGER NOT NULL DEFAULT 0, attempts INTEGER NOT NULL DEFAULT 0,
+    submitted_at INTEGER NOT NULL DEFAULT 0, decided_at INTEGER, PRIMARY KEY (run_id, n));
+CREATE INDEX IF NOT EXISTS run_levels_queue ON run_levels(state, submitted_at);
 )SQL";
 
 constexpr const char* kPostgres = R"SQL(
@@ -57,6 +67,16 @@ ALTER TABLE sb_log ADD COLUMN IF NOT EXISTS txid BIGINT NOT NULL DEFAULT (pg_cur
 CREATE INDEX IF NOT EXISTS sb_log_txid ON sb_log(txid);
 CREATE TABLE IF NOT EXISTS sb_meta (id INTEGER PRIMARY KEY, pruned_upto BIGINT NOT NULL);
 INSERT INTO sb_meta(id, pruned_upto) VALUES (1, 0) ON CONFLICT DO NOTHING;
+CREATE TABLE IF NOT EXISTS runs (id TEXT COLLATE "C" PRIMARY KEY, uid TEXT NOT NULL, created_at BIGINT NOT NULL, levels INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS runs_uid ON runs(uid);
+CREATE TABLE IF NOT EXISTS run_levels (
+    run_id TEXT NOT NULL, n INTEGER NOT NULL, seed BIGINT NOT NULL, state TEXT NOT NULL, proof TEXT,
+    start_score BIGINT NOT NULL DEFAULT 0, claimed_score BIGINT NOT NULL DEFAULT 0, claimed_end INTEGER NOT NULL DEFAULT 0,
+    virus_level INTEGER NOT NULL DEFAULT 0, speed INTEGER NOT NULL DEFAULT 1, six INTEGER NOT NULL DEFAULT 0,
+    verified_score BIGINT, next_level INTEGER, next_speed INTEGER, reason TEXT,
+    lease_owner TEXT, lease_until BIGINT NOT NULL DEFAULT 0, attempts INTEGER NOT NULL DEFAULT 0,
+    submitted_at BIGINT NOT NULL DEFAULT 0, decided_at BIGINT, PRIMARY KEY (run_id, n));
+CREATE INDEX IF NOT EXISTS run_levels_queue ON run_levels(state, submitted_at);
 )SQL";
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cloud/auth/Authenticator.h"
+#include "cloud/runs/ServiceFields.h"
 #include "cloud/sql/Transaction.h"
 #include "cloud/tree/DbErrors.h"
 #include "cloud/tree/TreeStore.h"
@@ -104,11 +105,13 @@ Reply DatabaseApi::Write(const ApiRequest& req, const Path& path, const nlohmann
     if (!stored) return ErrorReply(400, de::kInvalidValue, "Invalid value: " + error);
     if (auto why = PublicFieldProblem(path.keys, *stored, ctx_.options.values))
         return ErrorReply(400, de::kInvalidValue, "Invalid value: " + *why);
+    if (auto refused = ServiceFieldWriteOrRespond(ctx_.options.scores, path, *stored)) return *refused;
 
     Transaction tx(*conn, TxKind::Write);
     // Writers of one record queue behind each other on every instance, so two
     // overlapping writes never interleave their leaves.
     conn->LockForTransaction(LockKeyFor(path.keys[0] + "/" + path.keys[1]), false);
+    KeepServiceFields(ctx_.options.scores, *conn, path, *stored);
     TreeStore::Write(*conn, path, *stored);
     if (!stored->is_null() && RecordBytes(*conn, path) > ctx_.options.values.maxRecordBytes)
         return ErrorReply(400, de::kInvalidValue,

@@ -59,6 +59,13 @@ struct ScoreboardResult {
     std::optional<ScoreboardEntry> user;  // the asked-for user's own entry, if it has a record
 };
 
+// A level of a run with the seed the service handed out for it.
+struct RunLevelSeed {
+    std::string runId;
+    int level = 0;
+    uint64_t seed = 0;
+};
+
 class Database {
 public:
     virtual ~Database() = default;
@@ -74,6 +81,15 @@ public:
     // computed by the service from its index.
     virtual engine::Task<ScoreboardResult> GetScoreboard(const std::string& orderBy, int top,
                                                          const std::string& userId) = 0;
+
+    // Runs and their proofs, for a service whose board takes only verified
+    // scores. "verified" or "open" (the client writes HighScore itself).
+    virtual engine::Task<std::string> GetScoresMode() = 0;
+    virtual engine::Task<RunLevelSeed> StartRun() = 0;
+    // The next level's seed, or a new one for the level still open (a resume).
+    virtual engine::Task<RunLevelSeed> StartRunLevel(const std::string& runId, int level) = 0;
+    // The level's proof, as Base64 text of its bytes.
+    virtual engine::Task<engine::Unit> SubmitProof(const std::string& runId, int level, std::string proofBase64) = 0;
 };
 
 inline DatabaseReference DatabaseReference::Child(const std::string& key) const {

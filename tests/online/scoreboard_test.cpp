@@ -70,9 +70,37 @@ TEST(ScoreboardRowsTest, RowsAreThoseOfTheFullWalk) {
         std::optional<OwnProfile> own;
         if (!c.own.empty()) {
             for (size_t i = 0; i < c.records.size(); ++i)
-                if (c.records[i].first == c.own) own = OwnProfile{"uid-" + std::to_string(i), "Me"};
+                if (c.records[i].first == c.own) own = OwnProfile{"uid-" + std::to_string(i), "Me", std::nullopt};
         }
         EXPECT_EQ(Texts(ScoreboardRows::Build(board, own)), c.rows);
+    }
+}
+
+// A verified board: the player's own row carries a claim above its verified
+// score until the verdict; nobody else's row does, and a lower claim shows nothing.
+TEST(ScoreboardRowsTest, OwnPendingClaimMarksOnlyTheOwnRow) {
+    struct Case {
+        const char* name;
+        std::string own;
+        std::optional<int32_t> pending;
+        std::vector<std::string> marked;  // "number points+pending" of the marked rows
+    } cases[] = {
+        {"in the top ten", "p90", 500, {"4 90+500"}},
+        {"past the top ten", "p20", 95, {"11 20+95"}},
+        {"not above the verified score", "p90", 90, {}},
+        {"no claim", "p90", std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto records = Twelve();
+        std::optional<OwnProfile> own;
+        for (size_t i = 0; i < records.size(); ++i)
+            if (records[i].first == c.own) own = OwnProfile{"uid-" + std::to_string(i), "Me", c.pending};
+        std::vector<std::string> marked;
+        for (const ScoreboardRow& r : ScoreboardRows::Build(Board(records, c.own), own))
+            if (r.pendingPoints)
+                marked.push_back(std::to_string(r.number) + " " + std::to_string(r.points) + "+" + std::to_string(*r.pendingPoints));
+        EXPECT_EQ(marked, c.marked);
     }
 }
 

@@ -1,6 +1,9 @@
 // The main paths against a pillfall-cloud server on loopback: two players on
 // two devices, and the service's own recent-sign-in rule.
 #include "OnlineFixture.h"
+#include "cloud/scoreboard/ScoreboardIndex.h"
+#include "cloud/sql/Transaction.h"
+#include "cloud/tree/TreeStore.h"
 #include "support/TestServer.h"
 
 namespace onlinetest {
@@ -128,6 +131,50 @@ TEST_F(Server, ASignInEndedElsewhereShowsThePlayerSignedOut) {
     EXPECT_EQ(Text(ui_->highScoreField), "300");
     EXPECT_EQ(saves_->_saveDataFromDB.value_or(""), "SAVE-OF-Ann");
     EXPECT_TRUE(ui_->resumeShown());
+}
+
+
+// A shared server whose board takes only verified scores: the game leaves
+// HighScore to it, and shows its own claim as pending until the verdict.
+class VerifiedServer : public OnlineFixture {
+protected:
+    static cloud::CloudOptions Verified() {
+        cloud::CloudOptions o = cloudtest::TestServer::Cheap();
+        o.scores = cloud::ScoreMode::Verified;
+        return o;
+    }
+    VerifiedServer() : server_("sqlite:" + (root_ / "server.sqlite").string(), root_, Verified()) {}
+    // What a verdict leaves in the record, written as the service writes it.
+    void ServiceWrites(const std::string& uid, const char* field, int value) {
+        auto conn = server_.service().database().Acquire();
+        cloud::Transaction tx(*conn, cloud::TxKind::Write);
+        const cloud::Path path{{"users", uid, field}};
+        cloud::TreeStore::Write(*conn, path, value);
+        // Through the index's log, as another instance's write reaches the board.
+        cloud::ScoreboardIndex("users", "HighScore").AfterWrite(*conn, path, value);
+        tx.Commit();
+    }
+    cloudtest::TestServer server_;
+};
+
+TEST_F(VerifiedServer, TheGameLeavesHighScoreToTheServiceAndShowsItsClaimPending) {
+    folder_ = (root_ / "device").string();
+    std::filesystem::create_directories(folder_);
+    Launch({}, "http://127.0.0.1:" + std::to_string(server_.port()));
+    Boot();
+    Register("ann@example.com", "secret1", "Ann");
+    ASSERT_TRUE(RunUntil([&] { return Shown(ui_->SuccessUI); }));
+    Settle();
+    online().UpdateHighScore(300);
+    Settle();
+    const std::string uid = online().user->UserId;
+    EXPECT_FALSE(Record(uid).Child("HighScore").Exists());
+
+    ServiceWrites(uid, "HighScore", 120);
+    ServiceWrites(uid, "HighScorePending", 300);
+    online().ScoreboardButton();
+    Settle(0.1f);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1. Ann 120 (300 pending)", "... ... 0"}));
 }
 
 }  // namespace

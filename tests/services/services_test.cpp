@@ -328,6 +328,38 @@ TEST_P(ServicesTest, DeletingTheUserSignsOutAndAJunkSessionFileIsIgnored) {
 }
 
 std::string ClientName(const ::testing::TestParamInfo<std::string>& p) { return p.param; }
+// The embedded service keeps the open board; a shared server's verified board
+// hands out seeds and takes proofs, and refuses the client's own HighScore.
+TEST_P(ServicesTest, RunsOnAVerifiedBoardAndNoneOnAnOpenOne) {
+    if (server_) {
+        cloud::CloudOptions o = cloudtest::TestServer::Cheap();
+        o.scores = cloud::ScoreMode::Verified;
+        server_.reset();
+        server_ = std::make_unique<cloudtest::TestServer>("sqlite:" + (folder_ / "verified.sqlite").string(), folder_, o);
+    }
+    auto& dev = Device();
+    Ok(dev.Auth().CreateUserWithEmailAndPassword("run@example.com", "secret1"));
+    const std::string uid = dev.Auth().CurrentUser()->userId;
+    const std::string mode = Ok(dev.Db().GetScoresMode());
+    if (!server_) {
+        EXPECT_EQ(mode, "open");
+        EXPECT_EQ(Await(dev.Db().StartRun()).Error().code, 1);
+        Ok(dev.Db().RootReference().Child("users").Child(uid).Child("HighScore").SetValue(120));
+        return;
+    }
+    EXPECT_EQ(mode, "verified");
+    const services::RunLevelSeed first = Ok(dev.Db().StartRun());
+    EXPECT_EQ(first.level, 1);
+    EXPECT_FALSE(first.runId.empty());
+    const services::RunLevelSeed resumed = Ok(dev.Db().StartRunLevel(first.runId, 1));
+    EXPECT_EQ(resumed.runId, first.runId);
+    EXPECT_NE(resumed.seed, first.seed);
+    // The service reads a proof's header when it takes it: garbage is refused as an invalid value.
+    EXPECT_EQ(Await(dev.Db().SubmitProof(first.runId, 1, "AAAA")).Error().code, services::db_error::kInvalidValue);
+    EXPECT_EQ(Await(dev.Db().RootReference().Child("users").Child(uid).Child("HighScore").SetValue(120)).Error().code,
+              services::db_error::kPermissionDenied);
+}
+
 INSTANTIATE_TEST_SUITE_P(Clients, ServicesTest, ::testing::Values("embedded", "http"), ClientName);
 
 TEST(OfflineServices, EveryRequestFailsAsANetworkFailure) {

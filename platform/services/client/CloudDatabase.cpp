@@ -104,4 +104,46 @@ engine::Task<ScoreboardResult> CloudDatabase::GetScoreboard(const std::string& o
     });
 }
 
+engine::Task<std::string> CloudDatabase::GetScoresMode() {
+    return runner_.Run<std::string>("runs.mode", [this]() {
+        auto answer = ServiceClient::Parse(client_.Call({"GET", "/v1/runs", "", ""}));
+        // A service from before verified scores has no runs: its board is open.
+        if (auto* err = std::get_if<engine::TaskError>(&answer)) {
+            if (err->code == db_error::kFailure && err->message.find("Not found") != std::string::npos)
+                return Completion<std::string>::Ok("open");
+            return Completion<std::string>::Fail(*err);
+        }
+        const auto& j = std::get<nlohmann::json>(answer);
+        const std::string mode = j.is_object() ? j.value("scores", "") : "";
+        return Completion<std::string>::Ok(mode == "verified" ? "verified" : "open");
+    });
+}
+
+engine::Task<RunLevelSeed> CloudDatabase::SeedCall(const std::string& operation, std::string target, std::string body) {
+    return runner_.Run<RunLevelSeed>(operation, [this, target = std::move(target), body = std::move(body)]() {
+        auto answer = ServiceClient::Parse(client_.AuthedCall({"POST", target, "", body}));
+        if (auto* err = std::get_if<engine::TaskError>(&answer)) return Completion<RunLevelSeed>::Fail(*err);
+        const auto& j = std::get<nlohmann::json>(answer);
+        if (!j.is_object() || !j.contains("runId") || !j["runId"].is_string() || !j.contains("seed") ||
+            !j["seed"].is_number_unsigned() || !j.contains("level") || !j["level"].is_number_integer())
+            return Completion<RunLevelSeed>::Fail({db_error::kFailure, "Unexpected answer"});
+        return Completion<RunLevelSeed>::Ok({j["runId"].get<std::string>(), j["level"].get<int>(), j["seed"].get<uint64_t>()});
+    });
+}
+
+engine::Task<RunLevelSeed> CloudDatabase::StartRun() { return SeedCall("runs.start", "/v1/runs", "{}"); }
+
+engine::Task<RunLevelSeed> CloudDatabase::StartRunLevel(const std::string& runId, int level) {
+    return SeedCall("runs.level", "/v1/runs/" + EncodeComponent(runId) + "/levels", nlohmann::json{{"level", level}}.dump());
+}
+
+engine::Task<engine::Unit> CloudDatabase::SubmitProof(const std::string& runId, int level, std::string proofBase64) {
+    const std::string target = "/v1/runs/" + EncodeComponent(runId) + "/levels/" + std::to_string(level) + "/proof";
+    return runner_.Run<engine::Unit>("runs.proof", [this, target, body = nlohmann::json{{"proof", std::move(proofBase64)}}.dump()]() {
+        auto answer = ServiceClient::Parse(client_.AuthedCall({"POST", target, "", body}));
+        if (auto* err = std::get_if<engine::TaskError>(&answer)) return Completion<engine::Unit>::Fail(*err);
+        return Completion<engine::Unit>::Ok({});
+    });
+}
+
 }  // namespace services

@@ -15,8 +15,14 @@ public:
     engine::Task<DataSnapshot> Get(const std::vector<std::string>& keys) override;
     engine::Task<DataSnapshot> GetOrderedByChild(const std::vector<std::string>& keys, const std::string& childKey) override;
     engine::Task<ScoreboardResult> GetScoreboard(const std::string& orderBy, int top, const std::string& userId) override;
+    engine::Task<std::string> GetScoresMode() override;
+    engine::Task<RunLevelSeed> StartRun() override;
+    engine::Task<RunLevelSeed> StartRunLevel(const std::string& runId, int level) override;
+    engine::Task<engine::Unit> SubmitProof(const std::string& runId, int level, std::string proofBase64) override;
 
 private:
+    engine::Task<RunLevelSeed> SeedCall(const std::string& operation, std::string target, std::string body);
+
     engine::Task<engine::Unit> Write(const std::string& operation, const std::string& method,
                                      const std::vector<std::string>& keys, std::string body);
 

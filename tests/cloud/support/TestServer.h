@@ -51,6 +51,7 @@ public:
     const std::filesystem::path& outbox() const { return outbox_; }
     int port() const { return port_; }
     cloud::HttpServer& http() { return *server_; }
+    cloud::CloudService& service() { return *service_; }
 
 private:
     cloud::ManualClock clock_;

@@ -1,0 +1,79 @@
+#pragma once
+// The proof of one level of a run: what the level was (settings, seed, the
+// score it started from), every change of the player's input, and how it
+// ended. Replaying it on the headless core reaches the same end, byte for
+// byte, so the service can check a claimed score without trusting the game.
+//
+// Compact binary, little-endian, versioned:
+//   "PFLP" | format u8 | rules u16 | flags u8 | virus level u8 | speed u8 |
+//   seed u64 | start score u32 | end score u32 | frames u32 | changes varint |
+//   per change: frame delta varint, actions u8
+// The same bytes are the wire form (Base64 in the request) and what the save keeps.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace proof {
+
+// Bumped whenever a change to the game's rules (the field, pills, scoring,
+// timing) could make an old proof replay differently. A verifier replays only
+// proofs of its own rules version.
+inline constexpr uint16_t kRulesVersion = 1;
+inline constexpr uint8_t kFormatVersion = 1;
+
+// One hour of play at 60 frames a second: what the headless runner allows a level.
+inline constexpr uint32_t kMaxFrames = 216000;
+// A level's proof is at most this many bytes. An autoplayed level-20 level is
+// 2 to 6 KiB; a person changes keys far less often than the bot.
+inline constexpr size_t kMaxBytes = 64 * 1024;
+
+enum class End : uint8_t { None = 0, Complete = 1, Failed = 2 };
+
+struct InputChange {
+    uint32_t frame = 0;   // the level frame (1 is the first) from which `actions` hold
+    uint8_t actions = 0;  // the input script's action bits
+    bool operator==(const InputChange&) const = default;
+};
+
+struct LevelProof {
+    uint16_t rulesVersion = kRulesVersion;
+    uint8_t virusLevel = 0;  // 0..20
+    uint8_t speed = 1;       // 1..3
+    bool sixColours = false;
+    uint64_t seed = 1;
+    uint32_t startScore = 0;
+    End end = End::None;
+    uint32_t endScore = 0;
+    uint32_t frames = 0;  // level frames until the end showed
+    std::vector<InputChange> input;
+
+    bool operator==(const LevelProof&) const = default;
+};
+
+std::string Encode(const LevelProof& p);
+
+struct Decoded {
+    std::optional<LevelProof> proof;
+    std::string error;  // why not, when there is no proof
+};
+// Refuses anything malformed, over the limits or of another format version;
+// a later rules version decodes (the verifier names it in its refusal).
+Decoded Decode(std::string_view bytes);
+
+// Records a level's input frame by frame, keeping only the changes.
+class ProofRecorder {
+public:
+    void Record(uint32_t frame, uint8_t actions);
+    const std::vector<InputChange>& changes() const { return changes_; }
+    void Clear() { changes_.clear(), last_ = 0; }
+
+private:
+    std::vector<InputChange> changes_;
+    uint8_t last_ = 0;
+};
+
+const char* EndName(End e);
+
+}  // namespace proof
