@@ -139,7 +139,7 @@ TEST_F(Account, TheResetCodeFromTheMailIsEnteredInTheGame) {
         {"no code", "", "brand-new", "brand-new", "Please enter the code from the mail."},
         {"no password", code, "", "", "Please enter your new password!"},
         {"passwords differ", code, "brand-new", "brand-nwe", "Entered passwords don't match!"},
-        {"wrong code", "x" + code.substr(1), "brand-new", "brand-new",
+        {"wrong code", std::string(code[0] == 'x' ? "y" : "x") + code.substr(1), "brand-new", "brand-new",
          "This code is wrong, used or expired. Please ask for a new e-mail."},
         {"weak password", code, "123", "123", "Weak password!"},
         {"pasted with its line break", code + "\r\n", "brand-new", "brand-new", ""},

@@ -151,7 +151,7 @@ protected:
         const cloud::Path path{{"users", uid, field}};
         cloud::TreeStore::Write(*conn, path, value);
         // Through the index's log, as another instance's write reaches the board.
-        cloud::ScoreboardIndex("users", "HighScore").AfterWrite(*conn, path, value);
+        cloud::ScoreboardIndex("users", "HighScore", server_.service().database().dialect()).AfterWrite(*conn, path, value);
         tx.Commit();
     }
     cloudtest::TestServer server_;

@@ -116,11 +116,30 @@ TEST(SaveTextCipher, EveryMalformedTextIsRefused) {
     partial.resize(bytes.size() + 16, 0);
     EXPECT_EQ(DecryptError(encode(partial)), PersistErrorCode::PartialBlock);
 
-    EXPECT_EQ(DecryptError(good, "WrongHarbor"), PersistErrorCode::BadPadding);
-    std::vector<uint8_t> tampered = bytes;
-    ASSERT_EQ(tampered.size(), 96u);
-    tampered[95] ^= 0x01;
-    EXPECT_EQ(DecryptError(encode(tampered)), PersistErrorCode::BadPadding);
+}
+
+// A wrong password or a flipped last byte decrypts to noise: the padding check
+// refuses it, except about once in 256 salts, where the noise happens to end
+// in valid padding. So over several salts: never the text, and refused by
+// the padding check nearly always.
+TEST(SaveTextCipher, AWrongKeyOrATamperedBlockNeverGivesTheText) {
+    int refusedWrongKey = 0, refusedTampered = 0;
+    for (int i = 0; i < 8; ++i) {
+        const std::string good = Encrypted("hello");
+        std::vector<uint8_t> tampered = Decoded(good);
+        ASSERT_EQ(tampered.size(), 96u);
+        tampered[95] ^= 0x01;
+        const Outcome<std::string> wrongKey = SaveTextCipher::Decrypt(good, "WrongHarbor");
+        const Outcome<std::string> flipped = SaveTextCipher::Decrypt(Base64::Encode(tampered), kPassword);
+        for (const auto* out : {&wrongKey, &flipped}) {
+            if (out->ok()) EXPECT_NE(out->value(), "hello");
+            else EXPECT_EQ(out->error().code, PersistErrorCode::BadPadding);
+        }
+        refusedWrongKey += wrongKey.ok() ? 0 : 1;
+        refusedTampered += flipped.ok() ? 0 : 1;
+    }
+    EXPECT_GE(refusedWrongKey, 6);
+    EXPECT_GE(refusedTampered, 6);
 }
 
 // Forges salt | vector | CBC(block) with no padding step, so the decrypted
