@@ -232,8 +232,8 @@ TEST_P(ScreenshotLandscape, FillsTheWindowAndKeepsTheHudInsideIt) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ScreenshotLandscape,
                          ::testing::Values(Shape{1920, 1080}, Shape{1440, 1080}, Shape{2560, 1080}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         [](const auto& shape) {
+                             return std::to_string(shape.param.width) + "x" + std::to_string(shape.param.height);
                          });
 
 }  // namespace windowtest
