@@ -46,6 +46,9 @@ cloud::CloudOptions Verified(int workers) {
     o.verifier.program = PILLFALL_VERIFY_BINARY;
     o.verifier.workers = workers;
     o.verifier.pollMs = 20;
+    // A sanitized build on a busy machine replays ten times slower; the
+    // refusals tested here are not the time limit.
+    o.verifier.cpuSeconds = 120;
     return o;
 }
 
@@ -115,7 +118,12 @@ TEST_P(RunsTest, PlayedRunWithResumeIsVerifiedAndReachesTheBoard) {
     const std::string run = start.body["runId"];
     ASSERT_EQ(start.body["level"], 1);
 
-    const LevelProof p1 = Play(0, 1, start.body["seed"], 0);
+    LevelProof p1 = Play(0, 1, start.body["seed"], 0);
+    for (int again = 0; p1.end != proof::End::Complete && again < 5; ++again) {
+        Answer resumed = front.Post(RunPath(run) + "/levels", {{"level", 1}}, u.idToken);
+        ASSERT_EQ(resumed.status, 200) << resumed.raw;
+        p1 = Play(0, 1, resumed.body["seed"], 0);
+    }
     ASSERT_EQ(p1.end, proof::End::Complete);
     ASSERT_EQ(Submit(front, u, run, 1, p1).status, 202);
     // Waiting for its verdict, the claim shows in the player's own record only.
@@ -136,7 +144,14 @@ TEST_P(RunsTest, PlayedRunWithResumeIsVerifiedAndReachesTheBoard) {
     EXPECT_EQ(refused.status, 400);
     EXPECT_NE(refused.message().find("seed"), std::string::npos) << refused.raw;
 
-    const LevelProof p2 = Play(1, 1, resumed.body["seed"], p1.endScore);
+    // The built-in player loses a level now and then; resuming once more
+    // gives a new seed, as it would for a player.
+    LevelProof p2 = Play(1, 1, resumed.body["seed"], p1.endScore);
+    for (int again = 0; p2.end != proof::End::Complete && again < 5; ++again) {
+        resumed = front.Post(RunPath(run) + "/levels", {{"level", 2}}, u.idToken);
+        ASSERT_EQ(resumed.status, 200) << resumed.raw;
+        p2 = Play(1, 1, resumed.body["seed"], p1.endScore);
+    }
     ASSERT_EQ(p2.end, proof::End::Complete);
     ASSERT_EQ(Submit(front, u, run, 2, p2).status, 202);
     Answer third = front.Post(RunPath(run) + "/levels", {{"level", 3}}, u.idToken);
