@@ -123,7 +123,9 @@ std::string ControlBindings::FromText(std::string_view text) {
     if (j.is_discarded() || !j.is_object()) return "the stored controls are not a JSON object";
     ControlBindings next = Defaults();
     for (size_t i = 0; i < kGameActionCount; ++i) next.table_[i] = {};
-    for (const auto& [id, entry] : j.items()) {
+    for (const auto& item : j.items()) {
+        const std::string& id = item.key();  // a named reference: lambdas may not capture a structured binding here
+        const nlohmann::json& entry = item.value();
         const auto* info = std::find_if(kActions.begin(), kActions.end(), [&](const ActionInfo& x) { return x.button == id; });
         if (info == kActions.end()) return "the stored controls name an unknown action '" + id.substr(0, 40) + "'";
         if (!entry.is_array() || entry.size() != 2 || !entry[0].is_string() || !entry[1].is_string())
