@@ -22,6 +22,7 @@ public:
         if (!field) return;
         field->_layout = options.layout;
         field->_pillColours = options.pills;
+        if (options.prepareField) options.prepareField(*field);
     }
 };
 

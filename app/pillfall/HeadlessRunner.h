@@ -2,6 +2,7 @@
 // Runs the level scene without a window: a fixed step, scripted or bot
 // input, and the state as JSON at the end.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -30,6 +31,8 @@ struct LevelOptions {
     // scene change (the pill then waits for it). Off: nothing covers the
     // level and the pill takes input from frame 2.
     bool curtainCover = false;
+    // Called with the field as the level scene is built (a match hooks its sides in here).
+    std::function<void(GameFieldController&)> prepareField;
 };
 
 struct RunOptions {

@@ -18,6 +18,7 @@
 #include "app/pillfall/HeadlessRunner.h"
 #include "app/pillfall/LevelState.h"
 #include "app/pillfall/UiScript.h"
+#include "app/pillfall/VersusMatch.h"
 #include "platform/engine/DataFolder.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -119,6 +120,9 @@ struct Flags {
     std::string windowSize;
     bool start = false;
     std::string uiFile;
+    std::string versus, input2File;
+    float level2 = 0;
+    int speed2 = 1;
     // Whether the player asked for a level straight away (else the window starts at the menu).
     bool directLevel = false;
 };
@@ -129,6 +133,81 @@ engine::Engine* g_pageEngine = nullptr;
 #endif
 
 }  // namespace
+
+// A headless match: both sides' states and the rounds, as JSON.
+int RunVersus(const Flags& f, bool level2Set, bool speed2Set, bool seedSet) {
+    runner::VersusOptions options;
+    options.seed = seedSet ? f.seed : 1;  // repeatable by default, as a headless level is
+    options.sixColours = f.six;
+    options.sides[0].level = f.level;
+    options.sides[0].speed = f.speed;
+    options.sides[1].level = level2Set ? f.level2 : f.level;
+    options.sides[1].speed = speed2Set ? f.speed2 : f.speed;
+    options.sides[0].autoplay = f.autoplay;
+    std::string opponent = f.versus;
+    if (opponent.rfind("cpu:", 0) == 0) {
+        auto strength = runner::Autoplayer::StrengthNamed(opponent.substr(4), options.seed ^ 0x5eedc0deULL);
+        if (!strength) return Fail("--versus: the computer is cpu:easy, cpu:medium or cpu:hard, not '" + opponent + "'");
+        options.sides[1].cpu = strength;
+        if (!f.input2File.empty()) return Fail("--input2 is for --versus local (the computer plays side two)");
+    } else if (opponent != "local") {
+        return Fail("--versus: expected cpu:easy, cpu:medium, cpu:hard or local, not '" + opponent + "'");
+    }
+    if (f.autoplay && !f.inputFile.empty()) return Fail("--autoplay plays side one: give --input or --autoplay, not both");
+    runner::InputScript first, second;
+    std::string error;
+    if (!f.inputFile.empty()) {
+        std::string text;
+        if (!ReadFile(f.inputFile, text, error)) return Fail(error);
+        if (std::string e = runner::ParseVersusScript(text, first, second); !e.empty()) return Fail(f.inputFile + ": " + e);
+        options.sides[0].script = &first;
+        options.sides[1].script = &second;
+    }
+    runner::InputScript second2;
+    if (!f.input2File.empty()) {
+        std::string text;
+        if (!ReadFile(f.input2File, text, error)) return Fail(error);
+        if (std::string e = second2.Parse(text); !e.empty()) return Fail(f.input2File + ": " + e);
+        options.sides[1].script = &second2;
+    }
+    if (options.sides[1].cpu) options.sides[1].script = nullptr;
+    runner::InputRecorder rec[2];
+    if (!f.recordFile.empty()) {
+        options.sides[0].recorder = &rec[0];
+        options.sides[1].recorder = &rec[1];
+    }
+    std::array<std::shared_ptr<const Scenes::GameResources>, 2> resources;
+    for (auto& r : resources) {
+        Scenes::ResourceOptions ro = Scenes::ResourceOptions::Headless();
+        ro.audio = true;  // silent, but the music logic runs as in the window
+        ro.servicesInline = true;
+        r = Scenes::LoadResources(ro);
+    }
+    const int64_t frames = f.frames >= 0 ? f.frames : (f.untilEnd ? 3 * 216000 : 600);
+    {
+        runner::VersusMatch match(options, resources);
+        for (int64_t i = 0; i < frames && !match.over(); ++i) match.Step(f.dt);
+        if (!f.recordFile.empty()) {
+            char level[32], level2[32];
+            std::snprintf(level, sizeof level, "%g", static_cast<double>(options.sides[0].level));
+            std::snprintf(level2, sizeof level2, "%g", static_cast<double>(options.sides[1].level));
+            const std::string header = "replay with: pillfall --headless --versus local --seed " + std::to_string(options.seed) +
+                                       " --level " + level + " --speed " + std::to_string(options.sides[0].speed) +
+                                       " --level2 " + level2 + " --speed2 " + std::to_string(options.sides[1].speed) +
+                                       (f.six ? " --six-colours" : "") + " --frames " + std::to_string(match.frame()) +
+                                       " --input FILE";
+            if (!WriteFile(f.recordFile, runner::VersusScriptText(header, rec[0], rec[1])))
+                return Fail("cannot write '" + f.recordFile + "'");
+        }
+        const std::string state = match.State().dump(2) + "\n";
+        if (f.stateOut.empty()) {
+            std::fwrite(state.data(), 1, state.size(), stdout);
+        } else if (!WriteFile(f.stateOut, state)) {
+            return Fail("cannot write '" + f.stateOut + "'");
+        }
+    }
+    return 0;
+}
 
 #ifdef __EMSCRIPTEN__
 // For the page's tests: the state the headless runs print, as JSON text, valid
@@ -188,6 +267,13 @@ int main(int argc, char** argv) {
     app.add_flag("--start", f.start, "Headless: run the whole app from the start scene, as a launch does");
     app.add_option("--ui", f.uiFile, "Headless: a UI script (FRAME click|type|toggle|slide NAME ...), frames from the first");
 
+    auto* versusOpt = app.add_option("--versus", f.versus, "Headless: a match of two fields, cpu:easy|medium|hard or local");
+    auto* level2Opt = app.add_option("--level2", f.level2, "Versus: side two's virus level (default: --level)")
+                          ->check(NumberFromTo(0, 20, "a number from 0 to 20"));
+    auto* speed2Opt = app.add_option("--speed2", f.speed2, "Versus: side two's speed (default: --speed)")
+                          ->check(NumberFromTo(1, 3, "1, 2 or 3"));
+    auto* input2Opt = app.add_option("--input2", f.input2File, "Versus: side two's input script");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -216,6 +302,17 @@ int main(int argc, char** argv) {
     f.directLevel = (f.headless && !f.start) || levelOpt->count() || speedOpt->count() || sixOpt->count() || seedOpt->count() ||
                     !f.layoutFile.empty() || !f.pillList.empty() || !f.inputFile.empty() || !f.recordFile.empty() ||
                     f.autoplay;
+
+    if (versusOpt->count()) {
+        if (!f.headless) return Fail("--versus runs headless for now: add --headless");
+        for (const CLI::Option* other : {pillsOpt, layoutOpt})
+            if (other->count()) return Fail(other->get_name() + " is for a single-player level, not --versus");
+        if (f.start) return Fail("--start is for the single-player app, not --versus");
+        if (!f.uiFile.empty()) return Fail("--ui is for the single-player app, not --versus");
+        return RunVersus(f, level2Opt->count() > 0, speed2Opt->count() > 0, seedOpt->count() > 0);
+    }
+    for (const CLI::Option* two : {level2Opt, speed2Opt, input2Opt})
+        if (two->count()) return Fail(two->get_name() + " is for --versus");
 
     // Settings: built-in defaults, then the settings file, then the flags.
     // A file named with --settings must be read; the default one may be missing or unreadable.
