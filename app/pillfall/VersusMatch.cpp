@@ -95,6 +95,8 @@ void VersusMatch::StartRound() {
         level.speed = options_.sides[s].speed;
         level.sixColours = options_.sixColours;
         level.seed = seed;
+        level.layout = options_.sides[s].layout;
+        level.pills = options_.sides[s].pills;
         level.prepareField = [this, s](GameFieldController& field) {
             field._beforeSpawn = [this, s](GameFieldController& f) { return ReadyToSpawn(s, f); };
         };

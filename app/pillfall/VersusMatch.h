@@ -30,6 +30,9 @@ struct VersusSideOptions {
     bool autoplay = false;                // the built-in player at its best
     std::optional<Autoplayer::Strength> cpu;  // the computer at a strength
     InputRecorder* recorder = nullptr;
+    // A set field and pill list, every round (tests).
+    std::optional<std::vector<LayoutPiece>> layout;
+    std::vector<std::pair<int, int>> pills;
 };
 
 struct VersusOptions {
