@@ -268,10 +268,10 @@ std::optional<Autoplayer::Strength> Autoplayer::StrengthNamed(std::string_view n
     s.seed = seed;
     if (name == "hard") return s;
     if (name == "medium") {
-        s.reactionFrames = 14;
+        s.reactionFrames = 16;
         s.reach = 3;
         s.lookahead = 1;
-        s.weakChance = 0.2;
+        s.weakChance = 0.25;
         return s;
     }
     if (name == "easy") {
