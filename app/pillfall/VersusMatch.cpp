@@ -143,6 +143,12 @@ size_t VersusMatch::pendingHalves(int s) const {
     return n;
 }
 
+std::vector<int> VersusMatch::Waiting(int s) const {
+    std::vector<int> colours;
+    for (const auto& attack : sides_[s & 1].inbox) colours.insert(colours.end(), attack.begin(), attack.end());
+    return colours;
+}
+
 versus::SideEnd VersusMatch::EndOf(int s) {
     versus::SideEnd end;
     sides_[s].engine->MakeCurrent();
@@ -166,7 +172,7 @@ void VersusMatch::Step(float dt) {
         if (side.bot) side.bot->Drive(e);
         if (o.recorder) o.recorder->Record(frame_, SampleActions(e.input()));
         e.Step(dt);
-        side.audio->Pump(e.unscaledDeltaTime());
+        if (o.pumpAudio) side.audio->Pump(e.unscaledDeltaTime());
     }
     const versus::RoundResult result = versus::JudgeRound(EndOf(0), EndOf(1));
     if (result != versus::RoundResult::Playing) EndRound(result);

@@ -30,6 +30,8 @@ struct VersusSideOptions {
     bool autoplay = false;                // the built-in player at its best
     std::optional<Autoplayer::Strength> cpu;  // the computer at a strength
     InputRecorder* recorder = nullptr;
+    // Off when a sound device pumps this side's mixer (the window's side one).
+    bool pumpAudio = true;
     // A set field and pill list, every round (tests).
     std::optional<std::vector<LayoutPiece>> layout;
     std::vector<std::pair<int, int>> pills;
@@ -68,6 +70,8 @@ public:
     GameFieldController* field(int side);
     // Halves waiting to land on that side, in order.
     size_t pendingHalves(int side) const;
+    // Their colours, in the order they land.
+    std::vector<int> Waiting(int side) const;
 
 private:
     struct Side {

@@ -19,6 +19,7 @@
 #include "app/pillfall/LevelState.h"
 #include "app/pillfall/UiScript.h"
 #include "app/pillfall/VersusMatch.h"
+#include "app/pillfall/VersusWindow.h"
 #include "platform/engine/DataFolder.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -134,10 +135,63 @@ engine::Engine* g_pageEngine = nullptr;
 
 }  // namespace
 
+// RunVersus's answer when the player left a match for the menu.
+constexpr int kBackToMenu = -1;
+
+// A match in the window. Side one is heard; side two's sounds go to a silent
+// mixer of its own (two level tracks at once would be noise).
+int RunVersusInWindow(const Flags& f, const runner::VersusOptions& options) {
+#ifdef __EMSCRIPTEN__
+    (void)options;
+    (void)f;
+    return Fail("--versus is not in the browser yet");
+#else
+    int width = 0, height = 0;
+    if (!f.windowSize.empty() && !ParseWindowSize(f.windowSize, width, height))
+        return Fail("--window-size: expected WIDTHxHEIGHT, each " + std::to_string(kMinWindowSide) + " to " +
+                    std::to_string(kMaxWindowSide) + ", not '" + f.windowSize + "'");
+    if (!f.recordFile.empty() || !f.stateOut.empty()) return Fail("--record and --state-out are for a headless match");
+    Scenes::ResourceOptions heardOptions;
+    std::array<std::shared_ptr<const Scenes::GameResources>, 2> resources;
+    resources[0] = Scenes::LoadResources(heardOptions);
+    Scenes::ResourceOptions quiet = Scenes::ResourceOptions::Headless();
+    quiet.audio = true;  // its music logic runs, unheard
+    resources[1] = Scenes::LoadResources(quiet);
+    std::unique_ptr<engine::AudioDevice> device;
+    const auto openAudio = [&]() -> engine::AudioDevice* {
+        if (f.mute) return nullptr;
+        auto opened = sdl::SdlAudioDevice::Open(*resources[0]->mixer);
+        if (!opened.device) {
+            engine::Debug::LogWarning("no sound: no audio device could be opened (" + opened.error + ")");
+            return nullptr;
+        }
+        device = std::move(opened.device);
+        return device.get();
+    };
+    sdl::WindowOptions wo;
+    wo.atlas = resources[0]->atlas.get();
+    wo.imageEffects = resources[0]->imageEffects;
+    wo.width = width;
+    wo.height = height;
+    wo.fullscreen = f.fullscreen;
+    wo.fixedStepSeconds = f.dt;
+    wo.screenshotPath = f.screenshot;
+    wo.screenshotFrames = f.frames >= 0 ? WindowFrames(f.frames) : f.screenshotFrames;
+    if (f.screenshot.empty() && f.frames >= 0) wo.maxFrames = WindowFrames(f.frames);
+    switch (runner::RunVersusWindow(options, resources, wo, openAudio)) {
+        case runner::VersusExit::Quit: return 0;
+        case runner::VersusExit::Menu: return kBackToMenu;
+        case runner::VersusExit::Failed: return 1;
+    }
+    return 0;
+#endif
+}
+
 // A headless match: both sides' states and the rounds, as JSON.
 int RunVersus(const Flags& f, bool level2Set, bool speed2Set, bool seedSet) {
     runner::VersusOptions options;
-    options.seed = seedSet ? f.seed : 1;  // repeatable by default, as a headless level is
+    // Repeatable by default headless, as a level is; a new match each time in the window.
+    options.seed = seedSet ? f.seed : f.headless ? 1 : std::random_device{}();
     options.sixColours = f.six;
     options.sides[0].level = f.level;
     options.sides[0].speed = f.speed;
@@ -176,6 +230,7 @@ int RunVersus(const Flags& f, bool level2Set, bool speed2Set, bool seedSet) {
         options.sides[0].recorder = &rec[0];
         options.sides[1].recorder = &rec[1];
     }
+    if (!f.headless) return RunVersusInWindow(f, options);
     std::array<std::shared_ptr<const Scenes::GameResources>, 2> resources;
     for (auto& r : resources) {
         Scenes::ResourceOptions ro = Scenes::ResourceOptions::Headless();
@@ -299,20 +354,22 @@ int main(int argc, char** argv) {
                 return Fail(levelFlag->get_name() + " is for a level run, not --start (the start screen's stage settings choose the level)");
         }
     }
-    f.directLevel = (f.headless && !f.start) || levelOpt->count() || speedOpt->count() || sixOpt->count() || seedOpt->count() ||
-                    !f.layoutFile.empty() || !f.pillList.empty() || !f.inputFile.empty() || !f.recordFile.empty() ||
-                    f.autoplay;
 
+    bool menuAfterVersus = false;
     if (versusOpt->count()) {
-        if (!f.headless) return Fail("--versus runs headless for now: add --headless");
         for (const CLI::Option* other : {pillsOpt, layoutOpt})
             if (other->count()) return Fail(other->get_name() + " is for a single-player level, not --versus");
         if (f.start) return Fail("--start is for the single-player app, not --versus");
         if (!f.uiFile.empty()) return Fail("--ui is for the single-player app, not --versus");
-        return RunVersus(f, level2Opt->count() > 0, speed2Opt->count() > 0, seedOpt->count() > 0);
+        const int versus = RunVersus(f, level2Opt->count() > 0, speed2Opt->count() > 0, seedOpt->count() > 0);
+        if (versus != kBackToMenu) return versus;
+        menuAfterVersus = true;
     }
     for (const CLI::Option* two : {level2Opt, speed2Opt, input2Opt})
-        if (two->count()) return Fail(two->get_name() + " is for --versus");
+        if (two->count() && !menuAfterVersus) return Fail(two->get_name() + " is for --versus");
+    f.directLevel = !menuAfterVersus && ((f.headless && !f.start) || levelOpt->count() || speedOpt->count() || sixOpt->count() || seedOpt->count() ||
+                    !f.layoutFile.empty() || !f.pillList.empty() || !f.inputFile.empty() || !f.recordFile.empty() ||
+                    f.autoplay);
 
     // Settings: built-in defaults, then the settings file, then the flags.
     // A file named with --settings must be read; the default one may be missing or unreadable.
