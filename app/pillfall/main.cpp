@@ -363,7 +363,10 @@ int main(int argc, char** argv) {
         if (!f.uiFile.empty()) return Fail("--ui is for the single-player app, not --versus");
         const int versus = RunVersus(f, level2Opt->count() > 0, speed2Opt->count() > 0, seedOpt->count() > 0);
         if (versus != kBackToMenu) return versus;
+        // The menu after a match: the match's own flags stay with it.
         menuAfterVersus = true;
+        f.autoplay = false;
+        f.inputFile.clear();
     }
     for (const CLI::Option* two : {level2Opt, speed2Opt, input2Opt})
         if (two->count() && !menuAfterVersus) return Fail(two->get_name() + " is for --versus");
