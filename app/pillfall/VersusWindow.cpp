@@ -54,7 +54,7 @@ std::vector<sdl::SplitView::Mark> MarksOf(const VersusMatch& match, int side, co
     std::vector<sdl::SplitView::Mark> marks;
     for (int i = 0; i < versus::MatchScore::kWinsNeeded; ++i) {
         const bool won = i < match.score().wins(side);
-        marks.push_back({{22.0f + 44.0f * static_cast<float>(i), 380, 36, 14},
+        marks.push_back({{22.0f + 36.0f * static_cast<float>(i), 380, 30, 14},
                          won ? engine::Color{1, 0.85f, 0.2f, 1} : engine::Color{1, 1, 1, 0.25f}});
     }
     const engine::Color colours[4] = {{1, 1, 1, 1}, {0.95f, 0.25f, 0.25f, 1}, {0.3f, 0.5f, 1, 1}, {1, 0.9f, 0.2f, 1}};
@@ -130,7 +130,8 @@ VersusExit RunVersusWindow(const VersusOptions& options, std::array<std::shared_
         }
         fe.Present();
         if (window.maxFrames > 0 && frame >= window.maxFrames) return VersusExit::Quit;
-        // Paced to the step (vsync has mostly waited already).
+        // Paced to the step (vsync has mostly waited already); a capture run, watched by no one, runs flat out.
+        if (!window.screenshotPath.empty()) continue;
         const Uint64 now = SDL_GetTicks64();
         if (now < due) SDL_Delay(static_cast<Uint32>(due - now));
         due = std::max(due, now) + static_cast<Uint64>(dt * 1000.0f);
