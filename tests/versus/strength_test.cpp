@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 
 #include "app/pillfall/VersusMatch.h"
 
@@ -18,7 +19,14 @@ class StrengthTest : public ::testing::TestWithParam<Pairing> {};
 // Which side the stronger one plays alternates with the seed: side one's frame runs first.
 TEST_P(StrengthTest, StrongerWinsMostMatches) {
     const Pairing& p = GetParam();
+#ifdef PF_SANITIZED_BUILD
+    // Whole matches are slow under the sanitizers: there a few of them run for
+    // the memory checks, and the ordering is the normal build's to check.
+    if (GetParam().level != 4 || std::string(p.stronger) != "hard") GTEST_SKIP() << "checked in the normal build";
+    constexpr int kSeeds = 3;
+#else
     constexpr int kSeeds = 20;
+#endif
     int won = 0, lost = 0;
     for (int seed = 1; seed <= kSeeds; ++seed) {
         const int strongSide = seed % 2;
@@ -35,7 +43,9 @@ TEST_P(StrengthTest, StrongerWinsMostMatches) {
     }
     std::printf("%s against %s at level %g: %d won, %d lost of %d\n", p.stronger, p.weaker, static_cast<double>(p.level),
                 won, lost, kSeeds);
+#ifndef PF_SANITIZED_BUILD
     EXPECT_GE(won, kSeeds * 7 / 10) << p.stronger << " against " << p.weaker;
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StrengthTest,
