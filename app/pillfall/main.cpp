@@ -322,7 +322,7 @@ int main(int argc, char** argv) {
     app.add_flag("--start", f.start, "Headless: run the whole app from the start scene, as a launch does");
     app.add_option("--ui", f.uiFile, "Headless: a UI script (FRAME click|type|toggle|slide NAME ...), frames from the first");
 
-    auto* versusOpt = app.add_option("--versus", f.versus, "Headless: a match of two fields, cpu:easy|medium|hard or local");
+    auto* versusOpt = app.add_option("--versus", f.versus, "A match of two fields: cpu:easy, cpu:medium, cpu:hard or local (two players)");
     auto* level2Opt = app.add_option("--level2", f.level2, "Versus: side two's virus level (default: --level)")
                           ->check(NumberFromTo(0, 20, "a number from 0 to 20"));
     auto* speed2Opt = app.add_option("--speed2", f.speed2, "Versus: side two's speed (default: --speed)")
