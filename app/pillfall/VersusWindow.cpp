@@ -97,7 +97,10 @@ VersusExit RunVersusWindow(const VersusOptions& options, std::array<std::shared_
         const Uint8* keys = SDL_GetKeyboardState(nullptr);
         const bool escape = edges.Pressed(keys, SDL_SCANCODE_ESCAPE);
         if (match->over()) {
-            const bool again = edges.Pressed(keys, SDL_SCANCODE_R) | edges.Pressed(keys, SDL_SCANCODE_RETURN);
+            // Both keys are looked at every frame, so each one's press is seen once.
+            const bool r = edges.Pressed(keys, SDL_SCANCODE_R);
+            const bool enter = edges.Pressed(keys, SDL_SCANCODE_RETURN);
+            const bool again = r || enter;
             if (escape) return VersusExit::Menu;
             if (again) {
                 VersusOptions next = first;

@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, SendTest,
                          ::testing::Values(SendCase{"one_step_sends_nothing", kOneStep, "RB", {}},
                                            SendCase{"two_steps_send_one", kTwoSteps, "RB", {1}},
                                            SendCase{"five_steps_send_four", kFiveSteps, "RR", {1, 3, 2, 3}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A column filled to the top takes no half: it is lost, and nothing else moves.
 TEST(Attack, FullColumnLosesTheHalf) {
@@ -158,7 +158,7 @@ struct RoundCase {
     const char* name;
     std::string first, second;
     std::vector<std::string> rounds;
-    nlohmann::json winner;
+    nlohmann::ordered_json winner;
 };
 
 class RoundTest : public ::testing::TestWithParam<RoundCase> {};
@@ -171,7 +171,7 @@ TEST_P(RoundTest, EndsEachWay) {
     runner::VersusMatch m(o);
     ASSERT_TRUE(RunUntil(m, [&] { return m.over(); }, 60 * 60 * 10));
     const auto state = m.State();
-    EXPECT_EQ(state["rounds"], nlohmann::json(c.rounds));
+    EXPECT_EQ(state["rounds"], nlohmann::ordered_json(c.rounds));
     EXPECT_EQ(state["winner"], c.winner);
     EXPECT_TRUE(state["over"]);
 }
@@ -194,6 +194,6 @@ INSTANTIATE_TEST_SUITE_P(
                                 kClearsFast,
                                 std::vector<std::string>(versus::MatchScore::kMaxRounds, "draw"),
                                 nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourCase{"eight_steps_still_four", {{R}, {R}, {B}, {B}, {Y}, {Y}, {R}, {B}}, {R, R, B, B}},
                       // A colour that is not a half's base type is never sent.
                       ColourCase{"bad_colour_skipped", {{0, 7, R}, {B}}, {R}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(AttackColumns, OneColumnInEachBandLeftToRight) {
     for (int count = 1; count <= 4; ++count) {
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                       JudgeCase{"both_clear", {true, false}, {true, false}, RR::Draw},
                       JudgeCase{"both_blocked", {false, true}, {false, true}, RR::Draw},
                       JudgeCase{"clear_beats_blocked_in_one_frame", {false, true}, {true, false}, RR::SecondWins}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(MatchScore, BestOfThreeDrawsReplayedAndBounded) {
     versus::MatchScore m;

@@ -52,9 +52,9 @@ INSTANTIATE_TEST_SUITE_P(Table, StrengthTest,
                          ::testing::Values(Pairing{"hard", "medium", 4}, Pairing{"medium", "easy", 4},
                                            Pairing{"hard", "medium", 10},
                                            Pairing{"medium", "easy", 10}),
-                         [](const auto& info) {
-                             return std::string(info.param.stronger) + "_" + info.param.weaker + "_" +
-                                    std::to_string(static_cast<int>(info.param.level));
+                         [](const auto& param_info) {
+                             return std::string(param_info.param.stronger) + "_" + param_info.param.weaker + "_" +
+                                    std::to_string(static_cast<int>(param_info.param.level));
                          });
 
 }  // namespace
