@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "platform/engine/Engine.h"
@@ -21,27 +22,36 @@ constexpr Keys kRightHalf{SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_DO
 // Alone against the computer: the usual keys (arrows, Space) or the letters.
 constexpr Keys kUsual{SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_DOWN, SDL_SCANCODE_SPACE};
 
-// Presses seen between frames: a key is a press in the frame it goes down.
-class Edges {
+// Every key that went down since the last frame, caught as its event arrives:
+// a tap shorter than a frame (its press and release both between two frames)
+// still counts, as it does in a level.
+class Taps {
 public:
-    bool Pressed(const Uint8* state, SDL_Scancode key) {
-        const bool now = state[key] != 0;
-        const bool was = held_[key];
-        held_[key] = now;
-        return now && !was;
-    }
+    Taps() { SDL_AddEventWatch(&Taps::Watch, this); }
+    ~Taps() { SDL_DelEventWatch(&Taps::Watch, this); }
+    Taps(const Taps&) = delete;
+    Taps& operator=(const Taps&) = delete;
+    bool Pressed(SDL_Scancode key) const { return key >= 0 && key < SDL_NUM_SCANCODES && down_[key]; }
+    void NextFrame() { down_.fill(false); }
 
 private:
-    bool held_[SDL_NUM_SCANCODES] = {};
+    static int Watch(void* self, SDL_Event* event) {
+        if (event->type != SDL_KEYDOWN || event->key.repeat) return 0;
+        const SDL_Scancode key = event->key.keysym.scancode;
+        if (key >= 0 && key < SDL_NUM_SCANCODES) static_cast<Taps*>(self)->down_[static_cast<size_t>(key)] = true;
+        return 0;
+    }
+    std::array<bool, SDL_NUM_SCANCODES> down_{};
 };
 
-void Feed(engine::Input& in, const Uint8* state, Edges& edges, std::initializer_list<Keys> sets) {
+void Feed(engine::Input& in, const Uint8* state, const Taps& taps, std::initializer_list<Keys> sets) {
     bool left = false, right = false, down = false, turn = false;
+    const auto held = [&](SDL_Scancode k) { return state[k] != 0 || taps.Pressed(k); };
     for (const Keys& k : sets) {
-        left |= state[k.left] != 0;
-        right |= state[k.right] != 0;
-        down |= state[k.down] != 0;
-        turn |= edges.Pressed(state, k.turn);
+        left |= held(k.left);
+        right |= held(k.right);
+        down |= held(k.down);
+        turn |= taps.Pressed(k.turn);
     }
     in.SetKey(engine::Key::Left, left);
     in.SetKey(engine::Key::Right, right);
@@ -87,7 +97,7 @@ VersusExit RunVersusWindow(const VersusOptions& options, std::array<std::shared_
     VersusOptions first = options;
     first.sides[0].pumpAudio = heard == nullptr;  // the device pumps side one's mixer itself
     auto match = std::make_unique<VersusMatch>(first, resources);
-    Edges edges;
+    Taps taps;
     bool paused = false;
     const float dt = window.fixedStepSeconds > 0 ? window.fixedStepSeconds : 1.0f / 60.0f;
     int frame = 0;
@@ -95,12 +105,9 @@ VersusExit RunVersusWindow(const VersusOptions& options, std::array<std::shared_
     while (true) {
         if (!fe.PollEvents(events)) return VersusExit::Quit;
         const Uint8* keys = SDL_GetKeyboardState(nullptr);
-        const bool escape = edges.Pressed(keys, SDL_SCANCODE_ESCAPE);
+        const bool escape = taps.Pressed(SDL_SCANCODE_ESCAPE);
         if (match->over()) {
-            // Both keys are looked at every frame, so each one's press is seen once.
-            const bool r = edges.Pressed(keys, SDL_SCANCODE_R);
-            const bool enter = edges.Pressed(keys, SDL_SCANCODE_RETURN);
-            const bool again = r || enter;
+            const bool again = taps.Pressed(SDL_SCANCODE_R) || taps.Pressed(SDL_SCANCODE_RETURN);
             if (escape) return VersusExit::Menu;
             if (again) {
                 VersusOptions next = first;
@@ -113,14 +120,15 @@ VersusExit RunVersusWindow(const VersusOptions& options, std::array<std::shared_
         }
         if (!paused && !match->over()) {
             if (twoPlayers) {
-                Feed(match->engineOf(0).input(), keys, edges, {kLeftHalf});
-                Feed(match->engineOf(1).input(), keys, edges, {kRightHalf});
+                Feed(match->engineOf(0).input(), keys, taps, {kLeftHalf});
+                Feed(match->engineOf(1).input(), keys, taps, {kRightHalf});
             } else {
-                Feed(match->engineOf(0).input(), keys, edges, {kUsual, kLeftHalf});
+                Feed(match->engineOf(0).input(), keys, taps, {kUsual, kLeftHalf});
             }
             match->Step(dt);
             if (heard) heard->Pump(match->engineOf(0).unscaledDeltaTime());
         }
+        taps.NextFrame();
         const std::array<std::vector<sdl::SplitView::Mark>, 2> marks = {MarksOf(*match, 0, match->Waiting(0)),
                                                                          MarksOf(*match, 1, match->Waiting(1))};
         if (!view.Draw(match->engineOf(0), match->engineOf(1), marks, paused)) fe.Draw(match->engineOf(0));
