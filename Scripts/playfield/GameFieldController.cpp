@@ -111,24 +111,39 @@ void GameFieldController::PlaceLayout() {
             UpdateVirusCount(virus, +1);
             continue;
         }
-        // A lone half: a pill whose second half is taken away at once.
-        if (!_pill) continue;
-        engine::GameObject* pill = engine().Instantiate(*_pill, CellCentre(piece.cell.x, piece.cell.y));
-        if (!pill || pill->transform().childCount() != 2) continue;
-        if (auto* pc = pill->GetComponent<PillController>()) pc->enabled = false;
-        engine::GameObject* keep = pill->transform().GetChild(0);
-        engine::GameObject* drop = pill->transform().GetChild(1);
-        drop->transform().SetParent(nullptr);
-        engine().Destroy(drop);
-        engine::Vector3 at = CellCentre(piece.cell.x, piece.cell.y);
-        at.z = keep->transform().position().z;
-        keep->transform().SetPosition(at);
-        if (auto* vc = keep->GetComponent<VirusController>()) {
-            vc->SetTypes(piece.typeA, piece.typeA);
-            vc->_positionInGrid = piece.cell;
-        }
-        _grid.Set(piece.cell, keep);
+        PlaceLoneHalf(piece.cell, piece.typeA);
     }
+}
+
+engine::GameObject* GameFieldController::PlaceLoneHalf(Cell cell, int type) {
+    if (!_pill || !_grid.Inside(cell.x, cell.y) || !_grid.Empty(cell.x, cell.y)) return nullptr;
+    // A pill whose second half is taken away at once.
+    engine::GameObject* pill = engine().Instantiate(*_pill, CellCentre(cell.x, cell.y));
+    if (!pill) return nullptr;
+    if (pill->transform().childCount() != 2) {
+        engine().Destroy(pill);
+        return nullptr;
+    }
+    if (auto* pc = pill->GetComponent<PillController>()) pc->enabled = false;
+    engine::GameObject* keep = pill->transform().GetChild(0);
+    engine::GameObject* drop = pill->transform().GetChild(1);
+    drop->transform().SetParent(nullptr);
+    engine().Destroy(drop);
+    engine::Vector3 at = CellCentre(cell.x, cell.y);
+    at.z = keep->transform().position().z;
+    keep->transform().SetPosition(at);
+    if (auto* vc = keep->GetComponent<VirusController>()) {
+        vc->SetTypes(type, type);
+        vc->_positionInGrid = cell;
+    }
+    _grid.Set(cell, keep);
+    return keep;
+}
+
+void GameFieldController::EndCheckPass() {
+    if (passLines_.empty()) return;
+    _chainSteps.push_back(std::move(passLines_));
+    passLines_.clear();
 }
 
 void GameFieldController::ReportEmptyColours() {
@@ -239,6 +254,7 @@ void GameFieldController::RunBusyStep(int /*virusCount*/) {
             _checkForLines(_pillsToCheckLines[i]);
         }
         _pillsToCheckLines.clear();
+        EndCheckPass();
         _checkPillsWithoutElementsDown();
         _isWaitAfterFallLaunched = false;
         if (_isLineSet) _isWaitUntilEffectStopped = false;
@@ -265,6 +281,8 @@ void GameFieldController::RunSpawnStep() {
     }
     if (_isWaitUntilEffectStoppedLaunched) return;
     if (!_pill) return;
+    if (_beforeSpawn && _beforeSpawn(*this)) return;
+    _chainSteps.clear();
 
     const engine::Vector3 spawnAt{_gameFieldPosition.x, _gameFieldPosition.y + static_cast<float>(_height / 2) - 0.5f,
                                   -1.0f};

@@ -98,6 +98,14 @@ public:
     // bare field. Told what happens, it never changes the game.
     ClearEffects* _clearEffects = nullptr;
 
+    // --- for a match of two fields (unset in the single-player game) ---
+    // Runs once the field is ready to spawn a pill, just before it does;
+    // returning true holds the spawn (something landed that must be checked first).
+    std::function<bool(GameFieldController&)> _beforeSpawn;
+    // The clearing steps since the field was last ready to spawn: for each,
+    // the colours (base types) of the lines it cleared, in the order found.
+    std::vector<std::vector<int>> _chainSteps;
+
     GameFieldController() { DefineInvokable("InvokeCheckForLines", [this] { InvokeCheckForLines(); }); }
 
     // --- lifecycle ---
@@ -126,6 +134,9 @@ public:
     void _checkForLines(Cell _PositionInGrid);
     void _checkPillsWithoutElementsDown();
     engine::Routine PillsGoDown();
+    // A lone half of base type 1 to 3 in an empty cell; null when the cell is
+    // taken or outside, or the templates are missing.
+    engine::GameObject* PlaceLoneHalf(Cell cell, int type);
 
     // --- helpers other parts of the game read ---
     // World centre of a cell, at depth -1.
@@ -151,6 +162,8 @@ private:
     void RemoveCell(Cell c, int& pointSum, int& killsHere);
     void PlaySound(const std::string& name) const;
     void PlayChainSound(const std::string& name, int chainStep) const;
+    void EndCheckPass();
+    std::vector<int> passLines_;
     VirusController* CellObject(Cell c) const;
     void PlaceActivePill(Cell nf, Cell ns);
     size_t pillsMade_ = 0;

@@ -48,6 +48,8 @@ void GameFieldController::_checkForLines(Cell p) {
     float minY = minX, maxY = maxX;
     const bool horizontal = cols.size() >= 4;
     const bool vertical = rows.size() >= 4;
+    if (horizontal) passLines_.push_back(a);
+    if (vertical) passLines_.push_back(a);
 
     if (horizontal) {
         for (int c : cols) {

@@ -167,6 +167,7 @@ void GameFieldController::InvokeCheckForLines() {
     _secondPillWasInLine = false;
     _checkForLines(_currentFirstHalfPillPositionInGrid);
     _checkForLines(_currentSecondHalfPillPositionInGrid);
+    EndCheckPass();
     _checkPillsWithoutElementsDown();
     _noPill = true;
 }

@@ -270,17 +270,53 @@ Autoplayer::Board Autoplayer::After(const Board& board, const PillPos& pos, int 
     return b;
 }
 
+std::optional<Autoplayer::Strength> Autoplayer::StrengthNamed(std::string_view name, uint64_t seed) {
+    Strength s;
+    s.seed = seed;
+    if (name == "hard") return s;
+    if (name == "medium") {
+        s.reactionFrames = 16;
+        s.reach = 3;
+        s.lookahead = 1;
+        s.weakChance = 0.25;
+        return s;
+    }
+    if (name == "easy") {
+        s.reactionFrames = 30;
+        s.reach = 2;
+        s.lookahead = 0;
+        s.weakChance = 0.45;
+        return s;
+    }
+    return std::nullopt;
+}
+
 bool Autoplayer::ChooseTarget(const Board& board, const PillPos& start, int cf, int cs, int nf, int ns) {
-    const auto first = Placements(board, start, cf, cs);
+    auto first = Placements(board, start, cf, cs);
     if (first.empty()) return false;
+    if (strength_.reach < board.width) {
+        // A shorter reach: places far from the spawn pair are not seen (unless nothing else is left).
+        const int lo = board.width / 2 - 1 - strength_.reach, hi = board.width / 2 + strength_.reach;
+        std::vector<std::pair<double, PillPos>> near;
+        for (const auto& placement : first) {
+            const PillPos& p = placement.second;
+            if (std::min(p.f.x, p.s.x) >= lo && std::max(p.f.x, p.s.x) <= hi) near.push_back(placement);
+        }
+        if (!near.empty()) first = std::move(near);
+    }
     target_ = first.front().second;
+    if (strength_.weakChance > 0 && first.size() > 1 && chance_.NextDouble() < strength_.weakChance) {
+        const int choices = static_cast<int>(std::min<size_t>(first.size() - 1, 4));
+        target_ = first[static_cast<size_t>(1 + chance_.Range(0, choices))].second;
+        return true;
+    }
     if (nf == 0 || ns == 0) return true;
     // Look one pill ahead for the few best places: where does the next pill go then?
-    constexpr size_t kLookahead = 4;
+    const size_t lookahead = strength_.lookahead;
     constexpr double kNextWeight = 0.5;
     const PillPos spawn{{board.width / 2 - 1, board.height - 1}, {board.width / 2, board.height - 1}};
     double best = std::numeric_limits<double>::lowest();
-    for (size_t i = 0; i < first.size() && i < kLookahead; ++i) {
+    for (size_t i = 0; i < first.size() && i < lookahead; ++i) {
         const Board next = After(board, first[i].second, cf, cs);
         double nextBest = -5000;  // no room to enter: the game is lost
         if (next.Empty(spawn.f.x, spawn.f.y) && next.Empty(spawn.s.x, spawn.s.y)) {
@@ -374,8 +410,13 @@ std::optional<Autoplayer::Move> Autoplayer::NextMove(engine::Engine& engine) {
     }
     if (!(plannedPill_ == pill)) {
         plannedPill_ = pill;
+        waitFrames_ = strength_.reactionFrames;
         if (!ChooseTarget(boardNow(), now, h0->_typeA, h1->_typeA, n0, n1)) return std::nullopt;
         PathTo(boardNow(), now);
+    }
+    if (waitFrames_ > 0) {
+        --waitFrames_;
+        return std::nullopt;
     }
     while (pathIndex_ < path_.size() && path_[pathIndex_].to == now) ++pathIndex_;
     const bool onPath = pathIndex_ < path_.size() && path_[pathIndex_].from == now;

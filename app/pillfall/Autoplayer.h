@@ -7,10 +7,12 @@
 // best few, and steers there.
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "Scripts/playfield/Cell.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Random.h"
 
 class GameFieldController;
 
@@ -18,7 +20,30 @@ namespace runner {
 
 class Autoplayer {
 public:
+    // How well it plays. The default is its best: no delay, every placement,
+    // four looked ahead, never a weaker choice. The weaker choices draw from
+    // their own stream of the seed, never the game's, so a match replays.
+    struct Strength {
+        int reactionFrames = 0;  // frames it waits after a pill shows before its first move
+        int reach = 8;           // columns beside the spawn pair it considers
+        size_t lookahead = 4;    // best places it looks one pill ahead from
+        double weakChance = 0;   // chance per pill of one of the next few places instead of the best
+        uint64_t seed = 0;
+    };
+    // "easy", "medium" or "hard"; nullopt for another name.
+    static std::optional<Strength> StrengthNamed(std::string_view name, uint64_t seed);
+
+    Autoplayer() = default;
+    explicit Autoplayer(const Strength& strength) : strength_(strength), chance_(strength.seed) {}
+
     void Drive(engine::Engine& engine);
+    // Drops the plan of the last pill (its field is gone: a new round).
+    void ForgetPlan() {
+        plannedPill_ = engine::ObjectRef();
+        path_.clear();
+        pathIndex_ = 0;
+        waitFrames_ = 0;
+    }
 
     // A board of base types for planning: W x (H + 1), each cell two types (0 empty).
     struct Board {
@@ -57,6 +82,9 @@ private:
     bool PathTo(const Board& board, const PillPos& start);
     static Board Snapshot(const GameFieldController& field);
 
+    Strength strength_;
+    engine::Random chance_;
+    int waitFrames_ = 0;
     engine::ObjectRef plannedPill_;
     PillPos target_{};
     std::vector<Step> path_;

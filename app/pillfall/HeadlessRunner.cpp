@@ -26,6 +26,7 @@ public:
         field->_pillColours = options.pills;
         if (ScoreManager* score = ScoreManager::_instance.get(); score && options.startScore != 0)
             score->TotalScore = options.startScore;
+        if (options.prepareField) options.prepareField(*field);
     }
 };
 

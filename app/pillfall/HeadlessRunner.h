@@ -2,6 +2,7 @@
 // Runs the level scene without a window: a fixed step, scripted or bot
 // input, and the state as JSON at the end.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -36,6 +37,8 @@ struct LevelOptions {
     bool turnBack = false, hardDrop = false;
     // The score the level starts from (a run's later levels carry it on).
     int startScore = 0;
+    // Called with the field as the level scene is built (a match hooks its sides in here).
+    std::function<void(GameFieldController&)> prepareField;
 };
 
 struct RunOptions {

@@ -19,6 +19,8 @@
 #include "app/pillfall/LevelState.h"
 #include "app/pillfall/ProofReplay.h"
 #include "app/pillfall/UiScript.h"
+#include "app/pillfall/VersusMatch.h"
+#include "app/pillfall/VersusWindow.h"
 #include "platform/engine/DataFolder.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -122,6 +124,9 @@ struct Flags {
     std::string uiFile;
     std::string proofOut;
     int startScore = 0;
+    std::string versus, input2File;
+    float level2 = 0;
+    int speed2 = 1;
     // Whether the player asked for a level straight away (else the window starts at the menu).
     bool directLevel = false;
 };
@@ -132,6 +137,135 @@ engine::Engine* g_pageEngine = nullptr;
 #endif
 
 }  // namespace
+
+// RunVersus's answer when the player left a match for the menu.
+constexpr int kBackToMenu = -1;
+
+// A match in the window. Side one is heard; side two's sounds go to a silent
+// mixer of its own (two level tracks at once would be noise).
+int RunVersusInWindow(const Flags& f, const runner::VersusOptions& options) {
+#ifdef __EMSCRIPTEN__
+    (void)options;
+    (void)f;
+    return Fail("--versus is not in the browser yet");
+#else
+    int width = 0, height = 0;
+    if (!f.windowSize.empty() && !ParseWindowSize(f.windowSize, width, height))
+        return Fail("--window-size: expected WIDTHxHEIGHT, each " + std::to_string(kMinWindowSide) + " to " +
+                    std::to_string(kMaxWindowSide) + ", not '" + f.windowSize + "'");
+    if (!f.recordFile.empty() || !f.stateOut.empty()) return Fail("--record and --state-out are for a headless match");
+    Scenes::ResourceOptions heardOptions;
+    std::array<std::shared_ptr<const Scenes::GameResources>, 2> resources;
+    resources[0] = Scenes::LoadResources(heardOptions);
+    Scenes::ResourceOptions quiet = Scenes::ResourceOptions::Headless();
+    quiet.audio = true;  // its music logic runs, unheard
+    resources[1] = Scenes::LoadResources(quiet);
+    std::unique_ptr<engine::AudioDevice> device;
+    const auto openAudio = [&]() -> engine::AudioDevice* {
+        if (f.mute) return nullptr;
+        auto opened = sdl::SdlAudioDevice::Open(*resources[0]->mixer);
+        if (!opened.device) {
+            engine::Debug::LogWarning("no sound: no audio device could be opened (" + opened.error + ")");
+            return nullptr;
+        }
+        device = std::move(opened.device);
+        return device.get();
+    };
+    sdl::WindowOptions wo;
+    wo.atlas = resources[0]->atlas.get();
+    wo.imageEffects = resources[0]->imageEffects;
+    wo.width = width;
+    wo.height = height;
+    wo.fullscreen = f.fullscreen;
+    wo.fixedStepSeconds = f.dt;
+    wo.screenshotPath = f.screenshot;
+    wo.screenshotFrames = f.frames >= 0 ? WindowFrames(f.frames) : f.screenshotFrames;
+    if (f.screenshot.empty() && f.frames >= 0) wo.maxFrames = WindowFrames(f.frames);
+    switch (runner::RunVersusWindow(options, resources, wo, openAudio)) {
+        case runner::VersusExit::Quit: return 0;
+        case runner::VersusExit::Menu: return kBackToMenu;
+        case runner::VersusExit::Failed: return 1;
+    }
+    return 0;
+#endif
+}
+
+// A headless match: both sides' states and the rounds, as JSON.
+int RunVersus(const Flags& f, bool level2Set, bool speed2Set, bool seedSet) {
+    runner::VersusOptions options;
+    // Repeatable by default headless, as a level is; a new match each time in the window.
+    options.seed = seedSet ? f.seed : f.headless ? 1 : std::random_device{}();
+    options.sixColours = f.six;
+    options.sides[0].level = f.level;
+    options.sides[0].speed = f.speed;
+    options.sides[1].level = level2Set ? f.level2 : f.level;
+    options.sides[1].speed = speed2Set ? f.speed2 : f.speed;
+    options.sides[0].autoplay = f.autoplay;
+    std::string opponent = f.versus;
+    if (opponent.rfind("cpu:", 0) == 0) {
+        auto strength = runner::Autoplayer::StrengthNamed(opponent.substr(4), options.seed ^ 0x5eedc0deULL);
+        if (!strength) return Fail("--versus: the computer is cpu:easy, cpu:medium or cpu:hard, not '" + opponent + "'");
+        options.sides[1].cpu = strength;
+        if (!f.input2File.empty()) return Fail("--input2 is for --versus local (the computer plays side two)");
+    } else if (opponent != "local") {
+        return Fail("--versus: expected cpu:easy, cpu:medium, cpu:hard or local, not '" + opponent + "'");
+    }
+    if (f.autoplay && !f.inputFile.empty()) return Fail("--autoplay plays side one: give --input or --autoplay, not both");
+    runner::InputScript first, second;
+    std::string error;
+    if (!f.inputFile.empty()) {
+        std::string text;
+        if (!ReadFile(f.inputFile, text, error)) return Fail(error);
+        if (std::string e = runner::ParseVersusScript(text, first, second); !e.empty()) return Fail(f.inputFile + ": " + e);
+        options.sides[0].script = &first;
+        options.sides[1].script = &second;
+    }
+    runner::InputScript second2;
+    if (!f.input2File.empty()) {
+        std::string text;
+        if (!ReadFile(f.input2File, text, error)) return Fail(error);
+        if (std::string e = second2.Parse(text); !e.empty()) return Fail(f.input2File + ": " + e);
+        options.sides[1].script = &second2;
+    }
+    if (options.sides[1].cpu) options.sides[1].script = nullptr;
+    runner::InputRecorder rec[2];
+    if (!f.recordFile.empty()) {
+        options.sides[0].recorder = &rec[0];
+        options.sides[1].recorder = &rec[1];
+    }
+    if (!f.headless) return RunVersusInWindow(f, options);
+    std::array<std::shared_ptr<const Scenes::GameResources>, 2> resources;
+    for (auto& r : resources) {
+        Scenes::ResourceOptions ro = Scenes::ResourceOptions::Headless();
+        ro.audio = true;  // silent, but the music logic runs as in the window
+        ro.servicesInline = true;
+        r = Scenes::LoadResources(ro);
+    }
+    const int64_t frames = f.frames >= 0 ? f.frames : (f.untilEnd ? 3 * 216000 : 600);
+    {
+        runner::VersusMatch match(options, resources);
+        for (int64_t i = 0; i < frames && !match.over(); ++i) match.Step(f.dt);
+        if (!f.recordFile.empty()) {
+            char level[32], level2[32];
+            std::snprintf(level, sizeof level, "%g", static_cast<double>(options.sides[0].level));
+            std::snprintf(level2, sizeof level2, "%g", static_cast<double>(options.sides[1].level));
+            const std::string header = "replay with: pillfall --headless --versus local --seed " + std::to_string(options.seed) +
+                                       " --level " + level + " --speed " + std::to_string(options.sides[0].speed) +
+                                       " --level2 " + level2 + " --speed2 " + std::to_string(options.sides[1].speed) +
+                                       (f.six ? " --six-colours" : "") + " --frames " + std::to_string(match.frame()) +
+                                       " --input FILE";
+            if (!WriteFile(f.recordFile, runner::VersusScriptText(header, rec[0], rec[1])))
+                return Fail("cannot write '" + f.recordFile + "'");
+        }
+        const std::string state = match.State().dump(2) + "\n";
+        if (f.stateOut.empty()) {
+            std::fwrite(state.data(), 1, state.size(), stdout);
+        } else if (!WriteFile(f.stateOut, state)) {
+            return Fail("cannot write '" + f.stateOut + "'");
+        }
+    }
+    return 0;
+}
 
 #ifdef __EMSCRIPTEN__
 // For the page's tests: the state the headless runs print, as JSON text, valid
@@ -194,6 +328,13 @@ int main(int argc, char** argv) {
     app.add_flag("--start", f.start, "Headless: run the whole app from the start scene, as a launch does");
     app.add_option("--ui", f.uiFile, "Headless: a UI script (FRAME click|type|toggle|slide NAME ...), frames from the first");
 
+    auto* versusOpt = app.add_option("--versus", f.versus, "A match of two fields: cpu:easy, cpu:medium, cpu:hard or local (two players)");
+    auto* level2Opt = app.add_option("--level2", f.level2, "Versus: side two's virus level (default: --level)")
+                          ->check(NumberFromTo(0, 20, "a number from 0 to 20"));
+    auto* speed2Opt = app.add_option("--speed2", f.speed2, "Versus: side two's speed (default: --speed)")
+                          ->check(NumberFromTo(1, 3, "1, 2 or 3"));
+    auto* input2Opt = app.add_option("--input2", f.input2File, "Versus: side two's input script");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -221,13 +362,29 @@ int main(int argc, char** argv) {
     }
     // A proof holds the level's settings, seed and input; a set field, a pill list or another step it cannot.
     if (proofOpt->count() || startScoreOpt->count()) {
-        const char* why = !f.headless ? "the window" : f.start ? "--start" : !f.layoutFile.empty() ? "--layout"
+        const char* why = !f.headless ? "the window" : versusOpt->count() ? "--versus" : f.start ? "--start" : !f.layoutFile.empty() ? "--layout"
                           : !f.pillList.empty() ? "--pills" : f.dt != 1.0f / 60.0f ? "--dt" : nullptr;
         if (why) return Fail(std::string(proofOpt->count() ? "--proof-out" : "--start-score") + " is for a headless level at the standard step, not " + why);
     }
-    f.directLevel = (f.headless && !f.start) || levelOpt->count() || speedOpt->count() || sixOpt->count() || seedOpt->count() ||
+
+    bool menuAfterVersus = false;
+    if (versusOpt->count()) {
+        for (const CLI::Option* other : {pillsOpt, layoutOpt})
+            if (other->count()) return Fail(other->get_name() + " is for a single-player level, not --versus");
+        if (f.start) return Fail("--start is for the single-player app, not --versus");
+        if (!f.uiFile.empty()) return Fail("--ui is for the single-player app, not --versus");
+        const int versus = RunVersus(f, level2Opt->count() > 0, speed2Opt->count() > 0, seedOpt->count() > 0);
+        if (versus != kBackToMenu) return versus;
+        // The menu after a match: the match's own flags stay with it.
+        menuAfterVersus = true;
+        f.autoplay = false;
+        f.inputFile.clear();
+    }
+    for (const CLI::Option* two : {level2Opt, speed2Opt, input2Opt})
+        if (two->count() && !menuAfterVersus) return Fail(two->get_name() + " is for --versus");
+    f.directLevel = !menuAfterVersus && ((f.headless && !f.start) || levelOpt->count() || speedOpt->count() || sixOpt->count() || seedOpt->count() ||
                     !f.layoutFile.empty() || !f.pillList.empty() || !f.inputFile.empty() || !f.recordFile.empty() ||
-                    f.autoplay;
+                    f.autoplay);
 
     // Settings: built-in defaults, then the settings file, then the flags.
     // A file named with --settings must be read; the default one may be missing or unreadable.

@@ -97,6 +97,7 @@ Engine& Engine::Current() {
     return *g_current;
 }
 Engine* Engine::CurrentOrNull() { return g_current; }
+void Engine::MakeCurrent() { g_current = this; }
 
 GameObject* Engine::Resolve(uint32_t slot, uint32_t generation) const {
     if (slot >= slots_.size()) return nullptr;

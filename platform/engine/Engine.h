@@ -56,6 +56,9 @@ public:
     // outside a frame). Components' static instances resolve through it.
     static Engine& Current();
     static Engine* CurrentOrNull();
+    // Makes this engine the current one outside its frames, for code that
+    // holds several engines and reads one between steps (Step does this itself).
+    void MakeCurrent();
 
     // --- time ---
     float time() const { return static_cast<float>(time_); }

@@ -1,0 +1,209 @@
+#include "app/pillfall/VersusMatch.h"
+
+#include <sstream>
+
+#include "Scenes/LevelScreen.h"
+#include "Scripts/audio/AudioManager.h"
+#include "Scripts/level_screen/InGameUIManager.h"
+#include "Scripts/playfield/GameFieldController.h"
+#include "Scripts/versus/Attack.h"
+#include "app/pillfall/LevelState.h"
+
+namespace runner {
+namespace {
+
+constexpr std::string_view kSecondPrefix = "p2 ";
+
+const char* RoundName(versus::RoundResult r) {
+    switch (r) {
+        case versus::RoundResult::FirstWins: return "first";
+        case versus::RoundResult::SecondWins: return "second";
+        default: return "draw";
+    }
+}
+
+void PlayOn(const std::string& name) {
+    if (AudioManager::_instance) AudioManager::_instance->PlaySound(name);
+}
+
+}  // namespace
+
+std::string ParseVersusScript(std::string_view text, InputScript& first, InputScript& second) {
+    std::string one, two;
+    std::istringstream in{std::string(text)};
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.compare(0, kSecondPrefix.size(), kSecondPrefix) == 0) {
+            two += line.substr(kSecondPrefix.size()) + "\n";
+            one += "\n";  // keeps line numbers in errors right
+        } else {
+            one += line + "\n";
+            two += "\n";
+        }
+    }
+    if (std::string e = first.Parse(one); !e.empty()) return e;
+    if (std::string e = second.Parse(two); !e.empty()) return "side two: " + e;
+    return {};
+}
+
+std::string VersusScriptText(const std::string& header, const InputRecorder& first, const InputRecorder& second) {
+    std::string out = "# " + header + "\n" + first.Text();
+    std::istringstream in(second.Text());
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        out += std::string(kSecondPrefix) + line + "\n";
+    }
+    return out;
+}
+
+VersusMatch::VersusMatch(const VersusOptions& options, std::array<std::shared_ptr<const Scenes::GameResources>, 2> resources)
+    : options_(options), resources_(std::move(resources)) {
+    for (int s = 0; s < 2; ++s) {
+        if (!resources_[s]) resources_[s] = Scenes::LoadResources(Scenes::ResourceOptions::Headless());
+        const VersusSideOptions& o = options_.sides[s];
+        if (o.cpu) {
+            sides_[s].bot = std::make_unique<Autoplayer>(*o.cpu);
+        } else if (o.autoplay) {
+            sides_[s].bot = std::make_unique<Autoplayer>();
+        }
+    }
+    StartRound();
+}
+
+VersusMatch::~VersusMatch() {
+    // Newest engine first: each one restores the engine made before it as the current one.
+    for (int s = 1; s >= 0; --s) {
+        sides_[s].audio.reset();
+        sides_[s].engine.reset();
+    }
+}
+
+void VersusMatch::StartRound() {
+    for (int s = 1; s >= 0; --s) {
+        sides_[s].audio.reset();
+        sides_[s].engine.reset();
+    }
+    const uint64_t seed = options_.seed + static_cast<uint64_t>(score_.rounds());
+    for (int s = 0; s < 2; ++s) {
+        Side& side = sides_[s];
+        side.inbox.clear();
+        side.attacksReceived = 0;
+        side.engine = std::make_unique<engine::Engine>();
+        LevelOptions level;
+        level.level = options_.sides[s].level;
+        level.speed = options_.sides[s].speed;
+        level.sixColours = options_.sixColours;
+        level.seed = seed;
+        level.layout = options_.sides[s].layout;
+        level.pills = options_.sides[s].pills;
+        level.prepareField = [this, s](GameFieldController& field) {
+            field._beforeSpawn = [this, s](GameFieldController& f) { return ReadyToSpawn(s, f); };
+        };
+        PrepareLevel(*side.engine, level, resources_[s]);
+        side.audio = std::make_unique<engine::NullAudioDevice>(*resources_[s]->mixer);
+        if (side.bot) side.bot->ForgetPlan();
+    }
+}
+
+bool VersusMatch::ReadyToSpawn(int s, GameFieldController& field) {
+    std::vector<int> attack = versus::AttackColours(field._chainSteps);
+    field._chainSteps.clear();
+    if (!attack.empty()) {
+        sides_[s].halvesSent += static_cast<int>(attack.size());
+        sides_[1 - s].inbox.push_back(std::move(attack));
+        PlayOn("VirusHit");
+    }
+    Side& me = sides_[s];
+    if (me.inbox.empty()) return false;
+    bool landed = false;
+    for (const std::vector<int>& colours : me.inbox) {
+        const std::vector<int> columns =
+            versus::AttackColumns(options_.seed, me.attacksReceived++, static_cast<int>(colours.size()), field._width);
+        me.halvesReceived += static_cast<int>(colours.size());
+        for (Cell c : versus::LandAttack(field, colours, columns)) {
+            AddUnique(field._pillsToCheckLines, c);
+            landed = true;
+        }
+    }
+    me.inbox.clear();
+    if (landed) PlayOn("PillDown");
+    return landed;
+}
+
+GameFieldController* VersusMatch::field(int s) {
+    engine::Engine& e = *sides_[s & 1].engine;
+    engine::GameObject* obj = e.FindWithTag("GameField");
+    return obj ? obj->GetComponent<GameFieldController>() : nullptr;
+}
+
+size_t VersusMatch::pendingHalves(int s) const {
+    size_t n = 0;
+    for (const auto& attack : sides_[s & 1].inbox) n += attack.size();
+    return n;
+}
+
+std::vector<int> VersusMatch::Waiting(int s) const {
+    std::vector<int> colours;
+    for (const auto& attack : sides_[s & 1].inbox) colours.insert(colours.end(), attack.begin(), attack.end());
+    return colours;
+}
+
+versus::SideEnd VersusMatch::EndOf(int s) {
+    versus::SideEnd end;
+    sides_[s].engine->MakeCurrent();
+    GameFieldController* f = field(s);
+    // Viruses go at the end of the frame that kills them: none left after a step is a clear field.
+    end.cleared = f && f->_grid.allocated() && sides_[s].engine->CountWithTag("Virus") == 0;
+    auto* ui = InGameUIManager::_instance.get();
+    end.blocked = ui && ui->IsLevelFailedUIShowed();
+    return end;
+}
+
+void VersusMatch::Step(float dt) {
+    if (over()) return;
+    ++frame_;
+    for (int s = 0; s < 2; ++s) {
+        Side& side = sides_[s];
+        const VersusSideOptions& o = options_.sides[s];
+        engine::Engine& e = *side.engine;
+        e.MakeCurrent();
+        if (o.script) o.script->Apply(frame_, e.input());
+        if (side.bot) side.bot->Drive(e);
+        if (o.recorder) o.recorder->Record(frame_, SampleActions(e.input()));
+        e.Step(dt);
+        if (o.pumpAudio) side.audio->Pump(e.unscaledDeltaTime());
+    }
+    const versus::RoundResult result = versus::JudgeRound(EndOf(0), EndOf(1));
+    if (result != versus::RoundResult::Playing) EndRound(result);
+}
+
+void VersusMatch::EndRound(versus::RoundResult result) {
+    score_.Record(result);
+    rounds_.emplace_back(RoundName(result));
+    if (!score_.over()) StartRound();
+}
+
+nlohmann::ordered_json VersusMatch::State() {
+    using nlohmann::ordered_json;
+    ordered_json j;
+    j["frame"] = frame_;
+    ordered_json sides = ordered_json::array();
+    for (int s = 0; s < 2; ++s) {
+        sides_[s].engine->MakeCurrent();
+        ordered_json side = LevelStateJson(*sides_[s].engine);
+        side["wins"] = score_.wins(s);
+        side["halvesSent"] = sides_[s].halvesSent;
+        side["halvesReceived"] = sides_[s].halvesReceived;
+        side["pending"] = pendingHalves(s);
+        sides.push_back(side);
+    }
+    j["sides"] = sides;
+    j["round"] = score_.over() ? score_.rounds() : score_.rounds() + 1;
+    j["rounds"] = rounds_;
+    j["over"] = score_.over();
+    j["winner"] = score_.winner() < 0 ? ordered_json(nullptr) : ordered_json(score_.winner() == 0 ? "first" : "second");
+    return j;
+}
+
+}  // namespace runner
