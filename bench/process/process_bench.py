@@ -96,6 +96,15 @@ def main():
         idle = [game, "--data-dir", data, "--cloud", "off", "--mute", "--frames", "300"]
         wall, cpu, _ = run(idle, env=window_env, cores=a.cores)
         print(f"window on the start screen, 300 frames{where}: {wall:.2f} s wall, {100 * cpu / wall:.1f} % of a core")
+        # The frame loop alone: the difference between a long and a short run
+        # takes the start-up out. Muted, and with the menu's music playing
+        # into the dummy sound device.
+        for label, extra in (("muted", ["--mute"]), ("with its music", [])):
+            base = [game, "--data-dir", data, "--cloud", "off"] + extra
+            short_wall, short_cpu, _ = run(base + ["--frames", "120"], env=window_env, cores=a.cores)
+            long_wall, long_cpu, _ = run(base + ["--frames", "720"], env=window_env, cores=a.cores)
+            loop = (long_cpu - short_cpu) / max(long_wall - short_wall, 1e-6)
+            print(f"window frame loop on the idle start screen, {label}{where}: {100 * loop:.1f} % of a core")
 
 
 if __name__ == "__main__":
