@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "BenchServer.h"
+#include "Scripts/persistence/Base64.h"
 #include "Scripts/proof/LevelProof.h"
 #include "app/pillfall/ProofReplay.h"
 
@@ -23,23 +24,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::string Base64(const std::string& bytes) {
-    static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const uint32_t v = (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8) | uint8_t(bytes[i + 2]);
-        for (int s = 18; s >= 0; s -= 6) out += k[(v >> s) & 63];
-    }
-    const size_t left = bytes.size() - i;
-    if (left) {
-        uint32_t v = uint8_t(bytes[i]) << 16;
-        if (left == 2) v |= uint8_t(bytes[i + 1]) << 8;
-        out += k[v >> 18];
-        out += k[(v >> 12) & 63];
-        out += left == 2 ? k[(v >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
+    return ::Base64::Encode({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
 }
 
 double CpuSeconds(const rusage& u) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <thread>
 
+#include "Scripts/persistence/Base64.h"
 #include "Scripts/proof/LevelProof.h"
 #include "app/pillfall/InputScript.h"
 #include "app/pillfall/ProofReplay.h"
@@ -23,21 +24,7 @@ using nlohmann::json;
 using proof::LevelProof;
 
 std::string Base64(const std::string& bytes) {
-    static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const uint32_t v = (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8) | uint8_t(bytes[i + 2]);
-        for (int s = 18; s >= 0; s -= 6) out += k[(v >> s) & 63];
-    }
-    if (i + 1 == bytes.size()) {
-        const uint32_t v = uint8_t(bytes[i]) << 16;
-        out += std::string{k[v >> 18], k[(v >> 12) & 63], '=', '='};
-    } else if (i + 2 == bytes.size()) {
-        const uint32_t v = (uint8_t(bytes[i]) << 16) | (uint8_t(bytes[i + 1]) << 8);
-        out += std::string{k[v >> 18], k[(v >> 12) & 63], k[(v >> 6) & 63], '='};
-    }
-    return out;
+    return ::Base64::Encode({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
 }
 
 cloud::CloudOptions Verified(int workers) {

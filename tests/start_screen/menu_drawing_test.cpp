@@ -2,61 +2,19 @@
 // with the game's own art and font, so no display is needed. Set
 // PF_SCREENSHOT_DIR to keep the frame as start_menu.png.
 #ifdef PF_HAVE_SDL
-#include <SDL.h>
-
 #include <cstdlib>
 
-#include "Scenes/LevelScreen.h"
-#include "StartSceneFixture.h"
-#include "platform/engine/Image.h"
-#include "platform/sdl/PngFile.h"
-#include "platform/sdl/SceneRenderer.h"
-#include "platform/sdl/SdlLibrary.h"
-#include "platform/sdl/Window.h"
+#include "DrawnScene.h"
 
 namespace starttest {
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
+Rgb At(const engine::Image& img, float x, float y) { return PixelAt(img, static_cast<int>(x), static_cast<int>(y)); }
 
-Rgb At(const engine::Image& img, float x, float y) {
-    const uint32_t p = img.at(static_cast<int>(x), static_cast<int>(y));
-    return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
-}
-
-class MenuDrawingTest : public StartSceneTest {
+class MenuDrawingTest : public DrawnSceneTest {
 protected:
-    void SetUp() override {
-        auto lib = sdl::SdlLibrary::Open(false);
-        if (!lib.library) GTEST_SKIP() << lib.error;
-        library_ = std::move(lib.library);
-        atlas_ = std::make_unique<engine::SpriteAtlas>(Assets::BuildSprites());
-        surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888));
-        ASSERT_TRUE(surface_);
-        renderer_.reset(SDL_CreateSoftwareRenderer(surface_.get()));
-        ASSERT_TRUE(renderer_);
-        auto scene = sdl::SceneRenderer::Open(*renderer_, *atlas_, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                              "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
-        if (!scene.renderer) GTEST_SKIP() << scene.error;
-        draw_ = std::move(scene.renderer);
-        draw_->effects().Register(Scenes::CurtainEffect());
-    }
-    engine::Image Frame() {
-        draw_->Draw(e(), sdl::Viewport::Fit(540, 960, 540, 960));
-        return sdl::ReadRendererPixels(*renderer_);
-    }
-    engine::ui::Rect RectOf(const std::string& name) {
-        return Named(name)->GetComponent<engine::ui::RectTransform>()->CanvasRect();
-    }
-
-private:
-    std::unique_ptr<sdl::SdlLibrary> library_;
-    std::unique_ptr<engine::SpriteAtlas> atlas_;
-    std::unique_ptr<SDL_Surface, sdl::SurfaceDeleter> surface_;
-    std::unique_ptr<SDL_Renderer, sdl::RendererDeleter> renderer_;
-    std::unique_ptr<sdl::SceneRenderer> draw_;
+    using DrawnSceneTest::RectOf;
+    engine::ui::Rect RectOf(const std::string& name) { return RectOf(*Named(name)); }
 };
 
 TEST_F(MenuDrawingTest, TheMenuShowsItsTitleAndTealPlayButtonOverTheBackdrop) {
