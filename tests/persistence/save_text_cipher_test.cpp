@@ -120,8 +120,9 @@ TEST(SaveTextCipher, EveryMalformedTextIsRefused) {
 
 // A wrong password or a flipped last byte decrypts to noise: the padding check
 // refuses it, except about once in 256 salts, where the noise happens to end
-// in valid padding. So over several salts: never the text, and refused by
-// the padding check nearly always.
+// in valid padding (and then, nearly always, the text check refuses it). So
+// over several salts: never the text, and refused by the padding check
+// nearly always.
 TEST(SaveTextCipher, AWrongKeyOrATamperedBlockNeverGivesTheText) {
     int refusedWrongKey = 0, refusedTampered = 0;
     for (int i = 0; i < 8; ++i) {
@@ -133,10 +134,13 @@ TEST(SaveTextCipher, AWrongKeyOrATamperedBlockNeverGivesTheText) {
         const Outcome<std::string> flipped = SaveTextCipher::Decrypt(Base64::Encode(tampered), kPassword);
         for (const auto* out : {&wrongKey, &flipped}) {
             if (out->ok()) EXPECT_NE(out->value(), "hello");
-            else EXPECT_EQ(out->error().code, PersistErrorCode::BadPadding);
+            // Noise that passes the padding check is nearly always refused as text.
+            else EXPECT_TRUE(out->error().code == PersistErrorCode::BadPadding || out->error().code == PersistErrorCode::NotUtf8)
+                     << static_cast<int>(out->error().code);
         }
-        refusedWrongKey += wrongKey.ok() ? 0 : 1;
-        refusedTampered += flipped.ok() ? 0 : 1;
+        const auto byPadding = [](const Outcome<std::string>& o) { return !o.ok() && o.error().code == PersistErrorCode::BadPadding; };
+        refusedWrongKey += byPadding(wrongKey) ? 1 : 0;
+        refusedTampered += byPadding(flipped) ? 1 : 0;
     }
     EXPECT_GE(refusedWrongKey, 6);
     EXPECT_GE(refusedTampered, 6);
