@@ -1,5 +1,7 @@
 #include "platform/sdl/FrameLayer.h"
 
+#include "platform/sdl/SettledRun.h"
+
 namespace sdl {
 
 size_t FrameLayer::Settle(const std::vector<DrawOp>& ops, int width, int height) {
@@ -8,16 +10,7 @@ size_t FrameLayer::Settle(const std::vector<DrawOp>& ops, int width, int height)
         height_ = height;
         Reset();
     }
-    sameFor_.resize(ops.size(), 0);
-    size_t settled = 0;
-    bool run = true;  // only an unbroken run from the front can be in the picture
-    for (size_t i = 0; i < ops.size(); ++i) {
-        const bool same = i < last_.size() && ops[i] == last_[i];
-        sameFor_[i] = same ? sameFor_[i] + 1 : 0;
-        run = run && sameFor_[i] >= kSettleFrames;
-        if (run) settled = i + 1;
-    }
-    last_ = ops;
+    const size_t settled = SettledRun(ops, last_, sameFor_, kSettleFrames);
     return settled >= kMinCalls ? settled : 0;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/sdl/WorldLayer.h"
 
+#include "platform/sdl/SettledRun.h"
+
 namespace sdl {
 
 size_t WorldLayer::Settle(const std::vector<WorldDraw>& draws, const WorldLayerKey& key) {
@@ -8,17 +10,7 @@ size_t WorldLayer::Settle(const std::vector<WorldDraw>& draws, const WorldLayerK
         last_.clear();
         painted_.clear();
     }
-    sameFor_.resize(draws.size(), 0);
-    size_t settled = 0;
-    bool run = true;  // only an unbroken run from the back can be in the picture
-    for (size_t i = 0; i < draws.size(); ++i) {
-        const bool same = i < last_.size() && draws[i] == last_[i];
-        sameFor_[i] = same ? sameFor_[i] + 1 : 0;
-        run = run && sameFor_[i] >= kSettleFrames;
-        if (run) settled = i + 1;
-    }
-    last_ = draws;
-    return settled;
+    return SettledRun(draws, last_, sameFor_, kSettleFrames);
 }
 
 bool WorldLayer::Holds(const std::vector<WorldDraw>& draws, size_t count) const {

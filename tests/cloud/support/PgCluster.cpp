@@ -106,6 +106,26 @@ private:
     std::string error_;
 };
 
+// Starts the cluster in DIR/data on a free port (tried a few times: another
+// process may take the port first) and notes its address in DIR/url.
+std::optional<std::string> StartOnAFreePort(const fs::path& bin, const fs::path& dir, const fs::path& log,
+                                            const passwd* user, const std::string& settings) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        int port = FreePort();
+        std::string opts = "-p " + std::to_string(port) + " -k " + dir.string() +
+                           " -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=300 -c shared_buffers=64MB" +
+                           settings;
+        if (Run({(bin / "pg_ctl").string(), "-D", (dir / "data").string(), "-l", (dir / "postgres.log").string(), "-o",
+                 opts, "-w", "-t", "60", "start"},
+                log, user) == 0) {
+            std::string url = "postgresql://pillfall@127.0.0.1:" + std::to_string(port) + "/postgres";
+            std::ofstream(dir / "url") << url;
+            return url;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<fs::path> PgCluster::BinDir() {
@@ -137,19 +157,8 @@ std::optional<std::string> PgCluster::Start(const fs::path& dir, std::string& er
         error = "initdb failed, see " + log.string();
         return std::nullopt;
     }
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        int port = FreePort();
-        std::string opts = "-p " + std::to_string(port) + " -k " + dir.string() +
-                           " -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off"
-                           " -c full_page_writes=off -c max_connections=300 -c shared_buffers=64MB";
-        if (Run({(*bin / "pg_ctl").string(), "-D", (dir / "data").string(), "-l", (dir / "postgres.log").string(),
-                 "-o", opts, "-w", "-t", "60", "start"},
-                log, user) == 0) {
-            std::string url = "postgresql://pillfall@127.0.0.1:" + std::to_string(port) + "/postgres";
-            std::ofstream(dir / "url") << url;
-            return url;
-        }
-    }
+    if (auto url = StartOnAFreePort(*bin, dir, log, user, " -c synchronous_commit=off -c full_page_writes=off"))
+        return url;
     error = "pg_ctl start failed, see " + log.string();
     return std::nullopt;
 }
@@ -193,19 +202,8 @@ std::optional<std::string> PgCluster::StartReplica(const fs::path& primaryDir, c
         error = "pg_basebackup failed, see " + log.string();
         return std::nullopt;
     }
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        int port = FreePort();
-        std::string opts = "-p " + std::to_string(port) + " -k " + dir.string() +
-                           " -c listen_addresses=127.0.0.1 -c fsync=off -c hot_standby=on -c wal_retrieve_retry_interval=200ms"
-                           " -c max_connections=300 -c shared_buffers=64MB";
-        if (Run({(*bin / "pg_ctl").string(), "-D", (dir / "data").string(), "-l", (dir / "postgres.log").string(),
-                 "-o", opts, "-w", "-t", "60", "start"},
-                log, user) == 0) {
-            std::string url = "postgresql://pillfall@127.0.0.1:" + std::to_string(port) + "/postgres";
-            std::ofstream(dir / "url") << url;
-            return url;
-        }
-    }
+    if (auto url = StartOnAFreePort(*bin, dir, log, user, " -c hot_standby=on -c wal_retrieve_retry_interval=200ms"))
+        return url;
     error = "the replica did not start, see " + (dir / "postgres.log").string();
     return std::nullopt;
 }
