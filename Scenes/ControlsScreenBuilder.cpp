@@ -38,6 +38,10 @@ ControlsScreen& BuildControlsScreen(engine::Engine& e, GameObject& canvas, engin
         menu::SoftInk();
     kit.Label("PadHeading", &panel, "PAD", kPadX, 10, kCellW, 28, 18, ui::HorizontalAlign::Center, true).color =
         menu::SoftInk();
+    auto& player = kit.Button("SwitchPlayer", &panel, "", kLabelX - 6, 4, 150, 36,
+                              ui::Bind(screen, &ControlsScreen::SwitchPlayer), menu::ButtonStyle::Secondary);
+    screen.playerText = player.gameObject().transform().Find("Label")->GetComponent<ui::Text>();
+    screen.playerText->fontSize = 18;
     for (size_t i = 0; i < engine::kGameActionCount; ++i) {
         const auto a = static_cast<GameAction>(i);
         const std::string id(engine::ActionButton(a));

@@ -11,6 +11,7 @@
 #include "Scenes/ReviewSetup.h"
 #include "Scenes/SaveSetup.h"
 #include "Scenes/StartSceneWidgets.h"
+#include "Scenes/VersusDialogBuilder.h"
 #include "Scripts/level_screen/LoadingTextAnimation.h"
 #include "Scripts/online/CloudManager.h"
 #include "Scripts/online/ScoreElement.h"
@@ -113,6 +114,7 @@ void StartSceneBuilder::Build(GameObject& canvas, GameObject& loadingCanvas) {
     Backdrop(canvas);
     MainMenu(canvas);
     StageSettings(canvas);
+    ui_.VersusUI = &BuildVersusDialog(kit_.engine(), canvas, ui_.preferences).gameObject();
     Settings(canvas);
     SignIn(canvas);
     // A screen of its own in the controller's set; nothing opens it yet.
@@ -192,11 +194,18 @@ void StartSceneBuilder::MainMenu(GameObject& canvas) {
     auto& rows = column.AddComponent<RowStack>();
     rows.spacing = 12;
     rows.keepHiddenPlaces = true;
-    const float w = 360, h = 72;
+    const float w = 360, h = 66;
     Button("OpenStageSettingsUI", &column, "Play", 0, 0, w, 88, &UIManagerScript::OpenStageSettingsUI);
     auto& resume = Button("Resume", &column, "Resume", 0, 0, w, h, &UIManagerScript::Resume);
     ui_.ResumeButton = &resume.gameObject();
     resume.gameObject().SetActive(false);
+    // The dialog is built after the menu, so that it draws over it.
+    kit_.Button("OpenVersusUI", &column, "Versus", 0, 0, w, h,
+                [&controller = ui_] {
+                    engine::GameObject* dialog = controller.VersusUI.get();
+                    if (VersusDialog* versus = dialog ? dialog->GetComponent<VersusDialog>() : nullptr) versus->Open();
+                },
+                ButtonStyle::Secondary);
     Button("OpenHowToPlayUI", &column, "How to play", 0, 0, w, h, &UIManagerScript::OpenHowToPlayUI,
            ButtonStyle::Secondary);
     Button("OpenSettingsUI", &column, "Settings", 0, 0, w, h, &UIManagerScript::OpenSettingsUI, ButtonStyle::Secondary);

@@ -1,6 +1,7 @@
 #include "Scripts/controls/ControlsScreen.h"
 
 #include <cmath>
+#include <optional>
 
 #include "Scripts/audio/AudioManager.h"
 #include "Scripts/playfield/ControlPreferences.h"
@@ -28,6 +29,7 @@ void Click() {
 
 void ControlsScreen::Open() {
     gameObject().SetActive(true);
+    if (preferences) second_ = ControlPreferences::LoadSecondPlayer(*preferences);
     Say("");
     Refresh();
 }
@@ -40,8 +42,19 @@ void ControlsScreen::Close() {
     if (onClosed) onClosed();
 }
 
+engine::ControlBindings& ControlsScreen::Table() { return player_ == 1 ? second_ : engine().input().bindings(); }
+
+void ControlsScreen::SwitchPlayer() {
+    Click();
+    capture_ = Capture::None;
+    player_ = 1 - player_;
+    Refresh();
+    Say(player_ == 1 ? "Player two's keys: the right field in a match for two." : "");
+}
+
 void ControlsScreen::Refresh() {
-    const engine::ControlBindings& b = engine().input().bindings();
+    SetText(playerText, player_ == 1 ? "Player two" : "Player one");
+    const engine::ControlBindings& b = Table();
     for (const Row& r : rows) {
         const auto& binding = b.Of(r.action);
         SetText(r.keyText, binding.key.empty() ? "-" : binding.key);
@@ -104,8 +117,16 @@ void ControlsScreen::Update() {
         EndCapture("");
         return;
     }
-    engine::ControlBindings& b = in.bindings();
-    const std::string why = key ? b.BindKey(captureAction_, name) : b.BindPad(captureAction_, name);
+    engine::ControlBindings& b = Table();
+    std::string why;
+    const engine::ControlBindings& other = player_ == 1 ? in.bindings() : second_;
+    const auto holder = key ? other.KeyHolder(name) : std::nullopt;
+    // Both players may pause with one key; nothing else is shared.
+    if (holder && !(*holder == engine::GameAction::Pause && captureAction_ == engine::GameAction::Pause)) {
+        why = name + " is player " + (player_ == 1 ? "one" : "two") + "'s " + std::string(engine::ActionLabel(*holder)) + ".";
+    } else {
+        why = key ? b.BindKey(captureAction_, name) : b.BindPad(captureAction_, name);
+    }
     if (why.empty()) StoreBindings();
     EndCapture(why);
 }
@@ -122,14 +143,14 @@ void ControlsScreen::EndCapture(const std::string& result) {
 
 void ControlsScreen::ResetToDefaults() {
     Click();
-    engine().input().bindings().ResetToDefaults();
+    Table().ResetToDefaults();
     StoreBindings();
     Refresh();
     Say("The default controls are back.");
 }
 
 void ControlsScreen::StoreBindings() {
-    if (preferences) ControlPreferences::StoreBindings(*preferences, engine().input().bindings());
+    if (preferences) ControlPreferences::StoreBindings(*preferences, Table());
 }
 
 void ControlsScreen::StoreOptions() {

@@ -7,6 +7,11 @@
 // A change applies at once (the input's bindings, the settings holder) and
 // is written to the preference store as it is made. A refused binding says
 // why in the message line and changes nothing.
+//
+// A switch above the rows turns them to player two's table (the second side
+// of a match for two); the other settings are shared. A key one player has
+// is refused for the other, so two players can share a keyboard; pad
+// buttons are not, each player having a pad.
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,6 +44,7 @@ public:
     engine::Ref<engine::ui::Toggle> turnBackToggle, hardDropToggle;
     engine::SpriteId switchOnSprite, switchOffSprite;
     engine::Ref<engine::ui::Text> touchPadText;
+    engine::Ref<engine::ui::Text> playerText;  // the player switch's caption
     // Hidden while a key is awaited, so Escape or a submit press cannot leave.
     engine::ObjectRef backButton, resetButton;
     engine::Preferences* preferences = nullptr;  // outlives the scene; null: nothing is stored
@@ -59,6 +65,11 @@ public:
     void TurnBackChanged();
     void HardDropChanged();
     void CycleTouchPad();
+    // Between player one's table (the input's) and player two's.
+    void SwitchPlayer();
+    int player() const { return player_; }
+    // The table the rows show and change now.
+    engine::ControlBindings& Table();
 
     // Whether a key or button is awaited now (the pause key stays out of the way).
     bool capturing() const { return capture_ != Capture::None; }
@@ -76,4 +87,6 @@ private:
     Capture capture_ = Capture::None;
     engine::GameAction captureAction_{};
     uint32_t pressesAtStart_ = 0;
+    int player_ = 0;
+    engine::ControlBindings second_ = engine::ControlBindings::Defaults(1);
 };

@@ -11,6 +11,7 @@ public:
     static constexpr const char* kFullscreen = "Fullscreen";    // integer, 1 fills the screen
     static constexpr const char* kReduceMotion = "ReduceMotion";  // integer, 1: no slides or shakes
     static constexpr const char* kControls = "Controls";        // string, the bindings as JSON
+    static constexpr const char* kSecondControls = "ControlsPlayerTwo";  // string, player two's bindings as JSON
     static constexpr const char* kRepeatDelay = "RepeatDelayMs";        // integer, 0 to 500
     static constexpr const char* kRepeatInterval = "RepeatIntervalMs";  // integer, 30 to 300
     static constexpr const char* kTurnBack = "TurnBackEnabled";  // integer, 1 on

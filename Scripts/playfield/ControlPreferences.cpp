@@ -47,7 +47,16 @@ void StoreOptions(engine::Preferences& prefs, const LevelSettingsManager& s) {
 }
 
 void StoreBindings(engine::Preferences& prefs, const engine::ControlBindings& bindings) {
-    prefs.SetString(PreferenceKeys::kControls, bindings.ToText());
+    prefs.SetString(bindings.player() == 1 ? PreferenceKeys::kSecondControls : PreferenceKeys::kControls,
+                    bindings.ToText());
+}
+
+engine::ControlBindings LoadSecondPlayer(const engine::Preferences& prefs) {
+    engine::ControlBindings bindings = engine::ControlBindings::Defaults(1);
+    if (!prefs.HasKey(PreferenceKeys::kSecondControls)) return bindings;
+    if (std::string why = bindings.FromText(prefs.GetString(PreferenceKeys::kSecondControls)); !why.empty())
+        engine::Debug::LogWarning(why + "; using player two's default controls");
+    return bindings;
 }
 
 }  // namespace ControlPreferences

@@ -16,6 +16,10 @@ namespace ControlPreferences {
 void Load(const engine::Preferences& prefs, LevelSettingsManager& settings, engine::Input& input);
 void StoreTiming(engine::Preferences& prefs, const LevelSettingsManager& settings);
 void StoreOptions(engine::Preferences& prefs, const LevelSettingsManager& settings);
+// Under the key of the table's player.
 void StoreBindings(engine::Preferences& prefs, const engine::ControlBindings& bindings);
+// Player two's table (a match's side two); its defaults when none is stored
+// or the stored one is unreadable.
+engine::ControlBindings LoadSecondPlayer(const engine::Preferences& prefs);
 
 }  // namespace ControlPreferences

@@ -111,6 +111,7 @@ std::vector<std::pair<std::string_view, const engine::ObjectRef*>> UIManagerScri
         {"HowToPlayUI", &HowToPlayUI},
         {"AccountSettingsUI", &AccountSettingsUI},
         {"StageSettingsUI", &StageSettingsUI},
+        {"VersusUI", &VersusUI},
         {"LoginDialogUI", &LoginDialogUI},
         {"RegisterDialogUI", &RegisterDialogUI},
         {"WarningUI", &WarningUI},

@@ -48,6 +48,8 @@ public:
         SuccessfullDeleteDialog, AccSetWarningUI, AccSetSuccessUI, ResetPasswordUI, SuccessfulEmailUI;
     // The reset mail's code typed into the game, and the dialog that says it worked.
     engine::ObjectRef ResetCodeUI, PasswordChangedUI;
+    // Versus: who plays side two, and each side's level and speed.
+    engine::ObjectRef VersusUI;
     // --- profile areas: exactly one of them shows ---
     engine::ObjectRef ButtonsWhenSignedOutUI, UserDataWhenSignedInUI;
     // --- buttons that come and go ---

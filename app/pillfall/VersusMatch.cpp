@@ -1,11 +1,13 @@
 #include "app/pillfall/VersusMatch.h"
 
+#include <cstdio>
 #include <sstream>
 
 #include "Scenes/LevelScreen.h"
 #include "Scripts/audio/AudioManager.h"
 #include "Scripts/level_screen/InGameUIManager.h"
 #include "Scripts/playfield/GameFieldController.h"
+#include "Scripts/playfield/LevelSettingsManager.h"
 #include "Scripts/versus/Attack.h"
 #include "app/pillfall/LevelState.h"
 
@@ -57,6 +59,16 @@ std::string VersusScriptText(const std::string& header, const InputRecorder& fir
     return out;
 }
 
+std::string VersusReplayHeader(const VersusOptions& options, int64_t frames) {
+    char level[32], level2[32];
+    std::snprintf(level, sizeof level, "%g", static_cast<double>(options.sides[0].level));
+    std::snprintf(level2, sizeof level2, "%g", static_cast<double>(options.sides[1].level));
+    return "replay with: pillfall --headless --versus local --seed " + std::to_string(options.seed) + " --level " + level +
+           " --speed " + std::to_string(options.sides[0].speed) + " --level2 " + level2 + " --speed2 " +
+           std::to_string(options.sides[1].speed) + (options.sixColours ? " --six-colours" : "") + " --frames " +
+           std::to_string(frames) + " --input FILE";
+}
+
 VersusMatch::VersusMatch(const VersusOptions& options, std::array<std::shared_ptr<const Scenes::GameResources>, 2> resources)
     : options_(options), resources_(std::move(resources)) {
     for (int s = 0; s < 2; ++s) {
@@ -97,8 +109,15 @@ void VersusMatch::StartRound() {
         level.seed = seed;
         level.layout = options_.sides[s].layout;
         level.pills = options_.sides[s].pills;
+        level.timing = options_.sides[s].timing;
+        level.turnBack = options_.sides[s].turnBack;
+        level.hardDrop = options_.sides[s].hardDrop;
         level.prepareField = [this, s](GameFieldController& field) {
             field._beforeSpawn = [this, s](GameFieldController& f) { return ReadyToSpawn(s, f); };
+            if (engine::AudioMixerGroup* group = options_.sides[s].soundsInto; group && AudioManager::_instance) {
+                for (Sound& effect : AudioManager::_instance->_sounds)
+                    if (effect._source) effect._source->SetOutput(group);
+            }
         };
         PrepareLevel(*side.engine, level, resources_[s]);
         side.audio = std::make_unique<engine::NullAudioDevice>(*resources_[s]->mixer);
@@ -170,7 +189,11 @@ void VersusMatch::Step(float dt) {
         e.MakeCurrent();
         if (o.script) o.script->Apply(frame_, e.input());
         if (side.bot) side.bot->Drive(e);
-        if (o.recorder) o.recorder->Record(frame_, SampleActions(e.input()));
+        if (o.recorder) {
+            if (const LevelSettingsManager* settings = LevelSettingsManager::_instance.get())
+                o.recorder->SetTiming({settings->_repeatDelayMs, settings->_repeatIntervalMs});
+            o.recorder->Record(frame_, SampleActions(e.input()));
+        }
         e.Step(dt);
         if (o.pumpAudio) side.audio->Pump(e.unscaledDeltaTime());
     }

@@ -19,6 +19,7 @@
 #include "app/pillfall/HeadlessRunner.h"
 #include "app/pillfall/InputScript.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/audio/AudioMixerGroup.h"
 #include "platform/engine/audio/NullAudioDevice.h"
 
 namespace runner {
@@ -32,6 +33,13 @@ struct VersusSideOptions {
     InputRecorder* recorder = nullptr;
     // Off when a sound device pumps this side's mixer (the window's side one).
     bool pumpAudio = true;
+    // The sideways repeat timing and optional actions the side plays with
+    // (a replay's, or the player's own); unset: the defaults.
+    std::optional<RepeatTiming> timing;
+    bool turnBack = false, hardDrop = false;
+    // Where this side's effects play instead of its own mixer (the window's
+    // side two, heard through side one's device); its music stays unheard.
+    engine::AudioMixerGroup* soundsInto = nullptr;
     // A set field and pill list, every round (tests).
     std::optional<std::vector<LayoutPiece>> layout;
     std::vector<std::pair<int, int>> pills;
@@ -48,6 +56,8 @@ struct VersusOptions {
 // text (empty when good).
 std::string ParseVersusScript(std::string_view text, InputScript& first, InputScript& second);
 std::string VersusScriptText(const std::string& header, const InputRecorder& first, const InputRecorder& second);
+// The recording's first comment: the command that replays `frames` frames of the match.
+std::string VersusReplayHeader(const VersusOptions& options, int64_t frames);
 
 class VersusMatch {
 public:

@@ -5,59 +5,16 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <fstream>
 
+#include "app/pillfall/VersusControls.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/audio/AudioMixer.h"
 #include "platform/sdl/FrontEnd.h"
 #include "platform/sdl/SplitView.h"
 
 namespace runner {
 namespace {
-
-struct Keys {
-    SDL_Scancode left, right, down, turn;
-};
-// Two players share the keyboard: letters on the left, arrows on the right.
-constexpr Keys kLeftHalf{SDL_SCANCODE_A, SDL_SCANCODE_D, SDL_SCANCODE_S, SDL_SCANCODE_W};
-constexpr Keys kRightHalf{SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_DOWN, SDL_SCANCODE_UP};
-// Alone against the computer: the usual keys (arrows, Space) or the letters.
-constexpr Keys kUsual{SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_DOWN, SDL_SCANCODE_SPACE};
-
-// Every key that went down since the last frame, caught as its event arrives:
-// a tap shorter than a frame (its press and release both between two frames)
-// still counts, as it does in a level.
-class Taps {
-public:
-    Taps() { SDL_AddEventWatch(&Taps::Watch, this); }
-    ~Taps() { SDL_DelEventWatch(&Taps::Watch, this); }
-    Taps(const Taps&) = delete;
-    Taps& operator=(const Taps&) = delete;
-    bool Pressed(SDL_Scancode key) const { return key >= 0 && key < SDL_NUM_SCANCODES && down_[key]; }
-    void NextFrame() { down_.fill(false); }
-
-private:
-    static int Watch(void* self, SDL_Event* event) {
-        if (event->type != SDL_KEYDOWN || event->key.repeat) return 0;
-        const SDL_Scancode key = event->key.keysym.scancode;
-        if (key >= 0 && key < SDL_NUM_SCANCODES) static_cast<Taps*>(self)->down_[static_cast<size_t>(key)] = true;
-        return 0;
-    }
-    std::array<bool, SDL_NUM_SCANCODES> down_{};
-};
-
-void Feed(engine::Input& in, const Uint8* state, const Taps& taps, std::initializer_list<Keys> sets) {
-    bool left = false, right = false, down = false, turn = false;
-    const auto held = [&](SDL_Scancode k) { return state[k] != 0 || taps.Pressed(k); };
-    for (const Keys& k : sets) {
-        left |= held(k.left);
-        right |= held(k.right);
-        down |= held(k.down);
-        turn |= taps.Pressed(k.turn);
-    }
-    in.SetKey(engine::Key::Left, left);
-    in.SetKey(engine::Key::Right, right);
-    in.SetKey(engine::Key::Down, down);
-    if (turn) in.PressButton("Jump");
-}
 
 // Rounds won as bars under the speed, attacks waiting as a column of their colours under the counters.
 std::vector<sdl::SplitView::Mark> MarksOf(const VersusMatch& match, int side, const std::vector<int>& waiting) {
@@ -73,10 +30,135 @@ std::vector<sdl::SplitView::Mark> MarksOf(const VersusMatch& match, int side, co
     return marks;
 }
 
+// Side two's effects go into the heard mixer through a group of their own,
+// kept a few decibels under the effects' level as the player has set it.
+class SideTwoSounds {
+public:
+    explicit SideTwoSounds(engine::AudioMixer* heard) {
+        if (!heard) return;
+        const auto sounds = heard->FindMatchingGroups("Sounds");
+        sounds_ = sounds.empty() ? nullptr : sounds.front();
+        group_ = &heard->AddGroup("SideTwo");
+        Follow();
+    }
+    engine::AudioMixerGroup* group() const { return group_; }
+    void Follow() {
+        if (group_) group_->SetVolumeDb((sounds_ ? sounds_->volumeDb() : 0.0f) - kSideTwoQuieterDb);
+    }
+
+private:
+    engine::AudioMixerGroup* sounds_ = nullptr;
+    engine::AudioMixerGroup* group_ = nullptr;
+};
+
+bool WriteText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    return static_cast<bool>(out);
+}
+
+// One match with its recorders; a rematch is a new one.
+struct Recorded {
+    InputRecorder rec[2];
+    std::unique_ptr<VersusMatch> match;
+    VersusOptions options;
+};
+
+void StartMatch(Recorded& r, const VersusOptions& options, bool record,
+                const std::array<std::shared_ptr<const Scenes::GameResources>, 2>& resources) {
+    r.match.reset();
+    r.rec[0] = InputRecorder();
+    r.rec[1] = InputRecorder();
+    r.options = options;
+    for (int s = 0; s < 2; ++s) r.options.sides[s].recorder = record ? &r.rec[s] : nullptr;
+    r.match = std::make_unique<VersusMatch>(r.options, resources);
+}
+
 }  // namespace
 
+VersusExit PlayVersus(sdl::FrontEnd& fe, const VersusOptions& options,
+                      std::array<std::shared_ptr<const Scenes::GameResources>, 2> resources, const VersusPlay& play) {
+    sdl::SplitView view(fe);
+    // The window's events go to an engine of their own: each side's keys and
+    // pad are read below, and a click lands on neither field.
+    engine::Engine events;
+    const bool twoPlayers = !options.sides[1].cpu;
+    VersusControls controls(play.bindings, twoPlayers ? 2 : 1);
+    SideTwoSounds sideTwo(play.heard && resources[0] ? resources[0]->mixer.get() : nullptr);
+    VersusOptions first = options;
+    first.sides[0].pumpAudio = play.heard == nullptr;  // the device pumps side one's mixer itself
+    first.sides[1].soundsInto = sideTwo.group();
+    Recorded current;
+    const bool record = !play.recordPath.empty();
+    StartMatch(current, first, record, resources);
+    bool paused = false;
+    const float dt = play.dt > 0 ? play.dt : 1.0f / 60.0f;
+    int frame = 0;
+    VersusExit exit = VersusExit::Quit;
+    Uint64 due = SDL_GetTicks64();
+    while (true) {
+        if (!fe.PollEvents(events)) break;
+        VersusMatch& match = *current.match;
+        const bool back = controls.KeyPressed(SDLK_ESCAPE) || controls.PadPressed(SDL_CONTROLLER_BUTTON_B) ||
+                          controls.PadPressed(SDL_CONTROLLER_BUTTON_START);
+        if (match.over()) {
+            const bool again = controls.KeyPressed(SDLK_r) || controls.KeyPressed(SDLK_RETURN) ||
+                               controls.PadPressed(SDL_CONTROLLER_BUTTON_A);
+            if (back) {
+                exit = VersusExit::Menu;
+                break;
+            }
+            if (again) {
+                VersusOptions next = first;
+                next.seed = options.seed + 1000 + static_cast<uint64_t>(frame);  // a fresh match, not the same one
+                StartMatch(current, next, record, resources);
+            }
+        } else if (back || controls.ActionPressed(engine::GameAction::Pause)) {
+            paused = !paused;
+        }
+        VersusMatch& now = *current.match;
+        if (!paused && !now.over()) {
+            controls.Feed(0, now.engineOf(0).input());
+            if (twoPlayers) controls.Feed(1, now.engineOf(1).input());
+            sideTwo.Follow();
+            now.Step(dt);
+            if (play.heard) play.heard->Pump(now.engineOf(0).unscaledDeltaTime());
+        }
+        controls.NextFrame();
+        const std::array<std::vector<sdl::SplitView::Mark>, 2> marks = {MarksOf(now, 0, now.Waiting(0)),
+                                                                         MarksOf(now, 1, now.Waiting(1))};
+        if (!view.Draw(now.engineOf(0), now.engineOf(1), marks, paused)) fe.Draw(now.engineOf(0));
+        ++frame;
+        if (!play.screenshotPath.empty() && frame >= std::max(1, play.screenshotFrames)) {
+            std::string error;
+            const bool saved = fe.SaveScreenshot(play.screenshotPath, &error);
+            if (!saved) std::fprintf(stderr, "pillfall: screenshot failed: %s\n", error.c_str());
+            exit = saved ? VersusExit::Quit : VersusExit::Failed;
+            break;
+        }
+        fe.Present();
+        if (play.maxFrames > 0 && frame >= play.maxFrames) break;
+        // Paced to the step (vsync has mostly waited already); a capture run, watched by no one, runs flat out.
+        if (!play.screenshotPath.empty()) continue;
+        const Uint64 nowTicks = SDL_GetTicks64();
+        if (nowTicks < due) SDL_Delay(static_cast<Uint32>(due - nowTicks));
+        due = std::max(due, nowTicks) + static_cast<Uint64>(dt * 1000.0f);
+    }
+    if (record) {
+        const std::string text = VersusScriptText(VersusReplayHeader(current.options, current.match->frame()),
+                                                  current.rec[0], current.rec[1]);
+        if (!WriteText(play.recordPath, text)) {
+            std::fprintf(stderr, "pillfall: cannot write '%s'\n", play.recordPath.c_str());
+            return VersusExit::Failed;
+        }
+    }
+    return exit;
+}
+
 VersusExit RunVersusWindow(const VersusOptions& options, std::array<std::shared_ptr<const Scenes::GameResources>, 2> resources,
-                           sdl::WindowOptions window, const std::function<engine::AudioDevice*()>& openAudio) {
+                           sdl::WindowOptions window, const std::function<engine::AudioDevice*()>& openAudio,
+                           VersusPlay play) {
     // Landscape suits two fields; a size given on the command line wins.
     if (window.width == 0 || window.height == 0) {
         window.width = 1280;
@@ -87,66 +169,8 @@ VersusExit RunVersusWindow(const VersusOptions& options, std::array<std::shared_
         std::fprintf(stderr, "pillfall: %s\n", opened.error.c_str());
         return VersusExit::Failed;
     }
-    sdl::FrontEnd& fe = *opened.frontEnd;
-    sdl::SplitView view(fe);
-    // The window's events go to an engine of their own: the keyboard is read
-    // per half below, and a click lands on neither field.
-    engine::Engine events;
-    engine::AudioDevice* heard = openAudio ? openAudio() : nullptr;
-    const bool twoPlayers = !options.sides[1].cpu;
-    VersusOptions first = options;
-    first.sides[0].pumpAudio = heard == nullptr;  // the device pumps side one's mixer itself
-    auto match = std::make_unique<VersusMatch>(first, resources);
-    Taps taps;
-    bool paused = false;
-    const float dt = window.fixedStepSeconds > 0 ? window.fixedStepSeconds : 1.0f / 60.0f;
-    int frame = 0;
-    Uint64 due = SDL_GetTicks64();
-    while (true) {
-        if (!fe.PollEvents(events)) return VersusExit::Quit;
-        const Uint8* keys = SDL_GetKeyboardState(nullptr);
-        const bool escape = taps.Pressed(SDL_SCANCODE_ESCAPE);
-        if (match->over()) {
-            const bool again = taps.Pressed(SDL_SCANCODE_R) || taps.Pressed(SDL_SCANCODE_RETURN);
-            if (escape) return VersusExit::Menu;
-            if (again) {
-                VersusOptions next = first;
-                next.seed = options.seed + 1000 + static_cast<uint64_t>(frame);  // a fresh match, not the same one
-                match.reset();
-                match = std::make_unique<VersusMatch>(next, resources);
-            }
-        } else if (escape) {
-            paused = !paused;
-        }
-        if (!paused && !match->over()) {
-            if (twoPlayers) {
-                Feed(match->engineOf(0).input(), keys, taps, {kLeftHalf});
-                Feed(match->engineOf(1).input(), keys, taps, {kRightHalf});
-            } else {
-                Feed(match->engineOf(0).input(), keys, taps, {kUsual, kLeftHalf});
-            }
-            match->Step(dt);
-            if (heard) heard->Pump(match->engineOf(0).unscaledDeltaTime());
-        }
-        taps.NextFrame();
-        const std::array<std::vector<sdl::SplitView::Mark>, 2> marks = {MarksOf(*match, 0, match->Waiting(0)),
-                                                                         MarksOf(*match, 1, match->Waiting(1))};
-        if (!view.Draw(match->engineOf(0), match->engineOf(1), marks, paused)) fe.Draw(match->engineOf(0));
-        ++frame;
-        if (!window.screenshotPath.empty() && frame >= std::max(1, window.screenshotFrames)) {
-            std::string error;
-            const bool saved = fe.SaveScreenshot(window.screenshotPath, &error);
-            if (!saved) std::fprintf(stderr, "pillfall: screenshot failed: %s\n", error.c_str());
-            return saved ? VersusExit::Quit : VersusExit::Failed;
-        }
-        fe.Present();
-        if (window.maxFrames > 0 && frame >= window.maxFrames) return VersusExit::Quit;
-        // Paced to the step (vsync has mostly waited already); a capture run, watched by no one, runs flat out.
-        if (!window.screenshotPath.empty()) continue;
-        const Uint64 now = SDL_GetTicks64();
-        if (now < due) SDL_Delay(static_cast<Uint32>(due - now));
-        due = std::max(due, now) + static_cast<Uint64>(dt * 1000.0f);
-    }
+    play.heard = openAudio ? openAudio() : nullptr;
+    return PlayVersus(*opened.frontEnd, options, std::move(resources), play);
 }
 
 }  // namespace runner

@@ -1,23 +1,57 @@
 #pragma once
-// A match in the window: both fields side by side, keyboard halves for two
-// players (or the whole keyboard against the computer), Escape pauses both,
-// and after the match R (or Return) plays it again and Escape leaves.
+// A match in the window: both fields side by side, each side on its
+// player's keys and pad (VersusControls), Escape (or a Pause key) pauses
+// both, and after the match R, Return or the pad's A plays again while
+// Escape, or the pad's B or Start, leaves. Side two's effects are heard a
+// little lower than side one's, so the players can tell them apart; its
+// music is not (two level tracks at once would be noise).
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "Scenes/GameResources.h"
 #include "app/pillfall/VersusMatch.h"
+#include "platform/engine/Controls.h"
 #include "platform/engine/audio/AudioDevice.h"
 #include "platform/sdl/WindowOptions.h"
+
+namespace sdl {
+class FrontEnd;
+}
 
 namespace runner {
 
 enum class VersusExit { Quit, Menu, Failed };
 
-// resources[0] is heard (its mixer feeds the device `openAudio` opens);
-// side two's sounds go to its own silent mixer.
+struct VersusPlay {
+    float dt = 1.0f / 60.0f;
+    // A capture: a PNG of this frame, then quit (as for a level).
+    std::string screenshotPath;
+    int screenshotFrames = 0;
+    int maxFrames = 0;  // 0: until the players leave
+    // Pumps resources[0]'s mixer; side two's effects join that mixer. Null:
+    // nothing heard, each side's own null device moves its sounds on.
+    engine::AudioDevice* heard = nullptr;
+    // Player one's and player two's tables.
+    std::array<engine::ControlBindings, 2> bindings{engine::ControlBindings::Defaults(0),
+                                                    engine::ControlBindings::Defaults(1)};
+    // When set, the last match played is written there as a versus input
+    // script (the headless --record's format) as the window leaves it.
+    std::string recordPath;
+};
+
+// How far under side one's effects side two's play, in decibels.
+inline constexpr float kSideTwoQuieterDb = 7.0f;
+
+// On a front end that is already open (the menu's window).
+VersusExit PlayVersus(sdl::FrontEnd& frontEnd, const VersusOptions& options,
+                      std::array<std::shared_ptr<const Scenes::GameResources>, 2> resources, const VersusPlay& play);
+
+// In a window of its own (pillfall --versus): opens it, then PlayVersus.
+// The device `openAudio` opens (or null) becomes play.heard.
 VersusExit RunVersusWindow(const VersusOptions& options, std::array<std::shared_ptr<const Scenes::GameResources>, 2> resources,
-                           sdl::WindowOptions window, const std::function<engine::AudioDevice*()>& openAudio);
+                           sdl::WindowOptions window, const std::function<engine::AudioDevice*()>& openAudio,
+                           VersusPlay play);
 
 }  // namespace runner

@@ -15,6 +15,9 @@
 #include "Scenes/GameResources.h"
 #include "Scripts/online/CloudManager.h"
 #include "Scripts/persistence/PreferenceKeys.h"
+#include "Scripts/playfield/ControlPreferences.h"
+#include "Scripts/playfield/LevelSettingsManager.h"
+#include "Scripts/start_screen/VersusDialog.h"
 #include "app/pillfall/HeadlessRunner.h"
 #include "app/pillfall/LevelState.h"
 #include "app/pillfall/ProofReplay.h"
@@ -124,7 +127,7 @@ struct Flags {
     std::string uiFile;
     std::string proofOut;
     int startScore = 0;
-    std::string versus, input2File;
+    std::string versus, input2File, recordVersus;
     float level2 = 0;
     int speed2 = 1;
     // Whether the player asked for a level straight away (else the window starts at the menu).
@@ -141,6 +144,69 @@ engine::Engine* g_pageEngine = nullptr;
 // RunVersus's answer when the player left a match for the menu.
 constexpr int kBackToMenu = -1;
 
+#ifndef __EMSCRIPTEN__
+// The player's keys and pads for a match in the window, and the control
+// settings the players play with (the computer keeps the defaults).
+void PlayersControls(const engine::Input& input, const LevelSettingsManager* settings, const engine::Preferences* prefs,
+                     runner::VersusOptions& options, runner::VersusPlay& play) {
+    play.bindings[0] = input.bindings();
+    play.bindings[1] = prefs ? ControlPreferences::LoadSecondPlayer(*prefs) : engine::ControlBindings::Defaults(1);
+    if (!settings) return;
+    for (int s = 0; s < (options.sides[1].cpu ? 1 : 2); ++s) {
+        options.sides[s].timing = runner::RepeatTiming{settings->_repeatDelayMs, settings->_repeatIntervalMs};
+        options.sides[s].turnBack = settings->_turnBackEnabled;
+        options.sides[s].hardDrop = settings->_hardDropEnabled;
+    }
+}
+
+// Side one heard (samples unless muted), side two's music unheard; both in
+// folders of their own, so a match never touches the player's save. `art`
+// for a window of the match's own (the menu's window has its sprites).
+std::array<std::shared_ptr<const Scenes::GameResources>, 2> MatchResources(bool mute, bool art) {
+    Scenes::ResourceOptions heard = Scenes::ResourceOptions::Headless();
+    heard.art = art;
+    heard.audio = true;
+    heard.samples = !mute;
+    Scenes::ResourceOptions quiet = Scenes::ResourceOptions::Headless();
+    quiet.audio = true;  // its music logic runs, unheard
+    return {Scenes::LoadResources(heard), Scenes::LoadResources(quiet)};
+}
+
+// The match the start screen's Versus dialog asked for, in the menu's window.
+runner::VersusExit PlayVersusFromMenu(const Flags& f, const VersusChoice& choice, const Scenes::GameResources& app,
+                                      engine::Engine& menu, sdl::FrontEnd& fe) {
+    runner::VersusOptions options;
+    options.seed = std::random_device{}();
+    for (int s = 0; s < 2; ++s) {
+        options.sides[s].level = static_cast<float>(choice.level[static_cast<size_t>(s)]);
+        options.sides[s].speed = choice.speed[static_cast<size_t>(s)];
+    }
+    const char* strengths[] = {"easy", "medium", "hard"};
+    if (choice.opponent != VersusChoice::Opponent::TwoPlayers)
+        options.sides[1].cpu =
+            runner::Autoplayer::StrengthNamed(strengths[static_cast<int>(choice.opponent)], options.seed ^ 0x5eedc0deULL);
+    runner::VersusPlay play;
+    menu.MakeCurrent();
+    PlayersControls(menu.input(), LevelSettingsManager::_instance.get(), app.preferences.get(), options, play);
+    play.dt = 1.0f / 60.0f;
+    play.recordPath = f.recordVersus;
+    auto resources = MatchResources(f.mute, false);
+    // The player's volumes come along (the menu's music itself pauses: nothing pumps its device meanwhile).
+    for (const char* level : {"MusicVol", "SoundsVol"}) {
+        float db = 0;
+        if (app.mixer && app.mixer->GetFloat(level, db)) resources[0]->mixer->SetFloat(level, db);
+    }
+    std::unique_ptr<engine::AudioDevice> device;
+    if (!f.mute) {
+        auto opened = sdl::SdlAudioDevice::Open(*resources[0]->mixer);
+        if (opened.device) device = std::move(opened.device);
+        else engine::Debug::LogWarning("no sound in the match: " + opened.error);
+    }
+    play.heard = device.get();
+    return runner::PlayVersus(fe, options, resources, play);
+}
+#endif
+
 // A match in the window. Side one is heard; side two's sounds go to a silent
 // mixer of its own (two level tracks at once would be noise).
 int RunVersusInWindow(const Flags& f, const runner::VersusOptions& options) {
@@ -153,13 +219,25 @@ int RunVersusInWindow(const Flags& f, const runner::VersusOptions& options) {
     if (!f.windowSize.empty() && !ParseWindowSize(f.windowSize, width, height))
         return Fail("--window-size: expected WIDTHxHEIGHT, each " + std::to_string(kMinWindowSide) + " to " +
                     std::to_string(kMaxWindowSide) + ", not '" + f.windowSize + "'");
-    if (!f.recordFile.empty() || !f.stateOut.empty()) return Fail("--record and --state-out are for a headless match");
-    Scenes::ResourceOptions heardOptions;
-    std::array<std::shared_ptr<const Scenes::GameResources>, 2> resources;
-    resources[0] = Scenes::LoadResources(heardOptions);
-    Scenes::ResourceOptions quiet = Scenes::ResourceOptions::Headless();
-    quiet.audio = true;  // its music logic runs, unheard
-    resources[1] = Scenes::LoadResources(quiet);
+    if (!f.stateOut.empty()) return Fail("--state-out is for a headless match");
+    std::array<std::shared_ptr<const Scenes::GameResources>, 2> resources = MatchResources(f.mute, true);
+    runner::VersusOptions withControls = options;
+    runner::VersusPlay play;
+    play.recordPath = f.recordFile;
+    {
+        // The player's own controls, read from the data folder and nothing written there.
+        auto folder = engine::DataFolder::Resolve(f.dataDir, engine::DataFolder::SystemEnvironment());
+        std::shared_ptr<const Scenes::GameResources> player;
+        if (folder) {
+            Scenes::ResourceOptions ro = Scenes::ResourceOptions::Headless();
+            ro.dataFolder = *folder;
+            player = Scenes::LoadResources(ro);
+        }
+        engine::Engine controls;
+        LevelSettingsManager& settings =
+            Scenes::CreateLevelSettings(controls, 0, 1, false, player ? player->preferences.get() : nullptr);
+        PlayersControls(controls.input(), &settings, player ? player->preferences.get() : nullptr, withControls, play);
+    }
     std::unique_ptr<engine::AudioDevice> device;
     const auto openAudio = [&]() -> engine::AudioDevice* {
         if (f.mute) return nullptr;
@@ -177,11 +255,11 @@ int RunVersusInWindow(const Flags& f, const runner::VersusOptions& options) {
     wo.width = width;
     wo.height = height;
     wo.fullscreen = f.fullscreen;
-    wo.fixedStepSeconds = f.dt;
-    wo.screenshotPath = f.screenshot;
-    wo.screenshotFrames = f.frames >= 0 ? WindowFrames(f.frames) : f.screenshotFrames;
-    if (f.screenshot.empty() && f.frames >= 0) wo.maxFrames = WindowFrames(f.frames);
-    switch (runner::RunVersusWindow(options, resources, wo, openAudio)) {
+    play.dt = f.dt;
+    play.screenshotPath = f.screenshot;
+    play.screenshotFrames = f.frames >= 0 ? WindowFrames(f.frames) : f.screenshotFrames;
+    if (f.screenshot.empty() && f.frames >= 0) play.maxFrames = WindowFrames(f.frames);
+    switch (runner::RunVersusWindow(withControls, resources, wo, openAudio, play)) {
         case runner::VersusExit::Quit: return 0;
         case runner::VersusExit::Menu: return kBackToMenu;
         case runner::VersusExit::Failed: return 1;
@@ -220,6 +298,13 @@ int RunVersus(const Flags& f, bool level2Set, bool speed2Set, bool seedSet) {
         options.sides[0].script = &first;
         options.sides[1].script = &second;
     }
+    // A replay plays with the timing and the actions it was recorded with.
+    for (const auto& [side, script] : {std::pair{0, &first}, std::pair{1, &second}}) {
+        if (!options.sides[side].script) continue;
+        options.sides[side].timing = script->timing();
+        options.sides[side].turnBack = script->Uses(runner::kTurnBack);
+        options.sides[side].hardDrop = script->Uses(runner::kDrop);
+    }
     runner::InputScript second2;
     if (!f.input2File.empty()) {
         std::string text;
@@ -246,14 +331,7 @@ int RunVersus(const Flags& f, bool level2Set, bool speed2Set, bool seedSet) {
         runner::VersusMatch match(options, resources);
         for (int64_t i = 0; i < frames && !match.over(); ++i) match.Step(f.dt);
         if (!f.recordFile.empty()) {
-            char level[32], level2[32];
-            std::snprintf(level, sizeof level, "%g", static_cast<double>(options.sides[0].level));
-            std::snprintf(level2, sizeof level2, "%g", static_cast<double>(options.sides[1].level));
-            const std::string header = "replay with: pillfall --headless --versus local --seed " + std::to_string(options.seed) +
-                                       " --level " + level + " --speed " + std::to_string(options.sides[0].speed) +
-                                       " --level2 " + level2 + " --speed2 " + std::to_string(options.sides[1].speed) +
-                                       (f.six ? " --six-colours" : "") + " --frames " + std::to_string(match.frame()) +
-                                       " --input FILE";
+            const std::string header = runner::VersusReplayHeader(options, match.frame());
             if (!WriteFile(f.recordFile, runner::VersusScriptText(header, rec[0], rec[1])))
                 return Fail("cannot write '" + f.recordFile + "'");
         }
@@ -334,6 +412,8 @@ int main(int argc, char** argv) {
     auto* speed2Opt = app.add_option("--speed2", f.speed2, "Versus: side two's speed (default: --speed)")
                           ->check(NumberFromTo(1, 3, "1, 2 or 3"));
     auto* input2Opt = app.add_option("--input2", f.input2File, "Versus: side two's input script");
+    app.add_option("--record-versus", f.recordVersus,
+                   "Window: write the last match started from the start screen's Versus to this file (as --record writes a match)");
 
     try {
         app.parse(argc, argv);
@@ -347,6 +427,7 @@ int main(int argc, char** argv) {
     if (!f.windowSize.empty() && !ParseWindowSize(f.windowSize, windowWidth, windowHeight))
         return Fail("--window-size: expected WIDTHxHEIGHT, each " + std::to_string(kMinWindowSide) + " to " +
                     std::to_string(kMaxWindowSide) + ", not '" + f.windowSize + "'");
+    if (f.headless && !f.recordVersus.empty()) return Fail("--record-versus is for the window's Versus, not --headless");
     if (f.headless && (f.fullscreen || !f.windowSize.empty()))
         return Fail(std::string(f.fullscreen ? "--fullscreen" : "--window-size") + " is for the window, not --headless");
     // Checked here rather than by a validator: a hidden option has no name in the parser's messages.
@@ -379,6 +460,7 @@ int main(int argc, char** argv) {
         menuAfterVersus = true;
         f.autoplay = false;
         f.inputFile.clear();
+        f.recordFile.clear();  // the match's recording is written; the menu records nothing over it
     }
     for (const CLI::Option* two : {level2Opt, speed2Opt, input2Opt})
         if (two->count() && !menuAfterVersus) return Fail(two->get_name() + " is for --versus");
@@ -539,6 +621,20 @@ int main(int argc, char** argv) {
         // Scripted, recorded or bot play steps exactly, so that it replays headless frame for frame.
         // A screenshot of frame N shows the same game time on every machine.
         if (run.script || run.recorder || run.autoplay || !f.screenshot.empty()) wo.fixedStepSeconds = f.dt;
+#ifndef __EMSCRIPTEN__
+        // A match the start screen asked for plays in this window, between two of the menu's frames.
+        wo.borrowWindow = [&](sdl::FrontEnd& fe) {
+            engine.MakeCurrent();
+            VersusDialog* dialog = VersusDialog::_instance.get();
+            const std::optional<VersusChoice> request = dialog ? dialog->TakeRequest() : std::nullopt;
+            if (!request) return false;
+            const runner::VersusExit how = PlayVersusFromMenu(f, *request, *resources, engine, fe);
+            engine.MakeCurrent();
+            engine.input().Reset();  // what the players held in the match is not the menu's
+            if (how == runner::VersusExit::Quit) engine.Quit();
+            return true;
+        };
+#endif
         wo.screenshotPath = f.screenshot;
         if (!f.screenshot.empty() && !screenshotFramesOpt->count() && f.frames >= 0) {
             wo.screenshotFrames = WindowFrames(f.frames);

@@ -25,6 +25,13 @@ constexpr std::array<ActionInfo, kGameActionCount> kActions{{
     {"Pause", "Pause", "Escape", "start"},
 }};
 
+// Player two's keys, in the order above; the pad buttons are player one's.
+constexpr std::array<std::string_view, kGameActionCount> kSecondPlayerKeys{"A", "D", "S", "W", "Q", "E", "Escape"};
+
+std::string_view DefaultKey(int player, size_t action) {
+    return player == 1 ? kSecondPlayerKeys[action] : kActions[action].key;
+}
+
 bool SameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -66,10 +73,13 @@ std::string PadButtonLabel(std::string_view pad) {
     return std::string(pad);
 }
 
-ControlBindings ControlBindings::Defaults() {
+ControlBindings ControlBindings::Defaults() { return Defaults(0); }
+
+ControlBindings ControlBindings::Defaults(int player) {
     ControlBindings b;
+    b.player_ = player == 1 ? 1 : 0;
     for (size_t i = 0; i < kGameActionCount; ++i)
-        b.table_[i] = {std::string(kActions[i].key), std::string(kActions[i].pad)};
+        b.table_[i] = {std::string(DefaultKey(b.player_, i)), std::string(kActions[i].pad)};
     return b;
 }
 
@@ -121,7 +131,7 @@ std::string ControlBindings::ToText() const {
 std::string ControlBindings::FromText(std::string_view text) {
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return "the stored controls are not a JSON object";
-    ControlBindings next = Defaults();
+    ControlBindings next = Defaults(player_);
     for (size_t i = 0; i < kGameActionCount; ++i) next.table_[i] = {};
     for (const auto& item : j.items()) {
         const std::string& id = item.key();  // a named reference: lambdas may not capture a structured binding here
@@ -141,7 +151,8 @@ std::string ControlBindings::FromText(std::string_view text) {
     // their default where nothing else holds it.
     for (size_t i = 0; i < kGameActionCount; ++i) {
         if (!j.contains(std::string(kActions[i].button))) {
-            if (!next.KeyHolder(kActions[i].key)) next.table_[i].key = std::string(kActions[i].key);
+            const std::string_view key = DefaultKey(player_, i);
+            if (!next.KeyHolder(key)) next.table_[i].key = std::string(key);
             if (!next.PadHolder(kActions[i].pad)) next.table_[i].pad = std::string(kActions[i].pad);
         }
     }
@@ -153,7 +164,7 @@ std::string ControlBindings::FromText(std::string_view text) {
 
 void ControlBindings::ResetToDefaults() {
     const uint32_t version = version_ + 1;
-    *this = Defaults();
+    *this = Defaults(player_);
     version_ = version;
 }
 

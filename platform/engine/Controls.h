@@ -11,7 +11,10 @@
 // Escape and the pad's B and Start are the menus' Back: only Pause may have
 // them, and F11 is the full-screen key.
 //
-// One table is one player; a game for two keeps a table for each.
+// One table is one player; a game for two keeps a table for each. Player
+// two's table starts on the letters (A / D move, S drops, W turns), so that
+// two players share one keyboard without changing a key; pads are told apart
+// by which player holds them, so both tables start on the same buttons.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -38,6 +41,9 @@ public:
     };
 
     static ControlBindings Defaults();
+    // Player 0's (the table above) or player 1's; any other number reads as 0.
+    static ControlBindings Defaults(int player);
+    int player() const { return player_; }
 
     const Binding& Of(GameAction a) const { return table_[static_cast<size_t>(a)]; }
     // The action that has this key (button) now, if any; names compare without case.
@@ -54,7 +60,7 @@ public:
 
     // The table as a JSON object text for the preference store, and back.
     // A text that is not a whole, valid table is refused with a message and
-    // changes nothing; actions it leaves out keep their default.
+    // changes nothing; actions it leaves out keep their (this player's) default.
     std::string ToText() const;
     std::string FromText(std::string_view text);
 
@@ -64,6 +70,7 @@ private:
     static std::string RefusalFor(GameAction a, std::string_view name, bool pad);
     std::array<Binding, kGameActionCount> table_{};
     uint32_t version_ = 0;
+    int player_ = 0;
 };
 
 }  // namespace engine

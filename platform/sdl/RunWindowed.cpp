@@ -91,6 +91,12 @@ int RunWindowed(engine::Engine& engine, const WindowOptions& options,
     int frame = 0;
     while (!engine.quitting()) {
         if (!fe.PollEvents(engine)) break;
+        if (options.borrowWindow && options.borrowWindow(fe)) {
+            if (engine.quitting()) break;
+            clock.Lap();  // the time away is not the engine's
+            pacer.Start(clock.SinceStart());
+            fe.renderer().InvalidateCaches();  // it drew other engines with the same renderer
+        }
         const double measured = clock.Lap();
         const double dt = options.fixedStepSeconds > 0
                               ? options.fixedStepSeconds

@@ -17,6 +17,8 @@ class SpriteAtlas;
 
 namespace sdl {
 
+class FrontEnd;
+
 struct WindowOptions {
     std::string title = "Pillfall";
     // Initial window size in screen points; 0 picks a portrait size that fits the display.
@@ -56,6 +58,12 @@ struct WindowOptions {
     // Runs after the frame's events are in and before the frame is stepped
     // (an input script, the built-in player, a recorder).
     std::function<void(engine::Engine&)> beforeStep;
+    // Runs after the frame's events are in, before beforeStep. True: it has
+    // used the window itself meanwhile (a loop of its own on this front end,
+    // such as a match between two other engines); the engine's frame clock
+    // then starts again from now and the next frame is drawn whole. It may
+    // tell the engine to quit.
+    std::function<bool(FrontEnd&)> borrowWindow;
 };
 
 }  // namespace sdl
