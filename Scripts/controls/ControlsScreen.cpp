@@ -118,16 +118,26 @@ void ControlsScreen::Update() {
         return;
     }
     engine::ControlBindings& b = Table();
-    std::string why;
-    const engine::ControlBindings& other = player_ == 1 ? in.bindings() : second_;
+    engine::ControlBindings& other = player_ == 1 ? in.bindings() : second_;
     const auto holder = key ? other.KeyHolder(name) : std::nullopt;
-    // Both players may pause with one key; nothing else is shared.
-    if (holder && !(*holder == engine::GameAction::Pause && captureAction_ == engine::GameAction::Pause)) {
-        why = name + " is player " + (player_ == 1 ? "one" : "two") + "'s " + std::string(engine::ActionLabel(*holder)) + ".";
-    } else {
-        why = key ? b.BindKey(captureAction_, name) : b.BindPad(captureAction_, name);
+    // Both players may pause with one key; no other key does something for both.
+    const bool shared = holder && !(*holder == engine::GameAction::Pause && captureAction_ == engine::GameAction::Pause);
+    if (shared && player_ == 1) {
+        EndCapture(name + " is player one's " + std::string(engine::ActionLabel(*holder)) + ".");
+        return;
     }
-    if (why.empty()) StoreBindings();
+    std::string why = key ? b.BindKey(captureAction_, name) : b.BindPad(captureAction_, name);
+    if (!why.empty()) {
+        EndCapture(why);
+        return;
+    }
+    StoreBindings();
+    // Player one comes first (a game alone is played with that table): the key leaves player two.
+    if (shared) {
+        other.ClearKey(*holder);
+        if (preferences) ControlPreferences::StoreBindings(*preferences, other);
+        why = "Player two no longer has a key for " + std::string(engine::ActionLabel(*holder)) + ".";
+    }
     EndCapture(why);
 }
 

@@ -121,6 +121,11 @@ std::string ControlBindings::BindPad(GameAction a, std::string_view pad) {
     return {};
 }
 
+void ControlBindings::ClearKey(GameAction a) {
+    table_[static_cast<size_t>(a)].key.clear();
+    ++version_;
+}
+
 std::string ControlBindings::ToText() const {
     nlohmann::json j = nlohmann::json::object();
     for (size_t i = 0; i < kGameActionCount; ++i)

@@ -53,6 +53,8 @@ public:
     // Each returns the reason a binding is refused, empty when it is made.
     std::string BindKey(GameAction a, std::string_view key);
     std::string BindPad(GameAction a, std::string_view pad);
+    // Leaves the action without a key (another player's table took it).
+    void ClearKey(GameAction a);
     void ResetToDefaults();
 
     // Grows with every change, so a reader can keep a lookup and rebuild it only then.

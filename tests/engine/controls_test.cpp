@@ -89,3 +89,39 @@ TEST(ControlBindings, ActionsReadAsTheirButtonsInTheInput) {
     EXPECT_TRUE(in.GetAction(GameAction::HardDrop));
     EXPECT_FALSE(in.GetActionDown(GameAction::HardDrop));
 }
+
+// Player two's table starts on the letters and stays player two's through a
+// stored text, a text that leaves actions out, and a reset.
+TEST(ControlBindings, PlayerTwosTableKeepsItsOwnDefaults) {
+    const ControlBindings one = ControlBindings::Defaults(0), two = ControlBindings::Defaults(1);
+    EXPECT_TRUE(one == ControlBindings::Defaults());
+    EXPECT_EQ(ControlBindings::Defaults(7).player(), 0);  // no third player
+    ASSERT_EQ(two.player(), 1);
+    const struct {
+        GameAction action;
+        const char* key;
+    } letters[] = {{GameAction::MoveLeft, "A"}, {GameAction::MoveRight, "D"}, {GameAction::SoftDrop, "S"},
+                   {GameAction::Turn, "W"},     {GameAction::Pause, "Escape"}};
+    for (const auto& l : letters) {
+        EXPECT_EQ(two.Of(l.action).key, l.key);
+        EXPECT_EQ(two.Of(l.action).pad, one.Of(l.action).pad);  // a pad of one's own, the same buttons
+    }
+    // No key of one table does another action in the other, so both fit on one keyboard.
+    for (size_t i = 0; i < engine::kGameActionCount; ++i) {
+        const auto a = static_cast<GameAction>(i);
+        const auto holder = one.KeyHolder(two.Of(a).key);
+        EXPECT_TRUE(!holder || *holder == a) << two.Of(a).key;
+    }
+
+    ControlBindings b = ControlBindings::Defaults(1);
+    ASSERT_EQ(b.FromText(R"({"MoveLeft":["J",""]})"), "");
+    EXPECT_EQ(b.Of(GameAction::MoveLeft).key, "J");
+    EXPECT_EQ(b.Of(GameAction::MoveRight).key, "D");  // left out: player two's default
+    EXPECT_EQ(b.player(), 1);
+    b.ClearKey(GameAction::Turn);
+    EXPECT_EQ(b.Of(GameAction::Turn).key, "");
+    EXPECT_FALSE(b.KeyHolder("W").has_value());
+    b.ResetToDefaults();
+    EXPECT_TRUE(b == two);
+    EXPECT_EQ(b.player(), 1);
+}

@@ -3,6 +3,7 @@
 #include "StartSceneFixture.h"
 #include "Scripts/controls/ControlsScreen.h"
 #include "Scripts/persistence/PreferenceKeys.h"
+#include "Scripts/playfield/ControlPreferences.h"
 #include "Scripts/playfield/LevelSettingsManager.h"
 #include "Scripts/start_screen/HowToPlayControls.h"
 #include "platform/engine/ui/Slider.h"
@@ -118,6 +119,56 @@ TEST_F(ControlsScreenTest, HowToPlayShowsTheControlsOfTheDeviceInUse) {
     EXPECT_NE(controls->text->text.find("X: turn"), std::string::npos);
     EXPECT_NE(controls->text->text.find("Up: drop at once"), std::string::npos);
     EXPECT_EQ(controls->text->text.find("turn back"), std::string::npos);
+}
+
+}  // namespace starttest
+
+namespace starttest {
+
+// The switch turns the rows to player two's table; each table is kept under
+// its own key, and no key does something for both players but Pause.
+TEST_F(ControlsScreenTest, PlayerTwosKeysAreEditedBesidePlayerOnesAndNeverShareAKey) {
+    Open();
+    Tap("SwitchPlayer");
+    ASSERT_EQ(screen().player(), 1);
+    const auto row = [&](GameAction a) -> ControlsScreen::Row& { return screen().rows[static_cast<size_t>(a)]; };
+    EXPECT_EQ(row(GameAction::MoveLeft).keyText->text, "A");
+    const auto rebind = [&](GameAction a, const char* key) {
+        screen().CaptureKey(a);
+        e().input().NoteKeyPress(key);
+        Step();
+        return screen().message->text;
+    };
+    EXPECT_EQ(rebind(GameAction::MoveLeft, "J"), "");
+    EXPECT_EQ(row(GameAction::MoveLeft).keyText->text, "J");
+    EXPECT_EQ(e().input().bindings().Of(GameAction::MoveLeft).key, "Left");  // player one's stays
+    // Player one's key is refused for player two; Escape for Pause is both players'.
+    EXPECT_EQ(rebind(GameAction::Turn, "Space"), "Space is player one's Turn.");
+    EXPECT_EQ(row(GameAction::Turn).keyText->text, "W");
+    EXPECT_EQ(rebind(GameAction::Pause, "Escape"), "");
+
+    // Player one may take a key of player two's: it goes, and player two is told.
+    Tap("SwitchPlayer");
+    ASSERT_EQ(screen().player(), 0);
+    EXPECT_EQ(rebind(GameAction::MoveRight, "D"), "Player two no longer has a key for Move right.");
+    EXPECT_EQ(e().input().bindings().Of(GameAction::MoveRight).key, "D");
+
+    const engine::ControlBindings stored = ControlPreferences::LoadSecondPlayer(*resources().preferences);
+    EXPECT_EQ(stored.Of(GameAction::MoveLeft).key, "J");
+    EXPECT_EQ(stored.Of(GameAction::MoveRight).key, "");
+    // Defaults on player two's page reset player two's table only.
+    Tap("SwitchPlayer");
+    screen().ResetToDefaults();
+    EXPECT_TRUE(ControlPreferences::LoadSecondPlayer(*resources().preferences) == engine::ControlBindings::Defaults(1));
+    EXPECT_EQ(e().input().bindings().Of(GameAction::MoveRight).key, "D");
+}
+
+TEST_F(ControlsScreenTest, AStoredTableForPlayerTwoThatIsNoGoodLeavesItsDefaults) {
+    Launch();
+    resources().preferences->SetString(PreferenceKeys::kSecondControls, R"({"Turn":["A",""],"MoveLeft":["A",""]})");
+    EXPECT_TRUE(ControlPreferences::LoadSecondPlayer(*resources().preferences) == engine::ControlBindings::Defaults(1));
+    resources().preferences->SetString(PreferenceKeys::kSecondControls, "not json");
+    EXPECT_TRUE(ControlPreferences::LoadSecondPlayer(*resources().preferences) == engine::ControlBindings::Defaults(1));
 }
 
 }  // namespace starttest

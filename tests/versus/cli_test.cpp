@@ -85,7 +85,8 @@ TEST(VersusCli, BadFlagsAreOneLineAndExitTwo) {
     } cases[] = {
         {"--headless --versus cpu:brutal", "cpu:easy, cpu:medium or cpu:hard"},
         {"--headless --versus someone", "expected cpu:easy"},
-        {"--versus local --record x.txt", "for a headless match"},
+        {"--versus local --state-out x.json", "for a headless match"},
+        {"--headless --versus local --record-versus x.txt", "--record-versus"},
         {"--headless --versus local --pills RB", "--pills"},
         {"--headless --versus local --start", "--start"},
         {"--headless --versus cpu:easy --input2 '" + bad + "'", "--input2"},
