@@ -1,6 +1,8 @@
 #include "app/pillfall/VersusMatch.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <sstream>
 
 #include "Scenes/LevelScreen.h"
@@ -57,6 +59,19 @@ std::string VersusScriptText(const std::string& header, const InputRecorder& fir
         out += std::string(kSecondPrefix) + line + "\n";
     }
     return out;
+}
+
+VersusOptions OptionsForChoice(const VersusChoice& choice, uint64_t seed) {
+    VersusOptions options;
+    options.seed = seed;
+    for (size_t s = 0; s < 2; ++s) {
+        options.sides[s].level = static_cast<float>(std::clamp(choice.level[s], 0, VersusChoice::kMaxLevel));
+        options.sides[s].speed = std::clamp(choice.speed[s], 1, 3);
+    }
+    const char* strengths[] = {"easy", "medium", "hard"};
+    const auto opponent = static_cast<size_t>(choice.opponent);
+    if (opponent < std::size(strengths)) options.sides[1].cpu = Autoplayer::StrengthNamed(strengths[opponent], seed ^ 0x5eedc0deULL);
+    return options;
 }
 
 std::string VersusReplayHeader(const VersusOptions& options, int64_t frames) {

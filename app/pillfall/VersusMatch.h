@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Scenes/GameResources.h"
+#include "Scripts/start_screen/VersusDialog.h"
 #include "Scripts/versus/MatchScore.h"
 #include "app/pillfall/Autoplayer.h"
 #include "app/pillfall/HeadlessRunner.h"
@@ -50,6 +51,9 @@ struct VersusOptions {
     bool sixColours = false;
     std::array<VersusSideOptions, 2> sides;
 };
+
+// The match the start screen's Versus dialog chose, on `seed`.
+VersusOptions OptionsForChoice(const VersusChoice& choice, uint64_t seed);
 
 // A versus recording: side one's entries as in an input script, side two's
 // the same with "p2 " in front. Splits one into the two scripts; an error

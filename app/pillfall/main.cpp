@@ -175,16 +175,7 @@ std::array<std::shared_ptr<const Scenes::GameResources>, 2> MatchResources(bool 
 // The match the start screen's Versus dialog asked for, in the menu's window.
 runner::VersusExit PlayVersusFromMenu(const Flags& f, const VersusChoice& choice, const Scenes::GameResources& app,
                                       engine::Engine& menu, sdl::FrontEnd& fe) {
-    runner::VersusOptions options;
-    options.seed = std::random_device{}();
-    for (int s = 0; s < 2; ++s) {
-        options.sides[s].level = static_cast<float>(choice.level[static_cast<size_t>(s)]);
-        options.sides[s].speed = choice.speed[static_cast<size_t>(s)];
-    }
-    const char* strengths[] = {"easy", "medium", "hard"};
-    if (choice.opponent != VersusChoice::Opponent::TwoPlayers)
-        options.sides[1].cpu =
-            runner::Autoplayer::StrengthNamed(strengths[static_cast<int>(choice.opponent)], options.seed ^ 0x5eedc0deULL);
+    runner::VersusOptions options = runner::OptionsForChoice(choice, std::random_device{}());
     runner::VersusPlay play;
     menu.MakeCurrent();
     PlayersControls(menu.input(), LevelSettingsManager::_instance.get(), app.preferences.get(), options, play);
