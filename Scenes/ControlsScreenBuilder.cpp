@@ -38,7 +38,7 @@ ControlsScreen& BuildControlsScreen(engine::Engine& e, GameObject& canvas, engin
         menu::SoftInk();
     kit.Label("PadHeading", &panel, "PAD", kPadX, 10, kCellW, 28, 18, ui::HorizontalAlign::Center, true).color =
         menu::SoftInk();
-    auto& player = kit.Button("SwitchPlayer", &panel, "", kLabelX - 6, 4, 150, 36,
+    auto& player = kit.Button("SwitchPlayer", &panel, "", kLabelX - 4, 7, 150, 34,
                               ui::Bind(screen, &ControlsScreen::SwitchPlayer), menu::ButtonStyle::Secondary);
     screen.playerText = player.gameObject().transform().Find("Label")->GetComponent<ui::Text>();
     screen.playerText->fontSize = 18;

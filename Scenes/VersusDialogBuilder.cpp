@@ -21,9 +21,9 @@ constexpr float kStepperH = 56;
 // A row "Virus level  [-] 04 [+]": the value between the two buttons.
 ui::Text& Stepper(menu::Kit& kit, GameObject& panel, const std::string& id, const std::string& label, float y,
                   std::function<void()> down, std::function<void()> up) {
-    kit.Label(id + "Label", &panel, label, 30, y, 176, kStepperH, 24, ui::HorizontalAlign::Left, true);
-    kit.Button(id + "Down", &panel, "\u2212", 212, y, 64, kStepperH, std::move(down), menu::ButtonStyle::Secondary);
-    auto& value = kit.Label(id, &panel, "", 280, y, 100, kStepperH, 28, ui::HorizontalAlign::Center, true);
+    kit.Label(id + "Label", &panel, label, 30, y, 150, kStepperH, 24, ui::HorizontalAlign::Left, true);
+    kit.Button(id + "Down", &panel, "\u2212", 184, y, 64, kStepperH, std::move(down), menu::ButtonStyle::Secondary);
+    auto& value = kit.Label(id, &panel, "", 250, y, 132, kStepperH, 26, ui::HorizontalAlign::Center, true);
     value.color = menu::Gold();
     kit.Button(id + "Up", &panel, "+", 384, y, 64, kStepperH, std::move(up), menu::ButtonStyle::Secondary);
     return value;
@@ -35,6 +35,8 @@ VersusDialog& BuildVersusDialog(engine::Engine& e, GameObject& canvas, engine::P
     menu::Kit kit(e);
     const menu::Frame f = kit.Dialog("VersusUI", &canvas, "Versus", kHeight);
     auto& dialog = f.root->AddComponent<VersusDialog>();
+    // Its Awake waits for the first opening; the app looks for requests before that.
+    VersusDialog::_instance = &dialog;
     dialog.preferences = preferences;
     GameObject& panel = *f.panel;
 

@@ -49,7 +49,7 @@ void ControlsScreen::SwitchPlayer() {
     capture_ = Capture::None;
     player_ = 1 - player_;
     Refresh();
-    Say(player_ == 1 ? "Player two's keys: the right field in a match for two." : "");
+    Say(player_ == 1 ? "Player two: the right field of a match." : "");
 }
 
 void ControlsScreen::Refresh() {

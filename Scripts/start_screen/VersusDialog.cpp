@@ -69,8 +69,8 @@ std::string VersusDialog::KeysOf(const engine::ControlBindings& b) {
         return k.empty() ? std::string("-") : k;
     };
     using engine::GameAction;
-    return key(GameAction::MoveLeft) + " / " + key(GameAction::MoveRight) + " move, " + key(GameAction::SoftDrop) +
-           " drops, " + key(GameAction::Turn) + " turns";
+    return key(GameAction::MoveLeft) + " / " + key(GameAction::MoveRight) + " / " + key(GameAction::SoftDrop) + ", " +
+           key(GameAction::Turn) + " turns";
 }
 
 void VersusDialog::Refresh() {

@@ -56,7 +56,7 @@ public:
     std::optional<VersusChoice> TakeRequest();
     bool requestWaiting() const { return request_.has_value(); }
 
-    // "Left / Right move, Down drops, Space turns" for a table.
+    // "Left / Right / Down, Space turns" for a table: move, drop faster and turn.
     static std::string KeysOf(const engine::ControlBindings& bindings);
     // What the choices and the key lines show, from the choice and the tables.
     void Refresh();

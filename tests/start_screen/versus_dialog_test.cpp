@@ -101,8 +101,8 @@ TEST_F(VersusDialogTest, TwoPlayersSeeEachPlayersKeys) {
     EXPECT_EQ(TextOf("VersusKeys").find("Two:"), std::string::npos);  // against the computer, one player
     Tap("VersusTwoPlayers");
     const std::string keys = TextOf("VersusKeys");
-    EXPECT_NE(keys.find("One: Left / Right move, Down drops, Space turns"), std::string::npos) << keys;
-    EXPECT_NE(keys.find("Two: J / L move, S drops, W turns"), std::string::npos) << keys;
+    EXPECT_NE(keys.find("One: Left / Right / Down, Space turns"), std::string::npos) << keys;
+    EXPECT_NE(keys.find("Two: J / L / S, W turns"), std::string::npos) << keys;
 }
 
 }  // namespace starttest
