@@ -200,12 +200,18 @@ void StartSceneBuilder::MainMenu(GameObject& canvas) {
     ui_.ResumeButton = &resume.gameObject();
     resume.gameObject().SetActive(false);
     // The dialog is built after the menu, so that it draws over it.
-    kit_.Button("OpenVersusUI", &column, "Versus", 0, 0, w, h,
-                [&controller = ui_] {
-                    engine::GameObject* dialog = controller.VersusUI.get();
-                    if (VersusDialog* versus = dialog ? dialog->GetComponent<VersusDialog>() : nullptr) versus->Open();
-                },
-                ButtonStyle::Secondary);
+    auto& versus = kit_.Button("OpenVersusUI", &column, "Versus", 0, 0, w, h,
+                               [&controller = ui_] {
+                                   engine::GameObject* dialog = controller.VersusUI.get();
+                                   if (VersusDialog* d = dialog ? dialog->GetComponent<VersusDialog>() : nullptr) d->Open();
+                               },
+                               ButtonStyle::Secondary);
+#ifdef __EMSCRIPTEN__
+    // The page's frame loop cannot lend its canvas to a match yet: no entry that would start nothing.
+    versus.gameObject().SetActive(false);
+#else
+    (void)versus;
+#endif
     Button("OpenHowToPlayUI", &column, "How to play", 0, 0, w, h, &UIManagerScript::OpenHowToPlayUI,
            ButtonStyle::Secondary);
     Button("OpenSettingsUI", &column, "Settings", 0, 0, w, h, &UIManagerScript::OpenSettingsUI, ButtonStyle::Secondary);
