@@ -8,6 +8,8 @@
 #include "Scripts/online/CloudManager.h"
 #include "Scripts/persistence/PreferenceKeys.h"
 #include "StartSceneFixture.h"
+#include "Scripts/start_screen/VersusDialog.h"
+#include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/InputField.h"
 #include "platform/sdl/InputTranslator.h"
 
@@ -241,5 +243,35 @@ TEST_F(MenuKeysTest, TheReduceMotionSwitchShowsAndStoresTheChoice) {
 }
 
 }  // namespace
+}  // namespace starttest
+
+namespace starttest {
+
+// The Versus entry and its dialog by keys alone: the arrows reach it, Return
+// opens it and presses its buttons, Escape is Back.
+TEST_F(MenuKeysTest, VersusOpensAndIsPlayedByKeysAlone) {
+    Open();
+    auto* events = e().FindObjectOfType<engine::ui::EventSystem>();
+    ASSERT_NE(events, nullptr);
+    const auto focused = [&] {
+        const engine::ui::Selectable* s = events->focused();
+        return s ? s->gameObject().name : std::string("(none)");
+    };
+    for (int i = 0; i < 6 && focused() != "OpenVersusUI"; ++i) Press(SDLK_DOWN);
+    ASSERT_EQ(focused(), "OpenVersusUI");
+    Press(SDLK_RETURN);
+    ASSERT_TRUE(Shown("VersusUI"));
+    // Down through the dialog to a level stepper, and Return presses it.
+    for (int i = 0; i < 12 && focused() != "Level1Up" && focused() != "Level1Down"; ++i) Press(SDLK_DOWN);
+    const std::string stepper = focused();
+    ASSERT_TRUE(stepper == "Level1Up" || stepper == "Level1Down") << stepper;
+    const int before = VersusDialog::_instance->choice().level[0];
+    Press(SDLK_RETURN);
+    EXPECT_EQ(VersusDialog::_instance->choice().level[0], before + (stepper == "Level1Up" ? 1 : -1));
+    Press(SDLK_ESCAPE);
+    EXPECT_FALSE(Shown("VersusUI"));
+    EXPECT_FALSE(VersusDialog::_instance->requestWaiting());
+}
+
 }  // namespace starttest
 #endif
