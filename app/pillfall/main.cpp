@@ -198,8 +198,8 @@ runner::VersusExit PlayVersusFromMenu(const Flags& f, const VersusChoice& choice
 }
 #endif
 
-// A match in the window. Side one is heard; side two's sounds go to a silent
-// mixer of its own (two level tracks at once would be noise).
+// A match in a window of its own. Side one is heard; side two's effects join
+// it a little lower, its music stays unheard (two level tracks at once would be noise).
 int RunVersusInWindow(const Flags& f, const runner::VersusOptions& options) {
 #ifdef __EMSCRIPTEN__
     (void)options;
