@@ -31,6 +31,7 @@
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/ToggleGroup.h"
+#include "platform/services/review/ReviewPromptOverlay.h"
 
 namespace Scenes {
 namespace {
@@ -134,6 +135,7 @@ void StartSceneBuilder::Build(GameObject& canvas, GameObject& loadingCanvas) {
         for (GameObject* screen : canvas.transform().children())
             if (screen != ui_.StartUI.get() && screen->name != "Backdrop") ambience_->coveredBy.emplace_back(screen);
         ambience_->coveredBy.push_back(ui_.LoadingUI);
+        ambience_->overlays.emplace_back(services::ReviewPromptOverlay::kObjectName);
     }
 }
 

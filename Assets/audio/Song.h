@@ -92,8 +92,10 @@ size_t PieceFrames(const Song& song);
 
 // A clip that plays the song as a stream (see the top of this file).
 engine::AudioClip StreamSong(const Song& song);
-// The whole piece (every play in turn) as samples, as the stream plays it from its start.
-engine::AudioClip RenderSong(const Song& song);
+// The whole piece (every play in turn) as samples, as the stream plays it from
+// its start; or `plays` plays of its clip, going round as often as that takes.
+// Every sample synthesized, none read back.
+engine::AudioClip RenderSong(const Song& song, size_t plays = 0);
 
 // Folds the part of `buffer` past `frames` back onto its start, so notes that
 // ring over the loop point sound at the start of the next pass.

@@ -10,15 +10,38 @@ void TitleAmbience::Start() {
     ShowStep(0);
 }
 
-void TitleAmbience::Update() {
-    if (still_) return;
+bool TitleAmbience::Covered() const {
     for (const engine::ObjectRef& cover : coveredBy)
-        if (const engine::GameObject* o = cover.get(); o && o->activeInHierarchy()) return;
+        if (const engine::GameObject* o = cover.get(); o && o->activeInHierarchy()) return true;
+    const engine::GameObject* o = overlay_.get();
+    return o && o->activeInHierarchy();
+}
+
+bool TitleAmbience::OverlayAppeared() {
+    for (const std::string& name : overlays) {
+        if (engine::GameObject* o = engine().Find(name); o && o->activeInHierarchy()) {
+            overlay_ = engine::ObjectRef(o);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TitleAmbience::Update() {
+    if (still_ || Covered()) return;
     // Real time, so a paused game clock never freezes the menu; only the time
     // the menu is shown counts, so it picks up where it was left.
-    clock_ += engine().unscaledDeltaTime();
+    const double dt = engine().unscaledDeltaTime();
+    clock_ += dt;
     const long step = static_cast<long>(std::floor(clock_ * kStepsPerSecond));
-    if (step != shownStep_) ShowStep(step);
+    if (step == shownStep_) return;
+    // An overlay that came up since the last step: the pieces wait at the
+    // edge of their next step, as under any screen.
+    if (OverlayAppeared()) {
+        clock_ -= dt;
+        return;
+    }
+    ShowStep(step);
 }
 
 void TitleAmbience::ShowStep(long step) {

@@ -42,6 +42,9 @@ public:
     // Screens drawn over the menu (how to play, dialogs, the loading cover):
     // while one shows the pieces wait where they are, so nothing under it redraws.
     std::vector<engine::ObjectRef> coveredBy;
+    // The names of overlays made later over everything (the rating prompt):
+    // looked for only when a step is due, and waited under the same way.
+    std::vector<std::string> overlays;
 
     // Reads the motion preference; places every piece at its first step.
     void Start() override;
@@ -53,7 +56,11 @@ public:
     bool still() const { return still_; }
 
 private:
+    bool Covered() const;
+    bool OverlayAppeared();
+
     bool still_ = false;
+    engine::ObjectRef overlay_;  // the overlay found showing, while it lives
     long shownStep_ = -1;
     double clock_ = 0;  // seconds this menu has been shown
 };

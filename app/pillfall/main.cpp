@@ -345,6 +345,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pf_state_json() {
     return text.c_str();
 }
 extern "C" EMSCRIPTEN_KEEPALIVE long pf_frames_drawn() { return web::FramesDrawn(); }
+extern "C" EMSCRIPTEN_KEEPALIVE long pf_frames_painted() { return web::FramesPainted(); }
 // Where the active widget of that name is, in canvas units of the 540 x 960 layout, as
 // {"x","y","width","height"} text; "null" when there is none. Tests click there for real.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* pf_ui_rect(const char* name) {

@@ -22,7 +22,8 @@ struct Loop {
     std::unique_ptr<sdl::FrontEnd> frontEnd;
     engine::AudioDevice* audio = nullptr;
     double lastMs = 0;
-    long frames = 0;
+    long frames = 0;   // frames run
+    long painted = 0;  // of them, frames drawn and presented
 };
 
 // The one loop of the page; it lives until the page is closed.
@@ -30,20 +31,23 @@ Loop* g_loop = nullptr;
 
 // The canvas fills the page (the page's style says so); the drawing buffer
 // follows at the device pixel ratio, which SDL applies for a high-DPI window.
-void FitCanvas(SDL_Window& window) {
+// True when the canvas was resized, which clears it.
+bool FitCanvas(SDL_Window& window) {
     double cssW = 0, cssH = 0;
-    if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS) return;
+    if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS) return false;
     const int w = std::max(1, static_cast<int>(std::lround(cssW)));
     const int h = std::max(1, static_cast<int>(std::lround(cssH)));
     int curW = 0, curH = 0;
     SDL_GetWindowSize(&window, &curW, &curH);
-    if (curW != w || curH != h) SDL_SetWindowSize(&window, w, h);
+    if (curW == w && curH == h) return false;
+    SDL_SetWindowSize(&window, w, h);
+    return true;
 }
 
 void Frame(void* arg) {
     Loop& loop = *static_cast<Loop*>(arg);
     sdl::FrontEnd& fe = *loop.frontEnd;
-    FitCanvas(fe.window().window());
+    if (FitCanvas(fe.window().window())) fe.renderer().ForgetShownFrame();
     if (!fe.PollEvents(*loop.engine) || loop.engine->quitting()) {
         emscripten_cancel_main_loop();
         return;
@@ -58,14 +62,20 @@ void Frame(void* arg) {
     if (loop.options.beforeStep) loop.options.beforeStep(*loop.engine);
     loop.engine->Step(static_cast<float>(dt));
     if (loop.audio) loop.audio->Pump(loop.engine->unscaledDeltaTime());
-    fe.Draw(*loop.engine);
-    fe.Present();
+    // A frame that would draw what the canvas shows is neither drawn nor
+    // presented: the canvas keeps its picture, and an idle menu costs the
+    // page its engine step and little else.
+    if (fe.DrawIfChanged(*loop.engine)) {
+        fe.Present();
+        ++loop.painted;
+    }
     ++loop.frames;
 }
 
 }  // namespace
 
 long FramesDrawn() { return g_loop ? g_loop->frames : 0; }
+long FramesPainted() { return g_loop ? g_loop->painted : 0; }
 
 int RunInBrowser(engine::Engine& engine, const sdl::WindowOptions& options,
                  const std::function<engine::AudioDevice*()>& openAudio) {

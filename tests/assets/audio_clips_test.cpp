@@ -7,6 +7,8 @@
 
 #include "Assets/Music.h"
 #include "Assets/SoundEffects.h"
+#include "Assets/audio/Song.h"
+#include "Assets/audio/Tracks.h"
 #include "Spectrum.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -218,6 +220,61 @@ TEST_F(ClipsTest, AStreamThatJumpsPicksUpTheNotesSoundingThere) {
             }
         }
         EXPECT_LT(difference / energy, 0.1);
+    }
+}
+
+// The menu's piece is one play, which the stream keeps once made and reads
+// back after: round after round it must sound as if synthesized every time
+// (to the kept samples' step), the first play exactly so, and a jump into a
+// kept play must land on the same sound. A play cut short by a jump is never
+// read back: the stream goes on synthesizing.
+TEST(KeptPlay, TheMenuTrackGoesRoundAsIfSynthesizedEachTime) {
+    const Assets::audio::Song song = Assets::audio::AllSongs().front();
+    ASSERT_EQ(song.plays, 1);
+    constexpr size_t kPlays = 3;
+    const AudioClip live = Assets::audio::RenderSong(song, kPlays);
+    const size_t n = Assets::audio::SongFrames(song);
+    ASSERT_EQ(live.frames(), kPlays * n);
+    const float step = 1.0f / 16384.0f;  // the kept samples' resolution
+    struct Case {
+        const char* what;
+        size_t jumpAt;  // a jump in the first play to this frame (0: none), after 1000 frames
+        float firstPlayTolerance;
+    };
+    const Case cases[] = {
+        {"played straight through", 0, 0.0f},
+        {"moved in its first play, never kept", n / 3, -1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const AudioClip stream = Assets::audio::StreamSong(song);
+        size_t from = 0;
+        if (c.jumpAt > 0) {
+            for (size_t i = 0; i < 1000; ++i) stream.stream->Frame(i);
+            from = c.jumpAt;
+        }
+        for (size_t play = 0; play < kPlays; ++play) {
+            float worst = 0;
+            for (size_t i = play == 0 ? from : 0; i < n; ++i) {
+                const float* f = stream.stream->Frame(i);
+                for (size_t ch = 0; ch < 2; ++ch) worst = std::max(worst, std::abs(f[ch] - live.samples[2 * (play * n + i) + ch]));
+            }
+            if (play == 0 && c.firstPlayTolerance >= 0) {
+                EXPECT_LE(worst, c.firstPlayTolerance) << "play " << play;
+            } else if (play > 0) {
+                // After a jump the first play's end lacks the echo from before it: a trace only.
+                EXPECT_LE(worst, c.jumpAt > 0 ? 1e-4f : step) << "play " << play;
+            }
+        }
+        // Back to the middle of the play, as a source moved there would read it.
+        float worst = 0;
+        for (size_t i = n / 2; i < n / 2 + 44100; ++i) {
+            const float* f = stream.stream->Frame(i);
+            for (size_t ch = 0; ch < 2; ++ch) worst = std::max(worst, std::abs(f[ch] - live.samples[2 * ((kPlays - 1) * n + i) + ch]));
+        }
+        if (c.jumpAt == 0) {
+            EXPECT_LE(worst, step) << "a jump into the kept play";
+        }
     }
 }
 

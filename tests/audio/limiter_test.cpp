@@ -124,3 +124,35 @@ TEST(PeakLimiter, TheMixerPutsItLastWhenAskedTo) {
     // The steady sum of 3.6 comes out held just under the ceiling.
     EXPECT_GT(out[2 * 20000], 0.8f);
 }
+
+// The limiter's window extremes are kept as running ones; they must give what
+// a scan of the same window gives, through rises, falls, ties and long runs
+// that wrap its storage many times.
+template <size_t N, bool Smaller>
+void ExpectSameAsAScan(const std::vector<float>& values, const char* what) {
+    RunningExtreme<N, Smaller> running;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const size_t from = i + 1 >= N ? i + 1 - N : 0;
+        float want = values[from];
+        for (size_t k = from; k <= i; ++k) want = Smaller ? std::min(want, values[k]) : std::max(want, values[k]);
+        ASSERT_EQ(running.Push(values[i]), want) << what << ", window " << N << ", value " << i;
+    }
+}
+
+TEST(RunningExtreme, MatchesAScanOfTheWindow) {
+    std::vector<float> noise, rising, falling, steps;
+    uint32_t state = 5;
+    for (int i = 0; i < 2000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        noise.push_back(static_cast<float>(state >> 8) / 16777216.0f);
+        rising.push_back(static_cast<float>(i));
+        falling.push_back(static_cast<float>(2000 - i));
+        steps.push_back(static_cast<float>((i / 7) % 3));  // ties and plateaus
+    }
+    for (const auto& [what, values] : {std::pair{"noise", noise}, {"rising", rising}, {"falling", falling}, {"steps", steps}}) {
+        ExpectSameAsAScan<1, false>(values, what);
+        ExpectSameAsAScan<12, false>(values, what);
+        ExpectSameAsAScan<66, true>(values, what);
+        ExpectSameAsAScan<5, true>(values, what);
+    }
+}

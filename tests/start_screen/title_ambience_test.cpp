@@ -9,6 +9,7 @@
 #include "Scripts/start_screen/TitleAmbience.h"
 #include "platform/engine/Preferences.h"
 #include "platform/engine/ui/Image.h"
+#include "platform/services/review/ReviewPromptOverlay.h"
 
 namespace starttest {
 namespace {
@@ -76,6 +77,22 @@ TEST_F(TitleAmbienceTest, PiecesWaitUnderAScreenOverTheMenuAndGoOnAfter) {
     EXPECT_EQ(Changes(2 * 60), 0);
     Tap("CloseSettingsUI");
     ASSERT_FALSE(Shown("SettingstUI"));
+    EXPECT_GT(Changes(60), 0);
+}
+
+// The rating prompt is made later, over everything, by the review service:
+// the pieces wait under it as under the menu's own screens, and the menu
+// redraws nothing while it waits for an answer.
+TEST_F(TitleAmbienceTest, PiecesWaitUnderTheRatingPromptAndGoOnAfter) {
+    Launch();
+    ToTheMenu();
+    Step(5);
+    services::ReviewPromptOverlay& prompt = services::ReviewPromptOverlay::Show(e(), {}, [](std::optional<services::ReviewAnswer>) {});
+    Step(2);
+    EXPECT_EQ(Changes(2 * 60), 0);
+    prompt.Answer(services::ReviewAnswer::Later());
+    Step(2);
+    ASSERT_EQ(e().Find(services::ReviewPromptOverlay::kObjectName), nullptr);
     EXPECT_GT(Changes(60), 0);
 }
 

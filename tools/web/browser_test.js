@@ -2,7 +2,7 @@
 // page and its API on loopback. Each case drives the page as a player would
 // (keys held for a few frames, clicks and taps at the widget's place) and
 // reads the game's state back through the page's test hooks
-// (pf_state_json, pf_ui_rect, pf_frames_drawn).
+// (pf_state_json, pf_ui_rect, pf_frames_drawn, pf_frames_painted).
 //
 // Prints one line per case and a closing "N passed, N failed" line; the exit
 // code is non-zero on any failure. Screenshots go to $PF_WEB_OUT (default:
@@ -175,6 +175,30 @@ const cases = {
       throw new Error('the page must be revalidated: Cache-Control "' + (doc && doc.headers['cache-control']) + '"');
     console.log(`  first frame after ${page.firstFrameMs} ms, ${colours} colours sampled`);
     await page.close();
+  },
+
+  async 'the idle start screen draws only the frames that change'(browser, base) {
+    // A context of its own: the shared one counts launches, and the fifth brings the rating prompt.
+    const context = await browser.createBrowserContext();
+    const page = await openGame(context, base);
+    const s = await waitFor(page, 'the start screen', (st) => st.scene === 'StartScene' && st.shown.includes('StartUI'));
+    if (s.shown.includes('HowToPlayUI')) {
+      await click(page, 'CloseHowToPlayUI');
+      await waitFor(page, 'the how-to-play screen closed', (st) => !st.shown.includes('HowToPlayUI'));
+    }
+    await waitFrames(page, 30);
+    const painted = () => page.evaluate(() => Module.ccall('pf_frames_painted', 'number', [], []));
+    const run0 = await frames(page), painted0 = await painted();
+    await waitFrames(page, 120);
+    const run = (await frames(page)) - run0, drawn = (await painted()) - painted0;
+    // The title's pieces step a few times a second; every other frame is the one on the canvas.
+    if (!(drawn > 0 && drawn < run / 2)) throw new Error(`${drawn} of ${run} idle frames drawn`);
+    // Frames not drawn leave the canvas showing the last one that was.
+    const png = await page.screenshot({ path: path.join(outDir, 'start-screen-idle.png') });
+    const colours = await colourCount(page, png);
+    if (colours < 8) throw new Error('the idle canvas is nearly one colour (' + colours + ' colours)');
+    console.log(`  ${drawn} of ${run} idle frames drawn`);
+    await context.close();
   },
 
   async 'Play starts a level and held keys move and turn the pill'(browser, base) {

@@ -8,19 +8,18 @@
 namespace engine {
 namespace {
 constexpr size_t kHalf = static_cast<size_t>(kTruePeakHalfTaps);
-// A span's gain must hold for the whole look-ahead and the frame before it.
-constexpr size_t kWindow = PeakLimiter::kLookahead + 2;
 constexpr double kReleaseSeconds = 0.15;
 // The sum of the interpolator's taps' magnitudes, rounded up: no interpolated
 // point is larger than the loudest sample times this.
 constexpr float kTapWeight = 1.95f;  // 1.92 halfway between samples
 }  // namespace
 
+static_assert(2 * kHalf == 12, "the limiter's span must match the interpolator's window");
+
 PeakLimiter::PeakLimiter(int sampleRate, float ceilingDb)
     : ceiling_(std::pow(10.0f, ceilingDb / 20.0f)),
       release_(1.0 - std::exp(-1.0 / (kReleaseSeconds * std::max(sampleRate, 1)))),
-      history_{std::vector<float>(kHistory, 0.0f), std::vector<float>(kHistory, 0.0f)},
-      wanted_(kWindow, 1.0f),
+      history_{std::vector<float>(2 * kHistory, 0.0f), std::vector<float>(2 * kHistory, 0.0f)},
       held_(kLookahead, 1.0),
       heldSum_(static_cast<double>(kLookahead)) {}
 
@@ -32,13 +31,10 @@ float PeakLimiter::Gain(float left, float right) {
     float peak = 0.0f;
     for (size_t c = 0; c < 2; ++c) {
         std::vector<float>& h = history_[c];
-        h[at_] = c == 0 ? left : right;
-        float window[2 * kHalf];
-        float loudest = 0.0f;
-        for (size_t k = 0; k < 2 * kHalf; ++k) {
-            window[k] = h[(at_ + kHistory - (2 * kHalf - 1) + k) % kHistory];
-            loudest = std::max(loudest, std::abs(window[k]));
-        }
+        const float v = c == 0 ? left : right;
+        h[at_] = v;
+        h[at_ + kHistory] = v;
+        const float loudest = loudest_[c].Push(std::abs(v));
         // No point between these samples can rise over the ceiling when the
         // loudest of them times the taps' whole weight stays under it: most of
         // the time, and then the interpolation is skipped.
@@ -46,15 +42,13 @@ float PeakLimiter::Gain(float left, float right) {
             peak = std::max(peak, loudest);
             continue;
         }
+        const float* window = h.data() + at_ + kHistory - (kSpan - 1);
         const float* x = window + kHalf - 1;  // the span's first sample
         peak = std::max(peak, std::abs(x[0]));
         for (int q = 1; q <= 3; ++q) peak = std::max(peak, std::abs(InterpolateQuarter(x, 1, q)));
     }
     const float wanted = peak > ceiling_ ? ceiling_ / peak : 1.0f;
-    wanted_[wantedAt_] = wanted;
-    wantedAt_ = (wantedAt_ + 1) % kWindow;
-    quietFor_ = wanted < 1.0f ? 0 : quietFor_ + 1;
-    const double least = quietFor_ >= kWindow ? 1.0 : *std::min_element(wanted_.begin(), wanted_.end());
+    const double least = least_.Push(wanted);
     // Down at once to what the window needs, back up slowly.
     released_ = std::min(least, released_ + (1.0 - released_) * release_);
     // Averaged over the look-ahead: the fall becomes a ramp that is complete
