@@ -14,8 +14,9 @@ constexpr int64_t kLoadPage = 65536;
 
 }  // namespace
 
-ScoreboardIndex::ScoreboardIndex(std::string parent, std::string orderBy, Dialect dialect)
-    : parent_(std::move(parent)), orderBy_(std::move(orderBy)), dialect_(dialect) {}
+ScoreboardIndex::ScoreboardIndex(std::string parent, std::string orderBy, Dialect dialect,
+                                 std::vector<std::string> listedFields)
+    : parent_(std::move(parent)), orderBy_(std::move(orderBy)), dialect_(dialect), listedFields_(std::move(listedFields)) {}
 
 void ScoreboardIndex::AfterWrite(SqlConnection& conn, const Path& path, const nlohmann::json& stored) {
     if (path.IsRoot()) {
@@ -27,15 +28,16 @@ void ScoreboardIndex::AfterWrite(SqlConnection& conn, const Path& path, const nl
         Rebuild(conn, stored);
         return;
     }
-    UpdateEntry(conn, path.keys[1]);
+    const bool listed = path.Depth() == 2 ||
+                        std::find(listedFields_.begin(), listedFields_.end(), path.keys[2]) != listedFields_.end();
+    UpdateEntry(conn, path.keys[1], listed);
 }
 
-void ScoreboardIndex::UpdateEntry(SqlConnection& conn, const std::string& key) {
+void ScoreboardIndex::UpdateEntry(SqlConnection& conn, const std::string& key, bool logAnyway) {
     auto before = StoredEntry(conn, key);
     auto after = EntryFromTree(conn, key);
-    if (before == after) return;
-    SaveEntry(conn, key, after);
-    Log(conn, key);
+    if (before != after) SaveEntry(conn, key, after);
+    if (before != after || logAnyway) Log(conn, key);
 }
 
 std::optional<ScoreboardIndex::Entry> ScoreboardIndex::StoredEntry(SqlConnection& conn, const std::string& key) {
@@ -145,6 +147,8 @@ std::shared_ptr<const IndexSnapshot> ScoreboardIndex::Replay(SqlConnection& conn
         const bool pruned = !meta.empty() && cur->mark.maxSeq < meta[0].Int(0);
         if (!pruned) {
             next = std::make_shared<IndexSnapshot>(*cur);
+            next->basedOn = cur->replayNo;
+            next->touched.clear();
             const char* sql = dialect_ == Dialect::Postgres
                                   ? "SELECT l.seq, l.uid, i.cls, i.num, i.str FROM sb_log l "
                                     "LEFT JOIN sb_index i ON i.uid = l.uid WHERE l.txid >= ? ORDER BY l.seq"
@@ -158,6 +162,7 @@ std::shared_ptr<const IndexSnapshot> ScoreboardIndex::Replay(SqlConnection& conn
                     reset = std::find(seen.begin(), seen.end(), r.Int(0)) == seen.end();
                     return;
                 }
+                next->touched.push_back(r.Text(1));
                 if (r.IsNull(2)) next->Set(r.Text(1), std::nullopt);
                 else next->Set(r.Text(1), Entry{static_cast<int>(r.Int(2)), r.Real(3), r.Text(4)});
             });
@@ -211,6 +216,7 @@ std::shared_ptr<IndexSnapshot> ScoreboardIndex::FullLoad(SqlConnection& conn) {
 Standing ScoreboardIndex::Query(SqlConnection& conn, size_t top, const std::string& userKey) {
     auto snap = Fresh(conn);
     Standing s;
+    s.version = snap;
     s.count = static_cast<int64_t>(snap->Count());
     int64_t position = 0;
     for (auto& key : snap->Top(top)) s.top.push_back({std::move(key), ++position});
