@@ -111,15 +111,21 @@ ScoreboardIndex::Probe ScoreboardIndex::ProbeLog(SqlConnection& conn, int64_t ho
     return {rows.at(0).Int(0), rows.at(0).Int(1), rows.at(0).Int(2)};
 }
 
+std::shared_ptr<const IndexSnapshot> ScoreboardIndex::CurrentIfFresh(SqlConnection& conn) {
+    auto cur = current_.load();
+    if (!cur) return nullptr;
+    auto p = ProbeLog(conn, cur->mark.horizon);
+    return p.maxSeq == cur->mark.maxSeq && p.window == cur->mark.window ? cur : nullptr;
+}
+
 std::shared_ptr<const IndexSnapshot> ScoreboardIndex::Fresh(SqlConnection& conn) {
     const uint64_t begunBefore = replaysBegun_.load();
-    auto cur = current_.load();
-    if (cur) {
+    if (current_.load()) {
         // The common case: one cheap look at the log, no lock, no copy.
         Transaction tx(conn, TxKind::Read);
-        auto p = ProbeLog(conn, cur->mark.horizon);
+        auto cur = CurrentIfFresh(conn);
         tx.Commit();
-        if (p.maxSeq == cur->mark.maxSeq && p.window == cur->mark.window) return cur;
+        if (cur) return cur;
     }
     std::lock_guard lock(replayMutex_);
     // A replay that began after this query did has seen every commit this
@@ -214,7 +220,10 @@ std::shared_ptr<IndexSnapshot> ScoreboardIndex::FullLoad(SqlConnection& conn) {
 }
 
 Standing ScoreboardIndex::Query(SqlConnection& conn, size_t top, const std::string& userKey) {
-    auto snap = Fresh(conn);
+    return Read(Fresh(conn), top, userKey);
+}
+
+Standing ScoreboardIndex::Read(std::shared_ptr<const IndexSnapshot> snap, size_t top, const std::string& userKey) {
     Standing s;
     s.version = snap;
     s.count = static_cast<int64_t>(snap->Count());

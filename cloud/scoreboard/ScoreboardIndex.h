@@ -68,6 +68,14 @@ public:
 
     // `conn` is outside any transaction; the query runs its own.
     Standing Query(SqlConnection& conn, size_t top, const std::string& userKey);
+    // The top `top` and the position of `userKey` in one version.
+    static Standing Read(std::shared_ptr<const IndexSnapshot> version, size_t top, const std::string& userKey);
+
+    // The published version if the store's log has not moved past it, asked
+    // in the caller's open read transaction (so a caller can check a token,
+    // look at the log and read rows in one); null when a replay is due:
+    // then end the transaction and call Fresh().
+    std::shared_ptr<const IndexSnapshot> CurrentIfFresh(SqlConnection& conn);
 
     // The version queries answer from now, brought up to date with the store;
     // never torn, never changed after it is returned.

@@ -177,14 +177,24 @@ void AppendRow(std::string& out, const std::string& key, int64_t position, const
 Reply DatabaseApi::Scoreboard(const ApiRequest& req, const std::string& orderBy, size_t top, const std::string& userKey) {
     if (orderBy != index_.orderBy())
         return ErrorReply(400, de::kIndexNotDefined, "Index not defined: the scoreboard orders by \"" + index_.orderBy() + "\"");
-    // The sign-in check and the index's look at the change log use the
-    // primary: the index only ever moves forward along its log.
+    // The sign-in check, the look at the index's change log and the rows read
+    // below share one read transaction on the primary (the index only ever
+    // moves forward along its log), unless the log moved: the replay then
+    // runs in transactions of its own.
     std::optional<ConnectionLease> conn(ctx_.db.Acquire());
+    SqlConnection& c = **conn;
+    std::optional<Transaction> tx(std::in_place, c, TxKind::Read);
     Standing standing;
     {
         Reply reply;
-        if (!AuthenticateOrRespond(ctx_, **conn, req, reply)) return reply;
-        standing = index_.Query(**conn, top, userKey);
+        if (!AuthenticateOrRespond(ctx_, c, req, reply)) return reply;
+        auto snap = index_.CurrentIfFresh(c);
+        if (!snap) {
+            tx->Commit();
+            tx.reset();
+            snap = index_.Fresh(c);
+        }
+        standing = ScoreboardIndex::Read(std::move(snap), top, userKey);
     }
     const IndexSnapshot& version = *standing.version;
 
@@ -210,14 +220,14 @@ Reply DatabaseApi::Scoreboard(const ApiRequest& req, const std::string& orderBy,
             if (auto it = listed_.text.find(standing.user->key); it != listed_.text.end()) user = it->second;
     }
 
-    // The missing listed rows come from the primary: read after the version
-    // was taken, they hold every change it holds, so they stay right until a
-    // later version names their player. A replica's may be older than that.
+    // The missing listed rows come from the primary, in the snapshot that
+    // found the version current or a later one: they hold every change it
+    // holds, so they stay right until a later version names their player. A
+    // replica's may be older than that.
     std::vector<std::pair<std::string, Text>> fetched;
     const bool userFromPrimary = standing.user && !user && !ctx_.replicas;
     if (userFromPrimary || std::find(rows.begin(), rows.end(), nullptr) != rows.end()) {
-        SqlConnection& c = **conn;
-        Transaction tx(c, TxKind::Read);
+        if (!tx) tx.emplace(c, TxKind::Read);
         for (size_t i = 0; i < rows.size(); ++i) {
             if (rows[i]) continue;
             rows[i] = std::make_shared<const std::string>(PublicRecordText(c, standing.top[i].key));
@@ -228,8 +238,8 @@ Reply DatabaseApi::Scoreboard(const ApiRequest& req, const std::string& orderBy,
                 if (standing.top[i].key == standing.user->key) user = rows[i];
             if (!user) user = std::make_shared<const std::string>(PublicRecordText(c, standing.user->key));
         }
-        tx.Commit();
     }
+    if (tx) tx->Commit();
     if (!fetched.empty()) {
         std::lock_guard lock(listed_.mutex);
         // A version that came in since may name a player read above before
@@ -239,14 +249,15 @@ Reply DatabaseApi::Scoreboard(const ApiRequest& req, const std::string& orderBy,
             for (auto& [key, text] : fetched) listed_.text.insert_or_assign(std::move(key), std::move(text));
         }
     }
+    tx.reset();
     conn.reset();
     if (standing.user && !user) {
         // Someone not listed: a little stale is fine, a replica's will do.
         user = ctx_.StaleRead([&](SqlDatabase& db) {
-            auto c = db.Acquire();
-            Transaction tx(*c, TxKind::Read);
-            auto text = std::make_shared<const std::string>(PublicRecordText(*c, standing.user->key));
-            tx.Commit();
+            auto replica = db.Acquire();
+            Transaction read(*replica, TxKind::Read);
+            auto text = std::make_shared<const std::string>(PublicRecordText(*replica, standing.user->key));
+            read.Commit();
             return text;
         });
     }
