@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "cloud/sql/Transaction.h"
 #include "cloud/tree/TreeStore.h"
 
@@ -175,7 +179,8 @@ std::shared_ptr<const IndexSnapshot> ScoreboardIndex::Replay(SqlConnection& conn
             if (reset) next.reset();
         }
     }
-    if (!next) next = FullLoad(conn);
+    const bool loaded = !next;
+    if (loaded) next = FullLoad(conn);
     auto p = ProbeLog(conn, 0);
     const int64_t horizon = p.horizon;
     p = ProbeLog(conn, horizon);
@@ -190,6 +195,11 @@ std::shared_ptr<const IndexSnapshot> ScoreboardIndex::Replay(SqlConnection& conn
     next->Seal();
     std::shared_ptr<const IndexSnapshot> published = std::move(next);
     current_.store(published);
+#if defined(__GLIBC__)
+    // A load sorts copies of every row (tens of MiB at a million children)
+    // and the heap would keep them once freed.
+    if (loaded) malloc_trim(0);
+#endif
     return published;
 }
 
