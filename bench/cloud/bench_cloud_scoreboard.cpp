@@ -6,6 +6,7 @@
 // full ordered read of "users" that the naive method does.
 //   bench_cloud_scoreboard [--users 1000000] [--readers 32] [--seconds 10] [--writes-per-second 10]
 //                          [--leaves 4900] [--queries 1000] [--naive-runs 1] [--store sqlite:/tmp/...]
+//                          [--loop-threads N]
 //
 // The population is written straight into the store (records and index rows
 // in the service's own layout) because a million sign-ups would measure
@@ -87,7 +88,8 @@ int main(int argc, char** argv) {
     options.maxReadLeaves = SIZE_MAX;
     options.maxReadBytes = SIZE_MAX;
     // A worker per reader and a few to spare, so the figure is the query's and not a queue's.
-    bench::BenchServer server(store, options, static_cast<size_t>(readers) + 8);
+    const int loopThreads = std::stoi(bench::ArgOr(argc, argv, "loop-threads", "0"));  // 0: the server's default
+    bench::BenchServer server(store, options, static_cast<size_t>(readers) + 8, static_cast<size_t>(loopThreads));
     std::mt19937 rng(42);
 
     auto t0 = std::chrono::steady_clock::now();

@@ -102,7 +102,8 @@ HttpResponse CloudService::Handle(const HttpRequest& req) {
     HttpResponse out;
     out.status = reply.status;
     out.contentType = reply.contentType;
-    out.body = reply.raw.empty() ? reply.body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) : reply.raw;
+    out.body = reply.raw.empty() ? reply.body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+                                 : std::move(reply.raw);
     return out;
 }
 

@@ -210,14 +210,45 @@ void IndexSnapshot::Append(std::string_view key, const Entry& e) {
     appended_.push_back(MakeRow(arena->Add(key), e));
 }
 
+namespace {
+
+// Sorts `rows` in `parts` slices at once and merges them pairwise, the
+// merges of one round at once too.
+void ParallelSort(std::vector<IndexRow>& rows, bool (*less)(const IndexRow&, const IndexRow&), size_t parts) {
+    if (parts < 2 || rows.size() < 65536) {
+        std::sort(rows.begin(), rows.end(), less);
+        return;
+    }
+    std::vector<ptrdiff_t> at(parts + 1);
+    for (size_t i = 0; i <= parts; ++i) at[i] = static_cast<ptrdiff_t>(rows.size() * i / parts);
+    const auto begin = rows.begin();
+    std::vector<std::thread> work;
+    for (size_t i = 0; i < parts; ++i)
+        work.emplace_back([&, i] { std::sort(begin + at[i], begin + at[i + 1], less); });
+    for (auto& t : work) t.join();
+    for (size_t width = 1; width < parts; width *= 2) {
+        work.clear();
+        for (size_t i = 0; i + width < parts; i += 2 * width) {
+            const size_t end = std::min(parts, i + 2 * width);
+            work.emplace_back([&, i, width, end] { std::inplace_merge(begin + at[i], begin + at[i + width], begin + at[end], less); });
+        }
+        for (auto& t : work) t.join();
+    }
+}
+
+}  // namespace
+
 void IndexSnapshot::SortAndAssign(std::vector<IndexRow> rows) {
-    // The two orders sort apart, so a million children load in half the time.
+    // The two orders sort apart and each in slices at once: a million
+    // children sort in a fraction of the time of one sort after the other.
+    const size_t parts = std::clamp<size_t>(std::thread::hardware_concurrency() / 4, 1, 4);
     std::vector<IndexRow> byKeyRows = rows;
-    std::thread keys([&] { std::sort(byKeyRows.begin(), byKeyRows.end(), RowKeyLess); });
-    std::sort(rows.begin(), rows.end(), RowOrderLess);
+    std::thread keys([&] { ParallelSort(byKeyRows, RowKeyLess, parts); });
+    ParallelSort(rows, RowOrderLess, parts);
     keys.join();
+    std::thread keyBlocks([&] { byKey.Assign(byKeyRows); });
     byOrder.Assign(rows);
-    byKey.Assign(byKeyRows);
+    keyBlocks.join();
 }
 
 void IndexSnapshot::Set(std::string_view key, const std::optional<Entry>& e) {

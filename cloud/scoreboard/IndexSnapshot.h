@@ -120,6 +120,11 @@ struct IndexSnapshot {
     size_t deadBytes = 0;  // arena text no row points at any more
     LogMark mark;
     uint64_t replayNo = 0;  // which replay made it; later replays have higher numbers
+    // The version this one was replayed from (0 after a load from scratch) and
+    // every child the log named in between, whether or not its row moved:
+    // what a cache of anything about those children must forget.
+    uint64_t basedOn = 0;
+    std::vector<std::string> touched;
     std::vector<int64_t> resetsSeen;  // log entries that reset the whole index, already applied
 
     // Loading a new version: children in any order, each once, then Seal().

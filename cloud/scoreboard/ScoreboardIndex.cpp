@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "cloud/sql/Transaction.h"
 #include "cloud/tree/TreeStore.h"
 
@@ -14,8 +18,9 @@ constexpr int64_t kLoadPage = 65536;
 
 }  // namespace
 
-ScoreboardIndex::ScoreboardIndex(std::string parent, std::string orderBy, Dialect dialect)
-    : parent_(std::move(parent)), orderBy_(std::move(orderBy)), dialect_(dialect) {}
+ScoreboardIndex::ScoreboardIndex(std::string parent, std::string orderBy, Dialect dialect,
+                                 std::vector<std::string> listedFields)
+    : parent_(std::move(parent)), orderBy_(std::move(orderBy)), dialect_(dialect), listedFields_(std::move(listedFields)) {}
 
 void ScoreboardIndex::AfterWrite(SqlConnection& conn, const Path& path, const nlohmann::json& stored) {
     if (path.IsRoot()) {
@@ -27,15 +32,16 @@ void ScoreboardIndex::AfterWrite(SqlConnection& conn, const Path& path, const nl
         Rebuild(conn, stored);
         return;
     }
-    UpdateEntry(conn, path.keys[1]);
+    const bool listed = path.Depth() == 2 ||
+                        std::find(listedFields_.begin(), listedFields_.end(), path.keys[2]) != listedFields_.end();
+    UpdateEntry(conn, path.keys[1], listed);
 }
 
-void ScoreboardIndex::UpdateEntry(SqlConnection& conn, const std::string& key) {
+void ScoreboardIndex::UpdateEntry(SqlConnection& conn, const std::string& key, bool logAnyway) {
     auto before = StoredEntry(conn, key);
     auto after = EntryFromTree(conn, key);
-    if (before == after) return;
-    SaveEntry(conn, key, after);
-    Log(conn, key);
+    if (before != after) SaveEntry(conn, key, after);
+    if (before != after || logAnyway) Log(conn, key);
 }
 
 std::optional<ScoreboardIndex::Entry> ScoreboardIndex::StoredEntry(SqlConnection& conn, const std::string& key) {
@@ -109,15 +115,21 @@ ScoreboardIndex::Probe ScoreboardIndex::ProbeLog(SqlConnection& conn, int64_t ho
     return {rows.at(0).Int(0), rows.at(0).Int(1), rows.at(0).Int(2)};
 }
 
+std::shared_ptr<const IndexSnapshot> ScoreboardIndex::CurrentIfFresh(SqlConnection& conn) {
+    auto cur = current_.load();
+    if (!cur) return nullptr;
+    auto p = ProbeLog(conn, cur->mark.horizon);
+    return p.maxSeq == cur->mark.maxSeq && p.window == cur->mark.window ? cur : nullptr;
+}
+
 std::shared_ptr<const IndexSnapshot> ScoreboardIndex::Fresh(SqlConnection& conn) {
     const uint64_t begunBefore = replaysBegun_.load();
-    auto cur = current_.load();
-    if (cur) {
+    if (current_.load()) {
         // The common case: one cheap look at the log, no lock, no copy.
         Transaction tx(conn, TxKind::Read);
-        auto p = ProbeLog(conn, cur->mark.horizon);
+        auto cur = CurrentIfFresh(conn);
         tx.Commit();
-        if (p.maxSeq == cur->mark.maxSeq && p.window == cur->mark.window) return cur;
+        if (cur) return cur;
     }
     std::lock_guard lock(replayMutex_);
     // A replay that began after this query did has seen every commit this
@@ -145,6 +157,8 @@ std::shared_ptr<const IndexSnapshot> ScoreboardIndex::Replay(SqlConnection& conn
         const bool pruned = !meta.empty() && cur->mark.maxSeq < meta[0].Int(0);
         if (!pruned) {
             next = std::make_shared<IndexSnapshot>(*cur);
+            next->basedOn = cur->replayNo;
+            next->touched.clear();
             const char* sql = dialect_ == Dialect::Postgres
                                   ? "SELECT l.seq, l.uid, i.cls, i.num, i.str FROM sb_log l "
                                     "LEFT JOIN sb_index i ON i.uid = l.uid WHERE l.txid >= ? ORDER BY l.seq"
@@ -158,13 +172,15 @@ std::shared_ptr<const IndexSnapshot> ScoreboardIndex::Replay(SqlConnection& conn
                     reset = std::find(seen.begin(), seen.end(), r.Int(0)) == seen.end();
                     return;
                 }
+                next->touched.push_back(r.Text(1));
                 if (r.IsNull(2)) next->Set(r.Text(1), std::nullopt);
                 else next->Set(r.Text(1), Entry{static_cast<int>(r.Int(2)), r.Real(3), r.Text(4)});
             });
             if (reset) next.reset();
         }
     }
-    if (!next) next = FullLoad(conn);
+    const bool loaded = !next;
+    if (loaded) next = FullLoad(conn);
     auto p = ProbeLog(conn, 0);
     const int64_t horizon = p.horizon;
     p = ProbeLog(conn, horizon);
@@ -179,6 +195,11 @@ std::shared_ptr<const IndexSnapshot> ScoreboardIndex::Replay(SqlConnection& conn
     next->Seal();
     std::shared_ptr<const IndexSnapshot> published = std::move(next);
     current_.store(published);
+#if defined(__GLIBC__)
+    // A load sorts copies of every row (tens of MiB at a million children)
+    // and the heap would keep them once freed.
+    if (loaded) malloc_trim(0);
+#endif
     return published;
 }
 
@@ -209,8 +230,12 @@ std::shared_ptr<IndexSnapshot> ScoreboardIndex::FullLoad(SqlConnection& conn) {
 }
 
 Standing ScoreboardIndex::Query(SqlConnection& conn, size_t top, const std::string& userKey) {
-    auto snap = Fresh(conn);
+    return Read(Fresh(conn), top, userKey);
+}
+
+Standing ScoreboardIndex::Read(std::shared_ptr<const IndexSnapshot> snap, size_t top, const std::string& userKey) {
     Standing s;
+    s.version = snap;
     s.count = static_cast<int64_t>(snap->Count());
     int64_t position = 0;
     for (auto& key : snap->Top(top)) s.top.push_back({std::move(key), ++position});

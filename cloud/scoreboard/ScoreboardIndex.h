@@ -40,11 +40,16 @@ struct Standing {
     std::vector<RankedChild> top;
     std::optional<RankedChild> user;
     int64_t count = 0;
+    std::shared_ptr<const IndexSnapshot> version;  // the one it was read from
 };
 
 class ScoreboardIndex {
 public:
-    ScoreboardIndex(std::string parent, std::string orderBy, Dialect dialect);
+    // A write of any of `listedFields` (or of a whole child) is logged even
+    // when the order does not move, so whatever keeps copies of those fields
+    // (the scoreboard's answer) learns of it from the log, on every instance.
+    ScoreboardIndex(std::string parent, std::string orderBy, Dialect dialect,
+                    std::vector<std::string> listedFields = {});
 
     const std::string& parent() const { return parent_; }
     const std::string& orderBy() const { return orderBy_; }
@@ -58,10 +63,19 @@ public:
     // the record's lock (every write of a record does), so two changes of one
     // child are logged in the order they commit. Anything that writes the
     // order-by field by itself calls this after the write.
-    void UpdateEntry(SqlConnection& conn, const std::string& key);
+    // `logAnyway`: log the child even when its row stays the same.
+    void UpdateEntry(SqlConnection& conn, const std::string& key, bool logAnyway = false);
 
     // `conn` is outside any transaction; the query runs its own.
     Standing Query(SqlConnection& conn, size_t top, const std::string& userKey);
+    // The top `top` and the position of `userKey` in one version.
+    static Standing Read(std::shared_ptr<const IndexSnapshot> version, size_t top, const std::string& userKey);
+
+    // The published version if the store's log has not moved past it, asked
+    // in the caller's open read transaction (so a caller can check a token,
+    // look at the log and read rows in one); null when a replay is due:
+    // then end the transaction and call Fresh().
+    std::shared_ptr<const IndexSnapshot> CurrentIfFresh(SqlConnection& conn);
 
     // The version queries answer from now, brought up to date with the store;
     // never torn, never changed after it is returned.
@@ -89,6 +103,7 @@ private:
     std::string parent_;
     std::string orderBy_;
     Dialect dialect_;
+    std::vector<std::string> listedFields_;
 
     std::atomic<std::shared_ptr<const IndexSnapshot>> current_;
     std::mutex replayMutex_;

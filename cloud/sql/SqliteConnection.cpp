@@ -124,17 +124,22 @@ void SqliteConnection::Step(std::string_view sql, const SqlArgs& args, const std
         int rc = sqlite3_step(st);
         if (rc == SQLITE_DONE) break;
         if (rc != SQLITE_ROW) Fail("step", rc);
-        int n = sqlite3_column_count(st);
-        row.cols.clear();
-        row.cols.reserve(static_cast<size_t>(n));
+        // The row is filled in place: a text column reuses the string the
+        // previous row left there, so streaming a big table allocates almost
+        // nothing per row.
+        const int n = sqlite3_column_count(st);
+        row.cols.resize(static_cast<size_t>(n));
         for (int c = 0; c < n; ++c) {
+            SqlValue& v = row.cols[static_cast<size_t>(c)];
             switch (sqlite3_column_type(st, c)) {
-                case SQLITE_INTEGER: row.cols.emplace_back(int64_t{sqlite3_column_int64(st, c)}); break;
-                case SQLITE_FLOAT: row.cols.emplace_back(sqlite3_column_double(st, c)); break;
-                case SQLITE_NULL: row.cols.emplace_back(std::monostate{}); break;
+                case SQLITE_INTEGER: v = int64_t{sqlite3_column_int64(st, c)}; break;
+                case SQLITE_FLOAT: v = sqlite3_column_double(st, c); break;
+                case SQLITE_NULL: v = std::monostate{}; break;
                 default: {
                     auto text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-                    row.cols.emplace_back(std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st, c))));
+                    const auto bytes = static_cast<size_t>(sqlite3_column_bytes(st, c));
+                    if (auto* s = std::get_if<std::string>(&v)) s->assign(text ? text : "", bytes);
+                    else v.emplace<std::string>(text ? text : "", bytes);
                 }
             }
         }

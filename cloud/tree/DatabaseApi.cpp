@@ -26,7 +26,7 @@ DatabaseApi::DatabaseApi(ServiceContext& ctx)
     : ctx_(ctx),
       rules_(ctx.options.publicFields),
       readBudget_(ctx.options.readBudgetBytes),
-      index_("users", "HighScore", ctx.db.dialect()) {}
+      index_("users", "HighScore", ctx.db.dialect(), ctx.options.publicFields) {}
 
 Reply DatabaseApi::Get(const ApiRequest& req, const Path& path, const std::optional<std::string>& orderBy) {
     TreeStore::LeafFilter filter;
@@ -148,34 +148,132 @@ nlohmann::json DatabaseApi::PublicRecord(SqlConnection& conn, const std::string&
     return TreeStore::ReadNamedChildren(conn, Path{{index_.parent(), key}}, ctx_.options.publicFields);
 }
 
+std::string DatabaseApi::PublicRecordText(SqlConnection& conn, const std::string& key) {
+    return PublicRecord(conn, key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+namespace {
+
+// Players kept at most; a top list has at most 100.
+constexpr size_t kMaxListedRows = 512;
+
+std::string JsonText(const std::string& s) {
+    return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// {"key":K,"position":N,"value":V}, as the JSON library would write it.
+void AppendRow(std::string& out, const std::string& key, int64_t position, const std::string& value) {
+    out += "{\"key\":";
+    out += JsonText(key);
+    out += ",\"position\":";
+    out += std::to_string(position);
+    out += ",\"value\":";
+    out += value;
+    out += '}';
+}
+
+}  // namespace
+
 Reply DatabaseApi::Scoreboard(const ApiRequest& req, const std::string& orderBy, size_t top, const std::string& userKey) {
     if (orderBy != index_.orderBy())
         return ErrorReply(400, de::kIndexNotDefined, "Index not defined: the scoreboard orders by \"" + index_.orderBy() + "\"");
+    // The sign-in check, the look at the index's change log and the rows read
+    // below share one read transaction on the primary (the index only ever
+    // moves forward along its log), unless the log moved: the replay then
+    // runs in transactions of its own.
+    std::optional<ConnectionLease> conn(ctx_.db.Acquire());
+    SqlConnection& c = **conn;
+    std::optional<Transaction> tx(std::in_place, c, TxKind::Read);
     Standing standing;
     {
-        // The sign-in check and the index's look at the change log use the
-        // primary: the index only ever moves forward along its log.
-        auto conn = ctx_.db.Acquire();
         Reply reply;
-        if (!AuthenticateOrRespond(ctx_, *conn, req, reply)) return reply;
-        standing = index_.Query(*conn, top, userKey);
+        if (!AuthenticateOrRespond(ctx_, c, req, reply)) return reply;
+        auto snap = index_.CurrentIfFresh(c);
+        if (!snap) {
+            tx->Commit();
+            tx.reset();
+            snap = index_.Fresh(c);
+        }
+        standing = ScoreboardIndex::Read(std::move(snap), top, userKey);
     }
-    // The listed players' public fields may be a little stale: a replica's.
-    return ctx_.StaleRead([&](SqlDatabase& db) { return ScoreboardFrom(db, standing); });
-}
+    const IndexSnapshot& version = *standing.version;
 
-Reply DatabaseApi::ScoreboardFrom(SqlDatabase& db, const Standing& standing) {
-    auto conn = db.Acquire();
-    Transaction tx(*conn, TxKind::Read);
-    nlohmann::json topList = nlohmann::json::array();
-    for (const auto& r : standing.top)
-        topList.push_back({{"key", r.key}, {"position", r.position}, {"value", PublicRecord(*conn, r.key)}});
-    nlohmann::json user;
-    if (standing.user)
-        user = {{"key", standing.user->key}, {"position", standing.user->position},
-                {"value", PublicRecord(*conn, standing.user->key)}};
-    tx.Commit();
-    return JsonReply({{"count", standing.count}, {"top", std::move(topList)}, {"user", std::move(user)}});
+    using Text = std::shared_ptr<const std::string>;
+    std::vector<Text> rows(standing.top.size());
+    Text user;
+    uint64_t seen = 0;
+    {
+        std::lock_guard lock(listed_.mutex);
+        // Only forward: a reader still on an older version leaves the rows alone.
+        if (version.replayNo > listed_.version) {
+            if (listed_.version != 0 && version.basedOn == listed_.version) {
+                for (const auto& key : version.touched) listed_.text.erase(key);
+            } else {
+                listed_.text.clear();  // versions in between went by unseen
+            }
+            listed_.version = version.replayNo;
+        }
+        seen = listed_.version;
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (auto it = listed_.text.find(standing.top[i].key); it != listed_.text.end()) rows[i] = it->second;
+        if (standing.user)
+            if (auto it = listed_.text.find(standing.user->key); it != listed_.text.end()) user = it->second;
+    }
+
+    // The missing listed rows come from the primary, in the snapshot that
+    // found the version current or a later one: they hold every change it
+    // holds, so they stay right until a later version names their player. A
+    // replica's may be older than that.
+    std::vector<std::pair<std::string, Text>> fetched;
+    const bool userFromPrimary = standing.user && !user && !ctx_.replicas;
+    if (userFromPrimary || std::find(rows.begin(), rows.end(), nullptr) != rows.end()) {
+        if (!tx) tx.emplace(c, TxKind::Read);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i]) continue;
+            rows[i] = std::make_shared<const std::string>(PublicRecordText(c, standing.top[i].key));
+            fetched.emplace_back(standing.top[i].key, rows[i]);
+        }
+        if (userFromPrimary) {
+            for (size_t i = 0; i < rows.size() && !user; ++i)
+                if (standing.top[i].key == standing.user->key) user = rows[i];
+            if (!user) user = std::make_shared<const std::string>(PublicRecordText(c, standing.user->key));
+        }
+    }
+    if (tx) tx->Commit();
+    if (!fetched.empty()) {
+        std::lock_guard lock(listed_.mutex);
+        // A version that came in since may name a player read above before
+        // that player's change: keep nothing then.
+        if (listed_.version == seen) {
+            if (listed_.text.size() + fetched.size() > kMaxListedRows) listed_.text.clear();
+            for (auto& [key, text] : fetched) listed_.text.insert_or_assign(std::move(key), std::move(text));
+        }
+    }
+    tx.reset();
+    conn.reset();
+    if (standing.user && !user) {
+        // Someone not listed: a little stale is fine, a replica's will do.
+        user = ctx_.StaleRead([&](SqlDatabase& db) {
+            auto replica = db.Acquire();
+            Transaction read(*replica, TxKind::Read);
+            auto text = std::make_shared<const std::string>(PublicRecordText(*replica, standing.user->key));
+            read.Commit();
+            return text;
+        });
+    }
+
+    std::string out = "{\"count\":" + std::to_string(standing.count) + ",\"top\":[";
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i) out += ',';
+        AppendRow(out, standing.top[i].key, standing.top[i].position, *rows[i]);
+    }
+    out += "],\"user\":";
+    if (standing.user) AppendRow(out, standing.user->key, standing.user->position, *user);
+    else out += "null";
+    out += '}';
+    Reply r;
+    r.raw = std::move(out);
+    return r;
 }
 
 }  // namespace cloud

@@ -1,8 +1,12 @@
 #pragma once
 // The JSON-tree endpoints: read, write and delete any path the access rules
 // allow, children ordered by a child key, and the indexed scoreboard.
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "cloud/ServiceContext.h"
 #include "cloud/http/Reply.h"
@@ -32,8 +36,8 @@ private:
     Reply Write(const ApiRequest& req, const Path& path, const nlohmann::json& value);
     Reply ReadTree(SqlConnection& conn, const Path& path, const TreeStore::LeafFilter& filter,
                    const std::optional<std::string>& orderBy);
-    Reply ScoreboardFrom(SqlDatabase& db, const Standing& standing);
     nlohmann::json PublicRecord(SqlConnection& conn, const std::string& key);
+    std::string PublicRecordText(SqlConnection& conn, const std::string& key);
     // Bytes of keys and values in the users/UID record `path` lies in.
     size_t RecordBytes(SqlConnection& conn, const Path& path);
 
@@ -41,6 +45,17 @@ private:
     AccessRules rules_;
     ReadBudget readBudget_;
     ScoreboardIndex index_;
+
+    // The public fields of recently listed players as answer text, so a top
+    // list costs no store read while nobody on it changes, however much else
+    // they keep. Valid for index version `version` and later, until a
+    // version names the player (its log entry is written with the change).
+    struct ListedRows {
+        std::mutex mutex;
+        uint64_t version = 0;
+        std::unordered_map<std::string, std::shared_ptr<const std::string>> text;
+    };
+    ListedRows listed_;
 };
 
 // A stable 64-bit hash (FNV-1a) naming a store-wide lock; the same in every instance.

@@ -119,7 +119,9 @@ nlohmann::json TreeStore::ReadNamedChildren(SqlConnection& conn, const Path& pat
         args.emplace_back(std::move(range.lo));
         args.emplace_back(std::move(range.hi));
     }
-    sql += " ORDER BY path";
+    // No ORDER BY: the leaves land in an object whatever their order, and a
+    // write never leaves a value both at a path and below it; the sort cost
+    // every scoreboard answer a pass through a sorter.
     const size_t prefix = joined.empty() ? 0 : joined.size() + 1;
     nlohmann::json out;
     for (const auto& row : conn.Query(sql, args)) {

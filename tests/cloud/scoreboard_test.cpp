@@ -2,7 +2,9 @@
 // random data, through changes, and across two service instances on one store.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
+#include <thread>
 
 #include "support/StoreParam.h"
 
@@ -184,6 +186,107 @@ TEST_P(ScoreboardTest, DeletingAnAccountRemovesItsRecordAndItsRow) {
     // A new instance loading the index from the store agrees.
     auto& fresh = Server();
     EXPECT_EQ(Board(fresh, bob.idToken, bob.uid)["count"], 1);
+}
+
+// An instance keeps the listed players' public fields between answers; any
+// change to them, made on this instance or another, shows in the next one.
+TEST_P(ScoreboardTest, ListedPlayersChangesShowInTheNextAnswer) {
+    PF_SKIP_WITHOUT_STORE();
+    auto& a = Server();
+    auto& b = Server();
+    auto ann = SignUp(a, "ann@example.com");
+    auto bob = SignUp(a, "bob@example.com");
+    auto cat = SignUp(a, "cat@example.com");  // reads the board, keeps no record
+    const std::string jpeg = "/9j/4AAQ", png = "iVBORw0KGgo=";
+    ASSERT_EQ(a.Call("PUT", "/v1/db/users/" + ann.uid,
+                     json{{"username", "ann"}, {"HighScore", 30}, {"photo", jpeg}, {"save", "S"}}.dump(), ann.idToken)
+                  .status,
+              200);
+    ASSERT_EQ(a.Call("PUT", "/v1/db/users/" + bob.uid, json{{"username", "bob"}, {"HighScore", 20}}.dump(), bob.idToken).status,
+              200);
+    // Ann's row as instance a lists it, and as it answers her own position.
+    auto listed = [&](const std::string& uid) {
+        auto board = Board(a, cat.idToken, uid);
+        for (const auto& row : board["top"])
+            if (row["key"] == uid) {
+                EXPECT_EQ(board["user"]["value"], row["value"]) << "her own row and her listed row differ";
+                return row["value"];
+            }
+        return json("not listed");
+    };
+    ASSERT_EQ(listed(ann.uid), json({{"username", "ann"}, {"HighScore", 30}, {"photo", jpeg}}));
+
+    struct Step {
+        const char* what;
+        TestServer* via;
+        std::string method, field, body;
+        json expected;
+    };
+    const Step steps[] = {
+        {"a new name, written on the other instance", &b, "PUT", "/username", "\"anna\"",
+         {{"username", "anna"}, {"HighScore", 30}, {"photo", jpeg}}},
+        {"a new photo", &a, "PUT", "/photo", json(png).dump(), {{"username", "anna"}, {"HighScore", 30}, {"photo", png}}},
+        {"the photo removed, on the other instance", &b, "DELETE", "/photo", "", {{"username", "anna"}, {"HighScore", 30}}},
+        {"the whole record written again, the same score", &b, "PUT", "",
+         json{{"username", "ann"}, {"HighScore", 30}, {"save", "T"}}.dump(), {{"username", "ann"}, {"HighScore", 30}}},
+        {"a save, which lists nothing", &b, "PUT", "/save", "\"U\"", {{"username", "ann"}, {"HighScore", 30}}},
+        {"a new best score", &b, "PUT", "/HighScore", "35", {{"username", "ann"}, {"HighScore", 35}}},
+    };
+    for (const auto& step : steps) {
+        ASSERT_EQ(step.via->Call(step.method, "/v1/db/users/" + ann.uid + step.field, step.body, ann.idToken).status, 200)
+            << step.what;
+        EXPECT_EQ(listed(ann.uid), step.expected) << step.what;
+    }
+
+    // An account deleted on the other instance leaves this one's list.
+    ASSERT_EQ(listed(bob.uid), json({{"username", "bob"}, {"HighScore", 20}}));
+    ASSERT_EQ(b.Post("/v1/accounts:delete", json::object(), bob.idToken).status, 200);
+    auto board = Board(a, cat.idToken, bob.uid);
+    EXPECT_EQ(board["count"], 1);
+    ASSERT_EQ(board["top"].size(), 1u);
+    EXPECT_EQ(board["top"][0]["key"], ann.uid);
+    EXPECT_TRUE(board["user"].is_null());
+
+    // A session ended on the other instance is refused here at once.
+    ASSERT_EQ(a.Call("GET", "/v1/scoreboard", "", ann.idToken).status, 200);
+    ASSERT_EQ(b.Post("/v1/accounts:signOut", {{"refreshToken", ann.refreshToken}}, ann.idToken).status, 200);
+    EXPECT_EQ(a.Call("GET", "/v1/scoreboard", "", ann.idToken).status, 401);
+}
+
+// Readers fill the kept rows while the names change under them: a row read
+// before a change must never outlive it.
+TEST_P(ScoreboardTest, ReadersDuringRenamesEndOnTheLastName) {
+    PF_SKIP_WITHOUT_STORE();
+    auto& a = Server();
+    auto& b = Server();
+    auto ann = SignUp(a, "ann@example.com");
+    ASSERT_EQ(a.Call("PUT", "/v1/db/users/" + ann.uid, json{{"username", "n0"}, {"HighScore", 5}}.dump(), ann.idToken).status,
+              200);
+    std::atomic<bool> stop{false};
+    std::atomic<int> failed{0};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 4; ++i)
+        readers.emplace_back([&] {
+            httplib::Client c("127.0.0.1", a.port());
+            c.set_keep_alive(true);
+            const httplib::Headers h{{"Authorization", "Bearer " + ann.idToken}};
+            while (!stop) {
+                auto r = c.Get("/v1/scoreboard?top=1&uid=" + ann.uid, h);
+                if (!r || r->status != 200) ++failed;
+            }
+        });
+    std::string last;
+    for (int i = 1; i <= 40; ++i) {
+        last = "n" + std::to_string(i);
+        ASSERT_EQ((i % 2 ? b : a).Call("PUT", "/v1/db/users/" + ann.uid + "/username", json(last).dump(), ann.idToken).status,
+                  200);
+    }
+    stop = true;
+    for (auto& t : readers) t.join();
+    EXPECT_EQ(failed, 0);
+    auto board = Board(a, ann.idToken, ann.uid, 1);
+    EXPECT_EQ(board["top"][0]["value"]["username"], last);
+    EXPECT_EQ(board["user"]["value"]["username"], last);
 }
 
 PF_STORE_SUITE(ScoreboardTest);
