@@ -43,7 +43,11 @@ int64_t PrepareLevel(engine::Engine& engine, const LevelOptions& level,
     settings._turnBackEnabled = settings._turnBackEnabled || level.turnBack;
     settings._hardDropEnabled = settings._hardDropEnabled || level.hardDrop;
     if (level.online) Scenes::CreateOnlineManager(engine, *resources);
-    if (level.curtainCover) Scenes::BuildCurtain(engine, Scenes::CurtainStart::Closed);
+    if (level.curtainCover || level.curtainCutOff) {
+        engine::GameObject& curtain = Scenes::BuildCurtain(engine, Scenes::CurtainStart::Closed);
+        if (level.curtainCutOff) Scenes::SetCurtainCutOff(curtain, *level.curtainCutOff);
+    }
+    if (level.startClock > 0) engine.StartClockAt(level.startClock);
     engine::GameObject& setup = engine.CreateObject("LevelSetup");
     engine.DontDestroyOnLoad(&setup);
     setup.AddComponent<LevelSetup>().options = level;

@@ -32,6 +32,10 @@ struct LevelOptions {
     // scene change (the pill then waits for it). Off: nothing covers the
     // level and the pill takes input from frame 2.
     bool curtainCover = false;
+    // A level replayed from the window: the curtain's cut-off when the level
+    // scene loaded (closed, opening on the first frame) and the game clock then.
+    std::optional<float> curtainCutOff;
+    double startClock = 0;
     // A script's timing and optional actions, over the player's own settings.
     std::optional<RepeatTiming> timing;
     bool turnBack = false, hardDrop = false;

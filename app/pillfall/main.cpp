@@ -15,6 +15,7 @@
 #include "Scenes/GameResources.h"
 #include "Scripts/online/CloudManager.h"
 #include "Scripts/persistence/PreferenceKeys.h"
+#include "Scripts/playfield/LevelSettingsManager.h"
 #include "app/pillfall/HeadlessRunner.h"
 #include "app/pillfall/LevelState.h"
 #include "app/pillfall/ProofReplay.h"
@@ -487,8 +488,15 @@ int main(int argc, char** argv) {
         run.audio = &device;
         const int64_t stepped = runner::RunLevel(engine, run);
         if (!f.proofOut.empty()) {
-            const runner::ProofLevel level{static_cast<uint8_t>(std::nearbyint(f.level)), static_cast<uint8_t>(f.speed),
-                                           f.six, levelOptions.seed, static_cast<uint32_t>(f.startScore)};
+            runner::ProofLevel level{static_cast<uint8_t>(std::nearbyint(f.level)), static_cast<uint8_t>(f.speed),
+                                     f.six, levelOptions.seed, static_cast<uint32_t>(f.startScore)};
+            // The controls the level ran with (an input script's timing and optional actions, as the level took them).
+            if (const LevelSettingsManager* played = LevelSettingsManager::_instance.get()) {
+                level.repeatDelayMs = static_cast<uint16_t>(played->_repeatDelayMs);
+                level.repeatIntervalMs = static_cast<uint16_t>(played->_repeatIntervalMs);
+                level.turnBack = played->_turnBackEnabled;
+                level.hardDrop = played->_hardDropEnabled;
+            }
             if (!WriteFile(f.proofOut, proof::Encode(runner::ProofOfRun(level, proofRecorder, stepped))))
                 return Fail("cannot write '" + f.proofOut + "'");
         }

@@ -69,6 +69,9 @@ public:
     float timeScale() const { return timeScale_; }
     void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
     uint64_t frameCount() const { return frame_; }
+    // Before the first frame only: sets the game clock, so that a replay of
+    // something recorded far into a session rounds its float times the same.
+    void StartClockAt(double seconds) { time_ = seconds; }
     // Longest real step a measured frame may take (a stall does not teleport the game).
     void SetMaxDeltaTime(float seconds) { maxDelta_ = seconds; }
 
