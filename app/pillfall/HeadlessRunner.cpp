@@ -8,6 +8,7 @@
 #include "Scripts/playfield/LevelSettingsManager.h"
 #include "Scripts/playfield/ScoreManager.h"
 #include "app/pillfall/Autoplayer.h"
+#include "app/pillfall/RunRecorder.h"
 #include "app/pillfall/UiScript.h"
 
 namespace runner {
@@ -62,6 +63,7 @@ bool LevelEnded() {
 
 FrameDriver::FrameDriver(const RunOptions& run) : run_(run) {
     if (run_.autoplay) bot_ = std::make_unique<Autoplayer>();
+    if (run_.recordRuns) runs_ = std::make_unique<RunRecorder>();
 }
 
 FrameDriver::~FrameDriver() = default;
@@ -70,13 +72,18 @@ void FrameDriver::BeforeStep(engine::Engine& engine) {
     const int64_t appFrame = static_cast<int64_t>(engine.frameCount()) + 1;
     if (run_.ui) run_.ui->Apply(appFrame, engine);
     if (run_.levelFramesFromLoad && !levelSeen_) {
-        if (engine.activeScene() != Scenes::kGameLevel) return;
+        if (engine.activeScene() != Scenes::kGameLevel) {
+            if (runs_) runs_->BeforeStep(engine);
+            return;
+        }
         levelSeen_ = true;
         run_.framesBeforeLevel = appFrame - 2;  // the frame that loaded the level was its frame 1
     }
     const int64_t frame = appFrame - run_.framesBeforeLevel;
     if (run_.script) run_.script->Apply(frame, engine.input());
     if (bot_) bot_->Drive(engine);
+    // After everything that sets this frame's input: the proof holds what the level saw.
+    if (runs_) runs_->BeforeStep(engine);
     if (run_.recorder || run_.proofRecorder) {
         const uint8_t actions = SampleActions(engine.input());
         if (run_.recorder) {

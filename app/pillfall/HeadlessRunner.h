@@ -53,6 +53,8 @@ struct RunOptions {
     const InputScript* script = nullptr;
     InputRecorder* recorder = nullptr;
     proof::ProofRecorder* proofRecorder = nullptr;  // the level's input changes, for its proof
+    // Each level of a run recorded as its proof (the window, where the run's keeper asks for it).
+    bool recordRuns = false;
     const class UiScript* ui = nullptr;  // frames from the app's first frame
     engine::AudioDevice* audio = nullptr;  // pumped after each step (headless: a null device)
     // The level's frame 1 is the first frame after the level scene first
@@ -82,6 +84,7 @@ private:
     RunOptions run_;
     bool levelSeen_ = false;
     std::unique_ptr<class Autoplayer> bot_;
+    std::unique_ptr<class RunRecorder> runs_;
 };
 
 // Steps the prepared level; returns the number of frames stepped.

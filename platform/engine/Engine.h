@@ -140,6 +140,8 @@ public:
     void LoadScene(std::string name);
     const std::string& activeScene() const { return activeScene_; }
     bool sceneLoadPending() const { return !pendingScene_.empty(); }
+    // The scene the next frame loads; empty when none.
+    const std::string& pendingScene() const { return pendingScene_; }
     SubscriptionId SubscribeSceneLoaded(Component& owner, std::function<void(const std::string&)> handler);
     void Unsubscribe(SubscriptionId id);
 

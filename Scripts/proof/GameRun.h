@@ -1,0 +1,46 @@
+#pragma once
+// A run as the saved game keeps it: the service's id for it (none when it is
+// played offline, and then its scores stay unverified), the level being
+// played, and the proofs of the levels done so far, newest last.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace proof {
+
+struct KeptLevel {
+    std::string runId;  // the run the service issued this level's seed for; empty: a local seed
+    int number = 1;     // the run's level, 1 the first
+    std::string proof;  // the encoded proof
+    bool sent = false;  // the service has it
+    bool operator==(const KeptLevel&) const = default;
+};
+
+struct GameRun {
+    std::string runId;  // empty: offline, nothing of this run can be verified from here on
+    int level = 1;
+    std::vector<KeptLevel> levels;
+
+    bool operator==(const GameRun&) const = default;
+
+    // A save keeps this many levels' proofs at most: the ones not yet sent
+    // first, then the newest. Each is at most a proof's own limit.
+    static constexpr size_t kMaxKeptLevels = 6;
+    // What a save's run part may hold (Base64 of six full proofs and change).
+    static constexpr size_t kMaxJsonBytes = 560 * 1024;
+    static constexpr int kMaxLevel = 100000;
+
+    // Adds a level's proof, dropping what no longer fits.
+    void Keep(KeptLevel kept);
+    bool HasUnsent() const;
+
+    nlohmann::ordered_json ToJson() const;
+    // Refuses anything that is not a run this game wrote: wrong types, a
+    // proof that does not decode, more levels or bytes than a save keeps.
+    static std::optional<GameRun> FromJson(const nlohmann::json& j, std::string& error);
+};
+
+}  // namespace proof
