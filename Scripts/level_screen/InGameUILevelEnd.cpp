@@ -47,7 +47,8 @@ void ShowFigures(engine::GameObject* dialog, bool newRecord) {
     auto* figures = dialog->GetComponentInChildren<LevelEndFigures>(true);
     if (!figures) return;
     const ClearEffects* show = dialog->engine().FindObjectOfType<ClearEffects>();
-    figures->Show(show ? show->Figures() : LevelFigures{}, newRecord);
+    const RunManager* runs = RunManager::_instance.get();
+    figures->Show(show ? show->Figures() : LevelFigures{}, newRecord, runs && runs->ShowsUnverified());
 }
 
 }  // namespace

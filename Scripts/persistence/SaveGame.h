@@ -14,6 +14,12 @@
 
 class SaveGame {
 public:
+    SaveGame() = default;
+    SaveGame(std::string score, float virusLevel, int32_t speedLevel, int32_t sixTypes,
+             std::optional<proof::GameRun> run = std::nullopt)
+        : Score(std::move(score)), VirusLevel(virusLevel), SpeedLevel(speedLevel), Is6TypesEnabled(sixTypes),
+          Run(std::move(run)) {}
+
     std::string Score;            // the carried score, as a save text (see SavedScore)
     float VirusLevel = 0;         // 0..20, whole
     int32_t SpeedLevel = 0;       // 1 low, 2 medium, 3 high; 0 when no speed toggle was on

@@ -52,10 +52,7 @@ void RunManager::NewRun() {
 }
 
 void RunManager::NextLevel() {
-    if (!run_) {
-        NewRun();
-        return;
-    }
+    if (!run_) return;  // a level started on its own is no run
     // Asked once per level: the dialog's button is the one way on.
     if (asking_ || offered_) return;
     AskSeed(false);
@@ -128,6 +125,13 @@ std::optional<uint64_t> RunManager::TakeLevelSeed() {
 
 bool RunManager::LevelVerifiable() const { return run_ && levelVerifiable_; }
 
+bool RunManager::ShowsUnverified() const {
+    if (!run_ || levelVerifiable_) return false;
+    const CloudManager* online = CloudManager::_instance.get();
+    const bool openBoard = online && online->isConnected && !online->VerifiedScores();
+    return !openBoard;
+}
+
 void RunManager::LevelEnded(bool complete) {
     if (!run_ || !levelSeed_) return;
     std::optional<proof::LevelProof> p = levelProof ? levelProof() : std::nullopt;
@@ -152,7 +156,8 @@ void RunManager::LevelEnded(bool complete) {
     }
     proof::KeptLevel kept{levelVerifiable_ ? run_->runId : std::string(), number, std::move(bytes), false};
     run_->Keep(kept);
-    if (!kept.runId.empty()) StartRoutine(SendRoutine(std::move(kept)));
+    // This level's proof, and any an earlier offline moment kept back.
+    SendUnsent();
 }
 
 void RunManager::SendUnsent() {

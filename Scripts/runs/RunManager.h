@@ -66,6 +66,9 @@ public:
     // a verified one: its run is known to the service and the proof was sent
     // or is waiting to be.
     bool LevelVerifiable() const;
+    // What the level end tells the player: a run's level whose score cannot
+    // be verified, unless the board the game is connected to takes any score.
+    bool ShowsUnverified() const;
 
 private:
     void AskSeed(bool newRun);

@@ -449,6 +449,11 @@ int main(int argc, char** argv) {
     // A muted window has nothing to play to: its clips are lengths, as headless.
     if (f.mute) ro.samples = false;
     ro.servicesInline = f.headless;
+    // The window plays its levels as runs, each recorded as a proof at the standard step; a
+    // headless run plays the seed it was given.
+#ifndef __EMSCRIPTEN__
+    ro.runs = !f.headless && f.dt == 1.0f / 60.0f;
+#endif
     ro.settings = *loaded.settings;
     if (!f.headless || !ro.settings.dataFolder.empty()) {
         auto folder = engine::DataFolder::Resolve(ro.settings.dataFolder, engine::DataFolder::SystemEnvironment());
@@ -471,6 +476,7 @@ int main(int argc, char** argv) {
     run.script = f.inputFile.empty() ? nullptr : &script;
     run.recorder = f.recordFile.empty() ? nullptr : &recorder;
     run.ui = f.uiFile.empty() ? nullptr : &uiScript;
+    run.recordRuns = ro.runs;
     proof::ProofRecorder proofRecorder;
     run.proofRecorder = f.proofOut.empty() ? nullptr : &proofRecorder;
 
@@ -547,6 +553,8 @@ int main(int argc, char** argv) {
         // Scripted, recorded or bot play steps exactly, so that it replays headless frame for frame.
         // A screenshot of frame N shows the same game time on every machine.
         if (run.script || run.recorder || run.autoplay || !f.screenshot.empty()) wo.fixedStepSeconds = f.dt;
+        // Played by a person: steps of the standard length at the clock's pace, which a proof replays.
+        if (ro.runs) wo.realTimeStepSeconds = 1.0f / 60.0f;
         wo.screenshotPath = f.screenshot;
         if (!f.screenshot.empty() && !screenshotFramesOpt->count() && f.frames >= 0) {
             wo.screenshotFrames = WindowFrames(f.frames);
