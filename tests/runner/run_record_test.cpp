@@ -98,6 +98,26 @@ TEST(RunRecording, LevelsPlayedThroughTheAppReplayToTheSameEnd) {
     EXPECT_TRUE(v2.accepted) << v2.reason;
 }
 
+TEST(RunRecording, AResumedRunGoesOnWithItsSavedProofs) {
+    App app(kStartLevelOne);
+    ASSERT_TRUE(app.PlayUntilKept(1));
+    const proof::GameRun before = app.Run();
+    const uint32_t firstEnd = Decoded(before.levels[0]).endScore;
+    // To the menu from the level-end dialog, then Resume: the save the dialog wrote holds the run.
+    const uint64_t now = app.engine.frameCount();
+    app.ui = {};
+    ASSERT_EQ(app.ui.Parse(std::to_string(now + 30) + " click MenuButton\n" + std::to_string(now + 400) + " click Resume\n"), "");
+    ASSERT_TRUE(app.PlayUntilKept(2));
+    const proof::GameRun& after = app.Run();
+    EXPECT_EQ(after.levels[0], before.levels[0]);
+    EXPECT_EQ(after.levels[1].number, 2);
+    const proof::LevelProof second = Decoded(after.levels[1]);
+    EXPECT_EQ(second.startScore, firstEnd);
+    EXPECT_EQ(second.virusLevel, 2);
+    const runner::Verdict v = runner::Verify(second);
+    EXPECT_TRUE(v.accepted) << v.reason;
+}
+
 TEST(RunRecording, APausedLevelIsKeptWithoutAProof) {
     // The pause panel opens in the middle of a frame, where no replay can put it.
     App app(std::string(kStartLevelOne) + "700 click SettingsButton\n760 click CloseButton\n");
