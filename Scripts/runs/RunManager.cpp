@@ -55,6 +55,8 @@ void RunManager::NextLevel() {
     if (!run_) return;  // a level started on its own is no run
     // Asked once per level: the dialog's button is the one way on.
     if (asking_ || offered_) return;
+    // The service hands out the next level's seed only once it has the level before.
+    SendUnsent();
     AskSeed(false);
 }
 
@@ -91,6 +93,9 @@ engine::Routine RunManager::AskSeedRoutine(bool newRun, uint64_t ask) {
     services::CloudServices* kit = online ? online->Services() : nullptr;
     if (!kit) co_return;
     const int level = run_ ? run_->level : 1;
+    // Proofs on their way go first (the level before must be at the service); the hold's time-out still counts.
+    co_await engine::WaitUntil([this, ask] { return sending_.empty() || ask != ask_ || !asking_; });
+    if (ask != ask_ || !asking_ || !run_) co_return;
     engine::Task<services::RunLevelSeed> call = newRun ? kit->Db().StartRun() : kit->Db().StartRunLevel(run_->runId, level);
     co_await online::Completion(call);
     if (ask != ask_ || !asking_) co_return;  // overtaken, or the level started without it

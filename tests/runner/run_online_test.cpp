@@ -24,6 +24,7 @@
 #include "app/pillfall/LevelState.h"
 #include "app/pillfall/UiScript.h"
 #include "platform/engine/ui/InputField.h"
+#include "platform/services/FaultInjector.h"
 
 extern char** environ;
 
@@ -135,34 +136,61 @@ TEST(RunOnline, AWindowRunsLevelsReachTheVerifiedBoard) {
         ASSERT_TRUE(stepUntil([&] { return kept(1); }, 40000)) << runner::AppStateJson(engine).dump().substr(0, 3000);
         const auto sent = [](size_t i) { return RunManager::_instance->run()->levels[i].sent; };
         EXPECT_TRUE(stepUntil([&] { return sent(0); }, 600));
+        EXPECT_TRUE(RunManager::_instance->LevelVerifiable());
+        EXPECT_FALSE(engine.Find("UnverifiedScore"));  // hidden: the score goes to the verified board
         const proof::GameRun first = *RunManager::_instance->run();
         EXPECT_FALSE(first.runId.empty()) << "the service started the run";
         EXPECT_EQ(first.levels[0].runId, first.runId);
-        EXPECT_TRUE(RunManager::_instance->LevelVerifiable());
 
         // Next level: its seed comes from the service too, and its proof chains on.
-        const uint64_t later = engine.frameCount();
-        ui = {};
-        ASSERT_EQ(ui.Parse(std::to_string(later + 30) + " click NextLevelButton\n"), "");
-        ASSERT_TRUE(stepUntil([&] { return kept(2); }, 40000));
-        EXPECT_TRUE(stepUntil([&] { return sent(1); }, 600));
-        const proof::GameRun second = *RunManager::_instance->run();
-        EXPECT_EQ(second.levels[1].runId, first.runId);
-        const proof::Decoded last = proof::Decode(second.levels[1].proof);
-        ASSERT_TRUE(last.proof);
-
-        // The verdicts come on the service's time: the board shows the run's verified end.
-        int64_t onBoard = -1;
-        for (int i = 0; i < 300 && onBoard != last.proof->endScore; ++i) {
-            auto board = online()->Services()->Db().GetScoreboard("HighScore", 10, uid);
-            stepUntil([&] { return board.IsCompleted(); }, 600);
-            if (board.Succeeded() && board.Result().user) {
-                const services::DataSnapshot score = board.Result().user->value.Child("HighScore");
-                if (score.Exists() && score.Value().is_number_integer()) onBoard = score.Value().get<int64_t>();
+        const auto playNext = [&](size_t keptAfter) {
+            ui = {};
+            EXPECT_EQ(ui.Parse(std::to_string(engine.frameCount() + 30) + " click NextLevelButton\n"), "");
+            const bool done = stepUntil([&] { return kept(keptAfter); }, 40000);
+            if (!done) ADD_FAILURE() << runner::AppStateJson(engine).dump().substr(0, 4000);
+            return done;
+        };
+        const auto boardScore = [&](int64_t want) {
+            int64_t onBoard = -1;
+            for (int i = 0; i < 300 && onBoard != want; ++i) {
+                auto board = online()->Services()->Db().GetScoreboard("HighScore", 10, uid);
+                stepUntil([&] { return board.IsCompleted(); }, 600);
+                if (board.Succeeded() && board.Result().user) {
+                    const services::DataSnapshot score = board.Result().user->value.Child("HighScore");
+                    if (score.Exists() && score.Value().is_number_integer()) onBoard = score.Value().get<int64_t>();
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        EXPECT_EQ(onBoard, last.proof->endScore) << server.log();
+            return onBoard;
+        };
+        const auto endScore = [](const proof::KeptLevel& l) { return static_cast<int64_t>(proof::Decode(l.proof).proof->endScore); };
+
+        // Level 2's proof cannot be sent when it ends: it is kept, and sent before level 3's seed is asked for.
+        online()->Services()->Faults().Inject("runs.proof", services::Fault::Fail(1, "A network error has occurred."));
+        ASSERT_TRUE(playNext(2));
+        stepUntil([] { return false; }, 60);
+        EXPECT_FALSE(sent(1));
+        ASSERT_TRUE(playNext(3));
+        EXPECT_TRUE(stepUntil([&] { return sent(2); }, 600));
+        const proof::GameRun third = *RunManager::_instance->run();
+        EXPECT_TRUE(third.levels[1].sent);
+        EXPECT_EQ(third.levels[2].runId, first.runId);
+        EXPECT_EQ(proof::Decode(third.levels[2].proof).proof->startScore, endScore(third.levels[1]));
+        // The verdicts come on the service's time: the board shows the run's verified end.
+        EXPECT_EQ(boardScore(endScore(third.levels[2])), endScore(third.levels[2])) << server.log();
+
+        // The service does not hand out level 4's seed in time: the level is played on a local
+        // seed, the level end says its score is unverified, and the board keeps level 3's.
+        online()->Services()->Faults().Inject("runs.level", services::Fault::Hang());
+        ASSERT_TRUE(playNext(4));
+        const proof::GameRun fourth = *RunManager::_instance->run();
+        EXPECT_TRUE(fourth.runId.empty());
+        EXPECT_TRUE(fourth.levels[3].runId.empty());
+        EXPECT_FALSE(RunManager::_instance->LevelVerifiable());
+        engine::GameObject* note = engine.Find("UnverifiedScore");
+        EXPECT_TRUE(note && note->activeInHierarchy());
+        stepUntil([] { return false; }, 120);
+        EXPECT_EQ(boardScore(endScore(third.levels[2])), endScore(third.levels[2]));
         engine.Quit();
     }
     fs::remove_all(work);
