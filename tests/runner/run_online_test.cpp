@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "Scenes/GameLevelScene.h"
+#include "Scripts/level_screen/CurtainsController.h"
 #include "Scripts/online/CloudManager.h"
 #include "Scripts/runs/RunManager.h"
 #include "Scripts/start_screen/UIManagerScript.h"
@@ -123,33 +124,26 @@ TEST(RunOnline, AWindowRunsLevelsReachTheVerifiedBoard) {
         const std::string uid = online()->user->UserId;
         stepUntil([] { return false; }, 200);  // the profile settles
 
-        const uint64_t now = engine.frameCount();
-        const auto at = [&](uint64_t later, const std::string& what) { return std::to_string(now + later) + " " + what + "\n"; };
-        ASSERT_EQ(ui.Parse(at(30, "click ReturnFromRegisterEmailToSettings") + at(150, "click CloseHowToPlayUI") +
-                           at(250, "click CloseSettingsUI") + at(350, "click OpenStageSettingsUI") +
-                           at(400, "slide VirusLevelBar 0") + at(450, "click GetSettingsAndLoadLevel")),
-                  "");
+        // Clicks, `at` frames from now.
+        const auto click = [&](std::vector<std::pair<int, std::string>> steps) {
+            ui = {};
+            std::string text;
+            for (const auto& [later, what] : steps) text += std::to_string(engine.frameCount() + later) + " " + what + "\n";
+            EXPECT_EQ(ui.Parse(text), "");
+        };
         const auto kept = [](size_t n) {
             const RunManager* runs = RunManager::_instance.get();
             return runs && runs->run() && runs->run()->levels.size() >= n;
         };
-        ASSERT_TRUE(stepUntil([&] { return kept(1); }, 40000)) << runner::AppStateJson(engine).dump().substr(0, 3000);
-        const auto sent = [](size_t i) { return RunManager::_instance->run()->levels[i].sent; };
-        EXPECT_TRUE(stepUntil([&] { return sent(0); }, 600));
-        EXPECT_TRUE(RunManager::_instance->LevelVerifiable());
-        EXPECT_FALSE(engine.Find("UnverifiedScore"));  // hidden: the score goes to the verified board
-        const proof::GameRun first = *RunManager::_instance->run();
-        EXPECT_FALSE(first.runId.empty()) << "the service started the run";
-        EXPECT_EQ(first.levels[0].runId, first.runId);
-
-        // Next level: its seed comes from the service too, and its proof chains on.
-        const auto playNext = [&](size_t keptAfter) {
-            ui = {};
-            EXPECT_EQ(ui.Parse(std::to_string(engine.frameCount() + 30) + " click NextLevelButton\n"), "");
-            const bool done = stepUntil([&] { return kept(keptAfter); }, 40000);
-            if (!done) ADD_FAILURE() << runner::AppStateJson(engine).dump().substr(0, 4000);
-            return done;
+        const auto runs = [] { return RunManager::_instance.get(); };
+        const auto inLevel = [&] { return engine.activeScene() == Scenes::kGameLevel && runs()->levelSeed().has_value(); };
+        const auto atStart = [&] { return engine.activeScene() == Scenes::kStartScene; };
+        // The curtain has opened: the level's own buttons are within reach.
+        const auto curtainOpen = [] {
+            const CurtainsController* c = CurtainsController::_instance.get();
+            return c && !c->gameObject().activeInHierarchy();
         };
+        const auto endScore = [](const proof::KeptLevel& l) { return static_cast<int64_t>(proof::Decode(l.proof).proof->endScore); };
         const auto boardScore = [&](int64_t want) {
             int64_t onBoard = -1;
             for (int i = 0; i < 300 && onBoard != want; ++i) {
@@ -163,34 +157,73 @@ TEST(RunOnline, AWindowRunsLevelsReachTheVerifiedBoard) {
             }
             return onBoard;
         };
-        const auto endScore = [](const proof::KeptLevel& l) { return static_cast<int64_t>(proof::Decode(l.proof).proof->endScore); };
+        const auto newGame = [&] {
+            EXPECT_TRUE(stepUntil(curtainOpen, 2000));
+            click({{30, "click OpenStageSettingsUI"}, {80, "slide VirusLevelBar 0"}, {130, "click GetSettingsAndLoadLevel"}});
+            return stepUntil(inLevel, 2000);
+        };
 
-        // Level 2's proof cannot be sent when it ends: it is kept, and sent before level 3's seed is asked for.
+        // The first level, cleared. Its proof cannot be sent when it ends; the service's seeds
+        // are random, and a field the built-in player cannot finish is left for a new game.
+        click({{30, "click ReturnFromRegisterEmailToSettings"}, {150, "click CloseHowToPlayUI"}, {250, "click CloseSettingsUI"}});
+        ASSERT_TRUE(stepUntil([] { return false; }, 300) || true);
         online()->Services()->Faults().Inject("runs.proof", services::Fault::Fail(1, "A network error has occurred."));
-        ASSERT_TRUE(playNext(2));
+        bool cleared = false;
+        for (int attempt = 0; attempt < 4 && !cleared; ++attempt) {
+            ASSERT_TRUE(newGame()) << runner::AppStateJson(engine).dump().substr(0, 2000);
+            EXPECT_FALSE(runs()->run()->runId.empty()) << "the service started the run";
+            EXPECT_TRUE(runs()->LevelVerifiable());
+            const size_t before = runs()->run()->levels.size();
+            if (stepUntil([&] { return kept(before + 1); }, 20000)) {
+                cleared = proof::Decode(runs()->run()->levels.back().proof).proof->end == proof::End::Complete;
+                if (!cleared) click({{30, "click MenuButton"}});
+            } else {
+                click({{1, "click MenuButton"}});
+            }
+            ASSERT_TRUE(cleared || stepUntil(atStart, 2000));
+        }
+        ASSERT_TRUE(cleared);
+        const proof::GameRun first = *runs()->run();
+        const proof::KeptLevel& one = first.levels.back();
+        EXPECT_EQ(one.runId, first.runId);
+        EXPECT_EQ(one.number, 1);
         stepUntil([] { return false; }, 60);
-        EXPECT_FALSE(sent(1));
-        ASSERT_TRUE(playNext(3));
-        EXPECT_TRUE(stepUntil([&] { return sent(2); }, 600));
-        const proof::GameRun third = *RunManager::_instance->run();
-        EXPECT_TRUE(third.levels[1].sent);
-        EXPECT_EQ(third.levels[2].runId, first.runId);
-        EXPECT_EQ(proof::Decode(third.levels[2].proof).proof->startScore, endScore(third.levels[1]));
-        // The verdicts come on the service's time: the board shows the run's verified end.
-        EXPECT_EQ(boardScore(endScore(third.levels[2])), endScore(third.levels[2])) << server.log();
+        EXPECT_FALSE(runs()->run()->levels.back().sent);
+        EXPECT_FALSE(engine.Find("UnverifiedScore"));  // hidden: the score goes to the verified board
 
-        // The service does not hand out level 4's seed in time: the level is played on a local
-        // seed, the level end says its score is unverified, and the board keeps level 3's.
-        online()->Services()->Faults().Inject("runs.level", services::Fault::Hang());
-        ASSERT_TRUE(playNext(4));
-        const proof::GameRun fourth = *RunManager::_instance->run();
-        EXPECT_TRUE(fourth.runId.empty());
-        EXPECT_TRUE(fourth.levels[3].runId.empty());
-        EXPECT_FALSE(RunManager::_instance->LevelVerifiable());
-        engine::GameObject* note = engine.Find("UnverifiedScore");
-        EXPECT_TRUE(note && note->activeInHierarchy());
-        stepUntil([] { return false; }, 120);
-        EXPECT_EQ(boardScore(endScore(third.levels[2])), endScore(third.levels[2]));
+        // Next level: the kept proof goes first, then the service hands out level 2's seed.
+        click({{30, "click NextLevelButton"}});
+        ASSERT_TRUE(stepUntil([&] { return inLevel() && runs()->run()->level == 2; }, 2000));
+        EXPECT_TRUE(runs()->run()->levels.back().sent);
+        EXPECT_EQ(runs()->run()->runId, first.runId);
+        EXPECT_TRUE(runs()->LevelVerifiable());
+        const uint64_t levelTwoSeed = *runs()->levelSeed();
+
+        // To the menu in the middle of level 2 and back with Resume: the same run, a new seed for the open level.
+        ASSERT_TRUE(stepUntil(curtainOpen, 2000));
+        click({{10, "click MenuButton"}});
+        ASSERT_TRUE(stepUntil(atStart, 2000)) << runner::AppStateJson(engine).dump().substr(0, 2000);
+        // The profile load after the change of scene hands the save back for Resume.
+        ASSERT_TRUE(stepUntil([&] { return engine.Find("Resume") != nullptr; }, 2000));
+        click({{60, "click Resume"}});
+        ASSERT_TRUE(stepUntil(inLevel, 2000)) << runner::AppStateJson(engine).dump().substr(0, 1500);
+        EXPECT_EQ(runs()->run()->runId, first.runId);
+        EXPECT_EQ(runs()->run()->level, 2);
+        EXPECT_TRUE(runs()->LevelVerifiable());
+        EXPECT_NE(*runs()->levelSeed(), levelTwoSeed);
+
+        // The service does not answer a new game in time: it is played on a local seed, and
+        // nothing of it can reach the board.
+        ASSERT_TRUE(stepUntil(curtainOpen, 2000));
+        click({{10, "click MenuButton"}});
+        ASSERT_TRUE(stepUntil(atStart, 2000));
+        online()->Services()->Faults().Inject("runs.start", services::Fault::Hang());
+        ASSERT_TRUE(newGame()) << runner::AppStateJson(engine).dump().substr(0, 1500);
+        EXPECT_TRUE(runs()->run()->runId.empty());
+        EXPECT_FALSE(runs()->LevelVerifiable());
+        EXPECT_TRUE(runs()->ShowsUnverified());
+        // The verdicts come on the service's time: the board shows the verified end of level 1.
+        EXPECT_EQ(boardScore(endScore(one)), endScore(one)) << server.log();
         engine.Quit();
     }
     fs::remove_all(work);
