@@ -32,7 +32,12 @@ bool WholeIn(const nlohmann::json& j, const char* key, int lo, int hi, int& out)
 
 void GameRun::Keep(KeptLevel kept) {
     levels.push_back(std::move(kept));
-    while (levels.size() > kMaxKeptLevels) {
+    const auto bytes = [this] {
+        size_t n = 0;
+        for (const KeptLevel& l : levels) n += l.proof.size();
+        return n;
+    };
+    while (levels.size() > kMaxKeptLevels || (levels.size() > 1 && bytes() > kMaxKeptBytes)) {
         auto sent = std::find_if(levels.begin(), levels.end(), [](const KeptLevel& l) { return l.sent; });
         levels.erase(sent != levels.end() ? sent : levels.begin());
     }
@@ -83,6 +88,9 @@ std::optional<GameRun> GameRun::FromJson(const nlohmann::json& j, std::string& e
         if (const Decoded d = Decode(l.proof); !d.proof) return fail("a kept level's proof: " + d.error);
         run.levels.push_back(std::move(l));
     }
+    size_t bytes = 0;
+    for (const KeptLevel& l : run.levels) bytes += l.proof.size();
+    if (bytes > kMaxKeptBytes) return fail("more than " + std::to_string(kMaxKeptBytes) + " bytes of proofs kept");
     return run;
 }
 

@@ -26,11 +26,14 @@ struct GameRun {
 
     bool operator==(const GameRun&) const = default;
 
-    // A save keeps this many levels' proofs at most: the ones not yet sent
-    // first, then the newest. Each is at most a proof's own limit.
+    // A save keeps this many levels' proofs at most, and this many bytes of
+    // them: the ones not yet sent first, then the newest. The save text (the
+    // record through the cipher, about 16/9 of the proofs' bytes) then stays
+    // well inside what the cloud keeps of one save (512 KiB).
     static constexpr size_t kMaxKeptLevels = 6;
-    // What a save's run part may hold (Base64 of six full proofs and change).
-    static constexpr size_t kMaxJsonBytes = 560 * 1024;
+    static constexpr size_t kMaxKeptBytes = 160 * 1024;
+    // What a save's run part may hold: those bytes in Base64, and change.
+    static constexpr size_t kMaxJsonBytes = 240 * 1024;
     static constexpr int kMaxLevel = 100000;
 
     // Adds a level's proof, dropping what no longer fits.

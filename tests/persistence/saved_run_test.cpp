@@ -65,6 +65,26 @@ TEST(SavedRun, KeepsTheUnsentAndTheNewestWithinItsBound) {
     EXPECT_EQ(run.levels[1].number, 10 - static_cast<int>(proof::GameRun::kMaxKeptLevels) + 2);
 }
 
+TEST(SavedRun, BigProofsKeepTheSaveWithinWhatTheCloudKeeps) {
+    // Six proofs at their own limit would not fit: the oldest go first.
+    proof::LevelProof big;
+    big.end = proof::End::Failed;
+    big.frames = proof::kMaxFrames;
+    for (uint32_t f = 1; big.input.size() < 31000; f += 6) big.input.push_back({f, static_cast<uint8_t>(f % 2)});
+    const std::string bytes = proof::Encode(big);
+    ASSERT_GT(bytes.size(), 60u * 1024);
+    ASSERT_LE(bytes.size(), proof::kMaxBytes);
+    proof::GameRun run;
+    for (int n = 1; n <= 6; ++n) run.Keep({"a", n, bytes, false});
+    EXPECT_EQ(run.levels.size(), 2u);
+    EXPECT_EQ(run.levels.back().number, 6);
+    const std::string text = SaveGame("S", 3, 1, 0, run).ToSaveText(kPassword).value();
+    EXPECT_LT(text.size(), 512u * 1024);
+    const auto back = SaveGame::FromSaveText(text, kPassword);
+    ASSERT_TRUE(back.ok() && back.value() && back.value()->Run);
+    EXPECT_EQ(*back.value()->Run, run);
+}
+
 TEST(SavedRun, ADamagedRunIsDroppedAndTheSaveStillLoads) {
     const std::string goodProof = Base64::Encode(
         {reinterpret_cast<const uint8_t*>(ProofBytes(5).data()), ProofBytes(5).size()});
