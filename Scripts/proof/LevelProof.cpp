@@ -13,8 +13,8 @@ constexpr size_t kFormat2Bytes = 2 + 2 + 8 + 4;
 constexpr uint8_t kSixColours = 1, kEndShift = 1, kEndMask = 3 << kEndShift;
 // Format 2's switches.
 constexpr uint8_t kTurnBack = 8, kHardDrop = 16, kCurtain = 32;
-// The input script's four classic actions; format 2 adds turn back and drop.
-constexpr uint64_t kMaxActions1 = 15, kMaxActions2 = 63;
+// The input script's four classic actions; format 2 adds turn back, drop and the pause.
+constexpr uint64_t kMaxActions1 = 15, kMaxActions2 = 127;
 
 void PutLE(std::string& out, uint64_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));

@@ -45,9 +45,14 @@ inline constexpr double kMaxStartClock = 31.0 * 24 * 3600;
 
 enum class End : uint8_t { None = 0, Complete = 1, Failed = 2 };
 
+// Format 2's seventh action bit: the game is paused from this point of the
+// frame on (the pause panel opens in a frame before the pill moves, and
+// closes the same way), cleared in the frame it closes.
+inline constexpr uint8_t kPausedBit = 64;
+
 struct InputChange {
     uint32_t frame = 0;   // the level frame (1 is the first) from which `actions` hold
-    uint8_t actions = 0;  // the input script's action bits
+    uint8_t actions = 0;  // the input script's action bits, and kPausedBit
     bool operator==(const InputChange&) const = default;
 };
 

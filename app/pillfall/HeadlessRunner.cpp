@@ -56,6 +56,18 @@ int64_t PrepareLevel(engine::Engine& engine, const LevelOptions& level,
     return static_cast<int64_t>(engine.frameCount());
 }
 
+void PauseReplay::Update() {
+    if (next_ == paused_) return;
+    paused_ = next_;
+    engine().SetTimeScale(paused_ ? 0.0f : 1.0f);
+}
+
+PauseReplay& AddPauseReplay(engine::Engine& engine) {
+    engine::GameObject& obj = engine.CreateObject("PauseReplay");
+    engine.DontDestroyOnLoad(&obj);
+    return obj.AddComponent<PauseReplay>();
+}
+
 bool LevelEnded() {
     auto* ui = InGameUIManager::_instance.get();
     return ui && (ui->IsLevelCompleteUIShowed() || ui->IsLevelFailedUIShowed());
@@ -81,6 +93,7 @@ void FrameDriver::BeforeStep(engine::Engine& engine) {
     }
     const int64_t frame = appFrame - run_.framesBeforeLevel;
     if (run_.script) run_.script->Apply(frame, engine.input());
+    if (run_.pauses && run_.script) run_.pauses->SetNext(run_.script->ActionsAt(frame) & proof::kPausedBit);
     if (bot_) bot_->Drive(engine);
     // After everything that sets this frame's input: the proof holds what the level saw.
     if (runs_) runs_->BeforeStep(engine);

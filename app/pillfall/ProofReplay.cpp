@@ -1,5 +1,7 @@
 #include "app/pillfall/ProofReplay.h"
 
+#include <algorithm>
+
 #include "Scripts/level_screen/InGameUIManager.h"
 #include "Scripts/persistence/SaveManager.h"
 #include "Scripts/playfield/LevelSettingsManager.h"
@@ -121,6 +123,10 @@ ReplayResult Replay(const proof::LevelProof& p, std::shared_ptr<const Scenes::Ga
     run.frames = std::min<uint32_t>(p.frames, proof::kMaxFrames);
     run.untilEnd = true;
     run.script = &script;
+    // Before the level scene, so that it updates before the level's own components.
+    const bool paused = std::any_of(p.input.begin(), p.input.end(),
+                                    [](const proof::InputChange& c) { return c.actions & proof::kPausedBit; });
+    if (paused) run.pauses = &AddPauseReplay(engine);
     run.framesBeforeLevel =
         PrepareLevel(engine, OptionsFor(LevelOf(p)), resources);
     engine::NullAudioDevice device(*resources->mixer);

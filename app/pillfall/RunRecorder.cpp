@@ -24,7 +24,9 @@ void RunRecorder::Hook() {
 
 void RunRecorder::Begin(engine::Engine& engine) {
     recording_ = true;
-    paused_ = false;
+    unprovable_ = false;
+    wasPaused_ = false;
+    pending_.reset();
     started_ = false;
     frame_ = 0;
     input_.Clear();
@@ -65,20 +67,37 @@ void RunRecorder::BeforeStep(engine::Engine& engine) {
         level_.seed = *runs->levelSeed();
         level_.startScore = static_cast<uint32_t>(score->TotalScore);
     }
-    // A pause (the settings panel) stops the game in the middle of a frame,
-    // which a replay cannot place: such a level is kept, but not as a proof.
-    if (engine.timeScale() != 1) paused_ = true;
+    // The pause panel stopped the game in the frame just stepped (before the
+    // pill moved, as its buttons and key come first), or let it go again.
+    RecordPending(engine.timeScale() == 0);
     if (frame_ >= proof::kMaxFrames) {
         recording_ = false;
         return;
     }
     ++frame_;
-    input_.Record(frame_, SampleActions(engine.input()));
+    pending_ = SampleActions(engine.input());
+}
+
+void RunRecorder::RecordPending(bool pausedAfter) {
+    if (pending_) {
+        uint8_t actions = *pending_;
+        // The press that closed the panel was the panel's (it uses the frame's presses): the pill never saw it.
+        if (wasPaused_ && !pausedAfter) actions &= static_cast<uint8_t>(~(kRotate | kTurnBack | kDrop));
+        input_.Record(frame_, static_cast<uint8_t>(actions | (pausedAfter ? proof::kPausedBit : 0)));
+        wasPaused_ = pausedAfter;
+    }
+    pending_.reset();
 }
 
 std::optional<proof::LevelProof> RunRecorder::LevelSoFar() {
-    if (!recording_ || paused_ || !started_) return std::nullopt;
-    recording_ = false;  // the level ends here
+    if (!recording_ || !started_) return std::nullopt;
+    recording_ = false;  // the level ends here, in the frame being stepped
+    RecordPending(false);
+    // The Controls screen (behind the pause panel) changed what later pills play with.
+    if (const LevelSettingsManager* s = LevelSettingsManager::_instance.get())
+        unprovable_ = unprovable_ || s->_repeatDelayMs != level_.repeatDelayMs || s->_repeatIntervalMs != level_.repeatIntervalMs ||
+                      s->_turnBackEnabled != level_.turnBack || s->_hardDropEnabled != level_.hardDrop;
+    if (unprovable_) return std::nullopt;
     proof::LevelProof p = level_;
     p.frames = frame_;
     p.input = input_.changes();

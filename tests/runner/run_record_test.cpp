@@ -3,13 +3,18 @@
 // played and replayed by the verifier to the same end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Scenes/GameLevelScene.h"
 #include "Scripts/level_screen/InGameUIManager.h"
+#include "Scripts/playfield/LevelSettingsManager.h"
 #include "Scripts/runs/RunManager.h"
 #include "app/pillfall/HeadlessRunner.h"
 #include "app/pillfall/LevelState.h"
 #include "app/pillfall/ProofReplay.h"
 #include "app/pillfall/UiScript.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/EventSystem.h"
 
 namespace {
 
@@ -118,17 +123,73 @@ TEST(RunRecording, AResumedRunGoesOnWithItsSavedProofs) {
     EXPECT_TRUE(v.accepted) << v.reason;
 }
 
-TEST(RunRecording, APausedLevelIsKeptWithoutAProof) {
-    // The pause panel opens in the middle of a frame, where no replay can put it.
+TEST(RunRecording, APausedLevelReplaysWithItsPause) {
+    // The pause panel opens and closes in the middle of frames, before the pill moves; the
+    // press that closes it is the panel's. The replay pauses where the game did.
     App app(std::string(kStartLevelOne) + "700 click SettingsButton\n760 click CloseButton\n");
-    bool ended = false;
-    for (int i = 0; i < 40000 && !ended; ++i) {
+    ASSERT_TRUE(app.PlayUntilKept(1));
+    const proof::LevelProof p = Decoded(app.Run().levels[0]);
+    const auto paused = [](const proof::LevelProof& q) {
+        return std::count_if(q.input.begin(), q.input.end(), [](const proof::InputChange& c) { return c.actions & proof::kPausedBit; });
+    };
+    ASSERT_GT(paused(p), 0);
+    const runner::Verdict v = runner::Verify(p);
+    EXPECT_TRUE(v.accepted) << v.reason;
+
+    // Without its pause the same input ends elsewhere.
+    proof::LevelProof unpaused = p;
+    for (auto& c : unpaused.input) c.actions &= static_cast<uint8_t>(~proof::kPausedBit);
+    EXPECT_FALSE(runner::Verify(unpaused).accepted);
+}
+
+TEST(RunRecording, APauseClosedWithTheTurnKeyReplaysWithoutTheTurn) {
+    // Space is the menus' Submit and the pill's Turn: the press that closes the panel is the panel's.
+    App app(std::string(kStartLevelOne) + "700 click SettingsButton\n");
+    bool pressed = false;
+    for (int i = 0; i < 40000 && !(RunManager::_instance && RunManager::_instance->run() &&
+                                   !RunManager::_instance->run()->levels.empty());
+         ++i) {
+        const uint64_t frame = app.engine.frameCount();
+        engine::Input& in = app.engine.input();
+        if (frame == 760) {
+            engine::GameObject* close = app.engine.Find("CloseButton");
+            ASSERT_NE(close, nullptr);
+            engine::ui::EventSystem::current->SetFocused(close->GetComponent<engine::ui::Button>());
+            in.SetKey(engine::Key::Space, true);
+            in.SetAction(engine::GameAction::Turn, true);
+            pressed = true;
+        } else if (frame == 761) {
+            in.SetKey(engine::Key::Space, false);
+            in.SetAction(engine::GameAction::Turn, false);
+        }
         app.driver->BeforeStep(app.engine);
         app.engine.Step(1.0f / 60.0f);
-        const InGameUIManager* ui = InGameUIManager::_instance.get();
-        ended = ui && (ui->IsLevelCompleteUIShowed() || ui->IsLevelFailedUIShowed());
     }
-    ASSERT_TRUE(ended);
+    ASSERT_TRUE(pressed);
+    ASSERT_FALSE(app.Run().levels.empty());
+    const proof::LevelProof p = Decoded(app.Run().levels[0]);
+    const runner::Verdict v = runner::Verify(p);
+    EXPECT_TRUE(v.accepted) << v.reason;
+}
+
+TEST(RunRecording, ControlsChangedInTheMiddleOfALevelLeaveItWithoutAProof) {
+    App app(kStartLevelOne);
+    bool changed = false;
+    const auto ended = [] {
+        const InGameUIManager* ui = InGameUIManager::_instance.get();
+        return ui && (ui->IsLevelCompleteUIShowed() || ui->IsLevelFailedUIShowed());
+    };
+    for (int i = 0; i < 40000 && !ended(); ++i) {
+        app.driver->BeforeStep(app.engine);
+        app.engine.Step(1.0f / 60.0f);
+        // As the Controls screen behind the pause panel does it.
+        if (!changed && app.engine.frameCount() == 700) {
+            LevelSettingsManager::_instance->SetRepeatTiming(200, 60);
+            changed = true;
+        }
+    }
+    ASSERT_TRUE(ended());
+    ASSERT_TRUE(changed);
     EXPECT_TRUE(app.Run().levels.empty());
     EXPECT_FALSE(RunManager::_instance->LevelVerifiable());
 }
