@@ -12,13 +12,6 @@ std::string ToBase64(const std::string& bytes) {
     return Base64::Encode({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
 }
 
-// A run id is the service's: short, printable, nothing a path or a header could trip on.
-bool PlausibleRunId(const std::string& id) {
-    return id.size() <= 64 && std::all_of(id.begin(), id.end(), [](char c) {
-               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
-           });
-}
-
 bool WholeIn(const nlohmann::json& j, const char* key, int lo, int hi, int& out) {
     auto it = j.find(key);
     if (it == j.end() || !it->is_number_integer()) return false;
@@ -29,6 +22,12 @@ bool WholeIn(const nlohmann::json& j, const char* key, int lo, int hi, int& out)
 }
 
 }  // namespace
+
+bool GameRun::PlausibleRunId(const std::string& id) {
+    return id.size() <= 64 && std::all_of(id.begin(), id.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
+           });
+}
 
 void GameRun::Keep(KeptLevel kept) {
     levels.push_back(std::move(kept));

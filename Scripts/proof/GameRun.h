@@ -36,6 +36,9 @@ struct GameRun {
     static constexpr size_t kMaxJsonBytes = 240 * 1024;
     static constexpr int kMaxLevel = 100000;
 
+    // A run id is the service's: short, printable, nothing a path or a header could trip on.
+    static bool PlausibleRunId(const std::string& id);
+
     // Adds a level's proof, dropping what no longer fits.
     void Keep(KeptLevel kept);
     bool HasUnsent() const;

@@ -106,8 +106,8 @@ engine::Routine RunManager::AskSeedRoutine(bool newRun, uint64_t ask) {
         co_return;
     }
     const services::RunLevelSeed& r = call.Result();
-    if (!run_ || r.level != level || r.runId.empty()) {
-        GoOffline("the service answered for another level");
+    if (!run_ || r.level != level || r.runId.empty() || !proof::GameRun::PlausibleRunId(r.runId)) {
+        GoOffline("the service's answer is not a seed for this level");
         co_return;
     }
     run_->runId = r.runId;
