@@ -1,8 +1,11 @@
 // A window-side run against the real service with a verified board: the
-// game signs up, starts a run (the service's seed for each level), plays two
-// levels through the whole app, sends each level's proof, and the verified
-// score reaches the board. The service is the `pillfall-cloud` program,
-// verifying with `pillfall-verify`.
+// game signs up, starts a run on the service's seed, plays its first level
+// through the whole app, sends the proof (once the service can be reached),
+// takes the next level's seed from the service, resumes an open level on a
+// new seed, and the verified score reaches the board; a new game the service
+// does not answer in time is played offline. The service is the
+// `pillfall-cloud` program (`serve`, verified by default), verifying with
+// `pillfall-verify`.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -166,7 +169,7 @@ TEST(RunOnline, AWindowRunsLevelsReachTheVerifiedBoard) {
         // The first level, cleared. Its proof cannot be sent when it ends; the service's seeds
         // are random, and a field the built-in player cannot finish is left for a new game.
         click({{30, "click ReturnFromRegisterEmailToSettings"}, {150, "click CloseHowToPlayUI"}, {250, "click CloseSettingsUI"}});
-        ASSERT_TRUE(stepUntil([] { return false; }, 300) || true);
+        stepUntil([] { return false; }, 300);  // the dialogs close
         online()->Services()->Faults().Inject("runs.proof", services::Fault::Fail(1, "A network error has occurred."));
         bool cleared = false;
         for (int attempt = 0; attempt < 4 && !cleared; ++attempt) {
