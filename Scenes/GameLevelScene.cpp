@@ -15,6 +15,7 @@
 #include "Scripts/playfield/LevelSettingsManager.h"
 #include "Scripts/playfield/ScoreManager.h"
 #include "Scripts/playfield/WinCelebration.h"
+#include "Scripts/runs/RunManager.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Preferences.h"
 #include "platform/engine/Rendering.h"
@@ -104,6 +105,9 @@ void BuildCamera(engine::Engine& engine) {
 
 void RegisterScenes(engine::Engine& engine, std::shared_ptr<const GameResources> resources) {
     engine.RegisterScene(kGameLevel, [resources](engine::Engine& e) {
+        // A run's level is played on its run's seed, set where a replay of its proof sets it: before anything is built.
+        if (RunManager* runs = RunManager::_instance.get())
+            if (const std::optional<uint64_t> seed = runs->TakeLevelSeed()) e.SeedRandom(*seed);
         BuildCamera(e);
         BuildGameLevel(e, *resources);
     });

@@ -39,6 +39,9 @@ struct GameResources {
     // Online requests run inside the call that starts them (no worker threads),
     // so a headless run does the same thing on every machine.
     bool servicesInline = false;
+    // The levels are played as runs, each on its run's seed and recorded as
+    // a proof (the window); off, a level keeps the seed the app gave it.
+    bool runs = false;
 };
 
 struct ResourceOptions {
@@ -57,6 +60,7 @@ struct ResourceOptions {
     bool samples = true;
     engine::Settings settings;
     bool servicesInline = false;
+    bool runs = false;  // see GameResources::runs
     // Empty: a fresh temporary folder, removed with the resources; tests and
     // headless runs that name no folder never touch the player's own saves.
     std::string dataFolder;

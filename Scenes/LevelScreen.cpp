@@ -225,6 +225,14 @@ GameObject& BuildCurtain(engine::Engine& engine, CurtainStart start) {
     return curtain;
 }
 
+void SetCurtainCutOff(GameObject& curtain, float cutOff) {
+    auto* c = curtain.GetComponent<CurtainsController>();
+    auto* img = curtain.GetComponent<ui::Image>();
+    if (!c || !img) return;
+    c->_StartCutOff = cutOff;
+    img->material.SetFloat("_CutOff", cutOff);
+}
+
 InGameUIManager& BuildLevelScreen(engine::Engine& engine, const GameResources& resources) {
     // Everything below is found by the controller as it is created: no
     // creation step may run before the whole screen exists.

@@ -44,6 +44,8 @@ engine::ImageEffect CurtainEffect();
 // Builds the curtain canvas and its curtain (tag "Curtains"), kept for the
 // app's life. Build it once: a second one removes itself.
 engine::GameObject& BuildCurtain(engine::Engine& engine, CurtainStart start = CurtainStart::Open);
+// Puts a closed curtain at a given cut-off (where a recorded level's curtain stood when the level loaded).
+void SetCurtainCutOff(engine::GameObject& curtain, float cutOff);
 
 // Builds the level's screen and ends with the in-level screen controller, so
 // that it is created after every object it looks up and before the playfield

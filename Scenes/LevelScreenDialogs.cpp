@@ -58,6 +58,10 @@ LevelEndFigures& Figures(ScreenBuilder& b, GameObject& panel, float y) {
         *field = &value;
         rowY += kFigureRow;
     }
+    auto& unverified = b.Label("UnverifiedScore", &block, "Score unverified: played offline", 0, rowY - 4, kW - 100, 18,
+                               15, Palette::Muted());
+    unverified.gameObject().SetActive(false);
+    figures._unverifiedText = &unverified;
     return figures;
 }
 

@@ -1,6 +1,7 @@
 #include "Scenes/SaveSetup.h"
 
 #include "Scripts/persistence/SaveManager.h"
+#include "Scripts/runs/RunManager.h"
 
 namespace Scenes {
 
@@ -8,6 +9,7 @@ void CreateSaveManager(engine::Engine& engine, const GameResources& resources) {
     auto& saves = engine.CreateObject("SaveManager").AddComponent<SaveManager>();
     if (resources.files && !resources.dataFolder.empty())
         saves.Configure(*resources.files, resources.dataFolder, resources.settings.savePassword);
+    if (resources.runs) engine.CreateObject("RunManager").AddComponent<RunManager>();
 }
 
 }  // namespace Scenes

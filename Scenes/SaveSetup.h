@@ -7,5 +7,6 @@
 namespace Scenes {
 
 void CreateSaveManager(engine::Engine& engine, const GameResources& resources);
+// With the save controller, when the app plays runs: their keeper goes with the saves.
 
 }  // namespace Scenes

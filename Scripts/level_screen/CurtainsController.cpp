@@ -7,6 +7,7 @@
 #include "Scripts/level_screen/VirusPackDontDestroyOnLoad.h"
 #include "Scripts/playfield/LevelSettingsManager.h"
 #include "Scripts/playfield/ScoreManager.h"
+#include "Scripts/runs/RunManager.h"
 #include "platform/engine/Log.h"
 
 namespace {
@@ -83,6 +84,8 @@ void CurtainsController::FinishClosing() {
         return;
     }
     if (_sceneToLoad == "GameLevel") {
+        // The run's seed for this level is on its way: the curtain stays closed a moment longer.
+        if (const RunManager* runs = RunManager::_instance.get(); runs && runs->HoldingLevelStart()) return;
         if (!LevelSettingsManager) {
             if (engine::GameObject* holder = engine().FindWithTag("LevelSettingsManager"))
                 LevelSettingsManager = holder->GetComponent<::LevelSettingsManager>();

@@ -9,6 +9,7 @@
 #include "Scripts/persistence/SaveManager.h"
 #include "Scripts/playfield/LevelSettingsManager.h"
 #include "Scripts/playfield/ScoreManager.h"
+#include "Scripts/runs/RunManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/ui/Image.h"
 
@@ -19,6 +20,11 @@ bool Shown(const engine::ObjectRef& obj) { return obj && obj->activeSelf(); }
 // The curtain already closes toward another scene: the first press decided
 // where the player goes, and a second one must not save or reset again.
 bool AlreadyLeaving() { return CurtainsController::LeavingScene(); }
+
+// Before the save: the save keeps the level's proof and where the run goes on.
+void EndRunLevel(bool complete) {
+    if (RunManager* runs = RunManager::_instance.get()) runs->LevelEnded(complete);
+}
 
 void SaveNextLevel() {
     if (SaveManager* save = SaveManager::_instance.get()) save->SaveData(1);
@@ -41,7 +47,8 @@ void ShowFigures(engine::GameObject* dialog, bool newRecord) {
     auto* figures = dialog->GetComponentInChildren<LevelEndFigures>(true);
     if (!figures) return;
     const ClearEffects* show = dialog->engine().FindObjectOfType<ClearEffects>();
-    figures->Show(show ? show->Figures() : LevelFigures{}, newRecord);
+    const RunManager* runs = RunManager::_instance.get();
+    figures->Show(show ? show->Figures() : LevelFigures{}, newRecord, runs && runs->ShowsUnverified());
 }
 
 }  // namespace
@@ -57,6 +64,7 @@ void InGameUIManager::MuteOwnSound(engine::GameObject* dialog) const {
 }
 
 void InGameUIManager::ShowLevelCompleteUI() {
+    EndRunLevel(true);
     const bool newRecord = BeatsBestScore();
     engine().SetTimeScale(0);
     MuteOwnSound(LevelCompleteUI.get());
@@ -67,6 +75,7 @@ void InGameUIManager::ShowLevelCompleteUI() {
 }
 
 void InGameUIManager::ShowLevelFailedUI() {
+    EndRunLevel(false);
     if (CloudManager* online = CloudManager::_instance.get()) online->DeleteSaveData();
     SaveManager* save = SaveManager::_instance.get();
     if (save) save->_saveGame.reset();
@@ -115,6 +124,7 @@ void InGameUIManager::LoadNextLevel() {
     SaveNextLevel();
     const SaveManager::LevelAndSpeed next = SaveManager::RollOver(L, S, 1);
     SetVirusLevelAndSpeed(next.virusLevel, next.speedLevel);
+    if (RunManager* runs = RunManager::_instance.get()) runs->NextLevel();
     StartTransition(next.virusLevel, next.speedLevel, SixColours(), "GameLevel");
 }
 
@@ -125,6 +135,8 @@ void InGameUIManager::ReLoadLevel() {
     StartTransition(s ? s->_virusLevel : 0, s ? s->_speedLevel : 1, SixColours(), "GameLevel");
     if (ScoreManager* score = ScoreManager::_instance.get()) score->ReloadScore();
     if (SaveManager* save = SaveManager::_instance.get()) save->_saveGame.reset();
+    // Back to 0: a new run.
+    if (RunManager* runs = RunManager::_instance.get()) runs->NewRun();
 }
 
 void InGameUIManager::BackToMenu() {

@@ -15,7 +15,8 @@ std::string LevelEndFigures::TimeText(float seconds) {
     return text;
 }
 
-void LevelEndFigures::Show(const LevelFigures& f, bool newRecord) {
+void LevelEndFigures::Show(const LevelFigures& f, bool newRecord, bool unverified) {
+    if (_unverifiedText) _unverifiedText->gameObject().SetActive(unverified);
     if (_killedText) _killedText->text = std::to_string(f.virusesKilled);
     if (_chainText) _chainText->text = std::to_string(f.bestChain);
     if (_pointsText) _pointsText->text = std::to_string(f.points);

@@ -20,8 +20,10 @@ public:
     engine::Ref<engine::ui::Text> _pointsText;
     engine::Ref<engine::ui::Text> _timeText;
     engine::ObjectRef _newRecordMark;  // none when the dialog has a mark of its own
+    // Shown when the level's score cannot reach a verified scoreboard (played offline).
+    engine::Ref<engine::ui::Text> _unverifiedText;
 
-    void Show(const LevelFigures& figures, bool newRecord);
+    void Show(const LevelFigures& figures, bool newRecord, bool unverified = false);
 
     // "1:05"; an hour or more "1:02:05".
     static std::string TimeText(float seconds);

@@ -153,6 +153,8 @@ public:
     // --- for the scene, the front end and tests ---
     // The app's services; null before start-up or when they are unavailable.
     services::CloudServices* Services() const { return services_.get(); }
+    // The service's board takes only scores it replayed from runs' proofs.
+    bool VerifiedScores() const { return verifiedScores_; }
     // The picture a photo sprite shows (null for atlas sprites).
     const engine::Image* PhotoImage(std::string_view spriteId) const { return photos_.Find(spriteId); }
     // The sprite for a photo text, or the missing-photo sprite.

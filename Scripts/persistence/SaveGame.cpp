@@ -5,6 +5,7 @@
 #include "Scripts/persistence/NoSaveMarker.h"
 #include "Scripts/persistence/RecordJson.h"
 #include "Scripts/persistence/SaveTextCipher.h"
+#include "platform/engine/Log.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ std::string SaveGame::ToJson() const {
     j["VirusLevel"] = static_cast<double>(VirusLevel);
     j["SpeedLevel"] = SpeedLevel;
     j["Is6TypesEnabled"] = Is6TypesEnabled;
+    if (Run) j["Run"] = Run->ToJson();
     return j.dump(4, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
@@ -47,6 +49,13 @@ Outcome<SaveGame> SaveGame::FromJson(std::string_view text) {
     save.VirusLevel = static_cast<float>(*virus);
     save.SpeedLevel = static_cast<int32_t>(*speed);
     save.Is6TypesEnabled = static_cast<int32_t>(*six);
+    if (auto run = j.find("Run"); run != j.end()) {
+        std::string why;
+        save.Run = proof::GameRun::FromJson(*run, why);
+        if (!save.Run)
+            engine::Debug::LogWarning("SaveGame: the saved game's run was dropped (" + why +
+                                      "); the game goes on, its scores unverified");
+    }
     return save;
 }
 

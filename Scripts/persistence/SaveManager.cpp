@@ -11,6 +11,7 @@
 #include "Scripts/persistence/SavedScore.h"
 #include "Scripts/playfield/LevelSettingsManager.h"
 #include "Scripts/playfield/ScoreManager.h"
+#include "Scripts/runs/RunManager.h"
 #include "Scripts/start_screen/UIManagerScript.h"
 #include "platform/engine/Log.h"
 
@@ -102,6 +103,7 @@ void SaveManager::SaveData(int _plusLevel) {
     save.VirusLevel = next.virusLevel;
     save.SpeedLevel = next.speedLevel;
     save.Is6TypesEnabled = settings->_is6TypesEnabled ? 1 : 0;
+    if (const RunManager* runs = RunManager::_instance.get()) save.Run = runs->run();
     const std::string json = save.ToJson();
 
     // The cloud and the file each get their own encryption of the same record.
@@ -192,6 +194,7 @@ void SaveManager::LoadDataAndStart() {
         return;
     }
     _saveGame = *read.value();
+    if (RunManager* runs = RunManager::_instance.get()) runs->Resume(_saveGame->Run);
     holder->SetActive(true);
     curtain->FadeAndLoadLevel(_saveGame->VirusLevel, _saveGame->SpeedLevel, _saveGame->Is6TypesEnabled == 1,
                               kGameLevel);

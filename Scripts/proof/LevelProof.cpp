@@ -1,11 +1,20 @@
 #include "Scripts/proof/LevelProof.h"
 
+#include <bit>
+#include <algorithm>
+#include <cmath>
+
 namespace proof {
 namespace {
 
 constexpr char kMagic[4] = {'P', 'F', 'L', 'P'};
 constexpr size_t kHeaderBytes = 4 + 1 + 2 + 1 + 1 + 1 + 8 + 4 + 4 + 4;
+constexpr size_t kFormat2Bytes = 2 + 2 + 8 + 4;
 constexpr uint8_t kSixColours = 1, kEndShift = 1, kEndMask = 3 << kEndShift;
+// Format 2's switches.
+constexpr uint8_t kTurnBack = 8, kHardDrop = 16, kCurtain = 32;
+// The input script's four classic actions; format 2 adds turn back, drop and the pause.
+constexpr uint64_t kMaxActions1 = 15, kMaxActions2 = 127;
 
 void PutLE(std::string& out, uint64_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
@@ -57,18 +66,35 @@ const char* EndName(End e) {
     return "none";
 }
 
+uint8_t FormatOf(const LevelProof& p) {
+    const bool classic = p.repeatDelayMs == kDefaultRepeatDelayMs && p.repeatIntervalMs == kDefaultRepeatIntervalMs &&
+                         !p.turnBack && !p.hardDrop && p.startClock == 0 && !p.curtainCutOff &&
+                         std::all_of(p.input.begin(), p.input.end(),
+                                     [](const InputChange& c) { return c.actions <= kMaxActions1; });
+    return classic ? kFirstFormatVersion : 2;
+}
+
 std::string Encode(const LevelProof& p) {
+    const uint8_t format = FormatOf(p);
     std::string out(kMagic, 4);
-    out.reserve(kHeaderBytes + 2 * p.input.size() + 4);
-    PutLE(out, kFormatVersion, 1);
+    out.reserve(kHeaderBytes + kFormat2Bytes + 2 * p.input.size() + 4);
+    PutLE(out, format, 1);
     PutLE(out, p.rulesVersion, 2);
-    PutLE(out, (p.sixColours ? kSixColours : 0) | (static_cast<uint8_t>(p.end) << kEndShift), 1);
+    uint8_t flags = (p.sixColours ? kSixColours : 0) | static_cast<uint8_t>(static_cast<uint8_t>(p.end) << kEndShift);
+    if (format >= 2) flags |= (p.turnBack ? kTurnBack : 0) | (p.hardDrop ? kHardDrop : 0) | (p.curtainCutOff ? kCurtain : 0);
+    PutLE(out, flags, 1);
     PutLE(out, p.virusLevel, 1);
     PutLE(out, p.speed, 1);
     PutLE(out, p.seed, 8);
     PutLE(out, p.startScore, 4);
     PutLE(out, p.endScore, 4);
     PutLE(out, p.frames, 4);
+    if (format >= 2) {
+        PutLE(out, p.repeatDelayMs, 2);
+        PutLE(out, p.repeatIntervalMs, 2);
+        PutLE(out, std::bit_cast<uint64_t>(p.startClock), 8);
+        PutLE(out, std::bit_cast<uint32_t>(p.curtainCutOff.value_or(0.0f)), 4);
+    }
     PutVarint(out, static_cast<uint32_t>(p.input.size()));
     uint32_t previous = 0;
     for (const InputChange& c : p.input) {
@@ -89,14 +115,38 @@ Decoded Decode(std::string_view bytes) {
     Reader r(bytes.substr(4));
     uint64_t format = 0, rules = 0, flags = 0, level = 0, speed = 0, seed = 0, start = 0, end = 0, frames = 0;
     r.LE(format, 1);
-    if (format != kFormatVersion) return fail("proof format " + std::to_string(format) + " is not known here");
+    if (format < kFirstFormatVersion || format > kFormatVersion)
+        return fail("proof format " + std::to_string(format) + " is not known here");
     r.LE(rules, 2), r.LE(flags, 1), r.LE(level, 1), r.LE(speed, 1), r.LE(seed, 8), r.LE(start, 4), r.LE(end, 4),
         r.LE(frames, 4);
     LevelProof p;
     p.rulesVersion = static_cast<uint16_t>(rules);
     p.sixColours = flags & kSixColours;
     const uint64_t endBits = (flags & kEndMask) >> kEndShift;
-    if ((flags & ~static_cast<uint64_t>(kSixColours | kEndMask)) || endBits > 2) return fail("unknown flags in the proof");
+    const uint64_t known = kSixColours | kEndMask | (format >= 2 ? kTurnBack | kHardDrop | kCurtain : 0);
+    if ((flags & ~known) || endBits > 2) return fail("unknown flags in the proof");
+    if (format >= 2) {
+        uint64_t delay = 0, interval = 0, clock = 0, cutOff = 0;
+        if (!r.LE(delay, 2) || !r.LE(interval, 2) || !r.LE(clock, 8) || !r.LE(cutOff, 4))
+            return fail("not a level proof");
+        if (delay > kMaxRepeatDelayMs || interval < kMinRepeatIntervalMs || interval > kMaxRepeatIntervalMs)
+            return fail("the repeat timing " + std::to_string(delay) + " " + std::to_string(interval) + " is out of range");
+        p.repeatDelayMs = static_cast<uint16_t>(delay);
+        p.repeatIntervalMs = static_cast<uint16_t>(interval);
+        p.turnBack = flags & kTurnBack;
+        p.hardDrop = flags & kHardDrop;
+        p.startClock = std::bit_cast<double>(clock);
+        if (!std::isfinite(p.startClock) || p.startClock < 0 || p.startClock > kMaxStartClock)
+            return fail("the start clock of the proof is out of range");
+        const float curtain = std::bit_cast<float>(static_cast<uint32_t>(cutOff));
+        if (flags & kCurtain) {
+            // A curtain's cut-off runs from a little under -1 (closed) to a little over 1 (open).
+            if (!std::isfinite(curtain) || curtain < -2 || curtain > 2) return fail("the curtain in the proof is out of range");
+            p.curtainCutOff = curtain;
+        } else if (cutOff != 0) {
+            return fail("unknown flags in the proof");
+        }
+    }
     p.end = static_cast<End>(endBits);
     if (level > 20) return fail("virus level " + std::to_string(level) + " is out of range");
     if (speed < 1 || speed > 3) return fail("speed " + std::to_string(speed) + " is out of range");
@@ -119,7 +169,7 @@ Decoded Decode(std::string_view bytes) {
         uint64_t actions = 0;
         if (!r.Varint(delta) || !r.LE(actions, 1)) return fail("broken input in the proof");
         // Changes come in frame order, one per frame, within the level's frames.
-        if ((i > 0 && delta == 0) || delta > kMaxFrames - frame || actions > 15)
+        if ((i > 0 && delta == 0) || delta > kMaxFrames - frame || actions > (format >= 2 ? kMaxActions2 : kMaxActions1))
             return fail("broken input in the proof");
         frame += delta;
         if (frame == 0 || frame > p.frames) return fail("input after the level's last frame");

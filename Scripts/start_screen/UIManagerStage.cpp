@@ -1,4 +1,5 @@
 // The stage settings screen and the two ways into a level: a new game and Resume.
+#include "Scripts/runs/RunManager.h"
 #include <string>
 
 #include "Scripts/level_screen/CurtainsController.h"
@@ -59,6 +60,7 @@ void UIManagerScript::GetSettingsAndLoadLevel() {
     Click();
     const int speed = ChosenSpeedLevel();
     if (SaveManager* saves = SaveManager::_instance.get()) saves->_saveGame.reset();
+    if (RunManager* runs = RunManager::_instance.get()) runs->NewRun();
     const float virusLevel = VirusLevelBar ? VirusLevelBar->value() : 0.0f;
     const bool sixColours = _6TypesEnabler && _6TypesEnabler->isOn();
     CurtainsController* curtain = _curtains ? _curtains->GetComponent<CurtainsController>() : nullptr;

@@ -239,10 +239,9 @@ int main(int argc, char** argv) {
     options.demoSocial = false;
     serve->add_flag("--demo-social", options.demoSocial,
                     "offer the demo social provider (anyone signs in as any social account: trials only)");
-    // Open until the window game plays its levels as runs with proofs: a
-    // verified board would take no window player's score yet.
-    options.scores = cloud::ScoreMode::Open;
-    std::string scores = "open";
+    // A shared server's board shows only what it replayed; open is for a server among friends.
+    options.scores = cloud::ScoreMode::Verified;
+    std::string scores = "verified";
     serve->add_option("--scores", scores,
                       "verified: HighScore only from replayed proofs of runs; open: clients write HighScore")
         ->check(CLI::IsMember({"verified", "open"}))

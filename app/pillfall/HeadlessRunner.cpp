@@ -8,6 +8,7 @@
 #include "Scripts/playfield/LevelSettingsManager.h"
 #include "Scripts/playfield/ScoreManager.h"
 #include "app/pillfall/Autoplayer.h"
+#include "app/pillfall/RunRecorder.h"
 #include "app/pillfall/UiScript.h"
 
 namespace runner {
@@ -43,12 +44,28 @@ int64_t PrepareLevel(engine::Engine& engine, const LevelOptions& level,
     settings._turnBackEnabled = settings._turnBackEnabled || level.turnBack;
     settings._hardDropEnabled = settings._hardDropEnabled || level.hardDrop;
     if (level.online) Scenes::CreateOnlineManager(engine, *resources);
-    if (level.curtainCover) Scenes::BuildCurtain(engine, Scenes::CurtainStart::Closed);
+    if (level.curtainCover || level.curtainCutOff) {
+        engine::GameObject& curtain = Scenes::BuildCurtain(engine, Scenes::CurtainStart::Closed);
+        if (level.curtainCutOff) Scenes::SetCurtainCutOff(curtain, *level.curtainCutOff);
+    }
+    if (level.startClock > 0) engine.StartClockAt(level.startClock);
     engine::GameObject& setup = engine.CreateObject("LevelSetup");
     engine.DontDestroyOnLoad(&setup);
     setup.AddComponent<LevelSetup>().options = level;
     engine.LoadScene(Scenes::kGameLevel);
     return static_cast<int64_t>(engine.frameCount());
+}
+
+void PauseReplay::Update() {
+    if (next_ == paused_) return;
+    paused_ = next_;
+    engine().SetTimeScale(paused_ ? 0.0f : 1.0f);
+}
+
+PauseReplay& AddPauseReplay(engine::Engine& engine) {
+    engine::GameObject& obj = engine.CreateObject("PauseReplay");
+    engine.DontDestroyOnLoad(&obj);
+    return obj.AddComponent<PauseReplay>();
 }
 
 bool LevelEnded() {
@@ -58,6 +75,7 @@ bool LevelEnded() {
 
 FrameDriver::FrameDriver(const RunOptions& run) : run_(run) {
     if (run_.autoplay) bot_ = std::make_unique<Autoplayer>();
+    if (run_.recordRuns) runs_ = std::make_unique<RunRecorder>();
 }
 
 FrameDriver::~FrameDriver() = default;
@@ -66,13 +84,19 @@ void FrameDriver::BeforeStep(engine::Engine& engine) {
     const int64_t appFrame = static_cast<int64_t>(engine.frameCount()) + 1;
     if (run_.ui) run_.ui->Apply(appFrame, engine);
     if (run_.levelFramesFromLoad && !levelSeen_) {
-        if (engine.activeScene() != Scenes::kGameLevel) return;
+        if (engine.activeScene() != Scenes::kGameLevel) {
+            if (runs_) runs_->BeforeStep(engine);
+            return;
+        }
         levelSeen_ = true;
         run_.framesBeforeLevel = appFrame - 2;  // the frame that loaded the level was its frame 1
     }
     const int64_t frame = appFrame - run_.framesBeforeLevel;
     if (run_.script) run_.script->Apply(frame, engine.input());
+    if (run_.pauses && run_.script) run_.pauses->SetNext(run_.script->ActionsAt(frame) & proof::kPausedBit);
     if (bot_) bot_->Drive(engine);
+    // After everything that sets this frame's input: the proof holds what the level saw.
+    if (runs_) runs_->BeforeStep(engine);
     if (run_.recorder || run_.proofRecorder) {
         const uint8_t actions = SampleActions(engine.input());
         if (run_.recorder) {

@@ -32,6 +32,10 @@ struct LevelOptions {
     // scene change (the pill then waits for it). Off: nothing covers the
     // level and the pill takes input from frame 2.
     bool curtainCover = false;
+    // A level replayed from the window: the curtain's cut-off when the level
+    // scene loaded (closed, opening on the first frame) and the game clock then.
+    std::optional<float> curtainCutOff;
+    double startClock = 0;
     // A script's timing and optional actions, over the player's own settings.
     std::optional<RepeatTiming> timing;
     bool turnBack = false, hardDrop = false;
@@ -49,6 +53,10 @@ struct RunOptions {
     const InputScript* script = nullptr;
     InputRecorder* recorder = nullptr;
     proof::ProofRecorder* proofRecorder = nullptr;  // the level's input changes, for its proof
+    // Replays the script's pause bit (see PauseReplay); made by AddPauseReplay before the level loads.
+    class PauseReplay* pauses = nullptr;
+    // Each level of a run recorded as its proof (the window, where the run's keeper asks for it).
+    bool recordRuns = false;
     const class UiScript* ui = nullptr;  // frames from the app's first frame
     engine::AudioDevice* audio = nullptr;  // pumped after each step (headless: a null device)
     // The level's frame 1 is the first frame after the level scene first
@@ -78,7 +86,24 @@ private:
     RunOptions run_;
     bool levelSeen_ = false;
     std::unique_ptr<class Autoplayer> bot_;
+    std::unique_ptr<class RunRecorder> runs_;
 };
+
+// A recorded level's pauses, replayed where the game made them: before the
+// level's own components update (its creation comes before the level scene),
+// the time scale goes to 0 in the frame the pause bit comes on and back to 1
+// in the frame it goes off. Only the pill reads the time scale; the frame's
+// time has already advanced at the scale it began with, as in the window.
+class PauseReplay : public engine::Component {
+public:
+    void SetNext(bool paused) { next_ = paused; }
+    void Update() override;
+
+private:
+    bool next_ = false, paused_ = false;
+};
+// Made before PrepareLevel loads the level (kept across the load).
+PauseReplay& AddPauseReplay(engine::Engine& engine);
 
 // Steps the prepared level; returns the number of frames stepped.
 int64_t RunLevel(engine::Engine& engine, const RunOptions& run);

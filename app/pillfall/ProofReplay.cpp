@@ -1,7 +1,10 @@
 #include "app/pillfall/ProofReplay.h"
 
+#include <algorithm>
+
 #include "Scripts/level_screen/InGameUIManager.h"
 #include "Scripts/persistence/SaveManager.h"
+#include "Scripts/playfield/LevelSettingsManager.h"
 #include "Scripts/playfield/ScoreManager.h"
 #include "app/pillfall/HeadlessRunner.h"
 #include "app/pillfall/LevelState.h"
@@ -10,6 +13,13 @@
 namespace runner {
 namespace {
 
+static_assert(proof::kMaxRepeatDelayMs == LevelSettingsManager::kMaxRepeatDelayMs &&
+              proof::kMinRepeatIntervalMs == LevelSettingsManager::kMinRepeatIntervalMs &&
+              proof::kMaxRepeatIntervalMs == LevelSettingsManager::kMaxRepeatIntervalMs &&
+              proof::kDefaultRepeatDelayMs == LevelSettingsManager::kDefaultRepeatDelayMs &&
+              proof::kDefaultRepeatIntervalMs == LevelSettingsManager::kDefaultRepeatIntervalMs,
+              "a proof holds the repeat timing the Controls settings allow");
+
 LevelOptions OptionsFor(const ProofLevel& l) {
     LevelOptions o;
     o.level = static_cast<float>(l.virusLevel);
@@ -17,6 +27,12 @@ LevelOptions OptionsFor(const ProofLevel& l) {
     o.sixColours = l.sixColours;
     o.seed = l.seed;
     o.startScore = static_cast<int>(l.startScore);
+    // The level set up as the player had it: the defaults are what a format 1 proof was played with.
+    o.timing = RepeatTiming{l.repeatDelayMs, l.repeatIntervalMs};
+    o.turnBack = l.turnBack;
+    o.hardDrop = l.hardDrop;
+    o.startClock = l.startClock;
+    o.curtainCutOff = l.curtainCutOff;
     return o;
 }
 
@@ -38,6 +54,22 @@ std::shared_ptr<const Scenes::GameResources> OrHeadless(std::shared_ptr<const Sc
 }
 
 }  // namespace
+
+ProofLevel LevelOf(const proof::LevelProof& p) {
+    ProofLevel l;
+    l.virusLevel = p.virusLevel;
+    l.speed = p.speed;
+    l.sixColours = p.sixColours;
+    l.seed = p.seed;
+    l.startScore = p.startScore;
+    l.repeatDelayMs = p.repeatDelayMs;
+    l.repeatIntervalMs = p.repeatIntervalMs;
+    l.turnBack = p.turnBack;
+    l.hardDrop = p.hardDrop;
+    l.startClock = p.startClock;
+    l.curtainCutOff = p.curtainCutOff;
+    return l;
+}
 
 proof::LevelProof PlayAutoplayProof(const ProofLevel& level, std::shared_ptr<const Scenes::GameResources> resources) {
     resources = OrHeadless(std::move(resources));
@@ -64,6 +96,12 @@ proof::LevelProof ProofOfRun(const ProofLevel& level, const proof::ProofRecorder
     p.sixColours = level.sixColours;
     p.seed = level.seed;
     p.startScore = level.startScore;
+    p.repeatDelayMs = level.repeatDelayMs;
+    p.repeatIntervalMs = level.repeatIntervalMs;
+    p.turnBack = level.turnBack;
+    p.hardDrop = level.hardDrop;
+    p.startClock = level.startClock;
+    p.curtainCutOff = level.curtainCutOff;
     p.end = CurrentEnd();
     p.endScore = CurrentScore();
     p.frames = static_cast<uint32_t>(frames);
@@ -85,8 +123,12 @@ ReplayResult Replay(const proof::LevelProof& p, std::shared_ptr<const Scenes::Ga
     run.frames = std::min<uint32_t>(p.frames, proof::kMaxFrames);
     run.untilEnd = true;
     run.script = &script;
+    // Before the level scene, so that it updates before the level's own components.
+    const bool paused = std::any_of(p.input.begin(), p.input.end(),
+                                    [](const proof::InputChange& c) { return c.actions & proof::kPausedBit; });
+    if (paused) run.pauses = &AddPauseReplay(engine);
     run.framesBeforeLevel =
-        PrepareLevel(engine, OptionsFor({p.virusLevel, p.speed, p.sixColours, p.seed, p.startScore}), resources);
+        PrepareLevel(engine, OptionsFor(LevelOf(p)), resources);
     engine::NullAudioDevice device(*resources->mixer);
     run.audio = &device;
     ReplayResult r;

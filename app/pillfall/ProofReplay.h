@@ -11,12 +11,24 @@
 namespace runner {
 
 struct ProofLevel {
+    ProofLevel() = default;
+    ProofLevel(uint8_t virus, uint8_t speedLevel, bool six, uint64_t levelSeed, uint32_t start)
+        : virusLevel(virus), speed(speedLevel), sixColours(six), seed(levelSeed), startScore(start) {}
     uint8_t virusLevel = 0;
     uint8_t speed = 1;
     bool sixColours = false;
     uint64_t seed = 1;
     uint32_t startScore = 0;
+    // The Controls settings and the start of a level played in the window.
+    uint16_t repeatDelayMs = proof::kDefaultRepeatDelayMs;
+    uint16_t repeatIntervalMs = proof::kDefaultRepeatIntervalMs;
+    bool turnBack = false, hardDrop = false;
+    double startClock = 0;
+    std::optional<float> curtainCutOff;
 };
+
+// The level a proof was played on.
+ProofLevel LevelOf(const proof::LevelProof& p);
 
 // The proof of the level just run on `engine`'s current level (ended or not),
 // from its recorded input and the frames stepped.

@@ -522,6 +522,11 @@ int main(int argc, char** argv) {
     // A muted window has nothing to play to: its clips are lengths, as headless.
     if (f.mute) ro.samples = false;
     ro.servicesInline = f.headless;
+    // The window plays its levels as runs, each recorded as a proof at the standard step; a
+    // headless run plays the seed it was given.
+#ifndef __EMSCRIPTEN__
+    ro.runs = !f.headless && f.dt == 1.0f / 60.0f;
+#endif
     ro.settings = *loaded.settings;
     if (!f.headless || !ro.settings.dataFolder.empty()) {
         auto folder = engine::DataFolder::Resolve(ro.settings.dataFolder, engine::DataFolder::SystemEnvironment());
@@ -544,6 +549,7 @@ int main(int argc, char** argv) {
     run.script = f.inputFile.empty() ? nullptr : &script;
     run.recorder = f.recordFile.empty() ? nullptr : &recorder;
     run.ui = f.uiFile.empty() ? nullptr : &uiScript;
+    run.recordRuns = ro.runs;
     proof::ProofRecorder proofRecorder;
     run.proofRecorder = f.proofOut.empty() ? nullptr : &proofRecorder;
 
@@ -561,8 +567,15 @@ int main(int argc, char** argv) {
         run.audio = &device;
         const int64_t stepped = runner::RunLevel(engine, run);
         if (!f.proofOut.empty()) {
-            const runner::ProofLevel level{static_cast<uint8_t>(std::nearbyint(f.level)), static_cast<uint8_t>(f.speed),
-                                           f.six, levelOptions.seed, static_cast<uint32_t>(f.startScore)};
+            runner::ProofLevel level{static_cast<uint8_t>(std::nearbyint(f.level)), static_cast<uint8_t>(f.speed),
+                                     f.six, levelOptions.seed, static_cast<uint32_t>(f.startScore)};
+            // The controls the level ran with (an input script's timing and optional actions, as the level took them).
+            if (const LevelSettingsManager* played = LevelSettingsManager::_instance.get()) {
+                level.repeatDelayMs = static_cast<uint16_t>(played->_repeatDelayMs);
+                level.repeatIntervalMs = static_cast<uint16_t>(played->_repeatIntervalMs);
+                level.turnBack = played->_turnBackEnabled;
+                level.hardDrop = played->_hardDropEnabled;
+            }
             if (!WriteFile(f.proofOut, proof::Encode(runner::ProofOfRun(level, proofRecorder, stepped))))
                 return Fail("cannot write '" + f.proofOut + "'");
         }
@@ -627,6 +640,8 @@ int main(int argc, char** argv) {
             return true;
         };
 #endif
+        // Played by a person: steps of the standard length at the clock's pace, which a proof replays.
+        if (ro.runs) wo.realTimeStepSeconds = 1.0f / 60.0f;
         wo.screenshotPath = f.screenshot;
         if (!f.screenshot.empty() && !screenshotFramesOpt->count() && f.frames >= 0) {
             wo.screenshotFrames = WindowFrames(f.frames);

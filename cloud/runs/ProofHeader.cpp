@@ -9,6 +9,7 @@ uint64_t LE(std::string_view b, size_t at, int bytes) {
     return v;
 }
 
+// Formats 1 and 2 share this header; format 2's controls and start follow it, for the verifier.
 constexpr size_t kHeaderBytes = 30;
 
 }  // namespace
@@ -18,7 +19,7 @@ std::optional<ProofHeader> ReadProofHeader(std::string_view b, std::string& erro
         error = "the proof is " + std::to_string(b.size()) + " bytes, over the limit of " + std::to_string(kMaxProofBytes);
         return std::nullopt;
     }
-    if (b.size() < kHeaderBytes || b.substr(0, 4) != "PFLP" || LE(b, 4, 1) != 1) {
+    if (b.size() < kHeaderBytes || b.substr(0, 4) != "PFLP" || LE(b, 4, 1) < 1 || LE(b, 4, 1) > 2) {
         error = "not a level proof of a known format";
         return std::nullopt;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // What the service reads of a level proof without replaying it: the fixed
-// header of the wire format ("PFLP", format 1). The input after it is the
+// header of the wire format ("PFLP", formats 1 and 2). The input after it is the
 // verifier's business; the service never runs the game's rules.
 #include <cstdint>
 #include <optional>

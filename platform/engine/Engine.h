@@ -69,6 +69,9 @@ public:
     float timeScale() const { return timeScale_; }
     void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
     uint64_t frameCount() const { return frame_; }
+    // Before the first frame only: sets the game clock, so that a replay of
+    // something recorded far into a session rounds its float times the same.
+    void StartClockAt(double seconds) { time_ = seconds; }
     // Longest real step a measured frame may take (a stall does not teleport the game).
     void SetMaxDeltaTime(float seconds) { maxDelta_ = seconds; }
 
@@ -137,6 +140,8 @@ public:
     void LoadScene(std::string name);
     const std::string& activeScene() const { return activeScene_; }
     bool sceneLoadPending() const { return !pendingScene_.empty(); }
+    // The scene the next frame loads; empty when none.
+    const std::string& pendingScene() const { return pendingScene_; }
     SubscriptionId SubscribeSceneLoaded(Component& owner, std::function<void(const std::string&)> handler);
     void Unsubscribe(SubscriptionId id);
 

@@ -89,6 +89,8 @@ int RunWindowed(engine::Engine& engine, const WindowOptions& options,
     Pacer pacer(FramePeriod(fe.window().window()));
     pacer.Start(clock.SinceStart());
     int frame = 0;
+    constexpr int kMaxStepsAFrame = 4;
+    double owed = 0;  // real time not yet stepped, with realTimeStepSeconds
     while (!engine.quitting()) {
         if (!fe.PollEvents(engine)) break;
         if (options.borrowWindow && options.borrowWindow(fe)) {
@@ -98,12 +100,24 @@ int RunWindowed(engine::Engine& engine, const WindowOptions& options,
             fe.renderer().InvalidateCaches();  // it drew other engines with the same renderer
         }
         const double measured = clock.Lap();
-        const double dt = options.fixedStepSeconds > 0
-                              ? options.fixedStepSeconds
-                              : std::clamp(measured, 0.0, static_cast<double>(options.maxStepSeconds));
-        if (options.beforeStep) options.beforeStep(engine);
-        engine.Step(static_cast<float>(dt));
-        if (audio) audio->Pump(engine.unscaledDeltaTime());
+        if (options.fixedStepSeconds <= 0 && options.realTimeStepSeconds > 0) {
+            // Owed time within half a step either way: at the display's own 60 Hz
+            // that is one step a frame however the frames jitter.
+            const double step = options.realTimeStepSeconds;
+            owed = std::min(owed + std::clamp(measured, 0.0, static_cast<double>(options.maxStepSeconds)), kMaxStepsAFrame * step);
+            for (int i = 0; i < kMaxStepsAFrame && owed >= step / 2 && !engine.quitting(); ++i, owed -= step) {
+                if (options.beforeStep) options.beforeStep(engine);
+                engine.Step(static_cast<float>(step));
+                if (audio) audio->Pump(engine.unscaledDeltaTime());
+            }
+        } else {
+            const double dt = options.fixedStepSeconds > 0
+                                  ? options.fixedStepSeconds
+                                  : std::clamp(measured, 0.0, static_cast<double>(options.maxStepSeconds));
+            if (options.beforeStep) options.beforeStep(engine);
+            engine.Step(static_cast<float>(dt));
+            if (audio) audio->Pump(engine.unscaledDeltaTime());
+        }
         // A frame that looks like the last one is neither drawn nor presented: an
         // idle menu costs its engine step and little else. A capture always draws.
         const bool drawn = paced ? fe.DrawIfChanged(engine) : (fe.Draw(engine), true);

@@ -37,6 +37,11 @@ struct WindowOptions {
     // Above 0: every frame steps exactly this much (repeatable screenshots).
     float fixedStepSeconds = 0;
     float maxStepSeconds = 0.1f;
+    // Above 0 (and with no fixedStepSeconds): steps of exactly this long, as
+    // many as real time has gone by (a few a frame at most), so that the game
+    // runs at the speed of the clock on any display and every step is the
+    // one a replay takes.
+    float realTimeStepSeconds = 0;
 
     // Write a PNG of the window and quit, after this many frames (when above
     // 0) or this many seconds of real time (when above 0), whichever comes first.

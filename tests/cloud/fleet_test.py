@@ -115,7 +115,8 @@ class Instance:
         log = open(os.path.join(self.work, self.name + ".log"), "a")
         listen = "127.0.0.1:%d" % self.port
         self.proc = subprocess.Popen(
-            [self.tool, "serve", "--listen", listen, "--store", self.store,
+            # The clients write HighScore themselves: an open board.
+            [self.tool, "serve", "--scores", "open", "--listen", listen, "--store", self.store,
              "--outbox", os.path.join(self.work, self.name + "-outbox"),
              "--argon2-ops", "1", "--argon2-mem-kib", "8", "--threads", str(self.threads), "--pool", str(self.pool),
              "--sign-ups-per-client", "0", "--failures-per-account-address", "3",

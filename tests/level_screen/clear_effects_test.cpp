@@ -19,6 +19,7 @@
 #include "Scripts/playfield/HalfSlide.h"
 #include "Scripts/playfield/ScoreManager.h"
 #include "Scripts/playfield/WinCelebration.h"
+#include "Scripts/runs/RunManager.h"
 #include "app/pillfall/LevelState.h"
 #include "platform/engine/Rendering.h"
 #include "platform/engine/ui/RectTransform.h"
@@ -234,6 +235,26 @@ TEST(LevelEndFigures, TheFailedDialogShowsThemToo) {
     const LevelFigures shown = lv.engine->FindObjectOfType<ClearEffects>()->Figures();
     EXPECT_NEAR(shown.seconds, 3.0f, 0.2f);
     EXPECT_EQ(figures->_timeText->text, LevelEndFigures::TimeText(shown.seconds));
+}
+
+TEST(LevelEndFigures, ARunsLevelPlayedOfflineSaysItsScoreIsUnverified) {
+    for (const bool run : {false, true}) {
+        SCOPED_TRACE(run ? "a run offline" : "a level on its own");
+        ScreenLevel lv(ScreenOptions::Layout(Bottom({"r......."}), "RB,RB"));
+        if (run) {
+            // No service to give the seed: the run is played on a local one.
+            auto& runs = lv.engine->CreateObject("RunManager").AddComponent<RunManager>();
+            runs.NewRun();
+            ASSERT_TRUE(runs.TakeLevelSeed());
+        }
+        lv.Run(60);
+        lv.engine->SetTimeScale(0);
+        lv.ui().ShowLevelFailedUI();
+        auto* figures = lv.ui().LevelFailedUI->GetComponentInChildren<LevelEndFigures>(true);
+        ASSERT_NE(figures, nullptr);
+        ASSERT_TRUE(figures->_unverifiedText);
+        EXPECT_EQ(figures->_unverifiedText->gameObject().activeSelf(), run);
+    }
 }
 
 TEST(LevelEndFigures, TheTimeCountsNeitherTheCurtainNorThePause) {

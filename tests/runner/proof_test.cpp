@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <bit>
+#include <limits>
 
 #include "Scripts/proof/LevelProof.h"
 #include "app/pillfall/HeadlessRunner.h"
@@ -60,7 +62,9 @@ TEST(ProofFormat, RefusesMalformedBytes) {
         {"empty", [] { return std::string(); }, "not a level proof"},
         {"truncated header", [&] { return good.substr(0, 20); }, "not a level proof"},
         {"wrong magic", [&] { return patched(0, 'X'); }, "not a level proof"},
-        {"later format", [&] { return patched(4, 2); }, "proof format 2"},
+        {"later format", [&] { return patched(4, 3); }, "proof format 3"},
+        {"format 0", [&] { return patched(4, 0); }, "proof format 0"},
+        {"format 1 with a format 2 switch", [&] { return patched(7, static_cast<char>(good[7] | 8)); }, "unknown flags"},
         {"unknown flag", [&] { return patched(7, static_cast<char>(0x80)); }, "unknown flags"},
         {"virus level 21", [&] { return patched(8, 21); }, "virus level 21"},
         {"speed 0", [&] { return patched(9, 0); }, "speed 0"},
@@ -83,6 +87,84 @@ TEST(ProofFormat, RefusesMalformedBytes) {
         const proof::Decoded d = proof::Decode(c.bytes());
         EXPECT_FALSE(d.proof) << c.name;
         EXPECT_NE(d.error.find(c.error), std::string::npos) << c.name << ": " << d.error;
+    }
+}
+
+// What a level played in the window adds: the Controls settings, the clock and the curtain.
+LevelProof WindowPlayed() {
+    LevelProof p = Small();
+    p.repeatDelayMs = 150;
+    p.repeatIntervalMs = 60;
+    p.turnBack = true;
+    p.hardDrop = true;
+    p.startClock = 41.26666666666;
+    p.curtainCutOff = -0.47f;
+    p.input.back().actions = runner::kTurnBack | runner::kDrop;
+    return p;
+}
+
+TEST(ProofFormat, ClassicControlsStayFormatOneAndTheRestIsFormatTwo) {
+    // A proof of the default controls is what older games wrote, so older verifiers still read it.
+    EXPECT_EQ(proof::FormatOf(Small()), 1);
+    EXPECT_EQ(proof::Encode(Small())[4], 1);
+    const LevelProof w = WindowPlayed();
+    const std::string bytes = proof::Encode(w);
+    EXPECT_EQ(bytes[4], 2);
+    EXPECT_EQ(bytes.size(), proof::Encode(Small()).size() + 16);
+    const proof::Decoded d = proof::Decode(bytes);
+    ASSERT_TRUE(d.proof) << d.error;
+    EXPECT_EQ(*d.proof, w);
+    // Each field alone is enough to need format 2.
+    const std::function<void(LevelProof&)> one[] = {
+        [](LevelProof& p) { p.repeatDelayMs = 10; }, [](LevelProof& p) { p.repeatIntervalMs = 119; },
+        [](LevelProof& p) { p.turnBack = true; },    [](LevelProof& p) { p.hardDrop = true; },
+        [](LevelProof& p) { p.startClock = 0.5; },   [](LevelProof& p) { p.curtainCutOff = 1.0f; },
+        [](LevelProof& p) { p.input[0].actions = runner::kDrop; },
+    };
+    for (const auto& set : one) {
+        LevelProof p = Small();
+        set(p);
+        const std::string b = proof::Encode(p);
+        EXPECT_EQ(b[4], 2);
+        const proof::Decoded back = proof::Decode(b);
+        ASSERT_TRUE(back.proof) << back.error;
+        EXPECT_EQ(*back.proof, p);
+    }
+}
+
+TEST(ProofFormat, RefusesFormatTwoFieldsOutOfRange) {
+    const std::string good = proof::Encode(WindowPlayed());
+    // The format 2 fields follow the 30-byte header: delay, interval, clock, cut-off.
+    const auto with = [&](size_t at, std::string value) {
+        std::string b = good;
+        b.replace(at, value.size(), value);
+        return b;
+    };
+    const auto le = [](uint64_t v, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+        return out;
+    };
+    const auto curtainOff = [&] {
+        std::string b = good;
+        b[7] = static_cast<char>(b[7] & ~32);
+        return b;
+    };
+    const std::pair<std::string, const char*> cases[] = {
+        {with(30, le(501, 2)), "repeat timing 501"},
+        {with(32, le(29, 2)), "out of range"},
+        {with(32, le(301, 2)), "out of range"},
+        {with(34, le(std::bit_cast<uint64_t>(-1.0), 8)), "start clock"},
+        {with(34, le(std::bit_cast<uint64_t>(std::numeric_limits<double>::quiet_NaN()), 8)), "start clock"},
+        {with(42, le(std::bit_cast<uint32_t>(std::numeric_limits<float>::infinity()), 4)), "curtain"},
+        {with(42, le(std::bit_cast<uint32_t>(3.0f), 4)), "curtain"},
+        {curtainOff(), "unknown flags"},  // a cut-off with no curtain
+        {good.substr(0, 40), "not a level proof"},
+    };
+    for (const auto& [bytes, error] : cases) {
+        const proof::Decoded d = proof::Decode(bytes);
+        EXPECT_FALSE(d.proof) << error;
+        EXPECT_NE(d.error.find(error), std::string::npos) << d.error;
     }
 }
 
@@ -164,6 +246,30 @@ TEST(ProofReplay, TamperedProofsAreRefusedWithTheirReason) {
         EXPECT_FALSE(v.accepted) << c.name;
         EXPECT_NE(v.reason.find(c.reason), std::string::npos) << c.name << ": " << v.reason;
     }
+}
+
+TEST(ProofReplay, ControlsSettingsAreReplayedAsPlayed) {
+    // Played with a quick repeat and hard drop on: the bot uses the drop, and its moves follow the timing.
+    runner::ProofLevel level{4, 1, false, 91, 0};
+    level.repeatDelayMs = 200;
+    level.repeatIntervalMs = 40;
+    level.hardDrop = true;
+    level.turnBack = true;
+    auto resources = Scenes::LoadResources(Scenes::ResourceOptions::Headless());
+    const LevelProof p = runner::PlayAutoplayProof(level, resources);
+    ASSERT_NE(p.end, End::None);
+    ASSERT_EQ(proof::FormatOf(p), 2);
+    const proof::Decoded d = proof::Decode(proof::Encode(p));
+    ASSERT_TRUE(d.proof) << d.error;
+    const runner::Verdict v = runner::Verify(*d.proof, resources);
+    EXPECT_TRUE(v.accepted) << v.reason;
+
+    // The same input replayed with the default controls does not reach the same end.
+    LevelProof classic = p;
+    classic.repeatDelayMs = proof::kDefaultRepeatDelayMs;
+    classic.repeatIntervalMs = proof::kDefaultRepeatIntervalMs;
+    classic.hardDrop = classic.turnBack = false;
+    EXPECT_FALSE(runner::Verify(classic, resources).accepted);
 }
 
 struct ProgramRun {

@@ -28,7 +28,7 @@ function sleep(ms) { return new Promise((r) => setTimeout(r, ms)); }
 // The service on a free loopback port, with a store of its own; resolves to its base address.
 function startCloud(dir) {
   return new Promise((resolve, reject) => {
-    const child = spawn(cloudBinary, ['serve', '--listen', '127.0.0.1:0', '--store', 'sqlite:' + path.join(dir, 'cloud.sqlite'),
+    const child = spawn(cloudBinary, ['serve', '--scores', 'open', '--listen', '127.0.0.1:0', '--store', 'sqlite:' + path.join(dir, 'cloud.sqlite'),
       '--outbox', path.join(dir, 'outbox'), '--web', web, '--argon2-ops', '1', '--argon2-mem-kib', '8192'],
     { stdio: ['ignore', 'pipe', 'pipe'] });
     let seen = '';
