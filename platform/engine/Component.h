@@ -66,6 +66,9 @@ protected:
     // Components that only hold data clear these, so the frame skips them.
     bool needsStart_ = true;
     bool needsUpdate_ = true;
+    // For a component that learns in Awake (or later) that its Update has
+    // nothing more to do, ever: from the next frame the loop no longer visits it.
+    void StopUpdates();
 
 private:
     friend class Engine;

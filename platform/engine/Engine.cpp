@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <exception>
+#include <mutex>
 #include <string>
 
 #include "platform/engine/Log.h"
@@ -58,6 +59,12 @@ bool Component::isActiveAndEnabled() const { return enabled && object_->activeIn
 RoutineHandle Component::StartRoutine(Routine routine) { return engine().StartRoutine(*this, std::move(routine)); }
 void Component::StopRoutine(RoutineHandle handle) { engine().StopRoutine(handle); }
 void Component::StopAllRoutines() { engine().StopRoutinesOf(*this); }
+
+void Component::StopUpdates() {
+    if (!needsUpdate_) return;
+    needsUpdate_ = false;
+    engine().updatesStopped_ = true;
+}
 
 void Component::DefineInvokable(std::string name, std::function<void()> fn) {
     for (auto& [n, f] : invokables_) {
@@ -209,19 +216,15 @@ void Engine::OnTagChanged(GameObject& obj, const std::string& oldTag) {
 
 const std::vector<std::pair<Component*, void*>>& Engine::ComponentsOfType(std::type_index type, Cast cast) const {
     TypeCache& cache = typeCache_[type];
-    if (cache.version != componentsVersion_) {
-        cache.components.clear();
-        for (Component* c : components_) {
-            if (c->removed_) continue;
-            if (void* p = cast(c)) cache.components.emplace_back(c, p);
-        }
-        cache.version = componentsVersion_;
+    cache.cast = cast;
+    for (; cache.scanned < components_.size(); ++cache.scanned) {
+        Component* c = components_[cache.scanned];
+        if (void* p = cast(c)) cache.components.emplace_back(c, p);
     }
     return cache.components;
 }
 
 void Engine::OnComponentAdded(Component& c) {
-    ++componentsVersion_;
     components_.push_back(&c);
     if (c.needsUpdate_) {
         updaters_.push_back(&c);
@@ -385,6 +388,11 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunUpdates() {
+    if (updatesStopped_) {
+        updatesStopped_ = false;
+        EraseIf(updaters_, [](const Component* c) { return !c->needsUpdate_; });
+        ++updatersVersion_;
+    }
     const size_t n = updaters_.size();
     if (activeUpdatersVersion_ != updatersVersion_ || activeUpdatersActivity_ != activityVersion_) {
         activeUpdaters_.clear();
@@ -569,9 +577,13 @@ void Engine::RemoveMarked() {
         auto& tagged = byTag_[o->tag_];
         tagged.erase(std::remove(tagged.begin(), tagged.end(), o), tagged.end());
     }
-    ++componentsVersion_;
     auto removedComponent = [](const Component* c) { return c->removed_; };
+    for (auto& [type, cache] : typeCache_) {
+        ComponentsOfType(type, cache.cast);  // caught up, so that all it lacks afterwards is new
+        EraseIf(cache.components, [](const auto& entry) { return entry.first->removed_; });
+    }
     EraseIf(components_, removedComponent);
+    for (auto& [type, cache] : typeCache_) cache.scanned = components_.size();
     EraseIf(updaters_, removedComponent);
     ++updatersVersion_;
     EraseIf(pendingStart_, removedComponent);
@@ -596,18 +608,22 @@ void Engine::RemoveMarked() {
 
 // ---- singletons ----
 
-Component* Engine::GetSingleton(std::type_index type) const {
-    auto it = singletons_.find(type);
-    if (it == singletons_.end() || !it->second.first.alive()) return nullptr;
-    return it->second.second;
+size_t Engine::SingletonSlot(std::type_index type) {
+    // Read from the main loop of whichever engine runs; several engines on
+    // several threads (tests, a match) may ask for a new class at once.
+    static std::mutex mutex;
+    static std::unordered_map<std::type_index, size_t> slots;
+    std::lock_guard lock(mutex);
+    return slots.try_emplace(type, slots.size()).first->second;
 }
 
-void Engine::SetSingleton(std::type_index type, Component* component) {
-    if (!component) {
-        singletons_.erase(type);
-        return;
+void Engine::SetSingleton(size_t slot, Component* component) {
+    if (slot >= singletons_.size()) {
+        if (!component) return;
+        singletons_.resize(slot + 1);
     }
-    singletons_[type] = {ObjectRef(&component->gameObject()), component};
+    singletons_[slot] = component ? std::pair{ObjectRef(&component->gameObject()), component}
+                                  : std::pair<ObjectRef, Component*>{};
 }
 
 }  // namespace engine

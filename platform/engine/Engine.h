@@ -127,6 +127,16 @@ public:
         return nullptr;
     }
 
+    // FindObjectsOfType without the list: f(T*) for each, in creation order.
+    template <class T, class F>
+    void ForEachObjectOfType(F&& f, bool includeInactive = false) const {
+        for (const auto& [c, cast] : ComponentsOfType(std::type_index(typeid(T)), &CastTo<T>)) {
+            if (c->removed_) continue;
+            if (!includeInactive && !c->object_->activeInHierarchy()) continue;
+            f(static_cast<T*>(cast));
+        }
+    }
+
     size_t objectCount() const { return objects_.size(); }
     const std::vector<GameObject*>& objects() const { return objects_; }
 
@@ -159,8 +169,17 @@ public:
     void SetViewArea(const ui::Rect& area) { viewArea_ = area; }
 
     // --- singletons registry (see Singleton.h) ---
-    Component* GetSingleton(std::type_index type) const;
-    void SetSingleton(std::type_index type, Component* component);
+    // Each class with an instance gets a small number once per process, so
+    // the lookup (several a frame per component) is an index, not a hash.
+    static size_t SingletonSlot(std::type_index type);
+    Component* GetSingleton(size_t slot) const {
+        if (slot >= singletons_.size()) return nullptr;
+        const auto& [ref, component] = singletons_[slot];
+        return component && ref.alive() ? component : nullptr;
+    }
+    void SetSingleton(size_t slot, Component* component);
+    Component* GetSingleton(std::type_index type) const { return GetSingleton(SingletonSlot(type)); }
+    void SetSingleton(std::type_index type, Component* component) { SetSingleton(SingletonSlot(type), component); }
 
     // --- used by components and routines ---
     RoutineHandle StartRoutine(Component& owner, Routine routine);
@@ -218,8 +237,7 @@ private:
         std::function<void(const std::string&)> handler;
     };
 
-    // Every live component whose cast to the type succeeds, with that cast,
-    // rebuilt after any creation or removal.
+    // Every live component whose cast to the type succeeds, with that cast.
     using Cast = void* (*)(Component*);
     template <class T>
     static void* CastTo(Component* c) {
@@ -255,17 +273,19 @@ private:
     std::vector<Component*> pendingStart_;  // not yet started
     std::vector<Component*> pendingAwake_;  // created inside a batch
     std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
-    std::unordered_map<std::type_index, std::pair<ObjectRef, Component*>> singletons_;
+    std::vector<std::pair<ObjectRef, Component*>> singletons_;  // by SingletonSlot
     std::map<std::string, SceneBuilder, std::less<>> scenes_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<Delayed> delayed_;
     std::vector<Subscription> subscriptions_;
     bool anyMarked_ = false;
+    bool updatesStopped_ = false;  // some updater has called StopUpdates
     bool quit_ = false;
     bool fullscreen_ = false;
     ui::Rect viewArea_{0, 0, 540, 960};
     friend class GameObject;
     friend class Transform;
+    friend class Component;
     // Bumped when an object is activated, deactivated or moved to another
     // parent (what activeInHierarchy depends on)...
     uint64_t activityVersion_ = 1;
@@ -277,11 +297,14 @@ private:
         int count = 0;
     };
     mutable std::unordered_map<std::string, TagCount> tagCounts_;
+    // Components are only ever appended to components_ between removals, so
+    // a cache catches up by casting the ones made since it last looked;
+    // removals take their components out of every cache.
     struct TypeCache {
-        uint64_t version = 0;
+        Cast cast = nullptr;
+        size_t scanned = 0;  // components_[0, scanned) have been cast
         std::vector<std::pair<Component*, void*>> components;
     };
-    uint64_t componentsVersion_ = 1;
     mutable std::unordered_map<std::type_index, TypeCache> typeCache_;
 
     std::string activeScene_;
