@@ -48,6 +48,11 @@ struct PointerState {
 
 class Input {
 public:
+    Input() = default;
+    // Not copied: the kept action sources point into this input's own table.
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
     // --- read by components ---
     bool GetKey(Key k) const { return keys_[Index(k)].held; }
     bool GetKeyDown(Key k) const { return keys_[Index(k)].pressed && !pressesUsed_; }
@@ -104,9 +109,9 @@ public:
     ControlBindings& bindings() { return bindings_; }
     const ControlBindings& bindings() const { return bindings_; }
     // Holds or presses the virtual button of a game action, as the device layer does.
-    void SetAction(GameAction a, bool down) { SetButton(ActionButton(a), down); }
-    bool GetAction(GameAction a) const { return GetButton(ActionButton(a)); }
-    bool GetActionDown(GameAction a) const { return GetButtonDown(ActionButton(a)); }
+    void SetAction(GameAction a, bool down) { Feed(ActionSource(a), {down ? Kind::Down : Kind::Up, 0}); }
+    bool GetAction(GameAction a) const { return ActionSource(a).held; }
+    bool GetActionDown(GameAction a) const { return ActionSource(a).pressed && !pressesUsed_; }
 
     // Every key and pad button press by its device name, counted, for the
     // Controls screen to take the next one (whatever the key does elsewhere).
@@ -159,6 +164,14 @@ private:
         if (it == sources.end()) it = sources.emplace(std::string(name), Source{}).first;
         return it->second;
     }
+    // An action's button, kept once looked up (map nodes stay put): the game
+    // reads and the scripted input sets several each frame. A button nobody
+    // has set reads as released, as a missing one does.
+    Source& ActionSource(GameAction a) const {
+        Source*& kept = actionSources_[static_cast<size_t>(a)];
+        if (!kept) kept = &SourceOf(buttons_, ActionButton(a));
+        return *kept;
+    }
     static bool MustWait(const Source& s, const Event& e);
     static void Apply(Source& s, const Event& e);
     void Feed(Source& s, const Event& e);
@@ -169,7 +182,8 @@ private:
 
     std::array<Source, static_cast<size_t>(Key::Count)> keys_{};
     std::map<std::string, Source, std::less<>> axes_;
-    std::map<std::string, Source, std::less<>> buttons_;
+    mutable std::map<std::string, Source, std::less<>> buttons_;
+    mutable std::array<Source*, kGameActionCount> actionSources_{};
     std::deque<Waiting> waiting_;
     PointerState pointer_;
     std::string typed_;
