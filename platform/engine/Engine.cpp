@@ -578,12 +578,17 @@ void Engine::RemoveMarked() {
         tagged.erase(std::remove(tagged.begin(), tagged.end(), o), tagged.end());
     }
     auto removedComponent = [](const Component* c) { return c->removed_; };
+    // Each cache keeps what it has cast, less the removed; where it stopped
+    // moves back by the removed components before that point.
+    std::vector<size_t> removedAt;
+    for (size_t i = 0; i < components_.size(); ++i)
+        if (components_[i]->removed_) removedAt.push_back(i);
     for (auto& [type, cache] : typeCache_) {
-        ComponentsOfType(type, cache.cast);  // caught up, so that all it lacks afterwards is new
         EraseIf(cache.components, [](const auto& entry) { return entry.first->removed_; });
+        cache.scanned -= static_cast<size_t>(std::lower_bound(removedAt.begin(), removedAt.end(), cache.scanned) -
+                                             removedAt.begin());
     }
     EraseIf(components_, removedComponent);
-    for (auto& [type, cache] : typeCache_) cache.scanned = components_.size();
     EraseIf(updaters_, removedComponent);
     ++updatersVersion_;
     EraseIf(pendingStart_, removedComponent);

@@ -72,7 +72,7 @@ public:
     const Transform& transform() const { return transform_; }
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeReadAt_ == *activityVersion_ ? activeCached_ : ReadActive(); }
     void SetActive(bool active);
 
     // Marked for destruction (itself or an ancestor); still present until the frame ends.
@@ -117,7 +117,10 @@ private:
     friend class ObjectRef;
     explicit GameObject(Engine& engine);
 
+    bool ReadActive() const;
+
     Engine* engine_;
+    const uint64_t* activityVersion_;  // the engine's, read inline by activeInHierarchy
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;
     std::string tag_ = "Untagged";
