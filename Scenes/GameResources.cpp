@@ -23,6 +23,7 @@ std::shared_ptr<const GameResources> LoadResources(const ResourceOptions& option
     const engine::LogSink log = engine::DebugLogSink();
     r->settings = options.settings;
     r->servicesInline = options.servicesInline;
+    r->glides = options.glides;
     r->files = std::make_shared<engine::Files>(log);
     r->dataFolder = options.dataFolder;
     if (r->dataFolder.empty()) {

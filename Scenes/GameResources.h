@@ -39,6 +39,8 @@ struct GameResources {
     // Online requests run inside the call that starts them (no worker threads),
     // so a headless run does the same thing on every machine.
     bool servicesInline = false;
+    // Halves glide down a cascade and dip as they land (ResourceOptions::glides).
+    bool glides = true;
 };
 
 struct ResourceOptions {
@@ -50,6 +52,14 @@ struct ResourceOptions {
         o.samples = false;
         return o;
     }
+    // Headless, and without the halves' glide, which moves only what is
+    // drawn: for the verifier, whose frames nobody watches. Every state and
+    // end it reaches is the same.
+    static ResourceOptions Verifier() {
+        ResourceOptions o = Headless();
+        o.glides = false;
+        return o;
+    }
     bool art = true;
     bool audio = true;
     // False: every clip is its name and its length (computed from its score)
@@ -57,6 +67,7 @@ struct ResourceOptions {
     bool samples = true;
     engine::Settings settings;
     bool servicesInline = false;
+    bool glides = true;
     // Empty: a fresh temporary folder, removed with the resources; tests and
     // headless runs that name no folder never touch the player's own saves.
     std::string dataFolder;
