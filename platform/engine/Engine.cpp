@@ -167,32 +167,50 @@ void Engine::DontDestroyOnLoad(GameObject* obj) {
     root->keepOnLoad_ = true;
 }
 
-GameObject* Engine::FindWithTag(std::string_view tag) const {
+const std::vector<GameObject*>* Engine::Tagged(std::string_view tag) const {
+    // The game asks for the same few tags every frame: the last ones found
+    // are compared first (the map's entries never move nor go).
+    for (const RecentTag& r : recentTags_)
+        if (r.list && r.name == tag) return r.list;
     auto it = byTag_.find(std::string(tag));
     if (it == byTag_.end()) return nullptr;
-    for (GameObject* o : it->second)
+    RecentTag& slot = recentTags_[nextRecentTag_++ % recentTags_.size()];
+    slot = {it->first, &it->second};
+    return slot.list;
+}
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+    const std::vector<GameObject*>* tagged = Tagged(tag);
+    if (!tagged) return nullptr;
+    for (GameObject* o : *tagged)
         if (!o->removed_ && o->activeInHierarchy()) return o;
     return nullptr;
 }
 
 std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    auto it = byTag_.find(std::string(tag));
-    if (it == byTag_.end()) return out;
-    for (GameObject* o : it->second)
+    const std::vector<GameObject*>* tagged = Tagged(tag);
+    if (!tagged) return out;
+    for (GameObject* o : *tagged)
         if (!o->removed_ && o->activeInHierarchy()) out.push_back(o);
     return out;
 }
 
 int Engine::CountWithTag(std::string_view tag) const {
-    std::string key(tag);
-    TagCount& kept = tagCounts_[key];
-    if (kept.activity == activityVersion_ && kept.tags == tagsVersion_) return kept.count;
+    for (const TagCount& kept : tagCounts_)
+        if (kept.name == tag) {
+            if (kept.activity == activityVersion_ && kept.tags == tagsVersion_) return kept.count;
+            break;
+        }
     int n = 0;
-    if (auto it = byTag_.find(key); it != byTag_.end())
-        for (GameObject* o : it->second)
+    if (const std::vector<GameObject*>* tagged = Tagged(tag))
+        for (GameObject* o : *tagged)
             if (!o->removed_ && o->activeInHierarchy()) ++n;
-    kept = {activityVersion_, tagsVersion_, n};
+    auto kept = std::find_if(tagCounts_.begin(), tagCounts_.end(), [&](const TagCount& k) { return k.name == tag; });
+    if (kept == tagCounts_.end()) kept = tagCounts_.insert(tagCounts_.end(), TagCount{std::string(tag)});
+    kept->activity = activityVersion_;
+    kept->tags = tagsVersion_;
+    kept->count = n;
     return n;
 }
 
@@ -580,15 +598,21 @@ void Engine::RemoveMarked() {
     auto removedComponent = [](const Component* c) { return c->removed_; };
     // Each cache keeps what it has cast, less the removed; where it stopped
     // moves back by the removed components before that point.
-    std::vector<size_t> removedAt;
-    for (size_t i = 0; i < components_.size(); ++i)
-        if (components_[i]->removed_) removedAt.push_back(i);
+    thread_local std::vector<size_t> removedAt;
+    removedAt.clear();
+    size_t kept = 0;
+    for (size_t i = 0; i < components_.size(); ++i) {
+        if (components_[i]->removed_)
+            removedAt.push_back(i);
+        else
+            components_[kept++] = components_[i];
+    }
+    components_.resize(kept);
     for (auto& [type, cache] : typeCache_) {
         EraseIf(cache.components, [](const auto& entry) { return entry.first->removed_; });
         cache.scanned -= static_cast<size_t>(std::lower_bound(removedAt.begin(), removedAt.end(), cache.scanned) -
                                              removedAt.begin());
     }
-    EraseIf(components_, removedComponent);
     EraseIf(updaters_, removedComponent);
     ++updatersVersion_;
     EraseIf(pendingStart_, removedComponent);

@@ -18,6 +18,7 @@
 //   6. the frame's input edges end, and input events that had to wait for a
 //      frame of their own (a second press, a release after a press) take
 //      effect for the next one (Input.h).
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -292,11 +293,20 @@ private:
     // ... and when one is made, removed or retagged: with both, a tag's count
     // is known without walking its objects.
     uint64_t tagsVersion_ = 1;
+    // Counted tags: a handful, so a list.
     struct TagCount {
+        std::string name;
         uint64_t activity = 0, tags = 0;
         int count = 0;
     };
-    mutable std::unordered_map<std::string, TagCount> tagCounts_;
+    mutable std::vector<TagCount> tagCounts_;
+    struct RecentTag {
+        std::string_view name;  // the map's own key
+        const std::vector<GameObject*>* list = nullptr;
+    };
+    mutable std::array<RecentTag, 4> recentTags_{};
+    mutable size_t nextRecentTag_ = 0;
+    const std::vector<GameObject*>* Tagged(std::string_view tag) const;
     // Components are only ever appended to components_ between removals, so
     // a cache catches up by casting the ones made since it last looked;
     // removals take their components out of every cache.
