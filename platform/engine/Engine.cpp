@@ -592,9 +592,16 @@ void Engine::RemoveMarked() {
             auto& sib = parent->transform_.children_;
             sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
         }
-        auto& tagged = byTag_[o->tag_];
-        tagged.erase(std::remove(tagged.begin(), tagged.end(), o), tagged.end());
     }
+    // Once per tag, not once per object: most objects share the default tag,
+    // and a cleared line takes several of them at a time.
+    thread_local std::vector<std::vector<GameObject*>*> tagLists;
+    tagLists.clear();
+    for (GameObject* o : gone) {
+        std::vector<GameObject*>* list = &byTag_[o->tag_];
+        if (std::find(tagLists.begin(), tagLists.end(), list) == tagLists.end()) tagLists.push_back(list);
+    }
+    for (std::vector<GameObject*>* list : tagLists) EraseIf(*list, [](const GameObject* o) { return o->removed_; });
     auto removedComponent = [](const Component* c) { return c->removed_; };
     // Each cache keeps what it has cast, less the removed; where it stopped
     // moves back by the removed components before that point.
