@@ -11,6 +11,7 @@
 #include <random>
 #include <string_view>
 
+#include "Assets/SpriteNames.h"
 #include "Scenes/GameLevelScene.h"
 #include "Scenes/GameResources.h"
 #include "Scripts/online/CloudManager.h"
@@ -517,6 +518,17 @@ int main(int argc, char** argv) {
             if (!device) device = std::make_unique<engine::NullAudioDevice>(*resources->mixer);
             return device.get();
         };
+#ifndef __EMSCRIPTEN__
+        // The largest pictures of the first screen are painted on other cores
+        // while this one opens the window and its font.
+        if (resources->atlas) {
+            namespace N = Assets::SpriteNames;
+            if (f.directLevel || !engine.HasScene(Scenes::kStartScene))
+                resources->atlas->PaintAhead({N::LevelBackdrop, N::FieldFrame, N::FieldBackground});
+            else
+                resources->atlas->PaintAhead({N::StartBackdrop, N::TitleLogo});
+        }
+#endif
         runner::FrameDriver driver(run);
         sdl::WindowOptions wo;
         wo.atlas = resources->atlas.get();
