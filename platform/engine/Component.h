@@ -43,8 +43,9 @@ public:
     virtual void OnApplicationQuit() {}
 
     GameObject& gameObject() const { return *object_; }
-    Transform& transform() const;
-    Engine& engine() const;
+    // Defined in GameObject.h (inline: every component asks, every frame).
+    inline Transform& transform() const;
+    inline Engine& engine() const;
 
     bool enabled = true;
     bool isActiveAndEnabled() const;

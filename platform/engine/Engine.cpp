@@ -53,8 +53,6 @@ ObjectRef::ObjectRef(const GameObject* obj) {
 
 GameObject* ObjectRef::get() const { return engine_ ? engine_->Resolve(index_, generation_) : nullptr; }
 
-Transform& Component::transform() const { return object_->transform(); }
-Engine& Component::engine() const { return object_->engine(); }
 bool Component::isActiveAndEnabled() const { return enabled && object_->activeInHierarchy(); }
 RoutineHandle Component::StartRoutine(Routine routine) { return engine().StartRoutine(*this, std::move(routine)); }
 void Component::StopRoutine(RoutineHandle handle) { engine().StopRoutine(handle); }
@@ -415,7 +413,7 @@ void Engine::RunUpdates() {
     if (activeUpdatersVersion_ != updatersVersion_ || activeUpdatersActivity_ != activityVersion_) {
         activeUpdaters_.clear();
         for (size_t i = 0; i < n; ++i)
-            if (updaters_[i]->object_->activeInHierarchy()) activeUpdaters_.push_back(static_cast<uint32_t>(i));
+            if (updaters_[i]->object_->activeInHierarchy()) activeUpdaters_.push_back({updaters_[i], i});
         activeUpdatersVersion_ = updatersVersion_;
         activeUpdatersActivity_ = activityVersion_;
     }
@@ -424,13 +422,17 @@ void Engine::RunUpdates() {
     // be without the list (one made active there updates this very frame).
     const uint64_t activity = activityVersion_;
     size_t resumeAt = 0;
-    for (const uint32_t i : activeUpdaters_) {
-        if (activityVersion_ != activity) break;
-        resumeAt = i + 1;
-        Component* c = updaters_[i];
-        if (!c->removed_ && c->started_ && c->enabled) c->Update();
+    bool changed = false;
+    for (const auto& [c, i] : activeUpdaters_) {
+        if (c->removed_ || !c->started_ || !c->enabled) continue;
+        c->Update();
+        if (activityVersion_ != activity) {
+            resumeAt = i + 1;
+            changed = true;
+            break;
+        }
     }
-    if (activityVersion_ == activity) return;
+    if (!changed) return;
     for (size_t i = resumeAt; i < n; ++i) {
         Component* c = updaters_[i];
         if (!c->removed_ && c->started_ && c->enabled && c->object_->activeInHierarchy()) c->Update();

@@ -268,7 +268,11 @@ private:
     // at activeUpdatersActivity_, for updaters_ as it was at activeUpdatersVersion_:
     // most frames change no activity, and the update loop then skips the
     // inactive ones without asking each.
-    std::vector<uint32_t> activeUpdaters_;
+    struct ActiveUpdater {
+        Component* component;
+        size_t index;  // in updaters_
+    };
+    std::vector<ActiveUpdater> activeUpdaters_;
     uint64_t activeUpdatersActivity_ = 0;
     uint64_t updatersVersion_ = 1, activeUpdatersVersion_ = 0;
     std::vector<Component*> pendingStart_;  // not yet started

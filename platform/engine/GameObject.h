@@ -138,6 +138,9 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+inline Transform& Component::transform() const { return object_->transform(); }
+inline Engine& Component::engine() const { return object_->engine(); }
+
 template <class T>
 Ref<T>::Ref(T* c) : object_(c ? ObjectRef(&c->gameObject()) : ObjectRef()), ptr_(c) {}
 
