@@ -246,8 +246,10 @@ void Engine::OnComponentAdded(Component& c) {
         updaters_.push_back(&c);
         ++updatersVersion_;
     }
-    if (c.needsStart_ || c.needsUpdate_)
+    if (c.needsStart_ || c.needsUpdate_) {
         pendingStart_.push_back(&c);
+        ++pendingStartVersion_;
+    }
     else
         c.started_ = true;
     if (batchDepth_ > 0)
@@ -376,16 +378,35 @@ void Engine::Quit() {
 void Engine::RunStarts() {
     if (pendingStart_.empty()) return;
     // Most frames nothing is new: only components still waiting (a disabled
-    // preview pill) are here, and they stay without a fresh allocation.
-    bool anyReady = false;
-    for (Component* c : pendingStart_) {
-        if (c->removed_ || c->started_ ||
-            (c->awoken_ && c->enabled && c->object_->activeInHierarchy() && !c->object_->condemned())) {
-            anyReady = true;
-            break;
+    // preview pill, looks not shown) are here, and they stay without a fresh
+    // allocation. While neither the list nor what is active changes, only a
+    // waiting component on an active object can become ready, by being
+    // enabled: those few are all that is asked again.
+    if (startScan_.valid && startScan_.activity == activityVersion_ && startScan_.version == pendingStartVersion_) {
+        if (std::none_of(startScan_.watch.begin(), startScan_.watch.end(), [](const Component* c) { return c->enabled; }))
+            return;
+    } else {
+        bool anyReady = false;
+        startScan_.watch.clear();
+        for (Component* c : pendingStart_) {
+            if (c->removed_ || c->started_) {
+                anyReady = true;
+                break;
+            }
+            if (!c->awoken_ || !c->object_->activeInHierarchy() || c->object_->condemned()) continue;
+            if (c->enabled) {
+                anyReady = true;
+                break;
+            }
+            startScan_.watch.push_back(c);
+        }
+        if (!anyReady) {
+            startScan_ = {true, activityVersion_, pendingStartVersion_, std::move(startScan_.watch)};
+            return;
         }
     }
-    if (!anyReady) return;
+    startScan_.valid = false;
+    ++pendingStartVersion_;
     std::vector<Component*> list;
     list.swap(pendingStart_);
     std::vector<Component*> kept;
@@ -625,6 +646,7 @@ void Engine::RemoveMarked() {
     EraseIf(updaters_, removedComponent);
     ++updatersVersion_;
     EraseIf(pendingStart_, removedComponent);
+    ++pendingStartVersion_;
     EraseIf(pendingAwake_, removedComponent);
     EraseIf(objects_, [](const GameObject* o) { return o->removed_; });
     for (auto& r : routines_) {

@@ -276,6 +276,14 @@ private:
     uint64_t activeUpdatersActivity_ = 0;
     uint64_t updatersVersion_ = 1, activeUpdatersVersion_ = 0;
     std::vector<Component*> pendingStart_;  // not yet started
+    uint64_t pendingStartVersion_ = 1;      // bumped whenever pendingStart_ changes
+    // The last look at pendingStart_ that found nothing ready, and the
+    // waiting components on active objects it saw (only an enable readies them).
+    struct StartScan {
+        bool valid = false;
+        uint64_t activity = 0, version = 0;
+        std::vector<Component*> watch;
+    } startScan_;
     std::vector<Component*> pendingAwake_;  // created inside a batch
     std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
     std::vector<std::pair<ObjectRef, Component*>> singletons_;  // by SingletonSlot
