@@ -51,7 +51,6 @@ ObjectRef::ObjectRef(const GameObject* obj) {
     generation_ = obj->generation_;
 }
 
-GameObject* ObjectRef::get() const { return engine_ ? engine_->Resolve(index_, generation_) : nullptr; }
 
 bool Component::isActiveAndEnabled() const { return enabled && object_->activeInHierarchy(); }
 RoutineHandle Component::StartRoutine(Routine routine) { return engine().StartRoutine(*this, std::move(routine)); }
@@ -104,12 +103,6 @@ Engine& Engine::Current() {
 Engine* Engine::CurrentOrNull() { return g_current; }
 void Engine::MakeCurrent() { g_current = this; }
 
-GameObject* Engine::Resolve(uint32_t slot, uint32_t generation) const {
-    if (slot >= slots_.size()) return nullptr;
-    const Slot& s = slots_[slot];
-    if (s.generation != generation || !s.object || s.object->removed_) return nullptr;
-    return s.object.get();
-}
 
 GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
     uint32_t index;

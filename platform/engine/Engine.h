@@ -208,7 +208,12 @@ public:
     void OnComponentAdded(Component& c);
     void OnActivated(GameObject& obj);
     void OnTagChanged(GameObject& obj, const std::string& oldTag);
-    GameObject* Resolve(uint32_t slot, uint32_t generation) const;
+    GameObject* Resolve(uint32_t slot, uint32_t generation) const {
+        if (slot >= slots_.size()) return nullptr;
+        const Slot& s = slots_[slot];
+        if (s.generation != generation || !s.object || s.object->removed_) return nullptr;
+        return s.object.get();
+    }
 
 private:
     struct Slot {
@@ -351,5 +356,7 @@ private:
     MainThreadQueue mainThread_;
     Engine* previousCurrent_ = nullptr;
 };
+
+inline GameObject* ObjectRef::get() const { return engine_ ? engine_->Resolve(index_, generation_) : nullptr; }
 
 }  // namespace engine

@@ -145,3 +145,6 @@ template <class T>
 Ref<T>::Ref(T* c) : object_(c ? ObjectRef(&c->gameObject()) : ObjectRef()), ptr_(c) {}
 
 }  // namespace engine
+
+// ObjectRef::get is inline in Engine.h: every user of objects gets it here.
+#include "platform/engine/Engine.h"  // IWYU pragma: export
