@@ -53,8 +53,9 @@ struct ResourceOptions {
         return o;
     }
     // Headless, and without the halves' glide, which moves only what is
-    // drawn: for the verifier, whose frames nobody watches. Every state and
-    // end it reaches is the same.
+    // drawn: for the verifier and headless runs, whose frames nobody watches.
+    // Every state and end they reach is the same. (Tests that look at the
+    // glide itself use Headless().)
     static ResourceOptions Verifier() {
         ResourceOptions o = Headless();
         o.glides = false;

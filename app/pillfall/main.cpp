@@ -449,6 +449,8 @@ int main(int argc, char** argv) {
     // A muted window has nothing to play to: its clips are lengths, as headless.
     if (f.mute) ro.samples = false;
     ro.servicesInline = f.headless;
+    // Nothing is drawn headless: the halves' glide, which only moves pictures, is left out (same states).
+    if (f.headless) ro.glides = false;
     ro.settings = *loaded.settings;
     if (!f.headless || !ro.settings.dataFolder.empty()) {
         auto folder = engine::DataFolder::Resolve(ro.settings.dataFolder, engine::DataFolder::SystemEnvironment());
