@@ -42,6 +42,8 @@ struct GameResources {
     // The levels are played as runs, each on its run's seed and recorded as
     // a proof (the window); off, a level keeps the seed the app gave it.
     bool runs = false;
+    // Halves glide down a cascade and dip as they land (ResourceOptions::glides).
+    bool glides = true;
 };
 
 struct ResourceOptions {
@@ -53,6 +55,15 @@ struct ResourceOptions {
         o.samples = false;
         return o;
     }
+    // Headless, and without the halves' glide, which moves only what is
+    // drawn: for the verifier and headless runs, whose frames nobody watches.
+    // Every state and end they reach is the same. (Tests that look at the
+    // glide itself use Headless().)
+    static ResourceOptions Verifier() {
+        ResourceOptions o = Headless();
+        o.glides = false;
+        return o;
+    }
     bool art = true;
     bool audio = true;
     // False: every clip is its name and its length (computed from its score)
@@ -61,6 +72,7 @@ struct ResourceOptions {
     engine::Settings settings;
     bool servicesInline = false;
     bool runs = false;  // see GameResources::runs
+    bool glides = true;
     // Empty: a fresh temporary folder, removed with the resources; tests and
     // headless runs that name no folder never touch the player's own saves.
     std::string dataFolder;

@@ -51,7 +51,7 @@ void BuildVirus(GameObject& root, const LevelTemplates& t) {
     vc._greenEffect = t.effects[6];
 }
 
-void BuildHalf(GameObject& pill, const LevelTemplates& t, float localX, bool partnerOnLeft) {
+void BuildHalf(GameObject& pill, const LevelTemplates& t, float localX, bool partnerOnLeft, bool glides) {
     GameObject& half = pill.engine().CreateObject("Half", &pill);
     half.SetTag("HalfPill");
     half.transform().localPosition = {localX, -kFallingHalfDrop, 0};
@@ -69,17 +69,17 @@ void BuildHalf(GameObject& pill, const LevelTemplates& t, float localX, bool par
     vc._redHalfAlone = SpriteChild(half, "RedHalfAlone", Names::HalfLone(1), 1.0f, false);
     vc._blueHalfAlone = SpriteChild(half, "BlueHalfAlone", Names::HalfLone(2), 1.0f, false);
     vc._yellowHalfAlone = SpriteChild(half, "YellowHalfAlone", Names::HalfLone(3), 1.0f, false);
-    half.AddComponent<HalfSlide>();
+    if (glides) half.AddComponent<HalfSlide>();
     vc._redEffect = t.effects[1];
     vc._blueEffect = t.effects[2];
     vc._yellowEffect = t.effects[3];
 }
 
-void BuildPill(GameObject& root, const LevelTemplates& t) {
+void BuildPill(GameObject& root, const LevelTemplates& t, bool glides) {
     root.AddComponent<PillController>();
     root.AddComponent<PilllDestroy>();
-    BuildHalf(root, t, -0.5f, false);
-    BuildHalf(root, t, 0.5f, true);
+    BuildHalf(root, t, -0.5f, false, glides);
+    BuildHalf(root, t, 0.5f, true, glides);
 }
 
 void BuildEffect(GameObject& root, int colour) {
@@ -118,7 +118,7 @@ void BuildBonus(GameObject& root) {
 
 }  // namespace
 
-LevelTemplates MakeLevelTemplates() {
+LevelTemplates MakeLevelTemplates(bool glides) {
     LevelTemplates t;
     for (int c = 1; c <= 6; ++c)
         t.effects[c] = engine::MakeTemplate("Kill" + std::string(Assets::ColourName(c)),
@@ -126,7 +126,8 @@ LevelTemplates MakeLevelTemplates() {
     // The virus and pill templates copy the effect templates' handles, not the catalogue.
     const LevelTemplates effectsOnly = t;
     t.virus = engine::MakeTemplate("Virus", [effectsOnly](GameObject& root) { BuildVirus(root, effectsOnly); });
-    t.pill = engine::MakeTemplate("Pill", [effectsOnly](GameObject& root) { BuildPill(root, effectsOnly); });
+    t.pill = engine::MakeTemplate("Pill",
+                                  [effectsOnly, glides](GameObject& root) { BuildPill(root, effectsOnly, glides); });
     t.bonus = engine::MakeTemplate("Bonus", [](GameObject& root) { BuildBonus(root); });
     return t;
 }

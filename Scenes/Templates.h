@@ -18,6 +18,7 @@ struct LevelTemplates {
     engine::TemplateRef effects[7];  // by colour code 1 to 6
 };
 
-LevelTemplates MakeLevelTemplates();
+// Without glides, pill halves have no HalfSlide (nothing draws them).
+LevelTemplates MakeLevelTemplates(bool glides = true);
 
 }  // namespace Scenes

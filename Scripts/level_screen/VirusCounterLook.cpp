@@ -13,22 +13,31 @@ void Set(std::string& to, const std::string& from) {
 
 void VirusCounterLook::Refresh() {
     // Found once (and again only if it goes): a component search every frame, per counter, adds up.
-    if (!animator_) animator_ = gameObject().GetComponent<engine::Animator>();
+    if (!animator_) {
+        animator_ = gameObject().GetComponent<engine::Animator>();
+        paramsKnown_ = false;
+    }
     engine::Animator* anim = animator_.get();
     if (!anim) return;
+    if (!paramsKnown_ || paramsVersion_ != anim->boolsVersion()) {
+        hit_ = anim->GetBool("IsInHitState");
+        allKilled_ = anim->GetBool("IsAllKilled");
+        paramsVersion_ = anim->boolsVersion();
+        paramsKnown_ = true;
+    }
     if (won) {
         anim->speed = 1.0f;
         anim->clip.clear();
         if (auto* sprite = gameObject().GetComponent<engine::SpriteRenderer>()) sprite->sprite = clearedSprite;
         return;
     }
-    if (anim->GetBool("IsInHitState")) {
+    if (hit_) {
         Set(anim->clip, hitClip);
         anim->speed = hitSpeed;
         return;
     }
     anim->speed = 1.0f;
-    if (anim->GetBool("IsAllKilled")) {
+    if (allKilled_) {
         // No clip: the renderer's own sprite shows, still.
         anim->clip.clear();
         if (auto* sprite = gameObject().GetComponent<engine::SpriteRenderer>()) Set(sprite->sprite, clearedSprite);

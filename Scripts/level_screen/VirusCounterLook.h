@@ -25,4 +25,8 @@ public:
 
 private:
     engine::Ref<engine::Animator> animator_;
+    // The animator's two parameters as of its boolsVersion (none read yet: unknown).
+    bool paramsKnown_ = false;
+    uint64_t paramsVersion_ = 0;
+    bool hit_ = false, allKilled_ = false;
 };

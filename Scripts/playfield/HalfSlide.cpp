@@ -19,11 +19,17 @@ void HalfSlide::Start() {
     lastY_ = transform().position().y;
     if (auto* vc = gameObject().GetComponent<VirusController>())
         if (vc->_gameField) effects_ = vc->_gameField->_clearEffects;
-    if (engine::GameObject* pill = transform().parent()) pill_ = pill->GetComponent<PillController>();
+    if (engine::GameObject* pill = transform().parent()) {
+        pill_ = pill->GetComponent<PillController>();
+        if (pill_.get()) pillObject_ = pill;
+    }
     wasActive_ = MovesWithPlayer();
 }
 
 bool HalfSlide::MovesWithPlayer() const {
+    // A half no longer under the object it came with (most of the field) is
+    // told apart without resolving the pill's reference.
+    if (transform().parent() != pillObject_) return false;
     const PillController* pc = pill_.get();
     return pc && pc->enabled && transform().parent() == &pc->gameObject();
 }

@@ -31,6 +31,7 @@ private:
 
     ClearEffects* effects_ = nullptr;
     engine::Ref<PillController> pill_;  // the pill this half came with
+    const engine::GameObject* pillObject_ = nullptr;  // its object, compared only, never followed
     bool wasActive_ = false;
     float lastY_ = 0;
     float trail_ = 0;         // cells still to glide through

@@ -9,6 +9,7 @@ bool VirusController::IsHalf() const { return gameObject().CompareTag("HalfPill"
 
 void VirusController::Awake() {
     isHalf_ = IsHalf();
+    if (!isHalf_) StopUpdates();  // a virus sits where it was made until it is killed
     if (engine::GameObject* field = engine().FindWithTag("GameField"))
         _gameField = field->GetComponent<GameFieldController>();
     auto& rng = engine().random();

@@ -73,7 +73,7 @@ nlohmann::ordered_json Malformed(const std::string& why) {
 }
 
 int Serve(int cpuSeconds, bool withState) {
-    auto resources = Scenes::LoadResources(Scenes::ResourceOptions::Headless());
+    auto resources = Scenes::LoadResources(Scenes::ResourceOptions::Verifier());
     std::string header, bytes;
     while (std::getline(std::cin, header)) {
         size_t length = 0;

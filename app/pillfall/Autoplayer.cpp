@@ -25,7 +25,7 @@ int Key(const Autoplayer::Board& b, const Autoplayer::PillPos& p) {
     return (p.f.x * (b.height + 1) + p.f.y) * 4 + Orientation(p);
 }
 
-bool Shares(const Autoplayer::Board& b, int x, int y, int ta, int tb) {
+[[gnu::always_inline]] inline bool Shares(const Autoplayer::Board& b, int x, int y, int ta, int tb) {
     if (!b.Inside(x, y)) return false;
     const int a = b.a[b.Index(x, y)], c = b.b[b.Index(x, y)];
     return a != 0 && (a == ta || a == tb || c == ta || c == tb);
@@ -60,7 +60,10 @@ void ClearFrom(Autoplayer::Board& b, int px, int py, int& killed, int& cleared, 
 
 }  // namespace
 
-bool Autoplayer::Apply(const Board& board, PillPos& p, Move move) {
+bool Autoplayer::Apply(const Board& board, PillPos& p, Move move) { return ApplyInline(board, p, move); }
+
+// Inlined into the searches, where each move is a constant and its case alone remains.
+[[gnu::always_inline]] inline bool Autoplayer::ApplyInline(const Board& board, PillPos& p, Move move) {
     const int W = board.width, H = board.height;
     const bool horizontal = p.f.y == p.s.y;
     Cell f = p.f, s = p.s;
@@ -125,21 +128,32 @@ bool Autoplayer::Apply(const Board& board, PillPos& p, Move move) {
     return true;
 }
 
+void Autoplayer::Split(const Board& board, Plain& out) {
+    out.board = board;
+    out.isVirus.assign(board.a.size(), 0);
+    // Cells already on the board: viruses are what the field holds that is not a pill half;
+    // the snapshot marks them with types in the high bit of b.
+    for (size_t i = 0; i < board.a.size(); ++i) {
+        if (out.board.b[i] & 0x80) {
+            out.isVirus[i] = 1;
+            out.board.b[i] &= 0x7f;
+        }
+    }
+}
+
 double Autoplayer::Evaluate(const Board& board, const PillPos& pos, int cf, int cs) {
+    thread_local Plain plain;
+    Split(board, plain);
+    return Evaluate(plain, pos, cf, cs);
+}
+
+double Autoplayer::Evaluate(const Plain& plain, const PillPos& pos, int cf, int cs) {
     // Scratch kept between calls (assignment reuses their room): the search
     // evaluates every place a pill can land, thousands a pill.
     thread_local Board b;
     thread_local std::vector<uint8_t> isVirus;
-    b = board;
-    isVirus.assign(b.a.size(), 0);
-    // Cells already on the board: viruses are what the field holds that is not a pill half;
-    // the snapshot marks them with types in the high bit of b.
-    for (size_t i = 0; i < b.a.size(); ++i) {
-        if (b.b[i] & 0x80) {
-            isVirus[i] = 1;
-            b.b[i] &= 0x7f;
-        }
-    }
+    b = plain.board;
+    isVirus = plain.isVirus;
     double score = 0;
     const int H = b.height;
     const Cell cells[2] = {pos.f, pos.s};
@@ -223,39 +237,56 @@ Autoplayer::Board Autoplayer::Snapshot(const GameFieldController& field) {
     return b;
 }
 
-std::vector<std::pair<double, Autoplayer::PillPos>> Autoplayer::Placements(const Board& board, const PillPos& start,
-                                                                          int cf, int cs) {
-    std::vector<std::pair<double, PillPos>> out;
-    std::vector<int> seen(static_cast<size_t>(board.width) * (board.height + 1) * 4, 0);
-    std::vector<PillPos> queue{start};
+template <class Found>
+void Autoplayer::ForEachPlacement(const Board& board, const PillPos& start, Found&& found) {
+    // Scratch kept between searches: five a pill, each over a few hundred positions.
+    thread_local std::vector<uint8_t> seen;
+    thread_local std::vector<PillPos> queue;
+    seen.assign(static_cast<size_t>(board.width) * (board.height + 1) * 4, 0);
+    queue.assign(1, start);
     seen[static_cast<size_t>(Key(board, start))] = 1;
     for (size_t qi = 0; qi < queue.size(); ++qi) {
         const PillPos p = queue[qi];
         PillPos below = p;
-        if (!Apply(board, below, Move::Down)) out.emplace_back(Evaluate(board, p, cf, cs), p);
+        if (!ApplyInline(board, below, Move::Down)) found(p);
         for (Move m : kMoves) {
             PillPos n = p;
-            if (!Apply(board, n, m)) continue;
-            int& mark = seen[static_cast<size_t>(Key(board, n))];
+            if (!ApplyInline(board, n, m)) continue;
+            uint8_t& mark = seen[static_cast<size_t>(Key(board, n))];
             if (mark) continue;
             mark = 1;
             queue.push_back(n);
         }
     }
+}
+
+std::vector<std::pair<double, Autoplayer::PillPos>> Autoplayer::Placements(const Board& board, const PillPos& start,
+                                                                          int cf, int cs) {
+    std::vector<std::pair<double, PillPos>> out;
+    thread_local Plain plain;
+    Split(board, plain);
+    ForEachPlacement(board, start, [&](const PillPos& p) { out.emplace_back(Evaluate(plain, p, cf, cs), p); });
     // Best first; equal scores keep the order they were found in, so play stays repeatable.
     std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     return out;
 }
 
+std::optional<double> Autoplayer::BestPlacementScore(const Board& board, const PillPos& start, int cf, int cs) {
+    thread_local Plain plain;
+    Split(board, plain);
+    std::optional<double> best;
+    ForEachPlacement(board, start, [&](const PillPos& p) {
+        const double score = Evaluate(plain, p, cf, cs);
+        if (!best || score > *best) best = score;
+    });
+    return best;
+}
+
 Autoplayer::Board Autoplayer::After(const Board& board, const PillPos& pos, int cf, int cs) {
-    Board b = board;
-    std::vector<uint8_t> isVirus(b.a.size(), 0);
-    for (size_t i = 0; i < b.a.size(); ++i) {
-        if (b.b[i] & 0x80) {
-            isVirus[i] = 1;
-            b.b[i] &= 0x7f;
-        }
-    }
+    thread_local Plain plain;
+    Split(board, plain);
+    Board& b = plain.board;
+    std::vector<uint8_t>& isVirus = plain.isVirus;
     const Cell cells[2] = {pos.f, pos.s};
     const int colours[2] = {cf, cs};
     for (int i = 0; i < 2; ++i) {
@@ -320,8 +351,7 @@ bool Autoplayer::ChooseTarget(const Board& board, const PillPos& start, int cf, 
         const Board next = After(board, first[i].second, cf, cs);
         double nextBest = -5000;  // no room to enter: the game is lost
         if (next.Empty(spawn.f.x, spawn.f.y) && next.Empty(spawn.s.x, spawn.s.y)) {
-            const auto second = Placements(next, spawn, nf, ns);
-            if (!second.empty()) nextBest = second.front().first;
+            if (const std::optional<double> second = BestPlacementScore(next, spawn, nf, ns)) nextBest = *second;
         }
         const double total = first[i].first + kNextWeight * nextBest;
         if (total > best) {
@@ -337,10 +367,14 @@ bool Autoplayer::PathTo(const Board& board, const PillPos& start) {
     pathIndex_ = 0;
     if (start == target_) return true;
     const size_t n = static_cast<size_t>(board.width) * (board.height + 1) * 4;
-    std::vector<int> parent(n, -1);
-    std::vector<PillPos> at(n);
-    std::vector<Move> via(n);
-    std::vector<PillPos> queue{start};
+    thread_local std::vector<int> parent;
+    thread_local std::vector<PillPos> at;
+    thread_local std::vector<Move> via;
+    thread_local std::vector<PillPos> queue;
+    parent.assign(n, -1);
+    at.resize(n);
+    via.resize(n);
+    queue.assign(1, start);
     const int startKey = Key(board, start);
     parent[static_cast<size_t>(startKey)] = startKey;
     at[static_cast<size_t>(startKey)] = start;

@@ -61,8 +61,16 @@ public:
 
     // The moves of the field's rules, on a board; false when not allowed.
     static bool Apply(const Board& board, PillPos& pos, Move move);
+    static bool ApplyInline(const Board& board, PillPos& pos, Move move);
     // Scores a pill resting at pos with colours cf (first half) and cs.
     static double Evaluate(const Board& board, const PillPos& pos, int cf, int cs);
+    // A board with the virus marks apart from the types, as the scoring reads it.
+    struct Plain {
+        Board board;
+        std::vector<uint8_t> isVirus;
+    };
+    static void Split(const Board& board, Plain& out);
+    static double Evaluate(const Plain& plain, const PillPos& pos, int cf, int cs);
 
 private:
     // What the player would press this frame, if anything.
@@ -77,6 +85,11 @@ private:
     bool ChooseTarget(const Board& board, const PillPos& start, int cf, int cs, int nf, int ns);
     // Every resting place reachable from start, best score first.
     static std::vector<std::pair<double, PillPos>> Placements(const Board& board, const PillPos& start, int cf, int cs);
+    // The best score of Placements alone (none: no place), without the list.
+    static std::optional<double> BestPlacementScore(const Board& board, const PillPos& start, int cf, int cs);
+    // found(pos) for every resting place reachable from start, in the order a breadth-first search meets them.
+    template <class Found>
+    static void ForEachPlacement(const Board& board, const PillPos& start, Found&& found);
     // The board once the pill rests at pos and its lines are cleared.
     static Board After(const Board& board, const PillPos& pos, int cf, int cs);
     bool PathTo(const Board& board, const PillPos& start);

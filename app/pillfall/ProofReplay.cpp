@@ -50,7 +50,7 @@ proof::End CurrentEnd() {
 }
 
 std::shared_ptr<const Scenes::GameResources> OrHeadless(std::shared_ptr<const Scenes::GameResources> r) {
-    return r ? r : Scenes::LoadResources(Scenes::ResourceOptions::Headless());
+    return r ? r : Scenes::LoadResources(Scenes::ResourceOptions::Verifier());
 }
 
 }  // namespace

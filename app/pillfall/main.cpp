@@ -11,6 +11,7 @@
 #include <random>
 #include <string_view>
 
+#include "Assets/SpriteNames.h"
 #include "Scenes/GameLevelScene.h"
 #include "Scenes/GameResources.h"
 #include "Scripts/online/CloudManager.h"
@@ -527,6 +528,8 @@ int main(int argc, char** argv) {
 #ifndef __EMSCRIPTEN__
     ro.runs = !f.headless && f.dt == 1.0f / 60.0f;
 #endif
+    // Nothing is drawn headless: the halves' glide, which only moves pictures, is left out (same states).
+    if (f.headless) ro.glides = false;
     ro.settings = *loaded.settings;
     if (!f.headless || !ro.settings.dataFolder.empty()) {
         auto folder = engine::DataFolder::Resolve(ro.settings.dataFolder, engine::DataFolder::SystemEnvironment());
@@ -604,6 +607,17 @@ int main(int argc, char** argv) {
             if (!device) device = std::make_unique<engine::NullAudioDevice>(*resources->mixer);
             return device.get();
         };
+#ifndef __EMSCRIPTEN__
+        // The largest pictures of the first screen are painted on other cores
+        // while this one opens the window and its font.
+        if (resources->atlas) {
+            namespace N = Assets::SpriteNames;
+            if (f.directLevel || !engine.HasScene(Scenes::kStartScene))
+                resources->atlas->PaintAhead({N::LevelBackdrop, N::FieldFrame, N::FieldBackground});
+            else
+                resources->atlas->PaintAhead({N::StartBackdrop, N::TitleLogo});
+        }
+#endif
         runner::FrameDriver driver(run);
         sdl::WindowOptions wo;
         wo.atlas = resources->atlas.get();

@@ -34,17 +34,19 @@ void BM_LevelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
 
-// Frames per second of an autoplayed level-20 game at speed 3, to its end.
+// Frames per second of an autoplayed level-20 game at speed 3, to its end,
+// set up as `pillfall --headless` sets it up (nothing drawn, no glides).
 void BM_AutoplayLevel20Speed3(benchmark::State& state) {
     int64_t frames = 0;
     uint64_t seed = 1;
+    const auto resources = Scenes::LoadResources(Scenes::ResourceOptions::Verifier());
     for (auto _ : state) {
         engine::Engine e;
         runner::LevelOptions o;
         o.level = 20;
         o.speed = 3;
         o.seed = seed++;
-        const int64_t before = runner::PrepareLevel(e, o);
+        const int64_t before = runner::PrepareLevel(e, o, resources);
         runner::RunOptions run;
         run.frames = 60 * 60 * 30;
         run.autoplay = true;

@@ -6,8 +6,9 @@ namespace engine {
 
 Camera* Camera::main(const Engine& engine) {
     Camera* best = nullptr;
-    for (Camera* c : engine.FindObjectsOfType<Camera>())
+    engine.ForEachObjectOfType<Camera>([&](Camera* c) {
         if (c->enabled && (!best || c->depth < best->depth)) best = c;
+    });
     return best;
 }
 

@@ -43,8 +43,9 @@ public:
     virtual void OnApplicationQuit() {}
 
     GameObject& gameObject() const { return *object_; }
-    Transform& transform() const;
-    Engine& engine() const;
+    // Defined in GameObject.h (inline: every component asks, every frame).
+    inline Transform& transform() const;
+    inline Engine& engine() const;
 
     bool enabled = true;
     bool isActiveAndEnabled() const;
@@ -66,6 +67,9 @@ protected:
     // Components that only hold data clear these, so the frame skips them.
     bool needsStart_ = true;
     bool needsUpdate_ = true;
+    // For a component that learns in Awake (or later) that its Update has
+    // nothing more to do, ever: from the next frame the loop no longer visits it.
+    void StopUpdates();
 
 private:
     friend class Engine;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <exception>
+#include <mutex>
 #include <string>
 
 #include "platform/engine/Log.h"
@@ -50,14 +51,17 @@ ObjectRef::ObjectRef(const GameObject* obj) {
     generation_ = obj->generation_;
 }
 
-GameObject* ObjectRef::get() const { return engine_ ? engine_->Resolve(index_, generation_) : nullptr; }
 
-Transform& Component::transform() const { return object_->transform(); }
-Engine& Component::engine() const { return object_->engine(); }
 bool Component::isActiveAndEnabled() const { return enabled && object_->activeInHierarchy(); }
 RoutineHandle Component::StartRoutine(Routine routine) { return engine().StartRoutine(*this, std::move(routine)); }
 void Component::StopRoutine(RoutineHandle handle) { engine().StopRoutine(handle); }
 void Component::StopAllRoutines() { engine().StopRoutinesOf(*this); }
+
+void Component::StopUpdates() {
+    if (!needsUpdate_) return;
+    needsUpdate_ = false;
+    engine().updatesStopped_ = true;
+}
 
 void Component::DefineInvokable(std::string name, std::function<void()> fn) {
     for (auto& [n, f] : invokables_) {
@@ -99,12 +103,6 @@ Engine& Engine::Current() {
 Engine* Engine::CurrentOrNull() { return g_current; }
 void Engine::MakeCurrent() { g_current = this; }
 
-GameObject* Engine::Resolve(uint32_t slot, uint32_t generation) const {
-    if (slot >= slots_.size()) return nullptr;
-    const Slot& s = slots_[slot];
-    if (s.generation != generation || !s.object || s.object->removed_) return nullptr;
-    return s.object.get();
-}
 
 GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
     uint32_t index;
@@ -160,32 +158,50 @@ void Engine::DontDestroyOnLoad(GameObject* obj) {
     root->keepOnLoad_ = true;
 }
 
-GameObject* Engine::FindWithTag(std::string_view tag) const {
+const std::vector<GameObject*>* Engine::Tagged(std::string_view tag) const {
+    // The game asks for the same few tags every frame: the last ones found
+    // are compared first (the map's entries never move nor go).
+    for (const RecentTag& r : recentTags_)
+        if (r.list && r.name == tag) return r.list;
     auto it = byTag_.find(std::string(tag));
     if (it == byTag_.end()) return nullptr;
-    for (GameObject* o : it->second)
+    RecentTag& slot = recentTags_[nextRecentTag_++ % recentTags_.size()];
+    slot = {it->first, &it->second};
+    return slot.list;
+}
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+    const std::vector<GameObject*>* tagged = Tagged(tag);
+    if (!tagged) return nullptr;
+    for (GameObject* o : *tagged)
         if (!o->removed_ && o->activeInHierarchy()) return o;
     return nullptr;
 }
 
 std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    auto it = byTag_.find(std::string(tag));
-    if (it == byTag_.end()) return out;
-    for (GameObject* o : it->second)
+    const std::vector<GameObject*>* tagged = Tagged(tag);
+    if (!tagged) return out;
+    for (GameObject* o : *tagged)
         if (!o->removed_ && o->activeInHierarchy()) out.push_back(o);
     return out;
 }
 
 int Engine::CountWithTag(std::string_view tag) const {
-    std::string key(tag);
-    TagCount& kept = tagCounts_[key];
-    if (kept.activity == activityVersion_ && kept.tags == tagsVersion_) return kept.count;
+    for (const TagCount& kept : tagCounts_)
+        if (kept.name == tag) {
+            if (kept.activity == activityVersion_ && kept.tags == tagsVersion_) return kept.count;
+            break;
+        }
     int n = 0;
-    if (auto it = byTag_.find(key); it != byTag_.end())
-        for (GameObject* o : it->second)
+    if (const std::vector<GameObject*>* tagged = Tagged(tag))
+        for (GameObject* o : *tagged)
             if (!o->removed_ && o->activeInHierarchy()) ++n;
-    kept = {activityVersion_, tagsVersion_, n};
+    auto kept = std::find_if(tagCounts_.begin(), tagCounts_.end(), [&](const TagCount& k) { return k.name == tag; });
+    if (kept == tagCounts_.end()) kept = tagCounts_.insert(tagCounts_.end(), TagCount{std::string(tag)});
+    kept->activity = activityVersion_;
+    kept->tags = tagsVersion_;
+    kept->count = n;
     return n;
 }
 
@@ -209,26 +225,24 @@ void Engine::OnTagChanged(GameObject& obj, const std::string& oldTag) {
 
 const std::vector<std::pair<Component*, void*>>& Engine::ComponentsOfType(std::type_index type, Cast cast) const {
     TypeCache& cache = typeCache_[type];
-    if (cache.version != componentsVersion_) {
-        cache.components.clear();
-        for (Component* c : components_) {
-            if (c->removed_) continue;
-            if (void* p = cast(c)) cache.components.emplace_back(c, p);
-        }
-        cache.version = componentsVersion_;
+    cache.cast = cast;
+    for (; cache.scanned < components_.size(); ++cache.scanned) {
+        Component* c = components_[cache.scanned];
+        if (void* p = cast(c)) cache.components.emplace_back(c, p);
     }
     return cache.components;
 }
 
 void Engine::OnComponentAdded(Component& c) {
-    ++componentsVersion_;
     components_.push_back(&c);
     if (c.needsUpdate_) {
         updaters_.push_back(&c);
         ++updatersVersion_;
     }
-    if (c.needsStart_ || c.needsUpdate_)
+    if (c.needsStart_ || c.needsUpdate_) {
         pendingStart_.push_back(&c);
+        ++pendingStartVersion_;
+    }
     else
         c.started_ = true;
     if (batchDepth_ > 0)
@@ -357,16 +371,35 @@ void Engine::Quit() {
 void Engine::RunStarts() {
     if (pendingStart_.empty()) return;
     // Most frames nothing is new: only components still waiting (a disabled
-    // preview pill) are here, and they stay without a fresh allocation.
-    bool anyReady = false;
-    for (Component* c : pendingStart_) {
-        if (c->removed_ || c->started_ ||
-            (c->awoken_ && c->enabled && c->object_->activeInHierarchy() && !c->object_->condemned())) {
-            anyReady = true;
-            break;
+    // preview pill, looks not shown) are here, and they stay without a fresh
+    // allocation. While neither the list nor what is active changes, only a
+    // waiting component on an active object can become ready, by being
+    // enabled: those few are all that is asked again.
+    if (startScan_.valid && startScan_.activity == activityVersion_ && startScan_.version == pendingStartVersion_) {
+        if (std::none_of(startScan_.watch.begin(), startScan_.watch.end(), [](const Component* c) { return c->enabled; }))
+            return;
+    } else {
+        bool anyReady = false;
+        startScan_.watch.clear();
+        for (Component* c : pendingStart_) {
+            if (c->removed_ || c->started_) {
+                anyReady = true;
+                break;
+            }
+            if (!c->awoken_ || !c->object_->activeInHierarchy() || c->object_->condemned()) continue;
+            if (c->enabled) {
+                anyReady = true;
+                break;
+            }
+            startScan_.watch.push_back(c);
+        }
+        if (!anyReady) {
+            startScan_ = {true, activityVersion_, pendingStartVersion_, std::move(startScan_.watch)};
+            return;
         }
     }
-    if (!anyReady) return;
+    startScan_.valid = false;
+    ++pendingStartVersion_;
     std::vector<Component*> list;
     list.swap(pendingStart_);
     std::vector<Component*> kept;
@@ -385,11 +418,16 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunUpdates() {
+    if (updatesStopped_) {
+        updatesStopped_ = false;
+        EraseIf(updaters_, [](const Component* c) { return !c->needsUpdate_; });
+        ++updatersVersion_;
+    }
     const size_t n = updaters_.size();
     if (activeUpdatersVersion_ != updatersVersion_ || activeUpdatersActivity_ != activityVersion_) {
         activeUpdaters_.clear();
         for (size_t i = 0; i < n; ++i)
-            if (updaters_[i]->object_->activeInHierarchy()) activeUpdaters_.push_back(static_cast<uint32_t>(i));
+            if (updaters_[i]->object_->activeInHierarchy()) activeUpdaters_.push_back({updaters_[i], i});
         activeUpdatersVersion_ = updatersVersion_;
         activeUpdatersActivity_ = activityVersion_;
     }
@@ -398,13 +436,17 @@ void Engine::RunUpdates() {
     // be without the list (one made active there updates this very frame).
     const uint64_t activity = activityVersion_;
     size_t resumeAt = 0;
-    for (const uint32_t i : activeUpdaters_) {
-        if (activityVersion_ != activity) break;
-        resumeAt = i + 1;
-        Component* c = updaters_[i];
-        if (!c->removed_ && c->started_ && c->enabled) c->Update();
+    bool changed = false;
+    for (const auto& [c, i] : activeUpdaters_) {
+        if (c->removed_ || !c->started_ || !c->enabled) continue;
+        c->Update();
+        if (activityVersion_ != activity) {
+            resumeAt = i + 1;
+            changed = true;
+            break;
+        }
     }
-    if (activityVersion_ == activity) return;
+    if (!changed) return;
     for (size_t i = resumeAt; i < n; ++i) {
         Component* c = updaters_[i];
         if (!c->removed_ && c->started_ && c->enabled && c->object_->activeInHierarchy()) c->Update();
@@ -566,15 +608,38 @@ void Engine::RemoveMarked() {
             auto& sib = parent->transform_.children_;
             sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
         }
-        auto& tagged = byTag_[o->tag_];
-        tagged.erase(std::remove(tagged.begin(), tagged.end(), o), tagged.end());
     }
-    ++componentsVersion_;
+    // Once per tag, not once per object: most objects share the default tag,
+    // and a cleared line takes several of them at a time.
+    thread_local std::vector<std::vector<GameObject*>*> tagLists;
+    tagLists.clear();
+    for (GameObject* o : gone) {
+        std::vector<GameObject*>* list = &byTag_[o->tag_];
+        if (std::find(tagLists.begin(), tagLists.end(), list) == tagLists.end()) tagLists.push_back(list);
+    }
+    for (std::vector<GameObject*>* list : tagLists) EraseIf(*list, [](const GameObject* o) { return o->removed_; });
     auto removedComponent = [](const Component* c) { return c->removed_; };
-    EraseIf(components_, removedComponent);
+    // Each cache keeps what it has cast, less the removed; where it stopped
+    // moves back by the removed components before that point.
+    thread_local std::vector<size_t> removedAt;
+    removedAt.clear();
+    size_t kept = 0;
+    for (size_t i = 0; i < components_.size(); ++i) {
+        if (components_[i]->removed_)
+            removedAt.push_back(i);
+        else
+            components_[kept++] = components_[i];
+    }
+    components_.resize(kept);
+    for (auto& [type, cache] : typeCache_) {
+        EraseIf(cache.components, [](const auto& entry) { return entry.first->removed_; });
+        cache.scanned -= static_cast<size_t>(std::lower_bound(removedAt.begin(), removedAt.end(), cache.scanned) -
+                                             removedAt.begin());
+    }
     EraseIf(updaters_, removedComponent);
     ++updatersVersion_;
     EraseIf(pendingStart_, removedComponent);
+    ++pendingStartVersion_;
     EraseIf(pendingAwake_, removedComponent);
     EraseIf(objects_, [](const GameObject* o) { return o->removed_; });
     for (auto& r : routines_) {
@@ -596,18 +661,22 @@ void Engine::RemoveMarked() {
 
 // ---- singletons ----
 
-Component* Engine::GetSingleton(std::type_index type) const {
-    auto it = singletons_.find(type);
-    if (it == singletons_.end() || !it->second.first.alive()) return nullptr;
-    return it->second.second;
+size_t Engine::SingletonSlot(std::type_index type) {
+    // Read from the main loop of whichever engine runs; several engines on
+    // several threads (tests, a match) may ask for a new class at once.
+    static std::mutex mutex;
+    static std::unordered_map<std::type_index, size_t> slots;
+    std::lock_guard lock(mutex);
+    return slots.try_emplace(type, slots.size()).first->second;
 }
 
-void Engine::SetSingleton(std::type_index type, Component* component) {
-    if (!component) {
-        singletons_.erase(type);
-        return;
+void Engine::SetSingleton(size_t slot, Component* component) {
+    if (slot >= singletons_.size()) {
+        if (!component) return;
+        singletons_.resize(slot + 1);
     }
-    singletons_[type] = {ObjectRef(&component->gameObject()), component};
+    singletons_[slot] = component ? std::pair{ObjectRef(&component->gameObject()), component}
+                                  : std::pair<ObjectRef, Component*>{};
 }
 
 }  // namespace engine

@@ -18,6 +18,7 @@
 //   6. the frame's input edges end, and input events that had to wait for a
 //      frame of their own (a second press, a release after a press) take
 //      effect for the next one (Input.h).
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -130,6 +131,16 @@ public:
         return nullptr;
     }
 
+    // FindObjectsOfType without the list: f(T*) for each, in creation order.
+    template <class T, class F>
+    void ForEachObjectOfType(F&& f, bool includeInactive = false) const {
+        for (const auto& [c, cast] : ComponentsOfType(std::type_index(typeid(T)), &CastTo<T>)) {
+            if (c->removed_) continue;
+            if (!includeInactive && !c->object_->activeInHierarchy()) continue;
+            f(static_cast<T*>(cast));
+        }
+    }
+
     size_t objectCount() const { return objects_.size(); }
     const std::vector<GameObject*>& objects() const { return objects_; }
 
@@ -164,8 +175,17 @@ public:
     void SetViewArea(const ui::Rect& area) { viewArea_ = area; }
 
     // --- singletons registry (see Singleton.h) ---
-    Component* GetSingleton(std::type_index type) const;
-    void SetSingleton(std::type_index type, Component* component);
+    // Each class with an instance gets a small number once per process, so
+    // the lookup (several a frame per component) is an index, not a hash.
+    static size_t SingletonSlot(std::type_index type);
+    Component* GetSingleton(size_t slot) const {
+        if (slot >= singletons_.size()) return nullptr;
+        const auto& [ref, component] = singletons_[slot];
+        return component && ref.alive() ? component : nullptr;
+    }
+    void SetSingleton(size_t slot, Component* component);
+    Component* GetSingleton(std::type_index type) const { return GetSingleton(SingletonSlot(type)); }
+    void SetSingleton(std::type_index type, Component* component) { SetSingleton(SingletonSlot(type), component); }
 
     // --- used by components and routines ---
     RoutineHandle StartRoutine(Component& owner, Routine routine);
@@ -193,7 +213,12 @@ public:
     void OnComponentAdded(Component& c);
     void OnActivated(GameObject& obj);
     void OnTagChanged(GameObject& obj, const std::string& oldTag);
-    GameObject* Resolve(uint32_t slot, uint32_t generation) const;
+    GameObject* Resolve(uint32_t slot, uint32_t generation) const {
+        if (slot >= slots_.size()) return nullptr;
+        const Slot& s = slots_[slot];
+        if (s.generation != generation || !s.object || s.object->removed_) return nullptr;
+        return s.object.get();
+    }
 
 private:
     struct Slot {
@@ -223,8 +248,7 @@ private:
         std::function<void(const std::string&)> handler;
     };
 
-    // Every live component whose cast to the type succeeds, with that cast,
-    // rebuilt after any creation or removal.
+    // Every live component whose cast to the type succeeds, with that cast.
     using Cast = void* (*)(Component*);
     template <class T>
     static void* CastTo(Component* c) {
@@ -254,39 +278,65 @@ private:
     // at activeUpdatersActivity_, for updaters_ as it was at activeUpdatersVersion_:
     // most frames change no activity, and the update loop then skips the
     // inactive ones without asking each.
-    std::vector<uint32_t> activeUpdaters_;
+    struct ActiveUpdater {
+        Component* component;
+        size_t index;  // in updaters_
+    };
+    std::vector<ActiveUpdater> activeUpdaters_;
     uint64_t activeUpdatersActivity_ = 0;
     uint64_t updatersVersion_ = 1, activeUpdatersVersion_ = 0;
     std::vector<Component*> pendingStart_;  // not yet started
+    uint64_t pendingStartVersion_ = 1;      // bumped whenever pendingStart_ changes
+    // The last look at pendingStart_ that found nothing ready, and the
+    // waiting components on active objects it saw (only an enable readies them).
+    struct StartScan {
+        bool valid = false;
+        uint64_t activity = 0, version = 0;
+        std::vector<Component*> watch;
+    } startScan_;
     std::vector<Component*> pendingAwake_;  // created inside a batch
     std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
-    std::unordered_map<std::type_index, std::pair<ObjectRef, Component*>> singletons_;
+    std::vector<std::pair<ObjectRef, Component*>> singletons_;  // by SingletonSlot
     std::map<std::string, SceneBuilder, std::less<>> scenes_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<Delayed> delayed_;
     std::vector<Subscription> subscriptions_;
     bool anyMarked_ = false;
+    bool updatesStopped_ = false;  // some updater has called StopUpdates
     bool quit_ = false;
     bool fullscreen_ = false;
     ui::Rect viewArea_{0, 0, 540, 960};
     friend class GameObject;
     friend class Transform;
+    friend class Component;
     // Bumped when an object is activated, deactivated or moved to another
     // parent (what activeInHierarchy depends on)...
     uint64_t activityVersion_ = 1;
     // ... and when one is made, removed or retagged: with both, a tag's count
     // is known without walking its objects.
     uint64_t tagsVersion_ = 1;
+    // Counted tags: a handful, so a list.
     struct TagCount {
+        std::string name;
         uint64_t activity = 0, tags = 0;
         int count = 0;
     };
-    mutable std::unordered_map<std::string, TagCount> tagCounts_;
+    mutable std::vector<TagCount> tagCounts_;
+    struct RecentTag {
+        std::string_view name;  // the map's own key
+        const std::vector<GameObject*>* list = nullptr;
+    };
+    mutable std::array<RecentTag, 4> recentTags_{};
+    mutable size_t nextRecentTag_ = 0;
+    const std::vector<GameObject*>* Tagged(std::string_view tag) const;
+    // Components are only ever appended to components_ between removals, so
+    // a cache catches up by casting the ones made since it last looked;
+    // removals take their components out of every cache.
     struct TypeCache {
-        uint64_t version = 0;
+        Cast cast = nullptr;
+        size_t scanned = 0;  // components_[0, scanned) have been cast
         std::vector<std::pair<Component*, void*>> components;
     };
-    uint64_t componentsVersion_ = 1;
     mutable std::unordered_map<std::type_index, TypeCache> typeCache_;
 
     std::string activeScene_;
@@ -311,5 +361,7 @@ private:
     MainThreadQueue mainThread_;
     Engine* previousCurrent_ = nullptr;
 };
+
+inline GameObject* ObjectRef::get() const { return engine_ ? engine_->Resolve(index_, generation_) : nullptr; }
 
 }  // namespace engine

@@ -22,6 +22,30 @@ Vector3 LossyScale(const GameObject* obj) {
 
 Vector3 Transform::position() const {
     if (!parent_) return localPosition;
+    // Most of a scene neither turns nor scales. Then the world position is
+    // the sum of the local ones from the root down, which is what the general
+    // formula below computes with its factors of one and no turn, to the bit.
+    constexpr int kMaxPlainDepth = 16;
+    const Transform* chain[kMaxPlainDepth];
+    int depth = 0;
+    bool plain = true;
+    for (const GameObject* p = parent_; p; p = p->transform_.parent_) {
+        const Transform& t = p->transform_;
+        if (depth == kMaxPlainDepth || t.localRotation != 0 || t.localScale.x != 1 || t.localScale.y != 1) {
+            plain = false;
+            break;
+        }
+        chain[depth++] = &t;
+    }
+    if (plain) {
+        Vector3 world = chain[depth - 1]->localPosition;
+        for (int i = depth - 2; i >= 0; --i) {
+            world.x += chain[i]->localPosition.x;
+            world.y += chain[i]->localPosition.y;
+            world.z += chain[i]->localPosition.z;
+        }
+        return {world.x + localPosition.x, world.y + localPosition.y, world.z + localPosition.z};
+    }
     const Transform& pt = parent_->transform();
     const Vector3 ps = LossyScale(parent_);
     const Vector3 scaled{localPosition.x * ps.x, localPosition.y * ps.y, localPosition.z};
@@ -95,7 +119,9 @@ GameObject* Transform::Find(std::string_view childName) const {
 
 // ---- GameObject ----
 
-GameObject::GameObject(Engine& engine) : engine_(&engine) { transform_.owner_ = this; }
+GameObject::GameObject(Engine& engine) : engine_(&engine), activityVersion_(&engine.activityVersion_) {
+    transform_.owner_ = this;
+}
 
 GameObject::~GameObject() = default;
 
@@ -106,12 +132,9 @@ void GameObject::SetTag(std::string tag) {
     engine_->OnTagChanged(*this, old);
 }
 
-bool GameObject::activeInHierarchy() const {
-    const uint64_t now = engine_->activityVersion_;
-    if (activeReadAt_ != now) {
-        activeCached_ = active_ && (!transform_.parent_ || transform_.parent_->activeInHierarchy());
-        activeReadAt_ = now;
-    }
+bool GameObject::ReadActive() const {
+    activeCached_ = active_ && (!transform_.parent_ || transform_.parent_->activeInHierarchy());
+    activeReadAt_ = *activityVersion_;
     return activeCached_;
 }
 

@@ -72,7 +72,7 @@ public:
     const Transform& transform() const { return transform_; }
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeReadAt_ == *activityVersion_ ? activeCached_ : ReadActive(); }
     void SetActive(bool active);
 
     // Marked for destruction (itself or an ancestor); still present until the frame ends.
@@ -117,7 +117,10 @@ private:
     friend class ObjectRef;
     explicit GameObject(Engine& engine);
 
+    bool ReadActive() const;
+
     Engine* engine_;
+    const uint64_t* activityVersion_;  // the engine's, read inline by activeInHierarchy
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;
     std::string tag_ = "Untagged";
@@ -135,7 +138,13 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+inline Transform& Component::transform() const { return object_->transform(); }
+inline Engine& Component::engine() const { return object_->engine(); }
+
 template <class T>
 Ref<T>::Ref(T* c) : object_(c ? ObjectRef(&c->gameObject()) : ObjectRef()), ptr_(c) {}
 
 }  // namespace engine
+
+// ObjectRef::get is inline in Engine.h: every user of objects gets it here.
+#include "platform/engine/Engine.h"  // IWYU pragma: export

@@ -48,6 +48,11 @@ struct PointerState {
 
 class Input {
 public:
+    Input() = default;
+    // Not copied: the kept action sources point into this input's own table.
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
     // --- read by components ---
     bool GetKey(Key k) const { return keys_[Index(k)].held; }
     bool GetKeyDown(Key k) const { return keys_[Index(k)].pressed && !pressesUsed_; }
@@ -73,12 +78,12 @@ public:
 
     // --- fed from outside ---
     void SetKey(Key k, bool down) { Feed(keys_[Index(k)], {down ? Kind::Down : Kind::Up, 0}); }
-    void SetAxis(const std::string& name, float value) { Feed(axes_[name], {Kind::Value, value}); }
+    void SetAxis(std::string_view name, float value) { Feed(SourceOf(axes_, name), {Kind::Value, value}); }
     // Holds or releases a virtual button; pressing it also counts as "down this frame".
-    void SetButton(const std::string& name, bool down) { Feed(buttons_[name], {down ? Kind::Down : Kind::Up, 0}); }
+    void SetButton(std::string_view name, bool down) { Feed(SourceOf(buttons_, name), {down ? Kind::Down : Kind::Up, 0}); }
     // A press that lasts one frame and holds nothing (a scripted "rotate", a
     // repeat of a held menu direction).
-    void PressButton(const std::string& name) { Feed(buttons_[name], {Kind::Tap, 0}); }
+    void PressButton(std::string_view name) { Feed(SourceOf(buttons_, name), {Kind::Tap, 0}); }
     void SetPointer(float x, float y, bool down);
     void ClearPointer() { pointer_ = {}; }
     void AddText(const std::string& utf8) { typed_ += utf8; }
@@ -89,9 +94,9 @@ public:
     // These take effect as the frame ends, in the order queued, so a
     // component reads them from the next frame on whatever its place in the
     // update order.
-    void QueueAxis(const std::string& name, float value) { Enqueue(axes_[name], {Kind::Value, value}); }
-    void QueueButton(const std::string& name, bool down) {
-        Enqueue(buttons_[name], {down ? Kind::Down : Kind::Up, 0});
+    void QueueAxis(std::string_view name, float value) { Enqueue(SourceOf(axes_, name), {Kind::Value, value}); }
+    void QueueButton(std::string_view name, bool down) {
+        Enqueue(SourceOf(buttons_, name), {down ? Kind::Down : Kind::Up, 0});
     }
 
     // Called by the engine after every frame.
@@ -104,9 +109,9 @@ public:
     ControlBindings& bindings() { return bindings_; }
     const ControlBindings& bindings() const { return bindings_; }
     // Holds or presses the virtual button of a game action, as the device layer does.
-    void SetAction(GameAction a, bool down) { SetButton(std::string(ActionButton(a)), down); }
-    bool GetAction(GameAction a) const { return GetButton(ActionButton(a)); }
-    bool GetActionDown(GameAction a) const { return GetButtonDown(ActionButton(a)); }
+    void SetAction(GameAction a, bool down) { Feed(ActionSource(a), {down ? Kind::Down : Kind::Up, 0}); }
+    bool GetAction(GameAction a) const { return ActionSource(a).held; }
+    bool GetActionDown(GameAction a) const { return ActionSource(a).pressed && !pressesUsed_; }
 
     // Every key and pad button press by its device name, counted, for the
     // Controls screen to take the next one (whatever the key does elsewhere).
@@ -152,6 +157,21 @@ private:
     };
 
     static size_t Index(Key k) { return static_cast<size_t>(k); }
+    // The named source, made on first use; found without building a string
+    // (the scripted input feeds several each frame).
+    static Source& SourceOf(std::map<std::string, Source, std::less<>>& sources, std::string_view name) {
+        auto it = sources.find(name);
+        if (it == sources.end()) it = sources.emplace(std::string(name), Source{}).first;
+        return it->second;
+    }
+    // An action's button, kept once looked up (map nodes stay put): the game
+    // reads and the scripted input sets several each frame. A button nobody
+    // has set reads as released, as a missing one does.
+    Source& ActionSource(GameAction a) const {
+        Source*& kept = actionSources_[static_cast<size_t>(a)];
+        if (!kept) kept = &SourceOf(buttons_, ActionButton(a));
+        return *kept;
+    }
     static bool MustWait(const Source& s, const Event& e);
     static void Apply(Source& s, const Event& e);
     void Feed(Source& s, const Event& e);
@@ -162,7 +182,8 @@ private:
 
     std::array<Source, static_cast<size_t>(Key::Count)> keys_{};
     std::map<std::string, Source, std::less<>> axes_;
-    std::map<std::string, Source, std::less<>> buttons_;
+    mutable std::map<std::string, Source, std::less<>> buttons_;
+    mutable std::array<Source*, kGameActionCount> actionSources_{};
     std::deque<Waiting> waiting_;
     PointerState pointer_;
     std::string typed_;

@@ -15,7 +15,7 @@ public:
     ObjectRef() = default;
     ObjectRef(const GameObject* obj);  // NOLINT: a reference is made from an object freely
 
-    GameObject* get() const;
+    inline GameObject* get() const;  // defined in Engine.h (GameObject.h brings it): asked many times a frame
     GameObject* operator->() const { return get(); }
     GameObject& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }

@@ -60,7 +60,19 @@ public:
         return loop ? static_cast<int>(f % frameCount) : static_cast<int>(f < frameCount ? f : frameCount - 1);
     }
 
-    void SetBool(std::string_view name, bool value) { bools_[std::string(name)] = value; }
+    void SetBool(std::string_view name, bool value) {
+        auto it = bools_.find(name);
+        if (it == bools_.end()) {
+            bools_.emplace(std::string(name), value);
+        } else if (it->second != value) {
+            it->second = value;
+        } else {
+            return;
+        }
+        ++boolsVersion_;
+    }
+    // Changes whenever a parameter does: a reader that runs every frame reads them again only then.
+    uint64_t boolsVersion() const { return boolsVersion_; }
     bool GetBool(std::string_view name) const {
         auto it = bools_.find(name);
         return it != bools_.end() && it->second;
@@ -69,6 +81,7 @@ public:
 
 private:
     std::map<std::string, bool, std::less<>> bools_;
+    uint64_t boolsVersion_ = 0;
 };
 
 // Named float parameters of a shader.

@@ -20,15 +20,21 @@ class Instance {
 public:
     T* get() const {
         Engine* e = Engine::CurrentOrNull();
-        return e ? static_cast<T*>(e->GetSingleton(std::type_index(typeid(T)))) : nullptr;
+        return e ? static_cast<T*>(e->GetSingleton(Slot())) : nullptr;
     }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const T* other) const { return get() == other; }
     Instance& operator=(T* component) {
-        if (Engine* e = Engine::CurrentOrNull()) e->SetSingleton(std::type_index(typeid(T)), component);
+        if (Engine* e = Engine::CurrentOrNull()) e->SetSingleton(Slot(), component);
         return *this;
+    }
+
+private:
+    static size_t Slot() {
+        static const size_t slot = Engine::SingletonSlot(std::type_index(typeid(T)));
+        return slot;
     }
 };
 

@@ -6,6 +6,7 @@
 // does. Painting happens on the thread that asks, under the atlas's lock.
 #include <cstddef>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,6 +21,11 @@ namespace engine {
 
 class SpriteAtlas {
 public:
+    SpriteAtlas() = default;
+    SpriteAtlas(SpriteAtlas&&) = default;
+    SpriteAtlas& operator=(SpriteAtlas&&) = default;
+    ~SpriteAtlas();
+
     // Draws one picture. It may ask the atlas for other pictures (an
     // illustration made of pieces), never for its own.
     using Painter = std::function<Image(const SpriteAtlas& atlas)>;
@@ -33,6 +39,12 @@ public:
     // `use` not called, for an unknown name.
     bool Lend(std::string_view name, const std::function<void(const Image&)>& use) const;
     bool Has(std::string_view name) const { return sprites_.find(name) != sprites_.end(); }
+    // Starts painting these (unknown or painted ones are skipped), one worker
+    // thread each, while the caller goes on opening its window: the first
+    // Lend or Sprite of each waits for its picture instead of painting it.
+    // For the few large pictures a first frame shows. The atlas must neither
+    // move nor be changed until they are done (its destructor waits for them).
+    void PaintAhead(const std::vector<std::string_view>& names) const;
 
     void Add(std::string name, Image image);
     void AddPainter(std::string name, Painter painter);
@@ -47,7 +59,10 @@ private:
     struct Entry {
         Painter painter;  // empty for a picture given whole
         mutable std::optional<Image> image;
+        mutable std::future<Image> ahead;  // being painted by PaintAhead
     };
+    // The painting ahead of this entry, if any, taken over by the caller.
+    std::future<Image> TakeAhead(const Entry& e) const;
     std::map<std::string, Entry, std::less<>> sprites_;
     // Shared so that the atlas stays movable; one atlas, one lock.
     std::shared_ptr<std::recursive_mutex> lock_ = std::make_shared<std::recursive_mutex>();

@@ -37,6 +37,9 @@ bool Encode(FILE* file, const engine::Image& image) {
     // Fast deflate: a screenshot is written once and read by a test or a person;
     // the default level spends several times as long for a file a little smaller.
     png_set_compression_level(png, 1);
+    // One filter for every row: trying all five per row and keeping the best
+    // costs as much as the deflate itself, for a few per cent of size.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

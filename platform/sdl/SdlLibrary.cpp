@@ -40,6 +40,10 @@ void QuietDisplayLibraries() {
 
 SdlLibrary::OpenResult SdlLibrary::Open(bool withVideo) {
     const unsigned flags = withVideo ? SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS : SDL_INIT_EVENTS;
+#ifdef PF_SDL_LOADED_LATE
+    // Every SDL call below would quietly do nothing without the libraries: say so once, here.
+    if (std::string why; !api::Load(&why)) return {nullptr, why + " (install libsdl2-2.0-0 and libsdl2-ttf-2.0-0)"};
+#endif
     if (withVideo) {
         SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
         QuietDisplayLibraries();

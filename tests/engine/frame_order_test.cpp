@@ -2,6 +2,8 @@
 // routines, delayed calls, deferred removal, scene loads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -276,4 +278,69 @@ TEST(Singletons, DuplicateDestroysItselfAndNeverStartsAndDeadInstanceIsAbsent) {
     e.Step(kDt);
     EXPECT_TRUE(Solo::_instance);
     EXPECT_EQ(Solo::_instance->starts, 1);
+}
+
+namespace {
+
+class Quiet : public Component {
+public:
+    explicit Quiet(Log& log) : log_(log) {}
+    void Update() override {
+        log_.push_back("Quiet:Update");
+        StopUpdates();  // from the next frame it is not visited
+    }
+
+private:
+    Log& log_;
+};
+
+}  // namespace
+
+// The kept lists (components by type, waiting starts, the update loop) must
+// read as if rebuilt every frame: made, removed, enabled and stopped between
+// and within frames.
+TEST(KeptLists, ReadAsIfRebuiltEveryFrame) {
+    Engine e;
+    Log log;
+    std::vector<GameObject*> objs;
+    for (int i = 0; i < 6; ++i) {
+        GameObject& o = e.CreateObject("R" + std::to_string(i));
+        o.AddComponent<Recorder>(log, "r" + std::to_string(i));
+        objs.push_back(&o);
+    }
+    const auto ids = [&e] {
+        std::string s;
+        for (Recorder* r : e.FindObjectsOfType<Recorder>()) s += r->gameObject().name + " ";
+        return s;
+    };
+    EXPECT_EQ(ids(), "R0 R1 R2 R3 R4 R5 ");
+    // Removals in the middle and at the end, then new ones: creation order, none lost or stale.
+    e.Destroy(objs[1]);
+    e.Destroy(objs[5]);
+    e.Step(0.1f);
+    EXPECT_EQ(ids(), "R0 R2 R3 R4 ");
+    e.CreateObject("R6").AddComponent<Recorder>(log, "r6");
+    e.Destroy(objs[0]);
+    e.Step(0.1f);
+    e.CreateObject("R7").AddComponent<Recorder>(log, "r7");
+    EXPECT_EQ(ids(), "R2 R3 R4 R6 R7 ");
+
+    // A component made disabled waits; it starts in the first frame after it is enabled, not before.
+    GameObject& late = e.CreateObject("Late");
+    auto& waiting = late.AddComponent<Recorder>(log, "late");
+    waiting.enabled = false;
+    e.Step(0.1f);
+    e.Step(0.1f);
+    log.clear();
+    waiting.enabled = true;
+    e.Step(0.1f);
+    EXPECT_NE(std::find(log.begin(), log.end(), "late:Start"), log.end());
+
+    // One that stops its updates is visited once more in that frame's pass, never after.
+    GameObject& q = e.CreateObject("Quiet");
+    q.AddComponent<Quiet>(log);
+    log.clear();
+    for (int i = 0; i < 3; ++i) e.Step(0.1f);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Quiet:Update"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "r7:Update"), 3) << "the others still update every frame";
 }

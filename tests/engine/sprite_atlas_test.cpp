@@ -3,7 +3,10 @@
 // with a copy of its own (a texture).
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "platform/engine/SpriteAtlas.h"
 
@@ -74,6 +77,59 @@ TEST(SpriteAtlas, APainterMayAskForOtherPicturesAfterTheAtlasMoved) {
     EXPECT_EQ(page->at(0, 0), 0xFF000000u);
     EXPECT_EQ(page->at(3, 1), 0xFFFF0000u);
     EXPECT_EQ(atlas.keptCount(), 1u) << "the piece was lent to the page, not kept";
+}
+
+// Painted ahead on other threads: the first loan hands that picture over
+// (painted once, not kept), a sprite keeps it, and a painter that asks for
+// other pictures meanwhile neither deadlocks nor paints them twice over.
+TEST(SpriteAtlas, PaintedAheadPicturesAreHandedOverOnce) {
+    SpriteAtlas atlas;
+    std::atomic<int> paints{0};
+    atlas.AddPainter("Piece", [&paints](const SpriteAtlas&) {
+        ++paints;
+        return Image(2, 2, 0xFFFF0000u);
+    });
+    atlas.AddPainter("Page", [&paints](const SpriteAtlas& self) {
+        ++paints;
+        Image page(4, 2, 0xFF000000u);
+        self.Lend("Piece", [&page](const Image& piece) { page.at(3, 1) = piece.at(0, 0); });
+        return page;
+    });
+    atlas.AddPainter("Backdrop", [&paints](const SpriteAtlas&) {
+        ++paints;
+        return Image(3, 1, 0xFF0000FFu);
+    });
+    atlas.Add("Given", Image(1, 1, 0xFFFFFFFFu));
+    atlas.PaintAhead({"Page", "Backdrop", "Given", "Nope"});  // the given and the unknown are left alone
+    atlas.PaintAhead({"Page"});                                  // already under way: not started twice
+
+    uint32_t corner = 0;
+    EXPECT_TRUE(atlas.Lend("Page", [&corner](const Image& img) { corner = img.at(3, 1); }));
+    EXPECT_EQ(corner, 0xFFFF0000u);
+    const Image* backdrop = atlas.Sprite("Backdrop");
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_EQ(backdrop->width, 3);
+    EXPECT_EQ(paints.load(), 3) << "page, its piece, backdrop: each painted once";
+    EXPECT_EQ(atlas.keptCount(), 2u) << "the given picture and the backdrop asked for as a sprite";
+
+    // Handed over once: a second loan paints afresh, as one that was never painted ahead.
+    EXPECT_TRUE(atlas.Lend("Page", [](const Image&) {}));
+    EXPECT_EQ(paints.load(), 5);
+}
+
+// An atlas dropped while it still paints ahead waits for its painters.
+TEST(SpriteAtlas, DroppedWhilePaintingAheadWaitsForThePainters) {
+    std::atomic<bool> done{false};
+    {
+        SpriteAtlas atlas;
+        atlas.AddPainter("Slow", [&done](const SpriteAtlas&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            done = true;
+            return Image(1, 1);
+        });
+        atlas.PaintAhead({"Slow"});
+    }
+    EXPECT_TRUE(done.load());
 }
 
 // Merging takes the other atlas's pictures, painters included; a name in both takes the other's.

@@ -214,6 +214,11 @@ TEST(ProofReplay, AutoplayedLevelReplaysToTheSameStateAsTheHeadlessRun) {
     EXPECT_EQ(v.replay.state.dump(), direct.dump());
     EXPECT_EQ(v.replay.nextVirusLevel, 3);
     EXPECT_EQ(v.replay.nextSpeed, 2);
+
+    // The verifier leaves out what only moves pictures (the halves' glide): it must reach the same state.
+    const runner::Verdict lean = runner::Verify(p, Scenes::LoadResources(Scenes::ResourceOptions::Verifier()));
+    EXPECT_TRUE(lean.accepted) << lean.reason;
+    EXPECT_EQ(lean.replay.state.dump(), direct.dump());
 }
 
 TEST(ProofReplay, TamperedProofsAreRefusedWithTheirReason) {

@@ -41,7 +41,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
-#include "platform/engine/ObjectRef.h"
+#include "platform/engine/GameObject.h"  // ObjectRef, resolved inline
 #include "platform/engine/Singleton.h"
 #include "platform/engine/ui/CanvasWalk.h"
 #include "platform/engine/ui/FocusSearch.h"

@@ -11,7 +11,7 @@
 // password): nothing here logs it.
 #include <string>
 
-#include "platform/engine/ObjectRef.h"
+#include "platform/engine/GameObject.h"  // ObjectRef, resolved inline
 #include "platform/engine/ui/Event.h"
 #include "platform/engine/ui/Selectable.h"
 #include "platform/engine/ui/Text.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/engine/Component.h"
-#include "platform/engine/ObjectRef.h"
+#include "platform/engine/GameObject.h"  // ObjectRef, resolved inline
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Rect.h"
 

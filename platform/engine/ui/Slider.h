@@ -7,7 +7,7 @@
 //
 // It lays out its own parts: `fillRect` spans from the left edge of its
 // parent to the value, `handleRect` sits at the value.
-#include "platform/engine/ObjectRef.h"
+#include "platform/engine/GameObject.h"  // ObjectRef, resolved inline
 #include "platform/engine/ui/Event.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Selectable.h"

@@ -5,7 +5,7 @@
 // set-up from code from a change by the player.
 //
 // `graphic` (the check mark) is drawn only while the toggle is on.
-#include "platform/engine/ObjectRef.h"
+#include "platform/engine/GameObject.h"  // ObjectRef, resolved inline
 #include "platform/engine/ui/Event.h"
 #include "platform/engine/ui/Selectable.h"
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
-#include "platform/engine/ObjectRef.h"
+#include "platform/engine/GameObject.h"  // ObjectRef, resolved inline
 
 namespace engine::ui {
 

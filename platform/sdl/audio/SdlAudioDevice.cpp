@@ -40,6 +40,9 @@ SdlAudioDevice::OpenResult SdlAudioDevice::Open(engine::AudioMixer& mixer, Optio
     options.deviceBufferFrames = std::clamp(options.deviceBufferFrames, 64, 8192);
     options.latencyFrames = std::clamp(options.latencyFrames, options.deviceBufferFrames, 1 << 16);
     QuietSoundLibraries();
+#ifdef PF_SDL_LOADED_LATE
+    if (std::string why; !sdl::api::Load(&why)) return {nullptr, "audio: " + why};
+#endif
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return {nullptr, std::string("audio: ") + SDL_GetError()};
 
     std::unique_ptr<SdlAudioDevice> dev(new SdlAudioDevice(mixer, options));
