@@ -49,7 +49,10 @@
     X(SDL_GetWindowSize) \
     X(SDL_InitSubSystem) \
     X(SDL_IntersectRect) \
+    X(SDL_IsGameController) \
+    X(SDL_JoystickGetDeviceInstanceID) \
     X(SDL_JoystickInstanceID) \
+    X(SDL_NumJoysticks) \
     X(SDL_OpenAudioDevice) \
     X(SDL_PauseAudioDevice) \
     X(SDL_PollEvent) \
@@ -74,7 +77,8 @@
     X(SDL_SetWindowFullscreen) \
     X(SDL_SetWindowMinimumSize) \
     X(SDL_StartTextInput) \
-    X(SDL_UpdateTexture)
+    X(SDL_UpdateTexture) \
+    X(SDL_WasInit)
 
 #define PF_TTF_FUNCTIONS(X) \
     X(TTF_CloseFont) \
@@ -134,7 +138,10 @@ bool Load(std::string* error = nullptr);
 #define SDL_GetWindowSize ::sdl::api::SDL_GetWindowSize
 #define SDL_InitSubSystem ::sdl::api::SDL_InitSubSystem
 #define SDL_IntersectRect ::sdl::api::SDL_IntersectRect
+#define SDL_IsGameController ::sdl::api::SDL_IsGameController
+#define SDL_JoystickGetDeviceInstanceID ::sdl::api::SDL_JoystickGetDeviceInstanceID
 #define SDL_JoystickInstanceID ::sdl::api::SDL_JoystickInstanceID
+#define SDL_NumJoysticks ::sdl::api::SDL_NumJoysticks
 #define SDL_OpenAudioDevice ::sdl::api::SDL_OpenAudioDevice
 #define SDL_PauseAudioDevice ::sdl::api::SDL_PauseAudioDevice
 #define SDL_PollEvent ::sdl::api::SDL_PollEvent
@@ -160,6 +167,7 @@ bool Load(std::string* error = nullptr);
 #define SDL_SetWindowMinimumSize ::sdl::api::SDL_SetWindowMinimumSize
 #define SDL_StartTextInput ::sdl::api::SDL_StartTextInput
 #define SDL_UpdateTexture ::sdl::api::SDL_UpdateTexture
+#define SDL_WasInit ::sdl::api::SDL_WasInit
 #define TTF_CloseFont ::sdl::api::TTF_CloseFont
 #define TTF_FontHeight ::sdl::api::TTF_FontHeight
 #define TTF_Init ::sdl::api::TTF_Init
