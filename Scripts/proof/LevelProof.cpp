@@ -1,8 +1,8 @@
 #include "Scripts/proof/LevelProof.h"
 
-#include <bit>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace proof {
 namespace {
@@ -15,6 +15,16 @@ constexpr uint8_t kSixColours = 1, kEndShift = 1, kEndMask = 3 << kEndShift;
 constexpr uint8_t kTurnBack = 8, kHardDrop = 16, kCurtain = 32;
 // The input script's four classic actions; format 2 adds turn back, drop and the pause.
 constexpr uint64_t kMaxActions1 = 15, kMaxActions2 = 127;
+
+// The bits of one number read as another of the same size (the browser build's
+// library has no std::bit_cast).
+template <typename To, typename From>
+To BitsOf(From from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
 
 void PutLE(std::string& out, uint64_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
@@ -92,8 +102,8 @@ std::string Encode(const LevelProof& p) {
     if (format >= 2) {
         PutLE(out, p.repeatDelayMs, 2);
         PutLE(out, p.repeatIntervalMs, 2);
-        PutLE(out, std::bit_cast<uint64_t>(p.startClock), 8);
-        PutLE(out, std::bit_cast<uint32_t>(p.curtainCutOff.value_or(0.0f)), 4);
+        PutLE(out, BitsOf<uint64_t>(p.startClock), 8);
+        PutLE(out, BitsOf<uint32_t>(p.curtainCutOff.value_or(0.0f)), 4);
     }
     PutVarint(out, static_cast<uint32_t>(p.input.size()));
     uint32_t previous = 0;
@@ -135,10 +145,10 @@ Decoded Decode(std::string_view bytes) {
         p.repeatIntervalMs = static_cast<uint16_t>(interval);
         p.turnBack = flags & kTurnBack;
         p.hardDrop = flags & kHardDrop;
-        p.startClock = std::bit_cast<double>(clock);
+        p.startClock = BitsOf<double>(clock);
         if (!std::isfinite(p.startClock) || p.startClock < 0 || p.startClock > kMaxStartClock)
             return fail("the start clock of the proof is out of range");
-        const float curtain = std::bit_cast<float>(static_cast<uint32_t>(cutOff));
+        const float curtain = BitsOf<float>(static_cast<uint32_t>(cutOff));
         if (flags & kCurtain) {
             // A curtain's cut-off runs from a little under -1 (closed) to a little over 1 (open).
             if (!std::isfinite(curtain) || curtain < -2 || curtain > 2) return fail("the curtain in the proof is out of range");

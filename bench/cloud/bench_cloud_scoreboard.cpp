@@ -6,11 +6,18 @@
 // full ordered read of "users" that the naive method does.
 //   bench_cloud_scoreboard [--users 1000000] [--readers 32] [--seconds 10] [--writes-per-second 10]
 //                          [--leaves 4900] [--queries 1000] [--naive-runs 1] [--store sqlite:/tmp/...]
-//                          [--loop-threads N]
+//                          [--loop-threads N] [--reader-qps Q]
+// --reader-qps paces each HTTP reader to Q queries a second (0, the default:
+// back to back). Readers that never pause measure throughput: with 32 of them
+// an answer waits for the other 31, so the p50 is about 32 over the answers a
+// second. Paced readers measure how long one answer takes while the others
+// read; each latency counts from the moment its query was due, so a reader
+// that falls behind is charged for the wait.
 //
 // The population is written straight into the store (records and index rows
 // in the service's own layout) because a million sign-ups would measure
 // Argon2id, not the scoreboard.
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <fstream>
@@ -89,6 +96,7 @@ int main(int argc, char** argv) {
     options.maxReadBytes = SIZE_MAX;
     // A worker per reader and a few to spare, so the figure is the query's and not a queue's.
     const int loopThreads = std::stoi(bench::ArgOr(argc, argv, "loop-threads", "0"));  // 0: the server's default
+    const double readerQps = std::stod(bench::ArgOr(argc, argv, "reader-qps", "0"));
     bench::BenchServer server(store, options, static_cast<size_t>(readers) + 8, static_cast<size_t>(loopThreads));
     std::mt19937 rng(42);
 
@@ -184,9 +192,18 @@ int main(int argc, char** argv) {
             auto client = bench::Connect(server.port());
             std::mt19937 local(static_cast<unsigned>(i) + 7);
             auto& s = stats[static_cast<size_t>(i)];
+            const auto interval = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(readerQps > 0 ? 1.0 / readerQps : 0.0));
+            // Paced readers start spread over one interval, not all at once.
+            auto due = std::chrono::steady_clock::now() + interval * i / std::max(1, readers);
             while (!stop) {
                 const std::string uid = Uid(static_cast<int>(local() % static_cast<unsigned>(users)));
                 auto t = std::chrono::steady_clock::now();
+                if (readerQps > 0) {
+                    std::this_thread::sleep_until(due);
+                    t = due;
+                    due += interval;
+                }
                 auto r = query(*client, uid, 10);
                 if (!r || r->status != 200) ++s.failures;
                 s.lat.push_back(bench::MsSince(t));
@@ -206,9 +223,12 @@ int main(int argc, char** argv) {
         all.insert(all.end(), s.lat.begin(), s.lat.end());
         failures += s.failures;
     }
-    std::printf("indexed scoreboard, %d users, %d readers, %ld new best scores in %.1f s: p50 %.2f ms, p99 %.2f ms, "
+    std::printf("indexed scoreboard, %d users, %d readers%s, %ld new best scores in %.1f s: p50 %.2f ms, p99 %.2f ms, "
                 "max %.2f ms (%zu queries, %.0f/s, %ld failed, %ld writes failed)\n",
-                users, readers, written, elapsed, bench::Percentile(all, 0.5), bench::Percentile(all, 0.99),
+                users, readers,
+                readerQps > 0 ? (" at " + std::to_string(static_cast<int>(readerQps)) + " queries/s each").c_str()
+                              : " back to back",
+                written, elapsed, bench::Percentile(all, 0.5), bench::Percentile(all, 0.99),
                 bench::Percentile(all, 1.0), all.size(), static_cast<double>(all.size()) / elapsed, failures,
                 writeFailures);
 
