@@ -24,6 +24,7 @@ std::shared_ptr<const GameResources> LoadResources(const ResourceOptions& option
     r->settings = options.settings;
     r->servicesInline = options.servicesInline;
     r->runs = options.runs;
+    r->embeddedVerifier = options.embeddedVerifier;
     r->files = std::make_shared<engine::Files>(log);
     r->dataFolder = options.dataFolder;
     if (r->dataFolder.empty()) {

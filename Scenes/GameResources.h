@@ -42,6 +42,9 @@ struct GameResources {
     // The levels are played as runs, each on its run's seed and recorded as
     // a proof (the window); off, a level keeps the seed the app gave it.
     bool runs = false;
+    // Empty: the embedded service keeps an open board. Else a verified one,
+    // replaying proofs with this verifier program.
+    std::string embeddedVerifier;
 };
 
 struct ResourceOptions {
@@ -61,6 +64,7 @@ struct ResourceOptions {
     engine::Settings settings;
     bool servicesInline = false;
     bool runs = false;  // see GameResources::runs
+    std::string embeddedVerifier;  // see GameResources::embeddedVerifier
     // Empty: a fresh temporary folder, removed with the resources; tests and
     // headless runs that name no folder never touch the player's own saves.
     std::string dataFolder;
