@@ -37,7 +37,7 @@ engine::Routine RunManager::SendWhenOnline() {
         // Once per player who comes online: at start-up, after a sign-in or a switch of players.
         co_await engine::WaitUntil([this] { return OnlineBoard() && SignedInUser() != unsentUser_; });
         SendUnsent();
-        unsentUser_ = SignedInUser();  // checked once even when nothing could be stored
+        unsentUser_ = SignedInUser();  // the send loaded their file; never the same player twice in a row
     }
 }
 

@@ -38,12 +38,13 @@ std::unique_ptr<Transport> MakeTransport(const CloudServicesOptions& o, std::str
     if (!o.embeddedVerifier.empty()) {
         // A board that claims to be verified but cannot verify would take no score at all.
         std::string problem;
-        if (FindVerifier(o.embeddedVerifier, problem).empty()) {
+        const std::filesystem::path program = FindVerifier(o.embeddedVerifier, problem);
+        if (program.empty()) {
             startupError = "the embedded cloud's verified board cannot start: " + problem;
             return std::make_unique<OfflineTransport>(startupError);
         }
         cloudOptions.scores = cloud::ScoreMode::Verified;
-        cloudOptions.verifier.program = o.embeddedVerifier;
+        cloudOptions.verifier.program = program;
         // One player's proofs, one at a time; nothing else shares this store,
         // so new proofs wake the worker and it need not look often.
         cloudOptions.verifier.workers = 1;
