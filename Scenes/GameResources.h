@@ -44,6 +44,9 @@ struct GameResources {
     bool runs = false;
     // Halves glide down a cascade and dip as they land (ResourceOptions::glides).
     bool glides = true;
+    // Empty: the embedded service keeps an open board. Else a verified one,
+    // replaying proofs with this verifier program.
+    std::string embeddedVerifier;
 };
 
 struct ResourceOptions {
@@ -73,6 +76,7 @@ struct ResourceOptions {
     bool servicesInline = false;
     bool runs = false;  // see GameResources::runs
     bool glides = true;
+    std::string embeddedVerifier;  // see GameResources::embeddedVerifier
     // Empty: a fresh temporary folder, removed with the resources; tests and
     // headless runs that name no folder never touch the player's own saves.
     std::string dataFolder;

@@ -79,6 +79,7 @@ CloudManager::Config OnlineConfigFor(const GameResources& resources,
     CloudManager::Config config;
     services::CloudServicesOptions options = CloudOptionsFor(resources.settings, resources.dataFolder);
     if (resources.servicesInline) options.workerThreads = 0;
+    options.embeddedVerifier = resources.embeddedVerifier;
     if (tune) tune(options);
     config.makeServices = [options](engine::MainThreadQueue& queue) {
         return std::make_unique<services::CloudServices>(options, queue);

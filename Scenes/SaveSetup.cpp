@@ -9,7 +9,10 @@ void CreateSaveManager(engine::Engine& engine, const GameResources& resources) {
     auto& saves = engine.CreateObject("SaveManager").AddComponent<SaveManager>();
     if (resources.files && !resources.dataFolder.empty())
         saves.Configure(*resources.files, resources.dataFolder, resources.settings.savePassword);
-    if (resources.runs) engine.CreateObject("RunManager").AddComponent<RunManager>();
+    if (resources.runs) {
+        auto& runs = engine.CreateObject("RunManager").AddComponent<RunManager>();
+        if (resources.files && !resources.dataFolder.empty()) runs.Configure(*resources.files, resources.dataFolder);
+    }
 }
 
 }  // namespace Scenes

@@ -4,6 +4,7 @@
 #include "Scripts/online/CloudManager.h"
 #include "Scripts/online/OnlineMessages.h"
 #include "Scripts/online/OnlineSupport.h"
+#include "Scripts/persistence/SaveFileNames.h"
 #include "platform/services/AuthError.h"
 
 namespace {
@@ -148,6 +149,11 @@ engine::Routine CloudManager::DeleteAccount() {
         AccountWarning(FailureMessage(request, OnlineMessages::kDeleteAccount));
         co_return;
     }
+    // Proofs of a gone account's runs have nowhere to go; kept until now in case the deletion failed.
+    if (HasStorage())
+        if (std::optional<std::string> proofs = SaveFileNames::UnsentProofs(config_.dataFolder, user->UserId);
+            proofs && config_.files->Exists(*proofs))
+            config_.files->Delete(*proofs);
     if (UIManagerScript* ui = online::StartScreen()) ui->OpenAccSetSuccessUIAfterDeletingAccount();
     user.reset();
 }

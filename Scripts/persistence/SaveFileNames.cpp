@@ -42,3 +42,8 @@ std::optional<std::string> SaveFileNames::UnsentDeletion(std::string_view dataFo
     if (!IsSafeUserId(userId)) return std::nullopt;
     return Join(dataFolder, kUnsentDeletionPrefix) + std::string(userId);
 }
+
+std::optional<std::string> SaveFileNames::UnsentProofs(std::string_view dataFolder, std::string_view userId) {
+    if (!IsSafeUserId(userId)) return std::nullopt;
+    return Join(dataFolder, kUnsentProofsPrefix) + std::string(userId);
+}

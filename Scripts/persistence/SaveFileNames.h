@@ -18,6 +18,9 @@ public:
     // record date text of the deletion, so the next online profile load can
     // send it and let it beat the older cloud save.
     static constexpr std::string_view kUnsentDeletionPrefix = "/SaveDeleted_";
+    // Proofs of the player's runs the service has not got yet (JSON), so a
+    // lost level, which deletes the save, does not take its proof with it.
+    static constexpr std::string_view kUnsentProofsPrefix = "/UnsentProofs_";
     static constexpr std::string_view kFirstRun = "/FirstRun";
     // What the first-run marker holds; only its existence is ever tested.
     static constexpr std::string_view kFirstRunContent = "0000-0000-0000-00000000";
@@ -28,6 +31,7 @@ public:
     static std::optional<std::string> UserSave(std::string_view dataFolder, std::string_view userId);
     static std::optional<std::string> UserData(std::string_view dataFolder, std::string_view userId);
     static std::optional<std::string> UnsentDeletion(std::string_view dataFolder, std::string_view userId);
+    static std::optional<std::string> UnsentProofs(std::string_view dataFolder, std::string_view userId);
 
     // The twenty zeros of the signed-out save are refused too: that id would
     // make a user's saves and the signed-out saves one file.

@@ -5,6 +5,7 @@
 #include "Scripts/online/CloudManager.h"
 #include "Scripts/online/OnlineSupport.h"
 #include "Scripts/persistence/Base64.h"
+#include "Scripts/persistence/SaveFileNames.h"
 #include "Scripts/playfield/ScoreManager.h"
 #include "platform/engine/Log.h"
 #include "platform/services/AuthError.h"
@@ -22,7 +23,58 @@ bool Final(const engine::TaskError& e) {
 
 }  // namespace
 
+void RunManager::Configure(engine::Files& files, std::string dataFolder) {
+    files_ = &files;
+    dataFolder_ = std::move(dataFolder);
+}
+
 void RunManager::Awake() { engine::ClaimPersistentInstance(*this); }
+
+void RunManager::Start() { StartRoutine(SendWhenOnline()); }
+
+engine::Routine RunManager::SendWhenOnline() {
+    for (;;) {
+        // Once per player who comes online: at start-up, after a sign-in or a switch of players.
+        co_await engine::WaitUntil([this] { return OnlineBoard() && SignedInUser() != unsentUser_; });
+        SendUnsent();
+        unsentUser_ = SignedInUser();  // the send loaded their file; never the same player twice in a row
+    }
+}
+
+std::string RunManager::SignedInUser() {
+    const CloudManager* online = CloudManager::_instance.get();
+    return online && online->user ? online->user->UserId : std::string();
+}
+
+void RunManager::LoadUnsent() {
+    const std::string user = SignedInUser();
+    if (user.empty() || unsentUser_ == user) return;
+    unsentUser_ = user;
+    unsent_ = {};
+    const std::optional<std::string> path = files_ ? SaveFileNames::UnsentProofs(dataFolder_, user) : std::nullopt;
+    if (!path || !files_->Exists(*path)) return;
+    const std::optional<std::string> text = files_->ReadAllText(*path);
+    std::string why = "it cannot be read";
+    std::optional<proof::UnsentProofs> read = text ? proof::UnsentProofs::FromText(*text, why) : std::nullopt;
+    if (read) {
+        unsent_ = std::move(*read);
+        return;
+    }
+    // Nothing in it can be sent; left as it is, it would fail the same way at every start.
+    engine::Debug::LogWarning("RunManager: the unsent proofs file is damaged (" + why + "); it is dropped");
+    files_->Delete(*path);
+}
+
+void RunManager::StoreUnsent() {
+    if (!files_ || !unsentUser_) return;
+    const std::optional<std::string> path = SaveFileNames::UnsentProofs(dataFolder_, *unsentUser_);
+    if (!path) return;
+    if (unsent_.levels.empty()) {
+        if (files_->Exists(*path)) files_->Delete(*path);
+        return;
+    }
+    files_->WriteAllText(*path, unsent_.ToText());
+}
 
 bool RunManager::OnlineBoard() const {
     const CloudManager* online = CloudManager::_instance.get();
@@ -161,16 +213,28 @@ void RunManager::LevelEnded(bool complete) {
     }
     proof::KeptLevel kept{levelVerifiable_ ? run_->runId : std::string(), number, std::move(bytes), false};
     run_->Keep(kept);
+    if (!kept.runId.empty()) {
+        // On disk before it is sent: a lost level deletes the save, and the app may quit before the send ends.
+        LoadUnsent();
+        unsent_.Add(kept);
+        StoreUnsent();
+    }
     // This level's proof, and any an earlier offline moment kept back.
     SendUnsent();
 }
 
 void RunManager::SendUnsent() {
-    if (!run_ || !OnlineBoard()) return;
-    for (const proof::KeptLevel& l : run_->levels) {
+    if (!OnlineBoard()) return;
+    LoadUnsent();
+    std::vector<proof::KeptLevel> waiting = unsent_.levels;
+    if (run_) waiting.insert(waiting.end(), run_->levels.begin(), run_->levels.end());
+    std::vector<std::pair<std::string, int>> started;
+    for (const proof::KeptLevel& l : waiting) {
         if (l.sent || l.runId.empty()) continue;
         const auto key = std::make_pair(l.runId, l.number);
         if (std::find(sending_.begin(), sending_.end(), key) != sending_.end()) continue;
+        if (std::find(started.begin(), started.end(), key) != started.end()) continue;
+        started.push_back(key);
         StartRoutine(SendRoutine(l));
     }
 }
@@ -180,6 +244,7 @@ engine::Routine RunManager::SendRoutine(proof::KeptLevel level) {
     services::CloudServices* kit = online && OnlineBoard() ? online->Services() : nullptr;
     if (!kit) co_return;  // kept with the save, sent when the game is online again
     const auto key = std::make_pair(level.runId, level.number);
+    const std::string user = SignedInUser();
     sending_.push_back(key);
     const std::string text = Base64::Encode({reinterpret_cast<const uint8_t*>(level.proof.data()), level.proof.size()});
     engine::Task<engine::Unit> call = kit->Db().SubmitProof(level.runId, level.number, text);
@@ -189,7 +254,9 @@ engine::Routine RunManager::SendRoutine(proof::KeptLevel level) {
     if (!call.Succeeded())
         Note("the proof of level " + std::to_string(level.number) + " was not taken (" + call.Error().message + ")" +
              (done ? "" : "; sent again later"));
-    if (!done || !run_) co_return;
+    if (!done) co_return;
+    if (unsentUser_ == user && unsent_.Remove(level.runId, level.number)) StoreUnsent();
+    if (!run_) co_return;
     for (proof::KeptLevel& l : run_->levels)
         if (l.runId == level.runId && l.number == level.number) l.sent = true;
 }

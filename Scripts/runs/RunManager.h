@@ -16,7 +16,9 @@
 
 #include "Scripts/proof/GameRun.h"
 #include "Scripts/proof/LevelProof.h"
+#include "Scripts/runs/UnsentProofs.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Files.h"
 #include "platform/engine/Singleton.h"
 
 class RunManager : public engine::Component {
@@ -34,8 +36,15 @@ public:
     // nothing (the level was paused, or not recorded).
     std::function<std::optional<proof::LevelProof>()> levelProof;
 
+    // Where the proofs not sent yet are kept across quits (each player's
+    // in a file of its own); without it they live as long as the app.
+    void Configure(engine::Files& files, std::string dataFolder);
+
     // Creation: the first one is kept for the app's life.
     void Awake() override;
+    // From the first frame: whenever a player is online with a verified
+    // board, the proofs the file kept for them are sent.
+    void Start() override;
 
     // A new game from score 0: a new run, its level 1.
     void NewRun();
@@ -57,8 +66,11 @@ public:
     // The level-end dialog opens: keep the level's proof, and send it; a
     // complete level moves the run on to its next level.
     void LevelEnded(bool complete);
-    // Sends the kept proofs the service has not got yet.
+    // Sends the kept proofs the service has not got yet: the run's, and
+    // those the file kept for the signed-in player.
     void SendUnsent();
+    // What the file holds for the signed-in player (tests).
+    const proof::UnsentProofs& unsent() const { return unsent_; }
 
     // What the save keeps; none when no run is played.
     const std::optional<proof::GameRun>& run() const { return run_; }
@@ -77,6 +89,11 @@ private:
     bool OnlineBoard() const;
     uint64_t LocalSeed();
     void GoOffline(const std::string& why);
+    engine::Routine SendWhenOnline();
+    static std::string SignedInUser();
+    // Reads the signed-in player's file, unless it is theirs that is loaded.
+    void LoadUnsent();
+    void StoreUnsent();
 
     std::optional<proof::GameRun> run_;
     std::optional<uint64_t> levelSeed_;
@@ -86,4 +103,8 @@ private:
     uint64_t ask_ = 0;  // the latest request; an older answer is dropped
     bool levelVerifiable_ = false;
     std::vector<std::pair<std::string, int>> sending_;  // (run, level) on their way
+    engine::Files* files_ = nullptr;
+    std::string dataFolder_;
+    proof::UnsentProofs unsent_;
+    std::optional<std::string> unsentUser_;  // whose file unsent_ holds
 };

@@ -33,6 +33,7 @@
 #include "platform/engine/audio/NullAudioDevice.h"
 #include "platform/sdl/RunWindowed.h"
 #include "platform/sdl/audio/SdlAudioDevice.h"
+#include "platform/services/CloudServices.h"
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
 
@@ -119,6 +120,7 @@ struct Flags {
     float dt = 1.0f / 60.0f;
     bool untilEnd = false, autoplay = false;
     std::string dataDir, settingsFile, cloud;
+    std::string scores = "open", verifier;
     std::string screenshot;
     int screenshotFrames = 0;
     bool mute = false;
@@ -386,6 +388,13 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", f.dataDir, "Folder for saves and preferences (default: the per-user data folder)");
     app.add_option("--settings", f.settingsFile, "Settings file (JSON)");
     app.add_option("--cloud", f.cloud, "Cloud service: embedded (default), off, or an http(s) address");
+    auto* scoresOpt = app.add_option("--scores", f.scores,
+                                     "The embedded service's board: open (the game writes its best score) or verified "
+                                     "(only scores the service replayed from a run's proofs)")
+                          ->check(CLI::IsMember({"open", "verified"}))
+                          ->capture_default_str();
+    auto* verifierOpt = app.add_option("--verifier", f.verifier,
+                                       "With --scores verified: the verifier program (default: pillfall-verify beside the game)");
     app.add_option("--screenshot", f.screenshot, "Window: save a PNG of frame --frames (default: the first) and quit");
     // The older spelling of --frames for a screenshot; kept for scripts that use it.
     auto* screenshotFramesOpt =
@@ -478,6 +487,16 @@ int main(int argc, char** argv) {
     engine::SettingsResult loaded = engine::Settings::Load(settingsFile, overrides, settingsRole, &settingsWarning);
     if (!loaded) return Fail(loaded.error);
     if (!settingsWarning.empty()) engine::Debug::LogWarning(settingsWarning);
+    // A server keeps its own board; only the game's own service takes the game's word for it.
+    if (scoresOpt->count() && loaded.settings->cloudEndpoint.mode != engine::CloudMode::Embedded)
+        return Fail("--scores sets the embedded service's board; a server named by --cloud keeps its own, and an off cloud has none");
+    if (verifierOpt->count() && f.scores != "verified") return Fail("--verifier is for --scores verified");
+    std::string embeddedVerifier;
+    if (f.scores == "verified") {
+        std::string problem;
+        embeddedVerifier = services::FindVerifier(f.verifier, problem).string();
+        if (embeddedVerifier.empty()) return Fail("--scores verified: " + problem);
+    }
 
     runner::LevelOptions levelOptions;
     levelOptions.level = f.level;
@@ -523,6 +542,7 @@ int main(int argc, char** argv) {
     // A muted window has nothing to play to: its clips are lengths, as headless.
     if (f.mute) ro.samples = false;
     ro.servicesInline = f.headless;
+    ro.embeddedVerifier = embeddedVerifier;
     // The window plays its levels as runs, each recorded as a proof at the standard step; a
     // headless run plays the seed it was given.
 #ifndef __EMSCRIPTEN__

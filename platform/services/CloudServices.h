@@ -29,7 +29,16 @@ struct CloudServicesOptions {
     // Tests lower it, nothing else should.
     uint64_t embeddedArgon2Ops = 0;
     size_t embeddedArgon2MemBytes = 0;
+    // Empty: the embedded service's board is open (the game writes
+    // `HighScore`). Else it is verified: the service replays each level's
+    // proof with this program (pillfall-verify) before a score counts.
+    std::filesystem::path embeddedVerifier;
 };
+
+// The verifier a verified embedded board runs: `named` when given, else
+// pillfall-verify beside the running program. Empty, with `error` set to one
+// line, when it is not a program this user can run.
+std::filesystem::path FindVerifier(const std::filesystem::path& named, std::string& error);
 
 class CloudServices {
 public:

@@ -82,6 +82,31 @@ TEST(Cli, BadInputIsOneLineAndExitCodeTwo) {
     }
 }
 
+TEST(Cli, TheScoresFlagSetsTheEmbeddedBoardAndNeedsItsVerifier) {
+    const std::pair<std::string, std::string> refused[] = {
+        {"--headless --scores nope", "scores"},
+        {"--headless --scores verified --verifier /nonexistent/pillfall-verify", "no verifier program at /nonexistent/pillfall-verify"},
+        {"--headless --scores verified --verifier /tmp", "no verifier program at /tmp"},
+        {"--headless --scores verified --cloud off", "--scores sets the embedded service's board"},
+        {"--headless --scores open --cloud http://127.0.0.1:9", "--scores sets the embedded service's board"},
+        {"--headless --verifier " + std::string(PILLFALL_VERIFY_BINARY), "--verifier is for --scores verified"},
+    };
+    for (const auto& [args, want] : refused) {
+        const Result r = RunGame(args);
+        EXPECT_EQ(r.code, 2) << args;
+        EXPECT_NE(r.out.find(want), std::string::npos) << args << "\n" << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    }
+    // Found beside the game, as the build and an install lay them out; a level plays as it always does.
+    const Result plain = RunGame("--headless --seed 3 --frames 300");
+    const Result verified = RunGame("--headless --seed 3 --frames 300 --scores verified");
+    const Result named = RunGame("--headless --seed 3 --frames 300 --scores verified --verifier " + std::string(PILLFALL_VERIFY_BINARY));
+    EXPECT_EQ(plain.code, 0) << plain.out;
+    EXPECT_EQ(verified.code, 0) << verified.out;
+    EXPECT_EQ(verified.out, plain.out);
+    EXPECT_EQ(named.out, plain.out);
+}
+
 TEST(Cli, SameFlagsSameStateByteForByte) {
     const std::string args = "--headless --level 7 --speed 3 --six-colours --seed 12 --autoplay --frames 1500";
     const Result a = RunGame(args), b = RunGame(args);

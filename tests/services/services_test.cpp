@@ -378,6 +378,12 @@ TEST(OfflineServices, EveryRequestFailsAsANetworkFailure) {
     o.endpoint = "gopher://x";
     services::CloudServices bad(o, queue);
     EXPECT_FALSE(bad.StartupError().empty());
+    // A verified board with no verifier to run would take no score: offline, saying why.
+    o.endpoint = "embedded";
+    o.embeddedVerifier = dir / "no-such-verifier";
+    services::CloudServices unverifiable(o, queue);
+    EXPECT_NE(unverifiable.StartupError().find("verified board cannot start: no verifier program at"), std::string::npos)
+        << unverifiable.StartupError();
     std::filesystem::remove_all(dir);
 }
 

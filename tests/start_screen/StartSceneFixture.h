@@ -92,6 +92,13 @@ protected:
     UIManagerScript& ui() { return *UIManagerScript::_instance.get(); }
     const Scenes::GameResources& resources() const { return *resources_; }
 
+    // Launched, past the loading screen and the first launch's how-to-play: the menu, waiting.
+    void LaunchToMenu() {
+        Launch();
+        ui().EndLoading();
+        if (ui().HowToPlayUI->activeSelf()) ui().CloseHowToPlayUI();
+        Step();
+    }
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) engine_->Step(kDt);
     }

@@ -17,10 +17,7 @@ using engine::GameAction;
 class ControlsScreenTest : public StartSceneTest {
 protected:
     void Open() {
-        Launch();
-        ui().EndLoading();
-        if (ui().HowToPlayUI->activeSelf()) ui().CloseHowToPlayUI();
-        Step();
+        LaunchToMenu();
         Tap("OpenSettingsUI");
         Tap("OpenControlsUI");
     }

@@ -14,10 +14,7 @@ using Opponent = VersusChoice::Opponent;
 class VersusDialogTest : public StartSceneTest {
 protected:
     void Open() {
-        Launch();
-        ui().EndLoading();
-        if (ui().HowToPlayUI->activeSelf()) ui().CloseHowToPlayUI();
-        Step();
+        LaunchToMenu();
         Tap("OpenVersusUI");
     }
     VersusDialog& dialog() { return *VersusDialog::_instance.get(); }
