@@ -200,6 +200,9 @@ TEST_F(Account, DeletionFailuresAndTheRestoredSessionRule) {
         ASSERT_TRUE(RunUntil([&] { return Shown(ui_->AccSetWarningUI); }));
         EXPECT_EQ(AccountWarning(), c.message);
         EXPECT_TRUE(online().user);
+        // The record's own deletion runs beside the account's and may end after
+        // the warning: let it, or it could take the record written below.
+        ASSERT_TRUE(RunUntil([&] { return !online().PlayerCallRunning(); }));
     }
     // A sign-in older than the service allows for a deletion: the service's
     // answer at once, and the record and files stay (they would be gone before
