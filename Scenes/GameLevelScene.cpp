@@ -66,7 +66,7 @@ void BuildGameLevel(engine::Engine& engine, const GameResources& resources) {
     BuildLevelScreen(engine, resources);  // the HUD, its dialogs and the in-level screen controller
     engine.CreateObject("ScoreManager").AddComponent<ScoreManager>();
 
-    const LevelTemplates templates = MakeLevelTemplates(resources.glides);
+    const LevelTemplates templates = MakeLevelTemplates(resources.glides, resources.looks);
     engine::GameObject& field = engine.CreateObject("GameField");
     field.SetTag("GameField");
     field.transform().localPosition = {0, 0, 0};

@@ -25,6 +25,7 @@ std::shared_ptr<const GameResources> LoadResources(const ResourceOptions& option
     r->servicesInline = options.servicesInline;
     r->runs = options.runs;
     r->glides = options.glides;
+    r->looks = options.looks;
     r->embeddedVerifier = options.embeddedVerifier;
     r->files = std::make_shared<engine::Files>(log);
     r->dataFolder = options.dataFolder;

@@ -44,6 +44,8 @@ struct GameResources {
     bool runs = false;
     // Halves glide down a cascade and dip as they land (ResourceOptions::glides).
     bool glides = true;
+    // Viruses and halves carry their pictures and burst when cleared (ResourceOptions::looks).
+    bool looks = true;
     // Empty: the embedded service keeps an open board. Else a verified one,
     // replaying proofs with this verifier program.
     std::string embeddedVerifier;
@@ -58,13 +60,15 @@ struct ResourceOptions {
         o.samples = false;
         return o;
     }
-    // Headless, and without the halves' glide, which moves only what is
-    // drawn: for the verifier and headless runs, whose frames nobody watches.
-    // Every state and end they reach is the same. (Tests that look at the
-    // glide itself use Headless().)
+    // Headless, and without the halves' glide and the cells' pictures and
+    // kill bursts, which only change what is drawn: for the verifier and
+    // headless runs, whose frames nobody watches. Every state and end they
+    // reach is the same. (Tests that look at the glide or the pictures
+    // themselves use Headless().)
     static ResourceOptions Verifier() {
         ResourceOptions o = Headless();
         o.glides = false;
+        o.looks = false;
         return o;
     }
     bool art = true;
@@ -76,6 +80,7 @@ struct ResourceOptions {
     bool servicesInline = false;
     bool runs = false;  // see GameResources::runs
     bool glides = true;
+    bool looks = true;  // see GameResources::looks
     std::string embeddedVerifier;  // see GameResources::embeddedVerifier
     // Empty: a fresh temporary folder, removed with the resources; tests and
     // headless runs that name no folder never touch the player's own saves.

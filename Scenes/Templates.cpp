@@ -33,10 +33,14 @@ GameObject* VirusLook(GameObject& parent, int colour) {
     return look;
 }
 
-void BuildVirus(GameObject& root, const LevelTemplates& t) {
+void BuildVirus(GameObject& root, const LevelTemplates& t, bool looks) {
     root.SetTag("Virus");
     auto& vc = root.AddComponent<VirusController>();
     root.AddComponent<ScoreGiver>(kVirusPoints);
+    if (!looks) {
+        vc._looks = false;
+        return;
+    }
     vc._red = VirusLook(root, 1);
     vc._blue = VirusLook(root, 2);
     vc._yellow = VirusLook(root, 3);
@@ -51,12 +55,16 @@ void BuildVirus(GameObject& root, const LevelTemplates& t) {
     vc._greenEffect = t.effects[6];
 }
 
-void BuildHalf(GameObject& pill, const LevelTemplates& t, float localX, bool partnerOnLeft, bool glides) {
+void BuildHalf(GameObject& pill, const LevelTemplates& t, float localX, bool partnerOnLeft, bool glides, bool looks) {
     GameObject& half = pill.engine().CreateObject("Half", &pill);
     half.SetTag("HalfPill");
     half.transform().localPosition = {localX, -kFallingHalfDrop, 0};
     auto& vc = half.AddComponent<VirusController>();
     half.AddComponent<ScoreGiver>(kHalfPoints);
+    if (!looks) {
+        vc._looks = false;
+        return;
+    }
     GameObject* joined[4] = {};
     for (int c = 1; c <= 3; ++c) {
         joined[c] = SpriteChild(half, std::string(Assets::ColourName(c)) + "Half", Names::HalfJoined(c), 1.0f, false);
@@ -75,11 +83,11 @@ void BuildHalf(GameObject& pill, const LevelTemplates& t, float localX, bool par
     vc._yellowEffect = t.effects[3];
 }
 
-void BuildPill(GameObject& root, const LevelTemplates& t, bool glides) {
+void BuildPill(GameObject& root, const LevelTemplates& t, bool glides, bool looks) {
     root.AddComponent<PillController>();
     root.AddComponent<PilllDestroy>();
-    BuildHalf(root, t, -0.5f, false, glides);
-    BuildHalf(root, t, 0.5f, true, glides);
+    BuildHalf(root, t, -0.5f, false, glides, looks);
+    BuildHalf(root, t, 0.5f, true, glides, looks);
 }
 
 void BuildEffect(GameObject& root, int colour) {
@@ -118,16 +126,16 @@ void BuildBonus(GameObject& root) {
 
 }  // namespace
 
-LevelTemplates MakeLevelTemplates(bool glides) {
+LevelTemplates MakeLevelTemplates(bool glides, bool looks) {
     LevelTemplates t;
     for (int c = 1; c <= 6; ++c)
         t.effects[c] = engine::MakeTemplate("Kill" + std::string(Assets::ColourName(c)),
                                             [c](GameObject& root) { BuildEffect(root, c); });
     // The virus and pill templates copy the effect templates' handles, not the catalogue.
     const LevelTemplates effectsOnly = t;
-    t.virus = engine::MakeTemplate("Virus", [effectsOnly](GameObject& root) { BuildVirus(root, effectsOnly); });
+    t.virus = engine::MakeTemplate("Virus", [effectsOnly, looks](GameObject& root) { BuildVirus(root, effectsOnly, looks); });
     t.pill = engine::MakeTemplate("Pill",
-                                  [effectsOnly, glides](GameObject& root) { BuildPill(root, effectsOnly, glides); });
+                                  [effectsOnly, glides, looks](GameObject& root) { BuildPill(root, effectsOnly, glides, looks); });
     t.bonus = engine::MakeTemplate("Bonus", [](GameObject& root) { BuildBonus(root); });
     return t;
 }

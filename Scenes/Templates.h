@@ -19,6 +19,8 @@ struct LevelTemplates {
 };
 
 // Without glides, pill halves have no HalfSlide (nothing draws them).
-LevelTemplates MakeLevelTemplates(bool glides = true);
+// Without looks, viruses and halves have no pictures and leave no kill
+// effect: the cell objects alone, for runs nobody watches.
+LevelTemplates MakeLevelTemplates(bool glides = true, bool looks = true);
 
 }  // namespace Scenes

@@ -24,7 +24,12 @@ void VirusCounterLook::Refresh() {
         allKilled_ = anim->GetBool("IsAllKilled");
         paramsVersion_ = anim->boolsVersion();
         paramsKnown_ = true;
+    } else if (appliedTo_ == anim && appliedVersion_ == paramsVersion_ && appliedWon_ == won) {
+        return;
     }
+    appliedTo_ = anim;
+    appliedVersion_ = paramsVersion_;
+    appliedWon_ = won;
     if (won) {
         anim->speed = 1.0f;
         anim->clip.clear();

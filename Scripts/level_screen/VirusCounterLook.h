@@ -29,4 +29,10 @@ private:
     bool paramsKnown_ = false;
     uint64_t paramsVersion_ = 0;
     bool hit_ = false, allKilled_ = false;
+    // What the look was last set for: only this component writes the icon's
+    // clip, speed and picture, so while the parameters and the win stay the
+    // same there is nothing to set again.
+    const engine::Animator* appliedTo_ = nullptr;
+    uint64_t appliedVersion_ = 0;
+    bool appliedWon_ = false;
 };

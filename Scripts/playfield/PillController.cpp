@@ -194,4 +194,7 @@ void PillController::Lock() {
     }
     _gameField->_freezePillInGrid(&gameObject());
     enabled = false;
+    // A locked pill is never steered again: out of the update loop, which would skip it every frame
+    // until its last half goes.
+    StopUpdates();
 }

@@ -17,6 +17,12 @@ void VirusController::Awake() {
     const bool six = _gameField && _gameField->_is6TypesLevel;
     _typeB = six && !IsHalf() ? rng.Range(1, 4) : _typeA;
     ShowAppearance();
+    if (!_looks) {
+        StopUpdates();
+        // The draw the look's pace takes, so that the game after it is the same without pictures.
+        if (!isHalf_) static_cast<void>(rng.Range(0.8f, 1.2f));
+        return;
+    }
     if (!IsHalf()) {
         // Viruses do not move in step.
         if (engine::GameObject* look = VirusLook(ColourCode(_typeA, _typeB)))

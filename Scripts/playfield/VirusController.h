@@ -33,6 +33,9 @@ public:
     engine::TemplateRef _purpleEffect;
     engine::TemplateRef _orangeEffect;
     engine::TemplateRef _greenEffect;
+    // False: made without pictures (nothing is drawn), so there is no look to
+    // switch and the half stays out of the update loop.
+    bool _looks = true;
 
     // Creation: find the field, draw the colour types, show the look.
     void Awake() override;

@@ -548,8 +548,12 @@ int main(int argc, char** argv) {
 #ifndef __EMSCRIPTEN__
     ro.runs = !f.headless && f.dt == 1.0f / 60.0f;
 #endif
-    // Nothing is drawn headless: the halves' glide, which only moves pictures, is left out (same states).
-    if (f.headless) ro.glides = false;
+    // Nothing is drawn headless: the halves' glide, the cells' pictures and their kill bursts, which
+    // only change what is drawn, are left out (same states).
+    if (f.headless) {
+        ro.glides = false;
+        ro.looks = false;
+    }
     ro.settings = *loaded.settings;
     if (!f.headless || !ro.settings.dataFolder.empty()) {
         auto folder = engine::DataFolder::Resolve(ro.settings.dataFolder, engine::DataFolder::SystemEnvironment());

@@ -35,7 +35,7 @@ void BM_LevelFrame(benchmark::State& state) {
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
 
 // Frames per second of an autoplayed level-20 game at speed 3, to its end,
-// set up as `pillfall --headless` sets it up (nothing drawn, no glides).
+// set up as `pillfall --headless` sets it up (nothing drawn: no glides, no cell pictures).
 void BM_AutoplayLevel20Speed3(benchmark::State& state) {
     int64_t frames = 0;
     uint64_t seed = 1;

@@ -215,10 +215,51 @@ TEST(ProofReplay, AutoplayedLevelReplaysToTheSameStateAsTheHeadlessRun) {
     EXPECT_EQ(v.replay.nextVirusLevel, 3);
     EXPECT_EQ(v.replay.nextSpeed, 2);
 
-    // The verifier leaves out what only moves pictures (the halves' glide): it must reach the same state.
+    // The verifier leaves out what only changes what is drawn (the halves' glide, the cells' pictures and
+    // kill bursts): it must reach the same state.
     const runner::Verdict lean = runner::Verify(p, Scenes::LoadResources(Scenes::ResourceOptions::Verifier()));
     EXPECT_TRUE(lean.accepted) << lean.reason;
     EXPECT_EQ(lean.replay.state.dump(), direct.dump());
+}
+
+// Runs one autoplayed level to its end with the given resources; its end state.
+std::string AutoplayedEndState(const runner::LevelOptions& level, const Scenes::ResourceOptions& options) {
+    engine::Engine engine;
+    auto resources = Scenes::LoadResources(options);
+    runner::RunOptions run;
+    run.frames = proof::kMaxFrames;
+    run.untilEnd = true;
+    run.autoplay = true;
+    run.framesBeforeLevel = runner::PrepareLevel(engine, level, resources);
+    engine::NullAudioDevice device(*resources->mixer);
+    run.audio = &device;
+    runner::RunLevel(engine, run);
+    std::string state = runner::LevelStateJson(engine).dump();
+    engine.Quit();
+    return state;
+}
+
+TEST(ProofReplay, LevelsWithoutPicturesPlayAsLevelsWithThem) {
+    // Viruses without a look still take the draw their look's pace would (six colours draw more per
+    // virus); a level that is lost, one that is won, and a slow crowded one.
+    struct Case {
+        float level;
+        int speed;
+        bool six;
+        uint32_t seed;
+    };
+    const Case cases[] = {{20, 3, false, 5}, {4, 2, true, 11}, {12, 1, true, 3}, {0, 3, false, 8}};
+    for (const Case& c : cases) {
+        runner::LevelOptions level;
+        level.level = c.level;
+        level.speed = c.speed;
+        level.sixColours = c.six;
+        level.seed = c.seed;
+        const std::string drawn = AutoplayedEndState(level, Scenes::ResourceOptions::Headless());
+        const std::string lean = AutoplayedEndState(level, Scenes::ResourceOptions::Verifier());
+        EXPECT_EQ(lean, drawn) << "level " << c.level << " speed " << c.speed << " seed " << c.seed;
+        EXPECT_EQ(drawn.find("\"complete\":false,\"failed\":false"), std::string::npos) << "the level did not end";
+    }
 }
 
 TEST(ProofReplay, TamperedProofsAreRefusedWithTheirReason) {
