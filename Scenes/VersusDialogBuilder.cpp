@@ -77,7 +77,7 @@ VersusDialog& BuildVersusDialog(engine::Engine& e, GameObject& canvas, engine::P
                ui::Bind(dialog, &VersusDialog::Close), menu::ButtonStyle::Secondary)
         .cancel = true;
     kit.Button("StartVersus", &panel, "Start", 214, kHeight - menu::kButtonHeight - 30, 234, menu::kButtonHeight,
-               ui::Bind(dialog, &VersusDialog::Start));
+               ui::Bind(dialog, &VersusDialog::StartMatch));
     dialog.Refresh();
     f.root->SetActive(false);
     return dialog;

@@ -30,7 +30,7 @@ void VersusDialog::Close() {
     gameObject().SetActive(false);
 }
 
-void VersusDialog::Start() {
+void VersusDialog::StartMatch() {
     Click();
     request_ = choice_;
     gameObject().SetActive(false);

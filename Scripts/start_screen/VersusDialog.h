@@ -45,7 +45,7 @@ public:
     void Open();
     void Close();
     // Closes the dialog and leaves the choice for the app.
-    void Start();
+    void StartMatch();
     void OpponentChanged();
     // Steps a side's level or speed by `by`, kept in range.
     void StepLevel(int side, int by);

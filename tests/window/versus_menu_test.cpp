@@ -43,7 +43,7 @@ MenuRun RunMenu(const std::string& shot, int frames, bool match) {
         if (!match || e.frameCount() != 10 || !dialog) return;
         dialog->Open();
         dialog->StepLevel(1, 2);
-        dialog->Start();
+        dialog->StartMatch();
     };
     wo.borrowWindow = [&](sdl::FrontEnd& fe) {
         app.MakeCurrent();
