@@ -14,25 +14,12 @@
 
 #include "Scripts/persistence/SaveGame.h"
 #include "Scripts/persistence/SavedScore.h"
+#include "tests/support/ShellRun.h"
 
 namespace {
 
-struct Result {
-    int code;
-    std::string out;
-};
-
-// Runs the game binary with the given arguments (the tests own them) and collects its output.
-Result RunShell(const std::string& cmd) {
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return {-1, ""};
-    std::string out;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    const int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+using Result = testsupport::ShellResult;
+using testsupport::RunShell;
 
 Result RunGame(const std::string& args) { return RunShell(std::string("'") + PILLFALL_BINARY + "' " + args + " 2>&1"); }
 

@@ -16,6 +16,7 @@
 #include "app/pillfall/LevelState.h"
 #include "app/pillfall/ProofReplay.h"
 #include "platform/engine/audio/NullAudioDevice.h"
+#include "tests/support/ShellRun.h"
 
 namespace {
 
@@ -318,22 +319,14 @@ TEST(ProofReplay, ControlsSettingsAreReplayedAsPlayed) {
     EXPECT_FALSE(runner::Verify(classic, resources).accepted);
 }
 
-struct ProgramRun {
-    int code;
-    std::string out;
-};
+using ProgramRun = testsupport::ShellResult;
 
 ProgramRun Verifier(const std::string& args, const std::string& input = "") {
     const auto in = std::filesystem::temp_directory_path() / ("pf-verify-in-" + std::to_string(::getpid()));
     std::ofstream(in, std::ios::binary) << input;
-    FILE* p = popen(("'" + std::string(PILLFALL_VERIFY_BINARY) + "' " + args + " < '" + in.string() + "' 2>&1").c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    const int status = pclose(p);
+    ProgramRun r = testsupport::RunShell("'" + std::string(PILLFALL_VERIFY_BINARY) + "' " + args + " < '" + in.string() + "' 2>&1");
     std::filesystem::remove(in);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    return r;
 }
 
 TEST(VerifierProgram, ExitCodesAndServeMode) {

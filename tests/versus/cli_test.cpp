@@ -13,23 +13,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/ShellRun.h"
+
 namespace {
 
-struct Result {
-    int code;
-    std::string out;
-};
+using Result = testsupport::ShellResult;
 
 Result RunGame(const std::string& args, bool withStderr = false) {
-    const std::string cmd = std::string("'") + PILLFALL_BINARY + "' " + args + (withStderr ? " 2>&1" : " 2>/dev/null");
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return {-1, ""};
-    std::string out;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    const int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    return testsupport::RunShell(std::string("'") + PILLFALL_BINARY + "' " + args + (withStderr ? " 2>&1" : " 2>/dev/null"));
 }
 
 std::string Temp(const std::string& name) {
