@@ -99,24 +99,22 @@ int RunWindowed(engine::Engine& engine, const WindowOptions& options,
             pacer.Start(clock.SinceStart());
             fe.renderer().InvalidateCaches();  // it drew other engines with the same renderer
         }
-        const double measured = clock.Lap();
-        if (options.fixedStepSeconds <= 0 && options.realTimeStepSeconds > 0) {
-            // Owed time within half a step either way: at the display's own 60 Hz
-            // that is one step a frame however the frames jitter.
-            const double step = options.realTimeStepSeconds;
-            owed = std::min(owed + std::clamp(measured, 0.0, static_cast<double>(options.maxStepSeconds)), kMaxStepsAFrame * step);
-            for (int i = 0; i < kMaxStepsAFrame && owed >= step / 2 && !engine.quitting(); ++i, owed -= step) {
-                if (options.beforeStep) options.beforeStep(engine);
-                engine.Step(static_cast<float>(step));
-                if (audio) audio->Pump(engine.unscaledDeltaTime());
-            }
-        } else {
-            const double dt = options.fixedStepSeconds > 0
-                                  ? options.fixedStepSeconds
-                                  : std::clamp(measured, 0.0, static_cast<double>(options.maxStepSeconds));
+        const double measured = std::clamp(clock.Lap(), 0.0, static_cast<double>(options.maxStepSeconds));
+        const auto stepBy = [&](double dt) {
             if (options.beforeStep) options.beforeStep(engine);
             engine.Step(static_cast<float>(dt));
             if (audio) audio->Pump(engine.unscaledDeltaTime());
+        };
+        if (options.fixedStepSeconds > 0) {
+            stepBy(options.fixedStepSeconds);
+        } else if (options.realTimeStepSeconds > 0) {
+            // Owed time within half a step either way: at the display's own 60 Hz
+            // that is one step a frame however the frames jitter.
+            const double step = options.realTimeStepSeconds;
+            owed = std::min(owed + measured, kMaxStepsAFrame * step);
+            for (int i = 0; i < kMaxStepsAFrame && owed >= step / 2 && !engine.quitting(); ++i, owed -= step) stepBy(step);
+        } else {
+            stepBy(measured);
         }
         // A frame that looks like the last one is neither drawn nor presented: an
         // idle menu costs its engine step and little else. A capture always draws.
