@@ -537,7 +537,9 @@ int main(int argc, char** argv) {
 
     // A headless run touches a data folder only when one is named.
     // Headless draws nothing but keeps its music, so the music logic runs as in the window.
-    Scenes::ResourceOptions ro = f.headless ? Scenes::ResourceOptions::Headless() : Scenes::ResourceOptions{};
+    // Nothing is drawn headless: the halves' glide, the cells' pictures and their kill bursts, which
+    // only change what is drawn, are left out as the verifier leaves them out (same states).
+    Scenes::ResourceOptions ro = f.headless ? Scenes::ResourceOptions::Verifier() : Scenes::ResourceOptions{};
     ro.audio = true;
     // A muted window has nothing to play to: its clips are lengths, as headless.
     if (f.mute) ro.samples = false;
@@ -548,12 +550,6 @@ int main(int argc, char** argv) {
 #ifndef __EMSCRIPTEN__
     ro.runs = !f.headless && f.dt == 1.0f / 60.0f;
 #endif
-    // Nothing is drawn headless: the halves' glide, the cells' pictures and their kill bursts, which
-    // only change what is drawn, are left out (same states).
-    if (f.headless) {
-        ro.glides = false;
-        ro.looks = false;
-    }
     ro.settings = *loaded.settings;
     if (!f.headless || !ro.settings.dataFolder.empty()) {
         auto folder = engine::DataFolder::Resolve(ro.settings.dataFolder, engine::DataFolder::SystemEnvironment());
