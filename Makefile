@@ -56,7 +56,15 @@ test-sanitize: build-sanitize
 test-fuzz: deps
 	FUZZ_SECONDS=$${FUZZ_SECONDS:-20} JOBS=$(JOBS) WERROR=$(WERROR) DEBUGFLAG=$(DEBUGFLAG) tools/run-fuzz.sh
 
-test: test-fast test-sanitize test-fuzz test-web
+# The browser build goes on in the background while the native suites run
+# (tools/web/background.sh: on a fresh machine its libraries are minutes of
+# mostly one-core work); its tests run once both are done.
+test: deps
+	@WEB_BUILD=$(CURDIR)/$(WEBBUILD) JOBS=$(JOBS) tools/web/background.sh start
+	@$(MAKE) --no-print-directory test-fast test-sanitize test-fuzz || \
+	    { WEB_BUILD=$(CURDIR)/$(WEBBUILD) tools/web/background.sh stop; exit 1; }
+	@WEB_BUILD=$(CURDIR)/$(WEBBUILD) tools/web/background.sh wait
+	WEB_BUILD=$(CURDIR)/$(WEBBUILD) BUILD=$(CURDIR)/$(BUILD) tools/web/test.sh
 
 bench: build
 	tools/run-benchmarks.sh $(BUILD)
