@@ -23,6 +23,9 @@
 #include "Scripts/start_screen/HowToPlayUIManager.h"
 #include "Scenes/GameLevelScene.h"
 #include "Scripts/level_screen/CurtainsController.h"
+#include "app/pillfall/LevelLayout.h"
+#include "app/pillfall/VersusWindow.h"
+#include "Scenes/LevelScreen.h"
 #include "platform/sdl/PngFile.h"
 
 namespace gallery {
@@ -231,6 +234,76 @@ TEST_P(Gallery, EveryShapeMatchesItsReferenceAndShowsEveryText) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, Gallery, ::testing::ValuesIn(Screens()),
                          [](const ::testing::TestParamInfo<Screen>& info) { return info.param.name; });
+
+// A match plays in a window of its own loop (both fields side by side), so
+// it is drawn as the window draws it: the match's loop on SDL's dummy video
+// driver, its screenshot taken at a fixed frame.
+struct Match {
+    std::string name;
+    int frames;  // the frame of the picture (the blocked match ends at about frame 180)
+    // Side two's field every round: column 3 filled to under the spawn row in
+    // colours that never line up, and nobody at side two's keys, so its
+    // second pill has no room and side one wins each round within a few
+    // frames (the match's end, quickly).
+    bool sideTwoBlocked = false;
+};
+
+void PrintTo(const Match& match, std::ostream* os) { *os << match.name; }
+
+std::vector<Match> Matches() { return {{"versus_match", 90}, {"versus_result", 240, true}}; }
+
+std::vector<LayoutPiece> BlockedField() {
+    std::string text = "........\n";
+    const char colours[] = {'r', 'b', 'y'};
+    for (int y = 14; y >= 0; --y) text += std::string("...") + colours[y % 3] + "....\n";
+    return runner::ParseLayout(text, Scenes::kFieldWidth, Scenes::kFieldHeight).pieces;
+}
+
+class VersusGallery : public ::testing::TestWithParam<Match> {};
+
+TEST_P(VersusGallery, EveryShapeMatchesItsReference) {
+    const Match& m = GetParam();
+    Scenes::ResourceOptions heard = Scenes::ResourceOptions::Headless();
+    heard.art = true;
+    heard.audio = true;
+    Scenes::ResourceOptions quiet = Scenes::ResourceOptions::Headless();
+    quiet.audio = true;
+    const std::array<std::shared_ptr<const Scenes::GameResources>, 2> resources = {Scenes::LoadResources(heard),
+                                                                                   Scenes::LoadResources(quiet)};
+    runner::VersusOptions options;
+    options.seed = 5;
+    options.sides[0].autoplay = true;
+    if (m.sideTwoBlocked) {
+        options.sides[1].layout = BlockedField();
+    } else {
+        options.sides[1].cpu = runner::Autoplayer::StrengthNamed("easy", 11);
+    }
+    char pattern[] = "/tmp/pf-gallery-vs-XXXXXX";
+    const char* folder = mkdtemp(pattern);
+    ASSERT_TRUE(folder);
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.Name());
+        sdl::WindowOptions wo;
+        wo.atlas = resources[0]->atlas.get();
+        wo.imageEffects = resources[0]->imageEffects;
+        wo.width = shape.width;
+        wo.height = shape.height;
+        runner::VersusPlay play;
+        play.screenshotPath = std::string(folder) + "/" + shape.Name() + ".png";
+        play.screenshotFrames = m.frames;
+        ASSERT_EQ(runner::RunVersusWindow(options, resources, wo, {}, play), runner::VersusExit::Quit);
+        std::string error;
+        const engine::Image frame = windowtest::ReadPng(play.screenshotPath, &error);
+        ASSERT_FALSE(frame.empty()) << error;
+        ASSERT_EQ(frame.width, shape.width);
+        CheckPicture(m.name + "_" + shape.Name(), frame);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, VersusGallery, ::testing::ValuesIn(Matches()),
+                         [](const ::testing::TestParamInfo<Match>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace gallery
