@@ -102,9 +102,11 @@ engine::Image Shrink(const engine::Image& image, int longSide) {
     const int h = std::max(1, static_cast<int>(std::lround(image.height / f)));
     engine::Image out(w, h, 0);
     for (int y = 0; y < h; ++y) {
-        const int y0 = y * image.height / h, y1 = std::max(y0 + 1, (y + 1) * image.height / h);
+        // Every source pixel the target pixel touches, edges included: with a
+        // factor that is not whole, a box of one source pixel would be point sampling.
+        const int y0 = y * image.height / h, y1 = ((y + 1) * image.height + h - 1) / h;
         for (int x = 0; x < w; ++x) {
-            const int x0 = x * image.width / w, x1 = std::max(x0 + 1, (x + 1) * image.width / w);
+            const int x0 = x * image.width / w, x1 = ((x + 1) * image.width + w - 1) / w;
             long sum[3] = {0, 0, 0};
             for (int sy = y0; sy < y1; ++sy)
                 for (int sx = x0; sx < x1; ++sx) {

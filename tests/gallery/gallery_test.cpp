@@ -96,6 +96,7 @@ const std::vector<std::string> kNewGame = {"click OpenStageSettingsUI", "slide V
 std::vector<Screen> Screens() {
     std::vector<Screen> s;
     s.push_back({"start_first_run", {}, {}, {}, kFirst + 60});
+    s.push_back({"start_signed_out", kMenu});
     s.push_back({"start_signed_in", kMenu, SignedIn()});
     s.push_back({"stage_settings", Then(kMenu, {"click OpenStageSettingsUI", "slide VirusLevelBar 7"})});
     s.push_back({"settings", Then(kMenu, {"click OpenSettingsUI"})});
