@@ -35,10 +35,10 @@ struct Launch {
     uint64_t seed = 7;
     // Accounts and scores in the embedded service before the app starts; the
     // last one stays signed in (its session kept in the data folder).
-    std::vector<Player> players;
+    std::vector<Player> players = {};
     bool autoplay = false;  // the built-in player plays every level
     // Runs on the app's resources before its first frame (preferences, faults).
-    std::function<void(const Scenes::GameResources&)> before;
+    std::function<void(const Scenes::GameResources&)> before = {};
 };
 
 class GalleryApp {

@@ -51,15 +51,15 @@ const std::vector<Player> kBoard = {
 struct Screen {
     std::string name;
     // UI script entries without their frame: one every kGap frames from kFirst.
-    std::vector<std::string> steps;
-    Launch launch;
+    std::vector<std::string> steps = {};
+    Launch launch = {};
     // After the steps: stepped until this holds (for a level's end), then `settle` frames.
-    std::function<bool()> until;
+    std::function<bool()> until = {};
     int settle = 45;
     // Runs after the app's first frame, before the service's first answers (a fault in it, say).
-    std::function<void(GalleryApp&)> prepare;
+    std::function<void(GalleryApp&)> prepare = {};
     // Entries once `until` holds, one every kGap frames from then.
-    std::vector<std::string> then;
+    std::vector<std::string> then = {};
 };
 
 void PrintTo(const Screen& screen, std::ostream* os) { *os << screen.name; }
@@ -217,9 +217,12 @@ TEST_P(Gallery, EveryShapeMatchesItsReferenceAndShowsEveryText) {
     app.Step(1);
     if (screen.prepare) screen.prepare(app);
     ASSERT_NO_FATAL_FAILURE(RunSteps(app, screen.steps, kFirst));
-    if (screen.until) ASSERT_TRUE(app.StepUntil(screen.until, 8000)) << screen.name << ": the screen never came";
-    if (!screen.then.empty())
+    if (screen.until) {
+        ASSERT_TRUE(app.StepUntil(screen.until, 8000)) << screen.name << ": the screen never came";
+    }
+    if (!screen.then.empty()) {
         ASSERT_NO_FATAL_FAILURE(RunSteps(app, screen.then, static_cast<int64_t>(app.engine().frameCount()) + kGap));
+    }
     app.Step(screen.settle);
     for (const Shape& shape : kShapes) {
         SCOPED_TRACE(shape.Name());
@@ -234,7 +237,7 @@ TEST_P(Gallery, EveryShapeMatchesItsReferenceAndShowsEveryText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Gallery, ::testing::ValuesIn(Screens()),
-                         [](const ::testing::TestParamInfo<Screen>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Screen>& p) { return p.param.name; });
 
 // A match plays in a window of its own loop (both fields side by side), so
 // it is drawn as the window draws it: the match's loop on SDL's dummy video
@@ -304,7 +307,7 @@ TEST_P(VersusGallery, EveryShapeMatchesItsReference) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, VersusGallery, ::testing::ValuesIn(Matches()),
-                         [](const ::testing::TestParamInfo<Match>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Match>& p) { return p.param.name; });
 
 }  // namespace
 }  // namespace gallery
