@@ -6,7 +6,8 @@
 #
 # Other targets: build, test-fast (the normal flavour only), test-sanitize,
 # test-fuzz (each fuzz target for FUZZ_SECONDS, default 20), web, test-web,
-# bench, clean. Compiles go through ccache when it is there (cache in
+# bench, update-gallery (writes the screen gallery's reference pictures
+# again, after a screen changed on purpose), clean. Compiles go through ccache when it is there (cache in
 # ~/.cache/ccache), so a fresh clone rebuilds little.
 #
 # WERROR=ON makes compiler warnings fatal (CI sets it); by default they are
@@ -24,7 +25,7 @@ PLAYARGS  ?=
 WERROR    ?= OFF
 DEBUGFLAG ?= -g1
 
-.PHONY: all deps build build-sanitize play test test-fast test-sanitize test-fuzz bench clean
+.PHONY: all deps build build-sanitize play test test-fast test-sanitize test-fuzz bench clean update-gallery
 
 all: build
 
@@ -68,6 +69,13 @@ test: deps
 
 bench: build
 	tools/run-benchmarks.sh $(BUILD)
+
+# Every reference of the screen gallery drawn again from today's screens (a
+# screen dropped from the table leaves no picture behind). Look at them
+# (git status, an image viewer) before committing.
+update-gallery: build
+	rm -f tests/gallery/references/*.png
+	PF_GALLERY_UPDATE=1 ctest --test-dir $(BUILD) -R '^Screens/(Versus)?Gallery\.' --output-on-failure -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD) $(SANBUILD) build-fuzz $(WEBBUILD)

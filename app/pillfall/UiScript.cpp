@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/CanvasWalk.h"
@@ -30,6 +32,23 @@ std::string_view Word(std::string_view& rest) {
 }
 
 constexpr int64_t kMaxFrame = 10'000'000;
+// Longer than any key's device name.
+constexpr size_t kMaxKeyName = 32;
+
+// The engine's own keys by the device name the window gives them.
+std::optional<engine::Key> EngineKey(std::string_view name) {
+    using engine::Key;
+    static constexpr std::pair<std::string_view, Key> kKeys[] = {
+        {"Left", Key::Left},     {"Right", Key::Right},         {"Up", Key::Up},
+        {"Down", Key::Down},     {"Space", Key::Space},         {"Escape", Key::Escape},
+        {"Return", Key::Return}, {"Backspace", Key::Backspace}, {"Delete", Key::Delete},
+        {"Tab", Key::Tab},       {"Home", Key::Home},           {"End", Key::End},
+        {"Left Shift", Key::Shift}, {"Right Shift", Key::Shift},
+    };
+    for (const auto& [n, k] : kKeys)
+        if (n == name) return k;
+    return std::nullopt;
+}
 
 // Whether a person could put the pointer on the widget: some point of its
 // rect where the widget itself takes the pointer, not a dialog's backdrop, a
@@ -92,12 +111,25 @@ std::string UiScript::Parse(std::string_view text) {
             e.kind = Entry::Kind::Toggle;
         } else if (verb == "slide") {
             e.kind = Entry::Kind::Slide;
+        } else if (verb == "key") {
+            e.kind = Entry::Kind::Key;
         } else {
-            return where + "unknown action '" + std::string(verb) + "' (click, type, toggle, slide)";
+            return where + "unknown action '" + std::string(verb) + "' (click, type, toggle, slide, key)";
         }
         // A '#' ends the line, except in typed text, where it may be part of a password.
         if (e.kind != Entry::Kind::Type)
             if (const size_t hash = rest.find('#'); hash != std::string_view::npos) rest = rest.substr(0, hash);
+        if (e.kind == Entry::Kind::Key) {
+            // A key's name may have a space in it ("Left Shift"): the rest of the line.
+            const std::string_view key = Trim(rest);
+            if (key.empty()) return where + "expected a key name";
+            if (key.size() > kMaxKeyName) return where + "key name too long";
+            for (const char ch : key)
+                if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) return where + "bad character in the key name";
+            e.name = std::string(key);
+            frames[frame].push_back(std::move(e));
+            continue;
+        }
         e.name = std::string(Word(rest));
         if (e.name.empty()) return where + "expected an object name";
         if (e.kind == Entry::Kind::Type) {
@@ -155,6 +187,20 @@ int UiScript::Apply(int64_t frame, engine::Engine& engine) const {
                     ++done;
                 }
                 break;
+            case Entry::Kind::Key: {
+                // As the window feeds a key: the press by name for a screen waiting
+                // for one, then the engine's own key down and up (the release
+                // reaches the frame after the press).
+                engine::Input& in = engine.input();
+                in.SetLastDevice(engine::Input::Device::Keyboard);
+                in.NoteKeyPress(e.name);
+                if (const std::optional<engine::Key> k = EngineKey(e.name)) {
+                    in.SetKey(*k, true);
+                    in.SetKey(*k, false);
+                }
+                ++done;
+                break;
+            }
         }
     }
     return done;

@@ -132,6 +132,7 @@ void SceneRenderer::Record(const engine::Engine& engine, const Viewport& viewpor
     frame_.Clear();
     out_ = &frame_;
     out_->SetClip(nullptr);
+    if (textRecord_) textRecord_->clear();
     const Rect screen = viewport.ToPixels(engine::ui::Canvas::ScreenRect());
     const engine::Camera* camera = engine::Camera::main(engine);
     const engine::Color background = camera ? camera->backgroundColor : engine::Color{0, 0, 0, 1};
@@ -367,6 +368,19 @@ void SceneRenderer::DrawNineSlice(const SpriteTexture& tex, const TextureMods& m
     }
 }
 
+long SceneRenderer::VisibleArea(const SDL_FRect& dst) const {
+    const SDL_Rect output{0, 0, viewport_.pixelWidth, viewport_.pixelHeight};
+    const SDL_Rect drawn{static_cast<int>(std::floor(dst.x)), static_cast<int>(std::floor(dst.y)),
+                         static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h))};
+    SDL_Rect seen;
+    if (SDL_IntersectRect(&drawn, &output, &seen) == SDL_FALSE) return 0;
+    if (const std::optional<SDL_Rect>& clip = out_->clip()) {
+        const SDL_Rect inOutput = seen;
+        if (SDL_IntersectRect(&inOutput, &*clip, &seen) == SDL_FALSE) return 0;
+    }
+    return static_cast<long>(seen.w) * seen.h;
+}
+
 void SceneRenderer::DrawText(const engine::ui::Text& text, const Rect& rect, const engine::ui::InputField* field) {
     const engine::Color color = text.DrawnColor();
     const bool caret = field && field->caretVisible();
@@ -388,18 +402,24 @@ void SceneRenderer::DrawText(const engine::ui::Text& text, const Rect& rect, con
                                                                         : px.bottom() - h;
     x = std::round(x);  // whole pixels keep glyphs crisp
     y = std::round(y);
+    // A text kept inside its rect is clipped to it, within whatever clip is
+    // already set (a scrolled list's); with none set, to the rect alone.
     const std::optional<SDL_Rect> previousClip = out_->clip();
-    SDL_Rect oldClip = previousClip.value_or(SDL_Rect{0, 0, 0, 0});
     if (text.clipToRect) {
-        const SDL_Rect clip{static_cast<int>(px.x), static_cast<int>(px.y), static_cast<int>(std::ceil(px.width)),
-                            static_cast<int>(std::ceil(px.height))};
-        SDL_Rect both;
-        if (SDL_IntersectRect(&clip, &oldClip, &both) == SDL_FALSE) both = {0, 0, 0, 0};
-        out_->SetClip(&both);
+        SDL_Rect clip{static_cast<int>(px.x), static_cast<int>(px.y), static_cast<int>(std::ceil(px.width)),
+                      static_cast<int>(std::ceil(px.height))};
+        if (previousClip) {
+            const SDL_Rect own = clip;
+            if (SDL_IntersectRect(&own, &*previousClip, &clip) == SDL_FALSE) clip = {0, 0, 0, 0};
+        }
+        out_->SetClip(&clip);
     }
     if (tex.texture) {
         const SDL_FRect dst{x, y, w, h};
         out_->Copy(tex.texture, Tint(color), nullptr, &dst);
+        if (textRecord_) textRecord_->push_back({&text, VisibleArea(dst)});
+    } else if (textRecord_ && !text.text.empty()) {
+        textRecord_->push_back({&text, 0});
     }
     if (caret) {
         const float cw = std::max(1.0f, std::round(2 * viewport_.scale));
@@ -407,7 +427,7 @@ void SceneRenderer::DrawText(const engine::ui::Text& text, const Rect& rect, con
         const float cx = tex.texture ? x + w + 1 : x - cw / 2;
         FillRect({std::min(cx, px.right() - cw), y + (h - ch) / 2, cw, ch}, color);
     }
-    if (text.clipToRect) out_->SetClip(oldClip.w > 0 ? &oldClip : nullptr);
+    if (text.clipToRect) out_->SetClip(previousClip ? &*previousClip : nullptr);
 }
 
 }  // namespace sdl

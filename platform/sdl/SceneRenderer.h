@@ -69,6 +69,19 @@ public:
     // How many leading calls the last frame drawn by DrawIfChanged took from the kept picture.
     size_t layeredCalls() const { return layeredCalls_; }
 
+    // What one text put on the output: its glyph picture's pixels left inside
+    // the clip and the output (0: drawn where nothing of it shows, or its
+    // picture could not be made). Texts skipped as fully transparent or empty
+    // are not listed.
+    struct DrawnText {
+        const engine::ui::Text* text;
+        long visiblePixels;
+    };
+    // Each frame drawn from now on lists its texts into `record` (cleared at
+    // the frame's start); null, the default, lists nothing. For checks that
+    // every text meant to show reaches the screen.
+    void RecordTexts(std::vector<DrawnText>* record) { textRecord_ = record; }
+
     ImageEffects& effects() { return effects_; }
     SpriteTextures& sprites() { return sprites_; }
     TextTextures& texts() { return *texts_; }
@@ -92,6 +105,8 @@ private:
     void DrawCanvases(const engine::Engine& engine);
     void DrawImage(const engine::ui::Image& image, const engine::ui::Rect& rect);
     void DrawText(const engine::ui::Text& text, const engine::ui::Rect& rect, const engine::ui::InputField* field);
+    // Pixels of `dst` inside the output and the clip now set.
+    long VisibleArea(const SDL_FRect& dst) const;
     // The picture at `px` and mirrored copies of it out to the window's edges.
     void DrawMirrorTiles(SDL_Texture* texture, const TextureMods& mods, const engine::ui::Rect& px);
     void DrawNineSlice(const SpriteTexture& tex, const TextureMods& mods, const SDL_FRect& dst, int border);
@@ -111,6 +126,7 @@ private:
     uint64_t worldPaints_ = 0;
     FrameLayer frameLayer_;
     size_t layeredCalls_ = 0;
+    std::vector<DrawnText>* textRecord_ = nullptr;
 };
 
 }  // namespace sdl

@@ -169,16 +169,45 @@ TEST(InputScriptText, AnyRecordingReadsBackFrameForFrame) {
 TEST(UiScriptText, EntriesAndErrors) {
     runner::UiScript s;
     EXPECT_EQ(s.Parse("# menu\n5 click OpenStageSettingsUI\n6 type passwordLoginField  a #b c\n7 slide VirusLevelBar 12\n"
-                      "8 toggle _highSpeedToggle # fast\n"),
+                      "8 toggle _highSpeedToggle # fast\n9 key Left Shift # both shifts are Shift\n"),
               "");
     const std::pair<const char*, const char*> cases[] = {
         {"x click A", "ui script line 1: bad frame 'x'"},
         {"0 click A", "ui script line 1: bad frame '0'"},
-        {"3 press A", "ui script line 1: unknown action 'press' (click, type, toggle, slide)"},
+        {"3 press A", "ui script line 1: unknown action 'press' (click, type, toggle, slide, key)"},
         {"3 click", "ui script line 1: expected an object name"},
         {"3 slide Bar x", "ui script line 1: bad slider value 'x'"},
         {"3 slide Bar nan", "ui script line 1: bad slider value 'nan'"},
         {"3 click A B", "ui script line 1: unexpected 'B' after the name"},
+        {"3 key", "ui script line 1: expected a key name"},
+        {"3 key # a comment", "ui script line 1: expected a key name"},
+        {"3 key ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456", "ui script line 1: key name too long"},
+        {"3 key A\x01", "ui script line 1: bad character in the key name"},
     };
     for (const auto& [text, error] : cases) EXPECT_EQ(runner::UiScript().Parse(text), error) << text;
+}
+
+// A key entry reaches the engine as the window's key would: the press by its
+// device name for a screen waiting for one, and the engine's own key pressed
+// in that frame and released in the next.
+TEST(UiScriptText, KeysArePressedAndReleasedAsTheWindowFeedsThem) {
+    runner::UiScript s;
+    ASSERT_EQ(s.Parse("2 key J\n3 key Down\n4 key Left Shift\n"), "");
+    engine::Engine e;
+    engine::Input& in = e.input();
+    EXPECT_EQ(s.Apply(1, e), 0);
+    EXPECT_EQ(s.Apply(2, e), 1);
+    EXPECT_EQ(in.lastKeyName(), "J");
+    EXPECT_EQ(in.keyPresses(), 1u);
+    EXPECT_EQ(in.lastDevice(), engine::Input::Device::Keyboard);
+    for (int k = 0; k < static_cast<int>(engine::Key::Count); ++k) EXPECT_FALSE(in.GetKey(static_cast<engine::Key>(k)));
+    in.EndFrame();
+    EXPECT_EQ(s.Apply(3, e), 1);
+    EXPECT_EQ(in.lastKeyName(), "Down");
+    EXPECT_TRUE(in.GetKeyDown(engine::Key::Down));
+    in.EndFrame();
+    EXPECT_FALSE(in.GetKey(engine::Key::Down));  // released in the next frame
+    EXPECT_EQ(s.Apply(4, e), 1);
+    EXPECT_TRUE(in.GetKeyDown(engine::Key::Shift));
+    EXPECT_EQ(in.keyPresses(), 3u);
 }
