@@ -190,14 +190,16 @@ void StartSceneBuilder::MainMenu(GameObject& canvas) {
     kit_.Sprite("TitleLogo", &menu, N::TitleLogo, 30, 56, 480, 150);
     Profile(menu);
 
-    // Every button keeps its row, shown or not: Resume and Scoreboard come in
-    // after the profile loads, and the buttons under the pointer must not move.
+    // A hidden button takes no row, so the column never shows a hole. Resume
+    // comes in under Play when the resume check finds a saved game, which is
+    // mostly while the loading overlay still covers the menu; Scoreboard comes
+    // last, at the column's foot, where nothing below it moves.
     GameObject& column = kit_.Node("MainButtons", &menu, 90, 372, 360, 560);
-    auto& rows = column.AddComponent<RowStack>();
-    rows.spacing = 12;
-    rows.keepHiddenPlaces = true;
+    column.AddComponent<RowStack>().spacing = 12;
     const float w = 360, h = 66;
-    Button("OpenStageSettingsUI", &column, "Play", 0, 0, w, 88, &UIManagerScript::OpenStageSettingsUI);
+    auto& play = Button("OpenStageSettingsUI", &column, "Play", 0, 0, w, 88, &UIManagerScript::OpenStageSettingsUI);
+    play.firstFocus = true;
+    ui_.PlayButton = &play.gameObject();
     auto& resume = Button("Resume", &column, "Resume", 0, 0, w, h, &UIManagerScript::Resume);
     ui_.ResumeButton = &resume.gameObject();
     resume.gameObject().SetActive(false);

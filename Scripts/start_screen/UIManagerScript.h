@@ -52,6 +52,8 @@ public:
     engine::ObjectRef VersusUI;
     // --- profile areas: exactly one of them shows ---
     engine::ObjectRef ButtonsWhenSignedOutUI, UserDataWhenSignedInUI;
+    // The menu's Play: where the keys' focus starts while there is no Resume.
+    engine::ObjectRef PlayButton;
     // --- buttons that come and go ---
     engine::ObjectRef ResumeButton, ScoreboardButton, AccSettingsButton, ButtonChangeEmail, ButtonChangePassword;
 
@@ -227,6 +229,9 @@ private:
     void OptionsClick() const;
     std::array<engine::SpriteId, 10> Numbers() const;
     engine::Routine LoadingFallback();
+    // Resume when it shows, else Play: the button the focus starts on.
+    engine::GameObject* FirstMenuButton() const;
+    void FocusMenu();
 
     bool _resumeShown = false;
 };
