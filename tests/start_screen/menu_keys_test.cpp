@@ -9,6 +9,8 @@
 #include "Scripts/persistence/PreferenceKeys.h"
 #include "StartSceneFixture.h"
 #include "Scripts/start_screen/VersusDialog.h"
+#include "Scripts/controls/ControlsScreen.h"
+#include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/InputField.h"
 #include "platform/sdl/InputTranslator.h"
@@ -273,6 +275,44 @@ TEST_F(MenuKeysTest, ResumeTakesTheFirstFocusWhileItShows) {
     EXPECT_EQ(Focused(), "Resume");
     Press(SDLK_DOWN);
     EXPECT_EQ(Focused(), "OpenVersusUI");
+}
+
+// A key the Controls screen takes or refuses is the screen's alone: a
+// refused arrow shows why and leaves the focus where it was, and a taken one
+// does not move it either.
+TEST_F(MenuKeysTest, AKeyTheControlsScreenAwaitsNeverMovesTheFocus) {
+    Open();
+    Tap("OpenSettingsUI");
+    Tap("OpenControlsUI");
+    ASSERT_TRUE(Shown("ControlsUI"));
+    auto* events = engine::ui::EventSystem::current.get();
+    ASSERT_NE(events, nullptr);
+    const auto* screen = e().FindObjectOfType<ControlsScreen>(true);
+    ASSERT_NE(screen, nullptr);
+    struct Case {
+        const char* row;
+        SDL_Keycode key;
+        const char* message;  // "" when the key is taken
+    };
+    const Case cases[] = {
+        {"TurnKey", SDLK_DOWN, "Down already does Soft drop."},
+        {"TurnKey", SDLK_UP, "Up already does Hard drop."},
+        {"SoftDropKey", SDLK_LEFT, "Left already does Move left."},
+        {"SoftDropKey", SDLK_DOWN, ""},  // its own key again
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        events->SetFocused(Named(c.row)->GetComponent<engine::ui::Button>());
+        Press(SDLK_RETURN);
+        ASSERT_TRUE(screen->capturing());
+        Press(c.key);
+        EXPECT_FALSE(screen->capturing());
+        EXPECT_EQ(screen->message->text, c.message);
+        EXPECT_EQ(Focused(), c.row);
+    }
+    EXPECT_EQ(e().input().bindings().Of(engine::GameAction::Turn).key, "Space");
+    Press(SDLK_DOWN);  // the wait over, the arrows move the focus again
+    EXPECT_NE(Focused(), "SoftDropKey");
 }
 
 TEST_F(MenuKeysTest, SettingsOffersSignInOnlyWhileSignedOut) {

@@ -87,6 +87,7 @@ public:
     // The pointer still works. Null gives the keys back.
     void HoldKeys(Component* holder) { keysHeldBy_ = holder; }
     bool keysHeld() const;
+    const Component* keyHolder() const { return keysHeldBy_.get(); }
 
     // What the pointer would hit at a canvas point.
     static UiHit Raycast(const std::vector<UiNode>& nodes, float x, float y);
