@@ -561,21 +561,33 @@ void StartSceneBuilder::HowToPlay(GameObject& canvas) {
         "Line up four or more of one colour in a row or a column and they clear.",
         "A virus in a cleared line is gone. Clear every virus to finish the level.",
         "Halves left hanging fall down and can clear more lines: a cascade!",
-        "Six colours: a half also clears the mixed viruses it is part of. Red takes red, purple and orange; "
-        "blue takes blue, purple and green; yellow takes yellow, orange and green.",
+        "With six colours, a half also clears the mixed viruses:",
     };
     constexpr int kPages = HowToPlayUIManager::kPages;
     engine::ObjectRef* pages[] = {&pager._page1, &pager._page2, &pager._page3, &pager._page4, &pager._page5};
     for (int p = 1; p <= kPages; ++p) {
         GameObject& page = kit_.Stretched("_page" + std::to_string(p), &panel);
         kit_.Sprite("Illustration", &page, N::HowToPlayPage(p), 46, 28, 400, 300);
-        kit_.Paragraph("Caption", &page, captions[p - 1], 34, p == kPages ? 336 : 352, 424, 200, p == kPages ? 23 : 27);
+        kit_.Paragraph("Caption", &page, captions[p - 1], 34, p == kPages ? 340 : 352, 424, 200, 27);
         kit_.Label("PageNumber", &page, std::to_string(p) + " / " + std::to_string(kPages), 166, 560, 160, 64, 26,
                    ui::HorizontalAlign::Center, true)
             .color = menu::SoftInk();
         page.SetActive(p == 1);
         *pages[p - 1] = &page;
     }
+    // The six-colour rule, a line for each row of the picture, each in its half's colour.
+    const struct {
+        const char* text;
+        Color ink;
+    } rules[] = {
+        {"Red: also purple and orange", Color::Rgba8(255, 150, 150)},
+        {"Blue: also purple and green", Color::Rgba8(150, 200, 255)},
+        {"Yellow: also orange and green", Color::Rgba8(255, 228, 130)},
+    };
+    for (int r = 0; r < 3; ++r)
+        kit_.Label("Rule" + std::to_string(r + 1), pager._page5.get(), rules[r].text, 34,
+                   420 + 40 * static_cast<float>(r), 424, 38, 25, ui::HorizontalAlign::Center, true)
+            .color = rules[r].ink;
     // Under the turning pill, the controls of the device in use.
     GameObject& page1 = *pager._page1.get();
     auto& controls = page1.AddComponent<HowToPlayControls>();
@@ -603,7 +615,10 @@ void StartSceneBuilder::HowToPlay(GameObject& canvas) {
     pager._leftArrow = &arrow("LeftArrowClick", N::ArrowLeft, 40, &HowToPlayUIManager::LeftArrowClick);
     pager._rightArrow = &arrow("RightArrowClick", N::ArrowRight, 372, &HowToPlayUIManager::RightArrowClick);
     pager._leftArrow->SetActive(false);
-    Button("CloseHowToPlayUI", f.root, "Got it!", 114, 820, 312, kButtonHeight, &UIManagerScript::CloseHowToPlayUI).cancel = true;
+    auto& done = Button("CloseHowToPlayUI", f.root, "Got it!", 114, 820, 312, kButtonHeight,
+                        &UIManagerScript::CloseHowToPlayUI);
+    done.cancel = true;
+    pager._doneButton = &done.gameObject();
 }
 
 void StartSceneBuilder::AccountSettings(GameObject& canvas) {

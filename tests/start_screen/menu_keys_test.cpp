@@ -9,6 +9,7 @@
 #include "Scripts/persistence/PreferenceKeys.h"
 #include "StartSceneFixture.h"
 #include "Scripts/start_screen/VersusDialog.h"
+#include "Scripts/start_screen/HowToPlayUIManager.h"
 #include "Scripts/controls/ControlsScreen.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/EventSystem.h"
@@ -258,6 +259,22 @@ TEST_F(MenuKeysTest, TheFocusStartsOnPlayAndComesBackToWhatOpenedAScreen) {
     Press(SDLK_RETURN);
     EXPECT_FALSE(Shown("WarningUI"));
     EXPECT_EQ(Focused(), onSettings);
+}
+
+// Return pages through how to play; on the last page, which has no next
+// arrow, the focus goes on to "Got it!", and closing gives the menu its focus back.
+TEST_F(MenuKeysTest, ReturnPagesThroughHowToPlayAndEndsOnGotIt) {
+    Launch();  // the first run opens it over the menu
+    ui().EndLoading();
+    Step();
+    ASSERT_EQ(Focused(), "RightArrowClick");
+    for (int p = 1; p < HowToPlayUIManager::kPages; ++p) Press(SDLK_RETURN);
+    auto* pager = ui().HowToPlayUI->GetComponentInChildren<HowToPlayUIManager>(true);
+    ASSERT_EQ(pager->currentPage(), HowToPlayUIManager::kPages);
+    EXPECT_EQ(Focused(), "CloseHowToPlayUI");
+    Press(SDLK_RETURN);
+    EXPECT_FALSE(Shown("HowToPlayUI"));
+    EXPECT_EQ(Focused(), "OpenStageSettingsUI");
 }
 
 TEST_F(MenuKeysTest, ResumeTakesTheFirstFocusWhileItShows) {
