@@ -530,6 +530,15 @@ void StartSceneBuilder::Scoreboard(GameObject& canvas) {
     content.AddComponent<RowStack>().spacing = kRowSpacing;
     ui_.scoreboardContent = &content;
     ui_.scoreElement = ScoreRowTemplate();
+    // Where the rows would be while there are none: on its way, or could not be loaded.
+    GameObject& notice = kit_.Node("scoreboardNotice", &panel, 16, 200, 460, 300);
+    ui_.scoreboardNoticeText = &kit_.Paragraph("scoreboardNoticeText", &notice, UIManagerScript::kScoreboardLoadingText,
+                                               20, 0, 420, 130, 26);
+    ui_.scoreboardNoticeText->horizontalAlign = ui::HorizontalAlign::Center;
+    ui_.RetryScoreboardButton =
+        &Button("RetryScoreboard", &notice, "Try again", 80, 150, 300, kButtonHeight, &UIManagerScript::RetryScoreboard)
+             .gameObject();
+    ui_.RetryScoreboardButton->SetActive(false);
     Button("CloseScoreboardUI", f.root, "Back", 114, 862, 312, kButtonHeight, &UIManagerScript::CloseScoreboardUI,
            ButtonStyle::Secondary).cancel = true;
 }

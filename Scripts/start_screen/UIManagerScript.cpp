@@ -177,6 +177,7 @@ std::vector<std::pair<std::string, std::string>> UIManagerScript::Texts() const 
         {"warningLoginText", &warningLoginText},   {"warningRegisterText", &warningRegisterText},
         {"SocialWarningLoginText", &SocialWarningLoginText}, {"warningAccSetText", &warningAccSetText},
         {"usernameField", &usernameField},         {"highScoreField", &highScoreField},
+        {"scoreboardNoticeText", &scoreboardNoticeText},
     };
     std::vector<std::pair<std::string, std::string>> out;
     for (const auto& [name, ref] : fields)

@@ -88,6 +88,10 @@ public:
     // --- scoreboard: rows are copies of the template under the container ---
     engine::TemplateRef scoreElement;
     engine::ObjectRef scoreboardContent;
+    // Over the empty list while there are no rows: that the board is on its
+    // way, or that it could not be loaded, with its retry button.
+    engine::ObjectRef scoreboardNotice, RetryScoreboardButton;
+    engine::Ref<engine::ui::Text> scoreboardNoticeText;
 
     // --- what the scene hands in from the app ---
     engine::Files* files = nullptr;               // whole-file access; outlives the scene
@@ -164,6 +168,15 @@ public:
     void OpenSocialSuccessUI();
     void OpenAccSetSuccessUI();
     void OpenSuccessfulEmailUI();
+
+    // --- the scoreboard's own state, told by the online controller ---
+    enum class ScoreboardState { Loading, Loaded, Failed };
+    void ShowScoreboardState(ScoreboardState state);
+    // The retry button: "ButtonClick", then the load again.
+    void RetryScoreboard();
+    static constexpr const char* kScoreboardLoadingText = "Loading the scoreboard...";
+    static constexpr const char* kScoreboardFailedText =
+        "The scoreboard could not be loaded. Please check your connection and try again.";
 
     // --- privacy link and audio controls ---
     void PrivacyPolicyButton();
