@@ -190,14 +190,16 @@ void StartSceneBuilder::MainMenu(GameObject& canvas) {
     kit_.Sprite("TitleLogo", &menu, N::TitleLogo, 30, 56, 480, 150);
     Profile(menu);
 
-    // Every button keeps its row, shown or not: Resume and Scoreboard come in
-    // after the profile loads, and the buttons under the pointer must not move.
+    // A hidden button takes no row, so the column never shows a hole. Resume
+    // comes in under Play when the resume check finds a saved game, which is
+    // mostly while the loading overlay still covers the menu; Scoreboard comes
+    // last, at the column's foot, where nothing below it moves.
     GameObject& column = kit_.Node("MainButtons", &menu, 90, 372, 360, 560);
-    auto& rows = column.AddComponent<RowStack>();
-    rows.spacing = 12;
-    rows.keepHiddenPlaces = true;
+    column.AddComponent<RowStack>().spacing = 12;
     const float w = 360, h = 66;
-    Button("OpenStageSettingsUI", &column, "Play", 0, 0, w, 88, &UIManagerScript::OpenStageSettingsUI);
+    auto& play = Button("OpenStageSettingsUI", &column, "Play", 0, 0, w, 88, &UIManagerScript::OpenStageSettingsUI);
+    play.firstFocus = true;
+    ui_.PlayButton = &play.gameObject();
     auto& resume = Button("Resume", &column, "Resume", 0, 0, w, h, &UIManagerScript::Resume);
     ui_.ResumeButton = &resume.gameObject();
     resume.gameObject().SetActive(false);
@@ -528,6 +530,15 @@ void StartSceneBuilder::Scoreboard(GameObject& canvas) {
     content.AddComponent<RowStack>().spacing = kRowSpacing;
     ui_.scoreboardContent = &content;
     ui_.scoreElement = ScoreRowTemplate();
+    // Where the rows would be while there are none: on its way, or could not be loaded.
+    GameObject& notice = kit_.Node("scoreboardNotice", &panel, 16, 200, 460, 300);
+    ui_.scoreboardNoticeText = &kit_.Paragraph("scoreboardNoticeText", &notice, UIManagerScript::kScoreboardLoadingText,
+                                               20, 0, 420, 130, 26);
+    ui_.scoreboardNoticeText->horizontalAlign = ui::HorizontalAlign::Center;
+    ui_.RetryScoreboardButton =
+        &Button("RetryScoreboard", &notice, "Try again", 80, 150, 300, kButtonHeight, &UIManagerScript::RetryScoreboard)
+             .gameObject();
+    ui_.RetryScoreboardButton->SetActive(false);
     Button("CloseScoreboardUI", f.root, "Back", 114, 862, 312, kButtonHeight, &UIManagerScript::CloseScoreboardUI,
            ButtonStyle::Secondary).cancel = true;
 }
@@ -559,21 +570,33 @@ void StartSceneBuilder::HowToPlay(GameObject& canvas) {
         "Line up four or more of one colour in a row or a column and they clear.",
         "A virus in a cleared line is gone. Clear every virus to finish the level.",
         "Halves left hanging fall down and can clear more lines: a cascade!",
-        "Six colours: a half also clears the mixed viruses it is part of. Red takes red, purple and orange; "
-        "blue takes blue, purple and green; yellow takes yellow, orange and green.",
+        "With six colours, a half also clears the mixed viruses:",
     };
     constexpr int kPages = HowToPlayUIManager::kPages;
     engine::ObjectRef* pages[] = {&pager._page1, &pager._page2, &pager._page3, &pager._page4, &pager._page5};
     for (int p = 1; p <= kPages; ++p) {
         GameObject& page = kit_.Stretched("_page" + std::to_string(p), &panel);
         kit_.Sprite("Illustration", &page, N::HowToPlayPage(p), 46, 28, 400, 300);
-        kit_.Paragraph("Caption", &page, captions[p - 1], 34, p == kPages ? 336 : 352, 424, 200, p == kPages ? 23 : 27);
+        kit_.Paragraph("Caption", &page, captions[p - 1], 34, p == kPages ? 340 : 352, 424, 200, 27);
         kit_.Label("PageNumber", &page, std::to_string(p) + " / " + std::to_string(kPages), 166, 560, 160, 64, 26,
                    ui::HorizontalAlign::Center, true)
             .color = menu::SoftInk();
         page.SetActive(p == 1);
         *pages[p - 1] = &page;
     }
+    // The six-colour rule, a line for each row of the picture, each in its half's colour.
+    const struct {
+        const char* text;
+        Color ink;
+    } rules[] = {
+        {"Red: also purple and orange", Color::Rgba8(255, 150, 150)},
+        {"Blue: also purple and green", Color::Rgba8(150, 200, 255)},
+        {"Yellow: also orange and green", Color::Rgba8(255, 228, 130)},
+    };
+    for (int r = 0; r < 3; ++r)
+        kit_.Label("Rule" + std::to_string(r + 1), pager._page5.get(), rules[r].text, 34,
+                   420 + 40 * static_cast<float>(r), 424, 38, 25, ui::HorizontalAlign::Center, true)
+            .color = rules[r].ink;
     // Under the turning pill, the controls of the device in use.
     GameObject& page1 = *pager._page1.get();
     auto& controls = page1.AddComponent<HowToPlayControls>();
@@ -601,7 +624,10 @@ void StartSceneBuilder::HowToPlay(GameObject& canvas) {
     pager._leftArrow = &arrow("LeftArrowClick", N::ArrowLeft, 40, &HowToPlayUIManager::LeftArrowClick);
     pager._rightArrow = &arrow("RightArrowClick", N::ArrowRight, 372, &HowToPlayUIManager::RightArrowClick);
     pager._leftArrow->SetActive(false);
-    Button("CloseHowToPlayUI", f.root, "Got it!", 114, 820, 312, kButtonHeight, &UIManagerScript::CloseHowToPlayUI).cancel = true;
+    auto& done = Button("CloseHowToPlayUI", f.root, "Got it!", 114, 820, 312, kButtonHeight,
+                        &UIManagerScript::CloseHowToPlayUI);
+    done.cancel = true;
+    pager._doneButton = &done.gameObject();
 }
 
 void StartSceneBuilder::AccountSettings(GameObject& canvas) {

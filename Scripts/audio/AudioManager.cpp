@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "Scripts/persistence/PreferenceKeys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -26,6 +27,9 @@ void AudioManager::Awake() {
     if (!mixer) engine::Debug::LogWarning("AudioManager: no mixer set; music and effects stay silent");
     MakeSources(_music, "Music");
     MakeSources(_sounds, "Sounds");
+    // The switches may have been read from the store before the sources existed.
+    SetVolumes(_music, _isMusicOn);
+    SetVolumes(_sounds, _isSoundsOn);
     for (Sound& s : _sounds)
         if (s._name == kVirusHit) _virusHitSound = &s;
 }
@@ -141,6 +145,33 @@ void AudioManager::OffSounds() {
 void AudioManager::OnSounds() {
     SetVolumes(_sounds, true);
     _isSoundsOn = true;
+}
+
+void AudioManager::SetMusicOn(bool on) {
+    on ? OnMusic() : OffMusic();
+    if (!preferences) return;
+    preferences->SetInt(PreferenceKeys::kMusicOn, on ? 1 : 0);
+    preferences->Save();
+}
+
+void AudioManager::SetSoundsOn(bool on) {
+    on ? OnSounds() : OffSounds();
+    if (!preferences) return;
+    preferences->SetInt(PreferenceKeys::kSoundOn, on ? 1 : 0);
+    preferences->Save();
+}
+
+void AudioManager::LoadSwitches() {
+    if (!preferences) return;
+    const auto stored = [this](const char* key) {
+        if (!preferences->HasKey(key)) return true;
+        const int32_t v = preferences->GetInt(key, -1);
+        if (v == 0 || v == 1) return v == 1;
+        engine::Debug::LogWarning(std::string("AudioManager: the stored ") + key + " is not 0 or 1; it is on");
+        return true;
+    };
+    stored(PreferenceKeys::kMusicOn) ? OnMusic() : OffMusic();
+    stored(PreferenceKeys::kSoundOn) ? OnSounds() : OffSounds();
 }
 
 void AudioManager::StopSounds() {

@@ -18,6 +18,7 @@
 
 #include "Scripts/audio/Sound.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Preferences.h"
 #include "platform/engine/Singleton.h"
 #include "platform/engine/audio/AudioMixer.h"
 
@@ -29,6 +30,7 @@ public:
     std::vector<Sound> _music;   // [0] is "StartTheme", then the level tracks
     std::vector<Sound> _sounds;  // the effects
     engine::AudioMixer* mixer = nullptr;  // owned by the app; outlives the manager
+    engine::Preferences* preferences = nullptr;  // owned by the app; null: the switches are not kept
 
     // What the manager asks of the screens, wired by the scene so that audio
     // does not depend on them. Both must only look things up (through the
@@ -67,9 +69,13 @@ public:
     void OnMusic();
     void OffSounds();
     void OnSounds();
-    // A switch as a toggle sets it: on or off.
-    void SetMusicOn(bool on) { on ? OnMusic() : OffMusic(); }
-    void SetSoundsOn(bool on) { on ? OnSounds() : OffSounds(); }
+    // A switch as a toggle sets it: on or off, kept in the preference store
+    // and written at once, so the next launch starts the same way.
+    void SetMusicOn(bool on);
+    void SetSoundsOn(bool on);
+    // The switches as the store keeps them; a key that is absent (a file from
+    // before they were kept) or holds anything but 0 or 1 reads as on.
+    void LoadSwitches();
 
     void StopSounds();
     void PauseSounds();

@@ -5,6 +5,7 @@
 
 #include "Scripts/audio/AudioManager.h"
 #include "Scripts/playfield/ControlPreferences.h"
+#include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/Image.h"
 
 namespace {
@@ -37,6 +38,7 @@ void ControlsScreen::Open() {
 void ControlsScreen::Close() {
     Click();
     capture_ = Capture::None;
+    HoldMenuKeys(false);
     if (preferences) preferences->Save();
     gameObject().SetActive(false);
     if (onClosed) onClosed();
@@ -47,6 +49,7 @@ engine::ControlBindings& ControlsScreen::Table() { return player_ == 1 ? second_
 void ControlsScreen::SwitchPlayer() {
     Click();
     capture_ = Capture::None;
+    HoldMenuKeys(false);
     player_ = 1 - player_;
     Refresh();
     Say(player_ == 1 ? "Player two: the right field of a match." : "");
@@ -78,11 +81,23 @@ void ControlsScreen::Refresh() {
 
 void ControlsScreen::Say(const std::string& text) { SetText(message, text); }
 
+// While a key or button is awaited it is the screen's alone: an arrow that is
+// refused must not also move the focus, nor Escape press a Back.
+void ControlsScreen::HoldMenuKeys(bool hold) {
+    engine::ui::EventSystem* events = engine::ui::EventSystem::current.get();
+    if (!events) return;
+    if (hold)
+        events->HoldKeys(this);
+    else if (events->keyHolder() == this)
+        events->HoldKeys(nullptr);
+}
+
 void ControlsScreen::CaptureKey(engine::GameAction a) {
     Click();
     capture_ = Capture::Key;
     captureAction_ = a;
     pressesAtStart_ = engine().input().keyPresses();
+    HoldMenuKeys(true);
     Say("Press a key for " + std::string(engine::ActionLabel(a)) + ".");
     for (const Row& r : rows)
         if (r.action == a) SetText(r.keyText, "...");
@@ -95,6 +110,7 @@ void ControlsScreen::CapturePad(engine::GameAction a) {
     capture_ = Capture::Pad;
     captureAction_ = a;
     pressesAtStart_ = engine().input().padPresses();
+    HoldMenuKeys(true);
     Say("Press a pad button for " + std::string(engine::ActionLabel(a)) + ".");
     for (const Row& r : rows)
         if (r.action == a) SetText(r.padText, "...");
@@ -143,6 +159,7 @@ void ControlsScreen::Update() {
 
 void ControlsScreen::EndCapture(const std::string& result) {
     capture_ = Capture::None;
+    HoldMenuKeys(false);
     // The press was the screen's: no button under the focus takes it too.
     engine().input().UsePresses();
     if (backButton) backButton->SetActive(true);

@@ -82,6 +82,7 @@ private:
     void StoreBindings();
     void StoreOptions();
     void Say(const std::string& text);
+    void HoldMenuKeys(bool hold);
     LevelSettingsManager* Settings() const { return LevelSettingsManager::_instance.get(); }
 
     Capture capture_ = Capture::None;

@@ -68,6 +68,16 @@ float StoredVolume(const engine::Preferences* prefs, const char* key) {
     return std::fmin(std::fmax(v, InGameUIManager::kSilentVolume), 1.0f);
 }
 
+// A switch turned on over a slider still at its silent place (the switch was
+// off at launch) brings the stored volume back with it, or the side would
+// come on silent.
+void Unmute(engine::ui::Slider* slider, const engine::Preferences* prefs, const char* key,
+            void (AudioManager::*apply)(float)) {
+    if (!slider || slider->value() > InGameUIManager::kSilentVolume) return;
+    slider->SetValueWithoutNotify(StoredVolume(prefs, key));
+    if (AudioManager* audio = AudioManager::_instance.get()) (audio->*apply)(slider->value());
+}
+
 }  // namespace
 
 // Set from code without notifying: a set-up is not the player's change, so
@@ -103,6 +113,7 @@ void InGameUIManager::ChangeMusicSetting() {
     const bool on = t && t->isOn();
     SetImage(_musicEnabler, on ? _musicSoundsOnSprite : _musicSoundsOffSprite);
     if (AudioManager* audio = AudioManager::_instance.get()) audio->SetMusicOn(on);
+    if (on) Unmute(SliderOf(_musicVolSlider), preferences.get(), PreferenceKeys::kMusicVolume, &AudioManager::SetMusicLevel);
 }
 
 void InGameUIManager::ChangeSoundSetting() {
@@ -111,6 +122,7 @@ void InGameUIManager::ChangeSoundSetting() {
     const bool on = t && t->isOn();
     SetImage(_soundsEnabler, on ? _musicSoundsOnSprite : _musicSoundsOffSprite);
     if (AudioManager* audio = AudioManager::_instance.get()) audio->SetSoundsOn(on);
+    if (on) Unmute(SliderOf(_SoundsVolSlider), preferences.get(), PreferenceKeys::kSoundVolume, &AudioManager::SetSFXLevel);
 }
 
 void InGameUIManager::MusicVolumeChange() {

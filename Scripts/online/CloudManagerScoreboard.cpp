@@ -1,6 +1,7 @@
 // The scoreboard: the service's indexed answer (top ten and the player's own
 // entry) turned into rows under the start screen's row container. A failed
-// query keeps the old rows; either way the loading overlay ends.
+// query keeps the old rows, and an empty list says it could not be loaded;
+// either way the loading overlay ends.
 #include "Scripts/online/CloudManager.h"
 #include "Scripts/online/OnlineSupport.h"
 #include "Scripts/online/ScoreElement.h"
@@ -16,6 +17,7 @@ engine::Routine CloudManager::ScoreboardLoad() {
         co_return;
     }
     const uint64_t ticket = ++latest_.scoreboard;
+    if (UIManagerScript* ui = online::StartScreen()) ui->ShowScoreboardState(UIManagerScript::ScoreboardState::Loading);
     // On a verified board the player's own claim waits in the record until its verdict.
     std::optional<int32_t> pending;
     if (user) {
@@ -31,7 +33,10 @@ engine::Routine CloudManager::ScoreboardLoad() {
     if (ticket != latest_.scoreboard) co_return;  // a later query builds the rows
     UIManagerScript* ui = online::StartScreen();
     if (!query.Succeeded()) {
-        if (ui) ui->EndLoading();
+        if (ui) {
+            ui->ShowScoreboardState(UIManagerScript::ScoreboardState::Failed);
+            ui->EndLoading();
+        }
         co_return;
     }
     if (!ui) co_return;
@@ -51,5 +56,6 @@ engine::Routine CloudManager::ScoreboardLoad() {
             }
         }
     }
+    ui->ShowScoreboardState(UIManagerScript::ScoreboardState::Loaded);
     ui->EndLoading();
 }

@@ -67,7 +67,7 @@ std::string SocialLoginFailure(int code) {
 std::string ResetFailure(const std::string& fullText) {
     if (fullText.find(kBadAddressPhrase) != std::string::npos) return kResetBadAddress;
     if (fullText.find(kNoUserPhrase) != std::string::npos) return kResetNoUser;
-    return kResetOtherPrefix + fullText;
+    return kResetFailed;
 }
 
 std::string ResetCodeFailure(int code, const std::string& fullText) {

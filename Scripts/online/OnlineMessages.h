@@ -49,7 +49,9 @@ inline constexpr AccountTexts kDeleteAccount{"Deleting account was canceled.",
 inline constexpr const char* kResetCancelled = "Sending e-mail was canceled.";
 inline constexpr const char* kResetBadAddress = "E-mail address is incorrect, please enter correct e-mail address.";
 inline constexpr const char* kResetNoUser = "There is no user with this e-mail in database, please register.";
-inline constexpr const char* kResetOtherPrefix = "Sending e-mail encountered an error: ";
+// Any other failure: the transport's own words are long and technical, and
+// the dialog has room for one short line, as the sign-in's failure says it.
+inline constexpr const char* kResetFailed = "Sending e-mail failed! Please check your connection and try again.";
 // Phrases of the sign-in service's own failure texts that pick the two messages above.
 inline constexpr const char* kBadAddressPhrase = "address is badly formatted";
 inline constexpr const char* kNoUserPhrase = "There is no user record corresponding to this identifier";

@@ -7,6 +7,8 @@ class PreferenceKeys {
 public:
     static constexpr const char* kMusicVolume = "MusicVolume";  // float, slider value
     static constexpr const char* kSoundVolume = "SoundVolume";  // float, slider value
+    static constexpr const char* kMusicOn = "MusicOn";          // integer, 1 on (the default), 0 off
+    static constexpr const char* kSoundOn = "SoundOn";          // integer, 1 on (the default), 0 off
     static constexpr const char* kLaunchCount = "LaunchCount";  // 32-bit integer
     static constexpr const char* kFullscreen = "Fullscreen";    // integer, 1 fills the screen
     static constexpr const char* kReduceMotion = "ReduceMotion";  // integer, 1: no slides or shakes

@@ -1,5 +1,7 @@
 #include "Scripts/start_screen/HowToPlayUIManager.h"
 
+#include "platform/engine/ui/EventSystem.h"
+
 namespace {
 
 void SetShown(const engine::ObjectRef& obj, bool shown) {
@@ -9,10 +11,15 @@ void SetShown(const engine::ObjectRef& obj, bool shown) {
 }  // namespace
 
 void HowToPlayUIManager::Show(int page) {
+    engine::ui::EventSystem* events = engine::ui::EventSystem::current.get();
+    const bool nextFocused = events && events->focused() && _rightArrow &&
+                             &events->focused()->gameObject() == _rightArrow.get();
     const auto pages = Pages();
     for (int i = 0; i < kPages; ++i) SetShown(*pages[i], i + 1 == page);
     SetShown(_leftArrow, page > 1);
     SetShown(_rightArrow, page < kPages);
+    if (page == kPages && nextFocused && _doneButton)
+        if (auto* done = _doneButton->GetComponent<engine::ui::Selectable>()) events->SetFocused(done);
 }
 
 void HowToPlayUIManager::RightArrowClick() {

@@ -19,6 +19,9 @@ public:
 
     engine::ObjectRef _page1, _page2, _page3, _page4, _page5;
     engine::ObjectRef _leftArrow, _rightArrow;
+    // The screen's close button: on the last page, where there is no next
+    // arrow, a player on the keys goes on to it.
+    engine::ObjectRef _doneButton;
 
     void RightArrowClick();
     void LeftArrowClick();

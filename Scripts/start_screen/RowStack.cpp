@@ -7,7 +7,7 @@ void RowStack::Layout() {
     float y = top;
     for (engine::GameObject* child : transform().children()) {
         if (child->condemned()) continue;
-        if (!child->activeSelf() && !keepHiddenPlaces) continue;
+        if (!child->activeSelf()) continue;
         auto* rect = child->GetComponent<engine::ui::RectTransform>();
         if (!rect) continue;
         const float height = rect->sizeDelta.y;

@@ -16,6 +16,20 @@ void SetToggleImage(engine::ui::Toggle& toggle, const engine::SpriteId& sprite) 
     if (engine::ui::Image* image = toggle.targetGraphic.get()) image->sprite = sprite;
 }
 
+float StoredVolume(const engine::Preferences* preferences, const char* key) {
+    return preferences ? preferences->GetFloat(key, PreferenceKeys::kDefaultVolume) : PreferenceKeys::kDefaultVolume;
+}
+
+// A switch turned on over a slider still at its muted place (the switch was
+// off at launch) brings the stored volume back with it: the side would
+// otherwise come on at -80 dB, silent, and the switch would seem broken.
+void Unmute(engine::ui::Slider* slider, const engine::Preferences* preferences, const char* key,
+            void (AudioManager::*apply)(float)) {
+    if (!slider || slider->value() > UIManagerScript::kMutedSliderValue) return;
+    slider->SetValueWithoutNotify(StoredVolume(preferences, key));
+    if (AudioManager* audio = AudioManager::_instance.get()) (audio->*apply)(slider->value());
+}
+
 }  // namespace
 
 // Set from code without notifying, so the first frame neither clicks nor
@@ -34,9 +48,7 @@ void UIManagerScript::SetUpAudioControls() {
             row.toggle->SetIsOnWithoutNotify(row.on);
         }
         if (!row.slider) continue;
-        const float stored =
-            preferences ? preferences->GetFloat(row.key, PreferenceKeys::kDefaultVolume) : PreferenceKeys::kDefaultVolume;
-        row.slider->SetValueWithoutNotify(row.on ? stored : kMutedSliderValue);
+        row.slider->SetValueWithoutNotify(row.on ? StoredVolume(preferences, row.key) : kMutedSliderValue);
     }
     if (!audio) return;
     if (_musicVolSlider) audio->SetMusicLevel(_musicVolSlider->value());
@@ -49,6 +61,7 @@ void UIManagerScript::ChangeMusicSetting() {
     const bool on = _musicEnabler->isOn();
     SetToggleImage(*_musicEnabler, on ? _musicSoundsOnSprite : _musicSoundsOffSprite);
     if (AudioManager* audio = AudioManager::_instance.get()) audio->SetMusicOn(on);
+    if (on) Unmute(_musicVolSlider.get(), preferences, PreferenceKeys::kMusicVolume, &AudioManager::SetMusicLevel);
 }
 
 void UIManagerScript::ChangeSoundSetting() {
@@ -57,6 +70,7 @@ void UIManagerScript::ChangeSoundSetting() {
     const bool on = _soundsEnabler->isOn();
     SetToggleImage(*_soundsEnabler, on ? _musicSoundsOnSprite : _musicSoundsOffSprite);
     if (AudioManager* audio = AudioManager::_instance.get()) audio->SetSoundsOn(on);
+    if (on) Unmute(_SoundsVolSlider.get(), preferences, PreferenceKeys::kSoundVolume, &AudioManager::SetSFXLevel);
 }
 
 void UIManagerScript::MusicVolumeChange() {

@@ -288,3 +288,25 @@ void UIManagerScript::OpenSuccessUI() { Show(SuccessUI); }
 void UIManagerScript::OpenSocialSuccessUI() { Show(SocialSuccessUI); }
 void UIManagerScript::OpenAccSetSuccessUI() { Show(AccSetSuccessUI); }
 void UIManagerScript::OpenSuccessfulEmailUI() { Show(SuccessfulEmailUI); }
+
+// A list that is there stays, whatever the last load did (it is the last good
+// one); only an empty list says why it is empty, so it never reads as a board
+// without players.
+void UIManagerScript::ShowScoreboardState(ScoreboardState state) {
+    const engine::GameObject* content = scoreboardContent.get();
+    bool rows = false;
+    if (content)
+        for (const engine::GameObject* row : content->transform().children()) rows = rows || !row->condemned();
+    const bool notice = !rows && state != ScoreboardState::Loaded;
+    if (scoreboardNotice) scoreboardNotice->SetActive(notice);
+    if (RetryScoreboardButton) RetryScoreboardButton->SetActive(state == ScoreboardState::Failed);
+    if (scoreboardNoticeText)
+        scoreboardNoticeText->text = !notice                             ? ""
+                                     : state == ScoreboardState::Failed ? kScoreboardFailedText
+                                                                        : kScoreboardLoadingText;
+}
+
+void UIManagerScript::RetryScoreboard() {
+    Click();
+    if (CloudManager* online = CloudManager::_instance.get()) online->ScoreboardButton();
+}

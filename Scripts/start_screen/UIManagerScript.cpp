@@ -4,12 +4,23 @@
 #include "Scripts/level_screen/CurtainsController.h"
 #include "Scripts/online/CloudManager.h"
 #include "Scripts/persistence/SaveFileNames.h"
+#include "Scripts/start_screen/RowStack.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/EventSystem.h"
 
 namespace {
 
 void SetShown(const engine::ObjectRef& obj, bool shown) {
     if (obj) obj->SetActive(shown);
+}
+
+// A menu button that comes or goes closes up its column at once, before the
+// focus looks for it in this frame.
+void ShowInColumn(const engine::ObjectRef& button, bool shown) {
+    SetShown(button, shown);
+    engine::GameObject* column = button ? button->transform().parent() : nullptr;
+    if (auto* rows = column ? column->GetComponent<RowStack>() : nullptr) rows->Layout();
 }
 
 bool IsShown(const engine::ObjectRef& obj) { return obj && obj->activeSelf(); }
@@ -69,11 +80,33 @@ void UIManagerScript::EndLoading() {
     if (!IsShown(LoadingUI)) return;
     SetShown(LoadingUI, false);
     SetShown(StartUI, true);
+    FocusMenu();
+}
+
+// A player on the keys or a pad starts on the menu's main button; a dialog
+// the first run opens over it takes the focus and gives it back when it closes.
+void UIManagerScript::FocusMenu() {
+    engine::ui::EventSystem* events = engine::ui::EventSystem::current.get();
+    engine::GameObject* first = FirstMenuButton();
+    if (!events || !events->NavigationActive() || !first) return;
+    events->SetFocused(first->GetComponent<engine::ui::Button>());
+}
+
+engine::GameObject* UIManagerScript::FirstMenuButton() const {
+    return IsShown(ResumeButton) ? ResumeButton.get() : PlayButton.get();
 }
 
 void UIManagerScript::ShowResumeButton(bool show) {
     _resumeShown = show;
-    SetShown(ResumeButton, show);
+    ShowInColumn(ResumeButton, show);
+    for (const engine::ObjectRef* button : {&PlayButton, &ResumeButton})
+        if (auto* b = *button ? (*button)->GetComponent<engine::ui::Button>() : nullptr)
+            b->firstFocus = button->get() == FirstMenuButton();
+    // Resume coming or going under a focus still on its first place moves the focus with it.
+    const engine::ui::EventSystem* events = engine::ui::EventSystem::current.get();
+    const engine::ui::Selectable* focused = events ? events->focused() : nullptr;
+    if (focused && (&focused->gameObject() == PlayButton.get() || &focused->gameObject() == ResumeButton.get()))
+        FocusMenu();
 }
 
 bool UIManagerScript::resumeShown() const { return _resumeShown; }
@@ -81,10 +114,10 @@ bool UIManagerScript::resumeShown() const { return _resumeShown; }
 void UIManagerScript::ShowScoreboardButton() {
     if (!ScoreboardButton) return;
     const CloudManager* online = CloudManager::_instance.get();
-    SetShown(ScoreboardButton, online && online->user.has_value() && online->isConnected);
+    ShowInColumn(ScoreboardButton, online && online->user.has_value() && online->isConnected);
 }
 
-void UIManagerScript::DisableScoreboardButton() { SetShown(ScoreboardButton, false); }
+void UIManagerScript::DisableScoreboardButton() { ShowInColumn(ScoreboardButton, false); }
 
 void UIManagerScript::HideButtonsWhenNotConnected() {
     if (UIManagerScript* current = _instance.get()) current->ShowScoreboardButton();
@@ -144,6 +177,7 @@ std::vector<std::pair<std::string, std::string>> UIManagerScript::Texts() const 
         {"warningLoginText", &warningLoginText},   {"warningRegisterText", &warningRegisterText},
         {"SocialWarningLoginText", &SocialWarningLoginText}, {"warningAccSetText", &warningAccSetText},
         {"usernameField", &usernameField},         {"highScoreField", &highScoreField},
+        {"scoreboardNoticeText", &scoreboardNoticeText},
     };
     std::vector<std::pair<std::string, std::string>> out;
     for (const auto& [name, ref] : fields)

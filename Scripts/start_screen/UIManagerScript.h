@@ -52,6 +52,8 @@ public:
     engine::ObjectRef VersusUI;
     // --- profile areas: exactly one of them shows ---
     engine::ObjectRef ButtonsWhenSignedOutUI, UserDataWhenSignedInUI;
+    // The menu's Play: where the keys' focus starts while there is no Resume.
+    engine::ObjectRef PlayButton;
     // --- buttons that come and go ---
     engine::ObjectRef ResumeButton, ScoreboardButton, AccSettingsButton, ButtonChangeEmail, ButtonChangePassword;
 
@@ -86,6 +88,10 @@ public:
     // --- scoreboard: rows are copies of the template under the container ---
     engine::TemplateRef scoreElement;
     engine::ObjectRef scoreboardContent;
+    // Over the empty list while there are no rows: that the board is on its
+    // way, or that it could not be loaded, with its retry button.
+    engine::ObjectRef scoreboardNotice, RetryScoreboardButton;
+    engine::Ref<engine::ui::Text> scoreboardNoticeText;
 
     // --- what the scene hands in from the app ---
     engine::Files* files = nullptr;               // whole-file access; outlives the scene
@@ -163,6 +169,15 @@ public:
     void OpenAccSetSuccessUI();
     void OpenSuccessfulEmailUI();
 
+    // --- the scoreboard's own state, told by the online controller ---
+    enum class ScoreboardState { Loading, Loaded, Failed };
+    void ShowScoreboardState(ScoreboardState state);
+    // The retry button: "ButtonClick", then the load again.
+    void RetryScoreboard();
+    static constexpr const char* kScoreboardLoadingText = "Loading the scoreboard...";
+    static constexpr const char* kScoreboardFailedText =
+        "The scoreboard could not be loaded. Please check your connection and try again.";
+
     // --- privacy link and audio controls ---
     void PrivacyPolicyButton();
     void ChangeMusicSetting();
@@ -227,6 +242,9 @@ private:
     void OptionsClick() const;
     std::array<engine::SpriteId, 10> Numbers() const;
     engine::Routine LoadingFallback();
+    // Resume when it shows, else Play: the button the focus starts on.
+    engine::GameObject* FirstMenuButton() const;
+    void FocusMenu();
 
     bool _resumeShown = false;
 };

@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "AudioTestKit.h"
 #include "Scripts/audio/AudioManager.h"
+#include "Scripts/persistence/PreferenceKeys.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Files.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Preferences.h"
 #include "platform/engine/audio/NullAudioDevice.h"
 
 using namespace engine;
@@ -440,4 +445,38 @@ TEST_F(AudioManagerTest, ChainSoundsClimbAScaleToTheOctave) {
     am.PlaySound("VirusDestroy");
     EXPECT_FLOAT_EQ(destroy->_source->pitch, 0.5f);
     am.PlayChainSound("NoSuchSound", 2);  // nothing, as for PlaySound
+}
+
+// The two switches live in the preference store: read when the manager is
+// made, written at once by each switch. A store from before they were kept
+// reads as on, and so does a value that is neither 0 nor 1.
+TEST_F(AudioManagerTest, TheSwitchesAreKeptInTheStoreAndAnythingButZeroOrOneReadsOn) {
+    char pattern[] = "/tmp/pf-audio-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string path = std::string(pattern) + std::string(Preferences::kFileName);
+    Files files{SilentLogSink()};
+    Preferences prefs(files, path, SilentLogSink());
+    prefs.SetInt(PreferenceKeys::kMusicOn, 0);
+    prefs.SetInt(PreferenceKeys::kSoundOn, 7);
+    AudioManager* made = nullptr;
+    {
+        Engine::Batch batch(e);
+        auto& am = e.CreateObject("AudioManager").AddComponent<AudioManager>();
+        Fill(am, 1);
+        am.preferences = &prefs;
+        am.LoadSwitches();  // before the sources exist, as a scene does it
+        made = &am;
+    }
+    AudioManager& am = *made;
+    EXPECT_FALSE(am._isMusicOn);
+    EXPECT_TRUE(am._isSoundsOn);
+    for (const Sound& s : am._music) EXPECT_EQ(s._source->volume, 0.0f) << s._name;
+    for (const Sound& s : am._sounds) EXPECT_EQ(s._source->volume, s._volume) << s._name;
+
+    am.SetMusicOn(true);
+    am.SetSoundsOn(false);
+    const Preferences reread(files, path, SilentLogSink());  // what the next launch finds on disk
+    EXPECT_EQ(reread.GetInt(PreferenceKeys::kMusicOn, -1), 1);
+    EXPECT_EQ(reread.GetInt(PreferenceKeys::kSoundOn, -1), 0);
+    std::filesystem::remove_all(pattern);
 }

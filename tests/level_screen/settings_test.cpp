@@ -123,6 +123,34 @@ TEST(SettingsPanel, TheLevelLoadSetsControlsAndLevelsFromTheSwitchesAndStoredVol
     }
 }
 
+// The switches are kept: a level of a launch whose music was switched off
+// starts with it off, and switching it on there stores that and brings the
+// stored volume back (a slider left at its silent place would keep it mute).
+TEST(SettingsPanel, AStoredSwitchIsReadAtLaunchAndTurningItOnBringsTheVolumeBack) {
+    ScreenOptions o;
+    engine::Preferences* store = nullptr;
+    o.before = [&store](engine::Engine& e, Scenes::GameResources& r) {
+        r.preferences->SetInt(PreferenceKeys::kMusicOn, 0);
+        r.preferences->SetFloat(PreferenceKeys::kMusicVolume, 0.25f);
+        store = r.preferences.get();
+        Scenes::CreateAudioManager(e, r);
+    };
+    ScreenLevel lv(o);
+    lv.Run(1);
+    ASSERT_NE(store, nullptr);
+    EXPECT_FALSE(lv.audio()._isMusicOn);
+    EXPECT_FALSE(MusicToggle(lv).isOn());
+    EXPECT_NEAR(MusicSlider(lv).value(), InGameUIManager::kSilentVolume, 1e-6f);
+    MusicToggle(lv).SetIsOn(true);
+    EXPECT_TRUE(lv.audio()._isMusicOn);
+    EXPECT_EQ(store->GetInt(PreferenceKeys::kMusicOn, -1), 1);
+    EXPECT_NEAR(MusicSlider(lv).value(), 0.25f, 1e-6f);
+    EXPECT_NEAR(lv.MixerLevel("MusicVol"), -12.04f, 0.01f);
+    EXPECT_FALSE(lv.ui()._settingsChanged);  // the stored volume is what it was
+    lv.ui()._soundsEnabler->GetComponent<engine::ui::Toggle>()->SetIsOn(false);
+    EXPECT_EQ(store->GetInt(PreferenceKeys::kSoundOn, -1), 0);
+}
+
 TEST(SettingsPanel, ControlsOpenOverThePanelAndBackReturnsToItWithTheGameStillPaused) {
     ScreenLevel lv;
     lv.Run(1);

@@ -68,6 +68,10 @@ void OnlineFixture::BuildStartScreen(engine::Engine& e) {
     ui.resetPasswordField = Field(e, root, "resetPasswordField");
     ui.resetPasswordVerifyField = Field(e, root, "resetPasswordVerifyField");
     ui.scoreboardContent = e.CreateObject("scoreboardContent", &root).ref();
+    ui.scoreboardNotice = Screen(e, root, "scoreboardNotice", true);
+    ui.scoreboardNoticeText = TextOn(e, *ui.scoreboardNotice, "scoreboardNoticeText");
+    ui.scoreboardNoticeText->text = UIManagerScript::kScoreboardLoadingText;
+    ui.RetryScoreboardButton = Screen(e, *ui.scoreboardNotice, "RetryScoreboard");
     ui.scoreElement = engine::MakeTemplate("ScoreElement", [](engine::GameObject& row) {
         engine::Engine& en = row.engine();
         auto& el = row.AddComponent<ScoreElement>();

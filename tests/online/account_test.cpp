@@ -101,7 +101,13 @@ TEST_F(Account, PasswordResetMessages) {
         {"nope", std::nullopt, "E-mail address is incorrect, please enter correct e-mail address."},
         {"who@example.com", std::nullopt, "There is no user with this e-mail in database, please register."},
         {"newt@example.com", Fault::Cancel(), "Sending e-mail was canceled."},
-        {"newt@example.com", Fault::Fail(1, "net down"), "Sending e-mail encountered an error: net down"},
+        // The transport's own words stay out of the dialog: they are long and cut off there.
+        {"newt@example.com", Fault::Fail(1, "net down"),
+         "Sending e-mail failed! Please check your connection and try again."},
+        {"newt@example.com",
+         Fault::Fail(17020, "A network error (such as timeout, interrupted connection or unreachable host) has "
+                            "occurred."),
+         "Sending e-mail failed! Please check your connection and try again."},
     };
     online().SignOut();  // no user needs to be signed in
     for (const Case& c : cases) {

@@ -139,10 +139,46 @@ TEST_F(Scoreboard, LoadingFillsTheRowsAndLoadingAgainRebuildsThem) {
     online().ScoreboardButton();
     Settle(0.1f);
     EXPECT_EQ(Rows().size(), 13u);  // the old list stays
+    EXPECT_FALSE(Shown(ui_->scoreboardNotice));  // and it is no empty board to explain
     EXPECT_FALSE(Shown(ui_->LoadingUI));
     online().ScoreboardButton();
     Settle(0.1f);
     EXPECT_EQ(Rows().size(), 13u);  // rebuilt, not appended to
+}
+
+// A board that could not be loaded says so where the rows would be and
+// offers a retry, instead of passing for a board without players; the retry
+// that works puts the rows there and the notice away.
+TEST_F(Scoreboard, AFailedLoadSaysSoAndTryAgainLoadsTheRows) {
+    Launch();
+    Boot();
+    MakeAccount("a@example.com", {{"username", "ann"}, {"HighScore", 50}});
+    MakeAccount("me@example.com", {{"username", "me"}, {"HighScore", 20}, {"LastUpdateDate", "01/01/2040 00:00:00"}});
+    EXPECT_TRUE(Shown(ui_->scoreboardNotice));  // nothing loaded yet: on its way
+    EXPECT_EQ(Text(ui_->scoreboardNoticeText), UIManagerScript::kScoreboardLoadingText);
+    EXPECT_FALSE(Shown(ui_->RetryScoreboardButton));
+
+    faults().Inject("db.scoreboard", services::Fault::Fail(1, "down"), 2);
+    online().LoginStart("me@example.com", "secret1");
+    ASSERT_TRUE(RunUntil([&] { return Shown(ui_->SuccessUI); }));
+    Settle();
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_TRUE(Shown(ui_->scoreboardNotice));
+    EXPECT_EQ(Text(ui_->scoreboardNoticeText), UIManagerScript::kScoreboardFailedText);
+    ASSERT_TRUE(Shown(ui_->RetryScoreboardButton));
+
+    ui_->RetryScoreboard();  // still down: still said
+    Settle(0.1f);
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(Text(ui_->scoreboardNoticeText), UIManagerScript::kScoreboardFailedText);
+
+    ui_->RetryScoreboard();
+    Settle(0.1f);
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], "1. ann 50");
+    EXPECT_FALSE(Shown(ui_->scoreboardNotice));
+    EXPECT_EQ(Text(ui_->scoreboardNoticeText), "");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Text.h"
 #include "platform/services/review/DesktopReviewService.h"
 #include "platform/services/review/ReviewAnswer.h"
 #include "platform/services/review/ReviewPromptOverlay.h"
@@ -192,6 +193,91 @@ TEST(ReviewAnswerText, OnlyTheTwoFormsAreAnswers) {
             EXPECT_EQ(ReviewAnswer::FromJson(c.answer->ToJson()), c.answer);
         }
     }
+}
+
+}  // namespace
+}  // namespace reviewtest
+
+namespace reviewtest {
+namespace {
+
+// A star counts as chosen when it is lit in the gold ink.
+int GoldStars(Launch& app) {
+    int gold = 0;
+    for (int n = 1; n <= ReviewAnswer::kMaxStars; ++n) {
+        engine::GameObject* star = app.e.Find("Star" + std::to_string(n));
+        const auto* ink = star ? star->transform().Find("Label")->GetComponent<engine::ui::Text>() : nullptr;
+        if (ink && ink->color == engine::Color::Rgba8(236, 170, 30)) ++gold;
+    }
+    return gold;
+}
+
+std::string QuestionShown(Launch& app) {
+    engine::GameObject* q = app.e.Find("Question");
+    return q ? q->transform().Find("Label")->GetComponent<engine::ui::Text>()->text : "";
+}
+
+class ReviewPromptLook : public ::testing::Test {
+protected:
+    ScratchFolder folder;
+};
+
+// Nothing is chosen before the player chooses: the stars stand unlit, the
+// keys start on "Not now", and the star pointed at lights those up to it.
+TEST_F(ReviewPromptLook, NoStarIsChosenUntilThePlayerPointsAtOne) {
+    Launch app(folder, 19);
+    app.e.FindObjectOfType<engine::ui::EventSystem>()->navigation = engine::ui::Navigation::Always;
+    Scenes::CreateReviewPrompt(app.e, app.prefs, app.files, folder.path());
+    app.Step(3);
+    ASSERT_NE(app.e.Find(services::ReviewPromptOverlay::kObjectName), nullptr);
+    EXPECT_EQ(GoldStars(app), 0);
+
+    app.e.input().SetKey(engine::Key::Down, true);
+    app.Step();
+    app.e.input().SetKey(engine::Key::Down, false);
+    app.Step();
+    const engine::ui::Selectable* focused = engine::ui::EventSystem::current->focused();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->gameObject().name, "NotNowButton");
+    EXPECT_EQ(GoldStars(app), 0);
+
+    const engine::ui::Rect star3 = app.e.Find("Star3")->GetComponent<engine::ui::RectTransform>()->CanvasRect();
+    app.e.input().SetPointer(star3.x + star3.width / 2, star3.y + star3.height / 2, false);
+    app.Step(2);
+    EXPECT_EQ(GoldStars(app), 3);
+    for (int n : {1, 2, 3}) {
+        SCOPED_TRACE(n);
+        const auto* ink = app.e.Find("Star" + std::to_string(n))->transform().Find("Label")->GetComponent<engine::ui::Text>();
+        EXPECT_EQ(ink->color, engine::Color::Rgba8(236, 170, 30));
+    }
+    const engine::ui::Rect star1 = app.e.Find("Star1")->GetComponent<engine::ui::RectTransform>()->CanvasRect();
+    app.e.input().SetPointer(star1.x + star1.width / 2, star1.y + star1.height / 2, false);
+    app.Step(2);
+    EXPECT_EQ(GoldStars(app), 1);
+}
+
+TEST_F(ReviewPromptLook, TheQuestionNamesTheInputInUse) {
+    using Device = engine::Input::Device;
+    const struct {
+        Device device;
+        const char* verb;
+    } cases[] = {{Device::None, "click"}, {Device::Mouse, "click"}, {Device::Touch, "tap"},
+                 {Device::Keyboard, "choose"}, {Device::Pad, "choose"}};
+    for (const auto& c : cases) {
+        const std::string q = services::ReviewPromptOverlay::Question(c.device);
+        EXPECT_NE(q.find(std::string(" ") + c.verb + " a star"), std::string::npos) << q;
+    }
+    {
+        Launch app(folder, 19);
+        app.e.input().SetLastDevice(Device::Touch);  // a phone's browser
+        Scenes::CreateReviewPrompt(app.e, app.prefs, app.files, folder.path());
+        app.Step(3);
+        EXPECT_NE(QuestionShown(app).find("tap a star"), std::string::npos) << QuestionShown(app);
+    }
+    Launch desk(folder, 19);
+    Scenes::CreateReviewPrompt(desk.e, desk.prefs, desk.files, folder.path());
+    desk.Step(3);
+    EXPECT_NE(QuestionShown(desk).find("click a star"), std::string::npos) << QuestionShown(desk);
 }
 
 }  // namespace

@@ -157,6 +157,9 @@ private:
         for (const char* name : {"ButtonClick", "OptionsClick"})
             am._sounds.push_back({name, Clip(name, 5), 1, 1, false, nullptr});
         am.startScreenExists = [] { return static_cast<bool>(UIManagerScript::_instance); };
+        // The switches as the app's own player keeps them.
+        am.preferences = resources_->preferences.get();
+        am.LoadSwitches();
     }
 
     engine::AudioMixer mixer_;

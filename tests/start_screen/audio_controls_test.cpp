@@ -41,12 +41,41 @@ TEST_F(AudioControlsTest, MusicOffAtStartShowsTheMutedSliderAndTheOffImage) {
     EXPECT_NEAR(Level("MusicVol"), -80.0f, 0.01f);
     EXPECT_TRUE(ui()._soundsEnabler->isOn());
 
-    // Switching music on leaves the slider where it is.
+    // Switching music on brings the stored volume back with it: left at its
+    // muted place, the slider would keep the music silent.
     ui()._musicEnabler->SetIsOn(true);
     EXPECT_EQ(TakeSound(), "OptionsClick");
     EXPECT_TRUE(audio()._isMusicOn);
     EXPECT_EQ(ui()._musicEnabler->targetGraphic->sprite, ui()._musicSoundsOnSprite);
-    EXPECT_FLOAT_EQ(ui()._musicVolSlider->value(), UIManagerScript::kMutedSliderValue);
+    EXPECT_FLOAT_EQ(ui()._musicVolSlider->value(), 0.5f);
+    EXPECT_NEAR(Level("MusicVol"), -6.02f, 0.01f);
+    EXPECT_FALSE(ui()._settingsChanged);
+}
+
+// Players expect the switches kept: each is stored as it flips, beside the
+// volumes, and the next launch starts with them as they were left. A store
+// from an earlier build, without them, starts with both on.
+TEST_F(AudioControlsTest, TheSwitchesAreKeptForTheNextLaunch) {
+    Launch();
+    EXPECT_FALSE(resources().preferences->HasKey(PreferenceKeys::kMusicOn));
+    EXPECT_TRUE(audio()._isMusicOn);
+    ui()._musicEnabler->SetIsOn(false);
+    EXPECT_EQ(resources().preferences->GetInt(PreferenceKeys::kMusicOn, -1), 0);
+    EXPECT_FALSE(resources().preferences->HasKey(PreferenceKeys::kSoundOn));
+
+    Launch();  // the same data folder, a fresh app
+    EXPECT_FALSE(audio()._isMusicOn);
+    EXPECT_TRUE(audio()._isSoundsOn);
+    EXPECT_FALSE(ui()._musicEnabler->isOn());
+    EXPECT_EQ(ui()._musicEnabler->targetGraphic->sprite, ui()._musicSoundsOffSprite);
+    EXPECT_TRUE(ui()._soundsEnabler->isOn());
+    ui()._soundsEnabler->SetIsOn(false);
+    ui()._musicEnabler->SetIsOn(true);
+
+    Launch();
+    EXPECT_TRUE(audio()._isMusicOn);
+    EXPECT_FALSE(audio()._isSoundsOn);
+    EXPECT_FALSE(ui()._soundsEnabler->isOn());
 }
 
 TEST_F(AudioControlsTest, TheSwitchesTurnTheirSideOffAndOn) {

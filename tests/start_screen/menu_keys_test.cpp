@@ -9,6 +9,9 @@
 #include "Scripts/persistence/PreferenceKeys.h"
 #include "StartSceneFixture.h"
 #include "Scripts/start_screen/VersusDialog.h"
+#include "Scripts/start_screen/HowToPlayUIManager.h"
+#include "Scripts/controls/ControlsScreen.h"
+#include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/InputField.h"
 #include "platform/sdl/InputTranslator.h"
@@ -60,6 +63,11 @@ protected:
     std::string TextOf(const char* field) {
         engine::GameObject* o = Named(field);
         return o ? o->GetComponent<engine::ui::InputField>()->text() : "?";
+    }
+    std::string Focused() {
+        const auto* events = engine::ui::EventSystem::current.get();
+        const engine::ui::Selectable* s = events ? events->focused() : nullptr;
+        return s ? s->gameObject().name : std::string("(none)");
     }
     engine::ui::Rect RectOf(const char* name) {
         return Named(name)->GetComponent<engine::ui::RectTransform>()->CanvasRect();
@@ -176,22 +184,152 @@ TEST_F(MenuKeysTest, ReturnInTheLastFieldPressesTheFormsMainButton) {
     EXPECT_TRUE(Shown("ChangePasswordDialogUI"));
 }
 
-TEST_F(MenuKeysTest, TheMenuColumnKeepsItsPlaceWhenResumeAndTheScoreboardAppear) {
+// The column has no hole where a hidden button would go: Resume comes in
+// under Play and the scoreboard at the foot, each pushing only what is below.
+TEST_F(MenuKeysTest, TheMenuColumnHasNoHoleWhereAHiddenButtonWouldGo) {
     Open();
-    const char* rows[] = {"OpenStageSettingsUI", "OpenHowToPlayUI", "OpenSettingsUI", "OpenCreditsUI"};
-    std::vector<engine::ui::Rect> before;
-    for (const char* r : rows) before.push_back(RectOf(r));
-    ui().ResumeButton->SetActive(true);
+    const auto gapBelow = [this](const char* upper, const char* lower) {
+        return RectOf(lower).y - (RectOf(upper).y + RectOf(upper).height);
+    };
+    const float spacing = gapBelow("OpenHowToPlayUI", "OpenSettingsUI");
+    EXPECT_EQ(gapBelow("OpenStageSettingsUI", "OpenVersusUI"), spacing);  // no empty Resume row
+    const float playTop = RectOf("OpenStageSettingsUI").y;
+
+    ui().ShowResumeButton(true);
     ui().ScoreboardButton->SetActive(true);
     Step();
-    for (size_t i = 0; i < std::size(rows); ++i) {
-        SCOPED_TRACE(rows[i]);
-        EXPECT_EQ(RectOf(rows[i]).y, before[i].y);
-    }
-    // And none of them overlaps the ones that came.
-    EXPECT_GE(RectOf("OpenHowToPlayUI").y, RectOf("Resume").y + RectOf("Resume").height);
-    EXPECT_GE(RectOf("ScoreboardScreen").y, RectOf("OpenCreditsUI").y + RectOf("OpenCreditsUI").height);
+    EXPECT_EQ(RectOf("OpenStageSettingsUI").y, playTop);
+    EXPECT_EQ(gapBelow("OpenStageSettingsUI", "Resume"), spacing);
+    EXPECT_EQ(gapBelow("Resume", "OpenVersusUI"), spacing);
+    EXPECT_EQ(gapBelow("OpenCreditsUI", "ScoreboardScreen"), spacing);
     EXPECT_LE(RectOf("ScoreboardScreen").y + RectOf("ScoreboardScreen").height, 960);
+
+    ui().ShowResumeButton(false);
+    Step();
+    EXPECT_EQ(gapBelow("OpenStageSettingsUI", "OpenVersusUI"), spacing);
+}
+
+// A player on the keys starts on Play (Resume when there is a saved game),
+// and every screen or dialog opened from the menu gives the focus back to
+// the button that opened it, closed by Escape or by its own Back.
+TEST_F(MenuKeysTest, TheFocusStartsOnPlayAndComesBackToWhatOpenedAScreen) {
+    Launch();  // the first run: how to play opens over the menu
+    ui().EndLoading();
+    Step();
+    ASSERT_TRUE(Shown("HowToPlayUI"));
+    EXPECT_NE(Focused(), "OpenStageSettingsUI");  // covered: the focus is on how to play
+    Press(SDLK_ESCAPE);
+    ASSERT_FALSE(Shown("HowToPlayUI"));
+    EXPECT_EQ(Focused(), "OpenStageSettingsUI");
+    Press(SDLK_RETURN);  // one press starts a game's set-up
+    ASSERT_TRUE(Shown("StageSettingsUI"));
+    Press(SDLK_ESCAPE);
+    EXPECT_EQ(Focused(), "OpenStageSettingsUI");
+
+    struct Case {
+        const char* opener;
+        const char* screen;
+        SDL_Keycode close;  // Escape, or Return on the screen's focused Back
+    };
+    const Case cases[] = {
+        {"OpenVersusUI", "VersusUI", SDLK_ESCAPE},
+        {"OpenSettingsUI", "SettingstUI", SDLK_ESCAPE},
+        {"OpenCreditsUI", "CreditsUI", SDLK_RETURN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opener);
+        for (int i = 0; i < 8 && Focused() != c.opener; ++i) Press(SDLK_DOWN);
+        ASSERT_EQ(Focused(), c.opener);
+        Press(SDLK_RETURN);
+        ASSERT_TRUE(Shown(c.screen));
+        EXPECT_NE(Focused(), c.opener);
+        Press(c.close);
+        ASSERT_FALSE(Shown(c.screen));
+        EXPECT_EQ(Focused(), c.opener);
+    }
+
+    // A dialog the game opens over a screen gives the focus back to the screen.
+    Press(SDLK_UP);
+    ASSERT_EQ(Focused(), "OpenSettingsUI");
+    Press(SDLK_RETURN);
+    const std::string onSettings = Focused();
+    ui().OpenWarningUI("Something went wrong", "login");
+    Step();
+    ASSERT_EQ(Focused(), "CloseWarningUI");
+    Press(SDLK_RETURN);
+    EXPECT_FALSE(Shown("WarningUI"));
+    EXPECT_EQ(Focused(), onSettings);
+}
+
+// Return pages through how to play; on the last page, which has no next
+// arrow, the focus goes on to "Got it!", and closing gives the menu its focus back.
+TEST_F(MenuKeysTest, ReturnPagesThroughHowToPlayAndEndsOnGotIt) {
+    Launch();  // the first run opens it over the menu
+    ui().EndLoading();
+    Step();
+    ASSERT_EQ(Focused(), "RightArrowClick");
+    for (int p = 1; p < HowToPlayUIManager::kPages; ++p) Press(SDLK_RETURN);
+    auto* pager = ui().HowToPlayUI->GetComponentInChildren<HowToPlayUIManager>(true);
+    ASSERT_EQ(pager->currentPage(), HowToPlayUIManager::kPages);
+    EXPECT_EQ(Focused(), "CloseHowToPlayUI");
+    Press(SDLK_RETURN);
+    EXPECT_FALSE(Shown("HowToPlayUI"));
+    EXPECT_EQ(Focused(), "OpenStageSettingsUI");
+}
+
+TEST_F(MenuKeysTest, ResumeTakesTheFirstFocusWhileItShows) {
+    Launch();
+    ui().CloseHowToPlayUI();
+    ui().ShowResumeButton(true);  // the resume check found a save before the menu showed
+    ui().EndLoading();
+    Step();
+    EXPECT_EQ(Focused(), "Resume");
+    ui().ShowResumeButton(false);
+    Step();
+    EXPECT_EQ(Focused(), "OpenStageSettingsUI");
+    ui().ShowResumeButton(true);  // found later, the focus not moved yet: it goes along
+    Step();
+    EXPECT_EQ(Focused(), "Resume");
+    Press(SDLK_DOWN);
+    EXPECT_EQ(Focused(), "OpenVersusUI");
+}
+
+// A key the Controls screen takes or refuses is the screen's alone: a
+// refused arrow shows why and leaves the focus where it was, and a taken one
+// does not move it either.
+TEST_F(MenuKeysTest, AKeyTheControlsScreenAwaitsNeverMovesTheFocus) {
+    Open();
+    Tap("OpenSettingsUI");
+    Tap("OpenControlsUI");
+    ASSERT_TRUE(Shown("ControlsUI"));
+    auto* events = engine::ui::EventSystem::current.get();
+    ASSERT_NE(events, nullptr);
+    const auto* screen = e().FindObjectOfType<ControlsScreen>(true);
+    ASSERT_NE(screen, nullptr);
+    struct Case {
+        const char* row;
+        SDL_Keycode key;
+        const char* message;  // "" when the key is taken
+    };
+    const Case cases[] = {
+        {"TurnKey", SDLK_DOWN, "Down already does Soft drop."},
+        {"TurnKey", SDLK_UP, "Up already does Hard drop."},
+        {"SoftDropKey", SDLK_LEFT, "Left already does Move left."},
+        {"SoftDropKey", SDLK_DOWN, ""},  // its own key again
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        events->SetFocused(Named(c.row)->GetComponent<engine::ui::Button>());
+        Press(SDLK_RETURN);
+        ASSERT_TRUE(screen->capturing());
+        Press(c.key);
+        EXPECT_FALSE(screen->capturing());
+        EXPECT_EQ(screen->message->text, c.message);
+        EXPECT_EQ(Focused(), c.row);
+    }
+    EXPECT_EQ(e().input().bindings().Of(engine::GameAction::Turn).key, "Space");
+    Press(SDLK_DOWN);  // the wait over, the arrows move the focus again
+    EXPECT_NE(Focused(), "SoftDropKey");
 }
 
 TEST_F(MenuKeysTest, SettingsOffersSignInOnlyWhileSignedOut) {

@@ -6,6 +6,7 @@
 #include "Scripts/persistence/SaveFileNames.h"
 #include "Scripts/start_screen/HowToPlayUIManager.h"
 #include "StartSceneFixture.h"
+#include "platform/engine/ui/Text.h"
 
 namespace starttest {
 namespace {
@@ -261,6 +262,34 @@ TEST_F(NavigationTest, PagerWalksFivePagesAndStopsAtBothEnds) {
         EXPECT_EQ(shownPages, 1);
     }
     EXPECT_EQ(TakeSound(), "");  // the arrows are silent
+}
+
+// The last page, the six-colour rule, reads like the others: no paragraph
+// in smaller type, but short lines at the body size, one for each row of its
+// picture; and it offers no next page.
+TEST_F(NavigationTest, TheLastPageReadsInShortLinesOfTheBodySize) {
+    Launch();
+    auto* pager = ui().HowToPlayUI->GetComponentInChildren<HowToPlayUIManager>(true);
+    ASSERT_NE(pager, nullptr);
+    for (int p = 1; p < HowToPlayUIManager::kPages; ++p) pager->RightArrowClick();
+    ASSERT_EQ(pager->currentPage(), HowToPlayUIManager::kPages);
+    EXPECT_FALSE(pager->_rightArrow->activeSelf());
+    const float body = pager->_page1->transform().Find("Caption")->GetComponent<engine::ui::Text>()->fontSize;
+    std::vector<const engine::ui::Text*> texts;
+    const std::function<void(engine::GameObject&)> collect = [&](engine::GameObject& o) {
+        if (const auto* t = o.GetComponent<engine::ui::Text>()) texts.push_back(t);
+        for (engine::GameObject* child : o.transform().children()) collect(*child);
+    };
+    collect(*pager->_page5);
+    int lines = 0;
+    for (const engine::ui::Text* t : texts) {
+        SCOPED_TRACE(t->text);
+        if (t->gameObject().name == "PageNumber") continue;
+        EXPECT_GE(t->fontSize, body - 2);
+        EXPECT_LE(t->text.size(), 60u);
+        ++lines;
+    }
+    EXPECT_GE(lines, 4);  // the lead and a line for each of the three halves
 }
 
 TEST_F(NavigationTest, PagerKeepsItsPageWhenTheScreenClosesAndOpensAgain) {

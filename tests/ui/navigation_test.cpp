@@ -168,9 +168,49 @@ TEST_F(NavigationTest, AnOpenDialogKeepsTheFocusAndHandsItBackWhenItCloses) {
     Press(Key::Down);  // Credits lies below, but behind the backdrop
     EXPECT_EQ(FocusedName(), "No");
 
-    dialog.SetActive(false);
+    dialog.SetActive(false);  // the button that had the focus when the dialog opened gets it back
     Step();
-    EXPECT_EQ(FocusedName(), "Play");
+    EXPECT_EQ(FocusedName(), "Options");
+}
+
+// Back by Escape gives the focus back as well, through a dialog opened over a
+// dialog, and a screen with nothing to give back starts on its flagged button.
+TEST_F(NavigationTest, EscapeThroughNestedDialogsGivesEachOpenerItsFocusBack) {
+    At("Play", 270, 300);
+    Button& options = At("Options", 270, 400);
+    At("Credits", 270, 500).firstFocus = true;
+    GameObject& outer = Backdrop("Outer", canvas);
+    At("Ask", 270, 200, nullptr, &outer);
+    At("OuterBack", 270, 700, nullptr, &outer).cancel = true;
+    GameObject& inner = Backdrop("Inner", &outer);
+    At("InnerBack", 270, 800, nullptr, &inner).cancel = true;
+    outer.SetActive(false);
+    inner.SetActive(false);
+    Step();
+    Press(Key::Down);  // nothing to give back yet: the flagged button, not the first
+    EXPECT_EQ(FocusedName(), "Credits");
+
+    events->SetFocused(&options);
+    outer.SetActive(true);
+    Step();
+    Press(Key::Down);
+    ASSERT_EQ(FocusedName(), "OuterBack");
+    inner.SetActive(true);
+    Step();
+    ASSERT_EQ(FocusedName(), "InnerBack");
+    const auto closeBy = [](GameObject& dialog) {
+        return [&dialog] { dialog.SetActive(false); };
+    };
+    GameObject* innerBack = e.Find("InnerBack");
+    GameObject* outerBack = e.Find("OuterBack");
+    ASSERT_TRUE(innerBack && outerBack);
+    innerBack->GetComponent<Button>()->onClick.AddListener(closeBy(inner));
+    outerBack->GetComponent<Button>()->onClick.AddListener(closeBy(outer));
+
+    Press(Key::Escape);
+    EXPECT_EQ(FocusedName(), "OuterBack");
+    Press(Key::Escape);
+    EXPECT_EQ(FocusedName(), "Options");
 }
 
 TEST_F(NavigationTest, TheTopMostCanvasWithWidgetsKeepsTheFocus) {

@@ -14,6 +14,9 @@ public:
     bool cancel = false;
     // The main button of a form: Return in the form's last field presses it.
     bool formDefault = false;
+    // Where the focus starts on its screen when there is none to give back
+    // (the menu's Play): the first button flagged so, before any other.
+    bool firstFocus = false;
 
     void OnPointerClick() override {
         if (interactable) onClick.Invoke();

@@ -138,6 +138,11 @@ bool EventSystem::NavigationActive() const {
     return false;
 }
 
+bool EventSystem::keysHeld() const {
+    const Component* holder = keysHeldBy_.get();
+    return holder && holder->isActiveAndEnabled();
+}
+
 bool EventSystem::TypingIntoField() const {
     const auto* field = dynamic_cast<const InputField*>(selected_.get());
     return field && field->isFocused();
@@ -190,7 +195,7 @@ void EventSystem::Update() {
 
     if (!NavigationActive())
         SetFocused(nullptr);
-    else if (!typing)
+    else if (!typing && !keysHeld())
         Navigate();
 }
 
@@ -250,7 +255,8 @@ void EventSystem::Navigate() {
     // Escape is Back wherever the screen in front has one.
     if (in.GetKeyDown(Key::Escape)) {
         if (Button* back = FlaggedButton(FocusTargets(Nodes()), [](const Button& b) { return b.cancel; })) {
-            SetFocused(nullptr);
+            // The focus stays where it was: once Back has closed its screen,
+            // the next frame finds it out of reach and gives the focus back.
             Submit(*back);
             return;
         }
@@ -272,10 +278,13 @@ void EventSystem::Navigate() {
     const std::vector<FocusTarget> targets = FocusTargets(Nodes());
     const auto here = std::find_if(targets.begin(), targets.end(),
                                    [this](const FocusTarget& t) { return t.selectable == focused_.get(); });
-    // Nothing focused yet, or the focus went out of reach (its screen closed, a dialog
-    // opened over it): the first button in reach takes it, and this frame's keys do nothing more.
+    // Nothing focused yet, or the focus went out of reach (a dialog opened over
+    // it, its screen closed): the widget that last lost the focus and is in reach
+    // again takes it back, else the screen's first; this frame's keys do nothing more.
     if (here == targets.end()) {
-        SetFocused(FirstFocusTarget(targets));
+        if (Selectable* lost = focused_.get()) Remember(*lost);
+        Selectable* back = FocusToGiveBack(targets);
+        SetFocused(back ? back : FirstFocusTarget(targets));
         return;
     }
     if (!move) {
@@ -288,6 +297,27 @@ void EventSystem::Navigate() {
         return;
     }
     if (Selectable* next = NextFocusTarget(targets, *here, *move)) SetFocused(next);
+}
+
+void EventSystem::Remember(Selectable& lost) {
+    // A handful is as deep as dialogs over screens over the menu go.
+    constexpr size_t kTrailDepth = 8;
+    if (trail_.size() == kTrailDepth) trail_.erase(trail_.begin());
+    trail_.emplace_back(&lost);
+}
+
+Selectable* EventSystem::FocusToGiveBack(const std::vector<FocusTarget>& targets) {
+    for (size_t i = trail_.size(); i-- > 0;) {
+        Selectable* s = trail_[i].get();
+        if (!s) continue;
+        const bool inReach =
+            std::any_of(targets.begin(), targets.end(), [s](const FocusTarget& t) { return t.selectable == s; });
+        if (!inReach) continue;
+        // What was lost after it belonged to the dialogs now closed.
+        trail_.resize(i);
+        return s;
+    }
+    return nullptr;
 }
 
 // What a click does: the widget becomes the selected one (an input field starts taking the typing), then clicks.

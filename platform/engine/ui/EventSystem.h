@@ -22,8 +22,11 @@
 // or the virtual buttons "NavUp", "NavDown", "NavLeft", "NavRight" (the
 // gamepad), move a focus between widgets; the first arrow with nothing
 // focused focuses the first button, and so does every frame in which the
-// focused widget went out of reach (its screen closed, a dialog opened over
-// it), so the focus follows the player into a dialog and back. Return, Space or the virtual button
+// focused widget went out of reach (a dialog opened over it, its screen
+// closed). The focus follows the player into a dialog and back: each widget
+// that loses the focus that way is remembered, and when it is in reach again
+// (the dialog closed) it takes the focus back; a screen with nothing to give
+// back starts on its button flagged `firstFocus`, else its first button. Return, Space or the virtual button
 // "Submit" act on the focused widget as a click does (a button clicks, a
 // toggle flips, an input field starts taking the typing, which then has the
 // keys to itself until Return or Escape). Left and right on a slider step
@@ -78,6 +81,13 @@ public:
     void SetFocused(Selectable* s);
     // Whether the arrows move the focus now.
     bool NavigationActive() const;
+    // A component that reads the next raw key or pad button itself (the
+    // Controls screen waiting for a new binding) holds the keys: while it is
+    // alive and enabled, no key or pad button moves, presses or backs out.
+    // The pointer still works. Null gives the keys back.
+    void HoldKeys(Component* holder) { keysHeldBy_ = holder; }
+    bool keysHeld() const;
+    const Component* keyHolder() const { return keysHeldBy_.get(); }
 
     // What the pointer would hit at a canvas point.
     static UiHit Raycast(const std::vector<UiNode>& nodes, float x, float y);
@@ -97,11 +107,16 @@ private:
     const std::vector<UiNode>& Nodes();
     void Submit(Selectable& target);
     bool TypingIntoField() const;
+    void Remember(Selectable& lost);
+    Selectable* FocusToGiveBack(const std::vector<FocusTarget>& targets);
 
     Ref<Selectable> selected_;
     Ref<Selectable> hovered_;
     Ref<Selectable> pressed_;
     Ref<Selectable> focused_;
+    Ref<Component> keysHeldBy_;
+    // The widgets that lost the focus to a dialog or screen drawn over them, latest last.
+    std::vector<Ref<Selectable>> trail_;
     std::vector<UiNode> nodes_;  // kept so a walk reuses its storage
     bool nodesFresh_ = false;
 };

@@ -50,6 +50,8 @@ std::vector<FocusTarget> FocusTargets(const std::vector<UiNode>& nodes) {
 
 Selectable* FirstFocusTarget(const std::vector<FocusTarget>& targets) {
     for (const FocusTarget& t : targets)
+        if (auto* b = dynamic_cast<Button*>(t.selectable); b && b->firstFocus) return b;
+    for (const FocusTarget& t : targets)
         if (dynamic_cast<Button*>(t.selectable)) return t.selectable;
     return targets.empty() ? nullptr : targets.front().selectable;
 }

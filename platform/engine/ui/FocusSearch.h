@@ -31,7 +31,8 @@ struct FocusTarget {
 // The widgets that can take the focus, in draw order.
 std::vector<FocusTarget> FocusTargets(const std::vector<UiNode>& nodes);
 
-// The first button among the targets (else the first target); null when there are none.
+// The first button flagged `firstFocus` among the targets, else the first button, else the
+// first target; null when there are none.
 Selectable* FirstFocusTarget(const std::vector<FocusTarget>& targets);
 
 // The target an arrow takes the focus to from `from`; null when none lies that way.

@@ -21,6 +21,8 @@ constexpr float kStarSize = 68;
 constexpr float kStarGap = 8;
 const engine::Color kPanelInk = engine::Color::Rgba8(246, 242, 255);  // on the dark panel
 const engine::Color kStarInk = engine::Color::Rgba8(236, 170, 30);
+// A star not chosen: quiet on the button, yet plain to see as a star.
+const engine::Color kUnlitStarInk = engine::Color::Rgba8(150, 140, 170);
 // The plain boxes of a look without sprites.
 const engine::Color kPlainPanel = engine::Color::Rgba8(44, 48, 78);
 const engine::Color kPlainButton = engine::Color::Rgba8(226, 230, 242);
@@ -63,7 +65,8 @@ void AddStars(engine::Engine& e, const ReviewPromptLook& look, engine::GameObjec
         const float x = left + static_cast<float>(stars - 1) * (kStarSize + kStarGap);
         ui::Button& b = MakeButton(e, look, panel, "Star", x, 190, kStarSize, kStarSize);
         b.gameObject().name = "Star" + std::to_string(stars);
-        Label(e, b.gameObject(), "\u2605", 40, false, kStarInk);
+        ui::Text& ink = Label(e, b.gameObject(), "\u2605", 40, false, kUnlitStarInk);
+        prompt.AddStar(b, ink);
         b.onClick.AddListener([ref = engine::Ref<ReviewPromptOverlay>(&prompt), stars] {
             if (ReviewPromptOverlay* p = ref.get()) p->Answer(ReviewAnswer::Rated(stars));
         });
@@ -91,15 +94,45 @@ ReviewPromptOverlay& ReviewPromptOverlay::Show(engine::Engine& e, const ReviewPr
 
     Label(e, Node(e, "Title", panel, 30, 34, kPanelWidth - 60, 50), "Enjoying Pillfall?", 34, true, look.titleInk);
     Label(e, Node(e, "Question", panel, 40, 94, kPanelWidth - 80, 80),
-          "If you have a moment, tap a star to tell us how you like it.", 24, false, kPanelInk);
+          ReviewPromptOverlay::Question(e.input().lastDevice()), 24, false, kPanelInk);
     AddStars(e, look, panel, prompt);
 
     ui::Button& later = MakeButton(e, look, panel, "NotNowButton", (kPanelWidth - 220) / 2, 296, 220, 64);
     Label(e, later.gameObject(), "Not now", 28, true, look.buttonInk);
+    later.firstFocus = true;  // the keys arriving must not seem to choose a star
     later.onClick.AddListener([ref = engine::Ref<ReviewPromptOverlay>(&prompt)] {
         if (ReviewPromptOverlay* p = ref.get()) p->Answer(ReviewAnswer::Later());
     });
     return prompt;
+}
+
+std::string ReviewPromptOverlay::Question(engine::Input::Device device) {
+    using Device = engine::Input::Device;
+    const char* how = device == Device::Touch                           ? "tap"
+                      : device == Device::Keyboard || device == Device::Pad ? "choose"
+                                                                            : "click";
+    return std::string("If you have a moment, ") + how + " a star to tell us how you like it.";
+}
+
+void ReviewPromptOverlay::AddStar(ui::Selectable& star, ui::Text& ink) {
+    for (size_t i = 0; i < stars_.size(); ++i) {
+        if (stars_[i].get()) continue;
+        stars_[i] = &star;
+        starInk_[i] = &ink;
+        return;
+    }
+}
+
+void ReviewPromptOverlay::Update() {
+    int lit = 0;
+    for (size_t i = 0; i < stars_.size(); ++i) {
+        const ui::Selectable* star = stars_[i].get();
+        if (star && (star->isPointerInside() || star->hasFocus())) lit = static_cast<int>(i) + 1;
+    }
+    if (lit == lit_) return;
+    lit_ = lit;
+    for (size_t i = 0; i < starInk_.size(); ++i)
+        if (ui::Text* ink = starInk_[i].get()) ink->color = static_cast<int>(i) < lit ? kStarInk : kUnlitStarInk;
 }
 
 void ReviewPromptOverlay::Answer(const ReviewAnswer& answer) {
