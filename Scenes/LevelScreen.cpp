@@ -57,7 +57,7 @@ constexpr float kBackdropW = 13.5f, kBackdropH = 24, kSeamOverlap = 0.05f;
 // the counters in a grid of three under the field, under their caption.
 constexpr float kBesideNextLevelX = 66, kBesideNextSpeedX = 396;
 constexpr float kCounterColumnStep = 120;
-constexpr float kCounterRowTop = 44, kCounterRowStep = 44;
+constexpr float kCounterRowTop = 50, kCounterRowStep = 44;
 // An icon's centre lies left of its counter's middle (the two digits are on its right).
 constexpr float kCounterIconLead = 23;
 
@@ -67,6 +67,10 @@ PortraitLayout::Metrics PortraitMetrics() {
                          2.0f * static_cast<float>(Assets::kFieldFrameBorder) / static_cast<float>(Assets::kPixelsPerCell)) /
                         2;
     m.nextTop = kPreviewAt.y + kPreviewH / 2;
+    m.topBand = 88;
+    m.nextCaption = 32;
+    m.gapUnderField = 8;
+    m.underField = 118;
     return m;
 }
 
@@ -152,16 +156,17 @@ HudButtons BuildHud(ScreenBuilder& b, GameObject& canvas) {
     const auto tallAt = [&tall](GameObject& o, Place place, engine::Vector2 built, engine::Vector2 target = {}) {
         tall.items.push_back({&o, place, built, target, false});
     };
-    GameObject& scoreCaption = b.Label("ScoreCaption", &canvas, "SCORE", 18, 14, 168, 22, 18, Palette::Muted()).gameObject();
+    // The captions' rects are taller than their letters: room for a phone to draw them larger.
+    GameObject& scoreCaption = b.Label("ScoreCaption", &canvas, "SCORE", 18, 8, 168, 30, 18, Palette::Muted()).gameObject();
     side(scoreCaption, -1, 102);
-    tallAt(scoreCaption, Place::Top, {18, 14});
+    tallAt(scoreCaption, Place::Top, {18, 8});
     GameObject& score = b.Node("ScoreNumbersBlock", &canvas, 18, 38, 168, 46);
     side(score, -1, 102);
     tallAt(score, Place::Top, {18, 38});
     score.SetTag("ScoreNumbersBlock");
     DigitRow(b, score, 1, 6, 0, 0, 28, 46);
-    GameObject& next = b.Label("NextCaption", &canvas, "NEXT", 220, 64, 100, 22, 16, Palette::Muted()).gameObject();
-    tallAt(next, Place::BesideNext, {220, 64}, {220, 0});
+    GameObject& next = b.Label("NextCaption", &canvas, "NEXT", 220, 58, 100, 30, 16, Palette::Muted()).gameObject();
+    tallAt(next, Place::BesideNext, {220, 58}, {220, 0});
 
     HudButtons buttons{};
     buttons.menu = &b.TextButton("MenuButton", &canvas, "Menu", 328, 22, 94, 54, 20);
@@ -177,21 +182,21 @@ HudButtons BuildHud(ScreenBuilder& b, GameObject& canvas) {
     level.SetTag("VirusLevelBlock");
     side(level, -1, 47);
     tallAt(level, Place::BesideNext, {8, 196}, {kBesideNextLevelX, 10});
-    b.Label("Caption", &level, "LEVEL", 0, 0, 78, 22, 17, Palette::Muted());
+    b.Label("Caption", &level, "LEVEL", 0, 0, 78, 28, 17, Palette::Muted());
     DigitRow(b, level, 3, 2, 11, 28, 28, 46);
 
-    GameObject& speed = b.Node("SpeedBlock", &canvas, 8, 300, 78, 60);
+    GameObject& speed = b.Node("SpeedBlock", &canvas, 8, 300, 78, 62);
     speed.SetTag("SpeedBlock");
     side(speed, -1, 47);
     tallAt(speed, Place::BesideNext, {8, 300}, {kBesideNextSpeedX, 18});
-    b.Label("Caption", &speed, "SPEED", 0, 0, 78, 22, 17, Palette::Muted());
-    b.Label("LowText", &speed, "LOW", 0, 26, 78, 32, 22, Palette::Calm());
-    b.Label("MedText", &speed, "MED", 0, 26, 78, 32, 22, Palette::Gold()).gameObject().SetActive(false);
-    b.Label("HighText", &speed, "HIGH", 0, 26, 78, 32, 22, Palette::Alarm()).gameObject().SetActive(false);
+    b.Label("Caption", &speed, "SPEED", 0, 0, 78, 28, 17, Palette::Muted());
+    b.Label("LowText", &speed, "LOW", 0, 28, 78, 34, 22, Palette::Calm());
+    b.Label("MedText", &speed, "MED", 0, 28, 78, 34, 22, Palette::Gold()).gameObject().SetActive(false);
+    b.Label("HighText", &speed, "HIGH", 0, 28, 78, 34, 22, Palette::Alarm()).gameObject().SetActive(false);
 
-    GameObject& virus = b.Label("VirusCaption", &canvas, "VIRUS", 446, 172, 94, 22, 17, Palette::Muted()).gameObject();
+    GameObject& virus = b.Label("VirusCaption", &canvas, "VIRUS", 446, 166, 94, 28, 17, Palette::Muted()).gameObject();
     side(virus, +1, kRightHudCentre + 23);
-    tallAt(virus, Place::UnderField, {446, 172}, {ui::Canvas::kWidth / 2 - 47, 0});
+    tallAt(virus, Place::UnderField, {446, 166}, {ui::Canvas::kWidth / 2 - 47, 0});
     return buttons;
 }
 

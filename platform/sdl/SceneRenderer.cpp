@@ -367,12 +367,27 @@ void SceneRenderer::DrawNineSlice(const SpriteTexture& tex, const TextureMods& m
     }
 }
 
+int SceneRenderer::TextPixelSize(const engine::ui::Text& text, const Rect& rect) {
+    const int designed = std::max(1, static_cast<int>(std::lround(text.fontSize * viewport_.scale)));
+    // A text that scrolls in its rect (an entry being typed into) keeps its size.
+    if (text.clipToRect || text.text.empty()) return designed;
+    const int legible = static_cast<int>(std::lround(kMinTextPoints * viewport_.pixelsPerPoint));
+    const Rect px = viewport_.ToPixels(rect);
+    if (px.width < 1 || px.height < 1) return designed;
+    const int wrap = text.wrap ? std::max(1, static_cast<int>(px.width)) : 0;
+    // Up to the legible size where the rect has room; and a text too long
+    // for its rect at its own size is drawn smaller rather than past it.
+    const int least = std::max(1, static_cast<int>(std::lround(static_cast<float>(designed) * kLeastTextShare)));
+    return texts_->LargestFitting(text.text, least, std::max(designed, legible), text.bold, wrap,
+                                  static_cast<int>(px.width), static_cast<int>(px.height));
+}
+
 void SceneRenderer::DrawText(const engine::ui::Text& text, const Rect& rect, const engine::ui::InputField* field) {
     const engine::Color color = text.DrawnColor();
     const bool caret = field && field->caretVisible();
     if (color.a <= 0 || (text.text.empty() && !caret)) return;
     const Rect px = viewport_.ToPixels(rect);
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * viewport_.scale)));
+    const int pixelSize = TextPixelSize(text, rect);
     const TextAlign align = text.horizontalAlign == engine::ui::HorizontalAlign::Left     ? TextAlign::Left
                             : text.horizontalAlign == engine::ui::HorizontalAlign::Center ? TextAlign::Center
                                                                                           : TextAlign::Right;

@@ -155,7 +155,7 @@ TEST(LevelLayout, ATallWindowsHeightGoesToALargerField) {
         layout.Show(s);
         const Rect view = ViewOf(s);
         const Rect field = layout.OfSprite(*lv.Find("GameField/FieldFrame"));
-        EXPECT_GT(field.height, built.height * 1.08f) << Name(s);
+        EXPECT_GT(field.height, built.height * 1.05f) << Name(s);
         EXPECT_NEAR(field.x + field.width / 2, 270, 0.01f) << Name(s);
         EXPECT_LT(layout.OfWidget("Canvas/ScoreCaption").y - view.y, 30) << Name(s);
         EXPECT_LT(layout.OfWidget("Canvas/MenuButton").y - view.y, 30) << Name(s);
@@ -167,7 +167,7 @@ TEST(LevelLayout, ATallWindowsHeightGoesToALargerField) {
     // Back to the canvas's own shape, everything is where the scene built it.
     layout.Show({540, 960});
     EXPECT_EQ(layout.OfSprite(*lv.Find("GameField/FieldFrame")), built);
-    EXPECT_EQ(layout.OfWidget("Canvas/ScoreCaption"), (Rect{18, 14, 168, 22}));
+    EXPECT_EQ(layout.OfWidget("Canvas/ScoreCaption"), (Rect{18, 8, 168, 30}));
     EXPECT_EQ(layout.OfWidget("ControlsCanvas/Controls"), (Rect{0, 842, 540, 118}));
     EXPECT_EQ(layout.OfWidget("Canvas/VirusLevelBlock"), (Rect{8, 196, 78, 76}));
 }

@@ -1,0 +1,129 @@
+// Text where the canvas is drawn small: on a phone (390 x 844 points) and in
+// a small desktop window (800 x 600) every text of the menu, its screens and
+// dialogs, and of the level is drawn at 16 points or as large as its rect
+// holds, and fits its rect.
+#ifdef PF_HAVE_SDL
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Assets/SpriteAtlas.h"
+#include "Scenes/GameLevelScene.h"
+#include "Scenes/LevelScreen.h"
+#include "StartSceneFixture.h"
+#include "Scripts/level_screen/CurtainsController.h"
+#include "Scripts/level_screen/InGameUIManager.h"
+#include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/Text.h"
+#include "platform/sdl/SceneRenderer.h"
+#include "platform/sdl/SdlLibrary.h"
+#include "platform/sdl/Window.h"
+
+namespace starttest {
+namespace {
+
+struct Shape {
+    int width, height;
+};
+
+class LegibleTextTest : public StartSceneTest, public ::testing::WithParamInterface<Shape> {
+protected:
+    void SetUp() override {
+        auto lib = sdl::SdlLibrary::Open(false);
+        if (!lib.library) GTEST_SKIP() << lib.error;
+        library_ = std::move(lib.library);
+        atlas_ = std::make_unique<engine::SpriteAtlas>(Assets::BuildSprites());
+        surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, GetParam().width, GetParam().height, 32, SDL_PIXELFORMAT_ARGB8888));
+        ASSERT_TRUE(surface_);
+        renderer_.reset(SDL_CreateSoftwareRenderer(surface_.get()));
+        ASSERT_TRUE(renderer_);
+        auto scene = sdl::SceneRenderer::Open(*renderer_, *atlas_, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                              "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+        if (!scene.renderer) GTEST_SKIP() << scene.error;
+        draw_ = std::move(scene.renderer);
+        draw_->effects().Register(Scenes::CurtainEffect());
+    }
+
+    // Every text showing now: its size and its extent against its rect.
+    void Check(const std::string& where) {
+        const sdl::Viewport view = sdl::Viewport::Fit(GetParam().width, GetParam().height, 540, 960);
+        draw_->Draw(e(), view);
+        const int legible = static_cast<int>(sdl::SceneRenderer::kMinTextPoints);
+        for (const engine::ui::Text* t : e().FindObjectsOfType<engine::ui::Text>()) {
+            if (!t->enabled || !t->gameObject().activeInHierarchy() || t->DrawnColor().a <= 0.01f) continue;
+            if (t->text.find_first_not_of(" .") == std::string::npos || t->clipToRect) continue;
+            const engine::ui::Rect rect = t->gameObject().GetComponent<engine::ui::RectTransform>()->CanvasRect();
+            const engine::ui::Rect px = view.ToPixels(rect);
+            const int size = draw_->TextPixelSize(*t, rect);
+            const auto extent = [&](int s) {
+                return draw_->texts().Get(t->text, s, t->bold, t->wrap ? std::max(1, static_cast<int>(px.width)) : 0,
+                                          sdl::TextAlign::Left);
+            };
+            const auto fits = [&](const sdl::TextTexture& x) {
+                return x.width <= static_cast<int>(px.width) && x.height <= static_cast<int>(px.height);
+            };
+            const std::string what = where + "/" + t->gameObject().name + " \"" + t->text + "\"";
+            if (!fits(extent(size))) overflowing.push_back(what + " at " + std::to_string(size) + " px");
+            if (size < legible && fits(extent(size + 1))) small.push_back(what + " at " + std::to_string(size) + " px");
+        }
+    }
+    void ShowOnly(engine::GameObject& screen) {
+        for (const auto& [name, ref] : ui().Screens())
+            if (engine::GameObject* o = ref->get(); o && o != &screen && o != ui().StartUI.get()) o->SetActive(false);
+        for (engine::GameObject* o = &screen; o; o = o->transform().parent()) o->SetActive(true);
+        Step();
+    }
+
+    std::vector<std::string> overflowing;  // runs past its rect
+    std::vector<std::string> small;        // below the legible size with room to grow
+
+private:
+    std::unique_ptr<sdl::SdlLibrary> library_;
+    std::unique_ptr<engine::SpriteAtlas> atlas_;
+    std::unique_ptr<SDL_Surface, sdl::SurfaceDeleter> surface_;
+    std::unique_ptr<SDL_Renderer, sdl::RendererDeleter> renderer_;
+    std::unique_ptr<sdl::SceneRenderer> draw_;
+};
+
+TEST_P(LegibleTextTest, EveryTextIsDrawnLegiblyAndInsideItsRect) {
+    LaunchToMenu();
+    ui().ResumeButton->SetActive(true);
+    ui().ScoreboardButton->SetActive(true);
+    Step();
+    Check("menu");
+    for (const auto& [name, ref] : ui().Screens()) {
+        engine::GameObject* screen = ref->get();
+        if (!screen || screen == ui().StartUI.get()) continue;
+        ShowOnly(*screen);
+        Check(std::string(name));
+        screen->SetActive(false);
+    }
+    ui().GetSettingsAndLoadLevel();
+    for (int i = 0; i < 900; ++i) {
+        Step();
+        const CurtainsController* c = CurtainsController::_instance.get();
+        if (e().activeScene() == Scenes::kGameLevel && c && !c->gameObject().activeSelf()) break;
+    }
+    ASSERT_TRUE(InGameUIManager::_instance);
+    InGameUIManager& level = *InGameUIManager::_instance;
+    Check("level");
+    for (engine::ObjectRef* dialog : {&level.SettingsUI, &level.LevelCompleteUI, &level.LevelFailedUI}) {
+        (*dialog)->SetActive(true);
+        Step();
+        Check((*dialog)->name);
+        (*dialog)->SetActive(false);
+    }
+    EXPECT_EQ(overflowing, std::vector<std::string>{});
+    EXPECT_EQ(small, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, LegibleTextTest, ::testing::Values(Shape{390, 844}, Shape{800, 600}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+}  // namespace
+}  // namespace starttest
+#endif
