@@ -375,11 +375,14 @@ int SceneRenderer::TextPixelSize(const engine::ui::Text& text, const Rect& rect)
     const Rect px = viewport_.ToPixels(rect);
     if (px.width < 1 || px.height < 1) return designed;
     const int wrap = text.wrap ? std::max(1, static_cast<int>(px.width)) : 0;
-    // Up to the legible size where the rect has room; and a text too long
-    // for its rect at its own size is drawn smaller rather than past it.
+    const int width = static_cast<int>(px.width), height = static_cast<int>(px.height);
+    // A text too long for its rect at its own size is drawn smaller rather than past it.
     const int least = std::max(1, static_cast<int>(std::lround(static_cast<float>(designed) * kLeastTextShare)));
-    return texts_->LargestFitting(text.text, least, std::max(designed, legible), text.bold, wrap,
-                                  static_cast<int>(px.width), static_cast<int>(px.height));
+    const int fitted = texts_->LargestFitting(text.text, least, designed, text.bold, wrap, width, height);
+    if (fitted < designed || designed >= legible) return fitted;
+    // Up to the legible size where the rect has room, keeping clear of its sides.
+    const int sides = static_cast<int>(std::lround(2 * kGrowRoom * viewport_.scale));
+    return texts_->LargestFitting(text.text, designed, legible, text.bold, wrap, width - sides, height);
 }
 
 void SceneRenderer::DrawText(const engine::ui::Text& text, const Rect& rect, const engine::ui::InputField* field) {

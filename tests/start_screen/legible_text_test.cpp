@@ -5,6 +5,7 @@
 #ifdef PF_HAVE_SDL
 #include <SDL.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,12 +62,15 @@ protected:
                 return draw_->texts().Get(t->text, s, t->bold, t->wrap ? std::max(1, static_cast<int>(px.width)) : 0,
                                           sdl::TextAlign::Left);
             };
-            const auto fits = [&](const sdl::TextTexture& x) {
-                return x.width <= static_cast<int>(px.width) && x.height <= static_cast<int>(px.height);
+            const auto fits = [&](const sdl::TextTexture& x, float sides) {
+                return x.width <= static_cast<int>(px.width) - static_cast<int>(std::lround(sides * view.scale)) &&
+                       x.height <= static_cast<int>(px.height);
             };
             const std::string what = where + "/" + t->gameObject().name + " \"" + t->text + "\"";
-            if (!fits(extent(size))) overflowing.push_back(what + " at " + std::to_string(size) + " px");
-            if (size < legible && fits(extent(size + 1))) small.push_back(what + " at " + std::to_string(size) + " px");
+            if (!fits(extent(size), 0)) overflowing.push_back(what + " at " + std::to_string(size) + " px");
+            // Grown, a text keeps a little clear of its rect's sides.
+            if (size < legible && fits(extent(size + 1), 2 * sdl::SceneRenderer::kGrowRoom))
+                small.push_back(what + " at " + std::to_string(size) + " px");
         }
     }
     void ShowOnly(engine::GameObject& screen) {
