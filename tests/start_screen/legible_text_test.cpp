@@ -124,8 +124,8 @@ TEST_P(LegibleTextTest, EveryTextIsDrawnLegiblyAndInsideItsRect) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, LegibleTextTest, ::testing::Values(Shape{390, 844}, Shape{800, 600}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         [](const auto& param_info) {
+                             return std::to_string(param_info.param.width) + "x" + std::to_string(param_info.param.height);
                          });
 
 }  // namespace
