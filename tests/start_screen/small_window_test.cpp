@@ -1,7 +1,8 @@
-// Text where the canvas is drawn small: on a phone (390 x 844 points) and in
-// a small desktop window (800 x 600) every text of the menu, its screens and
-// dialogs, and of the level is drawn at 16 points or as large as its rect
-// holds, and fits its rect.
+// The menu, its screens and dialogs, and the level in the windows that draw
+// the canvas small or leave room beside it: phones held upright (390 x 844
+// and 360 x 800 points) and a small desktop window (800 x 600). Every text is
+// drawn at 16 points or as large as its rect holds, and fits its rect; the
+// picture reaches every edge of the window.
 #ifdef PF_HAVE_SDL
 #include <SDL.h>
 
@@ -16,6 +17,7 @@
 #include "StartSceneFixture.h"
 #include "Scripts/level_screen/CurtainsController.h"
 #include "Scripts/level_screen/InGameUIManager.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/sdl/SceneRenderer.h"
@@ -29,7 +31,7 @@ struct Shape {
     int width, height;
 };
 
-class LegibleTextTest : public StartSceneTest, public ::testing::WithParamInterface<Shape> {
+class SmallWindowTest : public StartSceneTest, public ::testing::WithParamInterface<Shape> {
 protected:
     void SetUp() override {
         auto lib = sdl::SdlLibrary::Open(false);
@@ -73,6 +75,28 @@ protected:
                 small.push_back(what + " at " + std::to_string(size) + " px");
         }
     }
+    // The window's edges, every few pixels, where only the clear colour (the
+    // camera's) or black shows: nothing drawn reaches there.
+    void CheckEdges(const std::string& where) {
+        const sdl::Viewport view = sdl::Viewport::Fit(GetParam().width, GetParam().height, 540, 960);
+        draw_->Draw(e(), view);
+        const engine::Image frame = sdl::ReadRendererPixels(*renderer_);
+        const engine::Camera* cam = engine::Camera::main(e());
+        ASSERT_NE(cam, nullptr);
+        const engine::Color c = cam->backgroundColor;
+        const auto channel = [](float v) { return static_cast<uint32_t>(std::lround(v * 255)); };
+        const uint32_t clear = (channel(c.r) << 16) | (channel(c.g) << 8) | channel(c.b);
+        const auto bare = [&](int x, int y) {
+            const uint32_t p = frame.at(x, y) & 0xFFFFFF;
+            return p == clear || p == 0;
+        };
+        int found = 0;
+        for (int x = 0; x < frame.width; x += 3)
+            found += bare(x, 0) + bare(x, frame.height - 1);
+        for (int y = 0; y < frame.height; y += 3)
+            found += bare(0, y) + bare(frame.width - 1, y);
+        EXPECT_EQ(found, 0) << where << ": bare pixels on the window's edges";
+    }
     void ShowOnly(engine::GameObject& screen) {
         for (const auto& [name, ref] : ui().Screens())
             if (engine::GameObject* o = ref->get(); o && o != &screen && o != ui().StartUI.get()) o->SetActive(false);
@@ -91,17 +115,20 @@ private:
     std::unique_ptr<sdl::SceneRenderer> draw_;
 };
 
-TEST_P(LegibleTextTest, EveryTextIsDrawnLegiblyAndInsideItsRect) {
+TEST_P(SmallWindowTest, EveryTextIsLegibleAndInsideItsRectAndThePictureReachesTheEdges) {
     LaunchToMenu();
+    e().SetViewArea(sdl::Viewport::Fit(GetParam().width, GetParam().height, 540, 960).VisibleCanvas());
     ui().ResumeButton->SetActive(true);
     ui().ScoreboardButton->SetActive(true);
     Step();
     Check("menu");
+    CheckEdges("menu");
     for (const auto& [name, ref] : ui().Screens()) {
         engine::GameObject* screen = ref->get();
         if (!screen || screen == ui().StartUI.get()) continue;
         ShowOnly(*screen);
         Check(std::string(name));
+        CheckEdges(std::string(name));
         screen->SetActive(false);
     }
     ui().GetSettingsAndLoadLevel();
@@ -112,18 +139,23 @@ TEST_P(LegibleTextTest, EveryTextIsDrawnLegiblyAndInsideItsRect) {
     }
     ASSERT_TRUE(InGameUIManager::_instance);
     InGameUIManager& level = *InGameUIManager::_instance;
+    // The level lays itself out for the window's shape, as the front end tells it.
+    e().SetViewArea(sdl::Viewport::Fit(GetParam().width, GetParam().height, 540, 960).VisibleCanvas());
+    Step(2);
     Check("level");
+    CheckEdges("level");
     for (engine::ObjectRef* dialog : {&level.SettingsUI, &level.LevelCompleteUI, &level.LevelFailedUI}) {
         (*dialog)->SetActive(true);
         Step();
         Check((*dialog)->name);
+        CheckEdges((*dialog)->name);
         (*dialog)->SetActive(false);
     }
     EXPECT_EQ(overflowing, std::vector<std::string>{});
     EXPECT_EQ(small, std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, LegibleTextTest, ::testing::Values(Shape{390, 844}, Shape{800, 600}),
+INSTANTIATE_TEST_SUITE_P(Windows, SmallWindowTest, ::testing::Values(Shape{390, 844}, Shape{360, 800}, Shape{800, 600}),
                          [](const auto& param_info) {
                              return std::to_string(param_info.param.width) + "x" + std::to_string(param_info.param.height);
                          });
