@@ -55,7 +55,7 @@ constexpr float kBackdropW = 13.5f, kBackdropH = 24, kSeamOverlap = 0.05f;
 
 // In a tall window: the level and speed left and right of the next pill,
 // the counters in a grid of three under the field, under their caption.
-constexpr float kBesideNextLevelX = 66, kBesideNextSpeedX = 396;
+constexpr float kBesideNextLevelX = 62, kBesideNextSpeedX = 392;
 constexpr float kCounterColumnStep = 120;
 constexpr float kCounterRowTop = 50, kCounterRowStep = 44;
 // An icon's centre lies left of its counter's middle (the two digits are on its right).
@@ -178,21 +178,21 @@ HudButtons BuildHud(ScreenBuilder& b, GameObject& canvas) {
     GameObject& gear = b.Node("Icon", &buttons.settings->gameObject(), 27, 5, 40, 40);
     b.Picture(gear, Names::SoundOn).raycastTarget = false;
 
-    GameObject& level = b.Node("VirusLevelBlock", &canvas, 8, 196, 78, 76);
+    GameObject& level = b.Node("VirusLevelBlock", &canvas, 4, 196, 86, 76);
     level.SetTag("VirusLevelBlock");
     side(level, -1, 47);
-    tallAt(level, Place::BesideNext, {8, 196}, {kBesideNextLevelX, 10});
-    b.Label("Caption", &level, "LEVEL", 0, 0, 78, 28, 17, Palette::Muted());
-    DigitRow(b, level, 3, 2, 11, 28, 28, 46);
+    tallAt(level, Place::BesideNext, {4, 196}, {kBesideNextLevelX, 10});
+    b.Label("Caption", &level, "LEVEL", 0, 0, 86, 28, 17, Palette::Muted());
+    DigitRow(b, level, 3, 2, 15, 28, 28, 46);
 
-    GameObject& speed = b.Node("SpeedBlock", &canvas, 8, 300, 78, 62);
+    GameObject& speed = b.Node("SpeedBlock", &canvas, 4, 300, 86, 62);
     speed.SetTag("SpeedBlock");
     side(speed, -1, 47);
-    tallAt(speed, Place::BesideNext, {8, 300}, {kBesideNextSpeedX, 18});
-    b.Label("Caption", &speed, "SPEED", 0, 0, 78, 28, 17, Palette::Muted());
-    b.Label("LowText", &speed, "LOW", 0, 28, 78, 34, 22, Palette::Calm());
-    b.Label("MedText", &speed, "MED", 0, 28, 78, 34, 22, Palette::Gold()).gameObject().SetActive(false);
-    b.Label("HighText", &speed, "HIGH", 0, 28, 78, 34, 22, Palette::Alarm()).gameObject().SetActive(false);
+    tallAt(speed, Place::BesideNext, {4, 300}, {kBesideNextSpeedX, 18});
+    b.Label("Caption", &speed, "SPEED", 0, 0, 86, 28, 17, Palette::Muted());
+    b.Label("LowText", &speed, "LOW", 0, 28, 86, 34, 22, Palette::Calm());
+    b.Label("MedText", &speed, "MED", 0, 28, 86, 34, 22, Palette::Gold()).gameObject().SetActive(false);
+    b.Label("HighText", &speed, "HIGH", 0, 28, 86, 34, 22, Palette::Alarm()).gameObject().SetActive(false);
 
     GameObject& virus = b.Label("VirusCaption", &canvas, "VIRUS", 446, 166, 94, 28, 17, Palette::Muted()).gameObject();
     side(virus, +1, kRightHudCentre + 23);

@@ -77,7 +77,7 @@ public:
     // How far a text too long for its rect is made smaller to fit it, at most.
     static constexpr float kLeastTextShare = 0.7f;
     // A text drawn larger keeps this clear of its rect's sides (canvas units).
-    static constexpr float kGrowRoom = 8;
+    static constexpr float kGrowRoom = 4;
     // The size in pixels a text in that rect (canvas units) draws at, in the
     // viewport last drawn to.
     int TextPixelSize(const engine::ui::Text& text, const engine::ui::Rect& rect);

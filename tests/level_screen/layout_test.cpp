@@ -169,7 +169,7 @@ TEST(LevelLayout, ATallWindowsHeightGoesToALargerField) {
     EXPECT_EQ(layout.OfSprite(*lv.Find("GameField/FieldFrame")), built);
     EXPECT_EQ(layout.OfWidget("Canvas/ScoreCaption"), (Rect{18, 8, 168, 30}));
     EXPECT_EQ(layout.OfWidget("ControlsCanvas/Controls"), (Rect{0, 842, 540, 118}));
-    EXPECT_EQ(layout.OfWidget("Canvas/VirusLevelBlock"), (Rect{8, 196, 78, 76}));
+    EXPECT_EQ(layout.OfWidget("Canvas/VirusLevelBlock"), (Rect{4, 196, 86, 76}));
 }
 
 // A restart brings a new camera and a new pad: both take the tall layout at

@@ -15,6 +15,7 @@
 #include "Scenes/GameLevelScene.h"
 #include "Scenes/LevelScreen.h"
 #include "StartSceneFixture.h"
+#include "Scripts/controls/ControlsScreen.h"
 #include "Scripts/level_screen/CurtainsController.h"
 #include "Scripts/level_screen/InGameUIManager.h"
 #include "platform/engine/Camera.h"
@@ -131,6 +132,16 @@ TEST_P(SmallWindowTest, EveryTextIsLegibleAndInsideItsRectAndThePictureReachesTh
         CheckEdges(std::string(name));
         screen->SetActive(false);
     }
+    // The Controls screen opens from Settings and is none of the controller's own screens.
+    ControlsScreen* controls = e().FindObjectOfType<ControlsScreen>(true);
+    ASSERT_NE(controls, nullptr);
+    ShowOnly(controls->gameObject());
+    controls->Open();
+    Step();
+    Check("ControlsUI");
+    CheckEdges("ControlsUI");
+    controls->gameObject().SetActive(false);
+    Step();
     ui().GetSettingsAndLoadLevel();
     for (int i = 0; i < 900; ++i) {
         Step();
