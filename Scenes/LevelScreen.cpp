@@ -77,13 +77,13 @@ PortraitLayout::Metrics PortraitMetrics() {
 void BuildWorld(ScreenBuilder& b) {
     b.Sprite("Backdrop", nullptr, Names::LevelBackdrop, {0, 0.5f, 9}, kBackdropW, kBackdropH);
     // Mirrored copies beside it fill a wide window (a 21:9 one shows a little over four widths),
-    // and above and below it a tall one (a phone held upright).
+    // and above and below it a tall one (a phone held upright). They overlap it a little: edges
+    // that meet at a fraction of a pixel leave a hairline of the clear colour.
     for (int k : {-2, -1, 1, 2}) {
         auto& side = b.Sprite("BackdropSide", nullptr, Names::LevelBackdrop,
-                              {kBackdropW * static_cast<float>(k), 0.5f, 9}, kBackdropW, kBackdropH);
+                              {(kBackdropW - kSeamOverlap) * static_cast<float>(k), 0.5f, 9}, kBackdropW, kBackdropH);
         if (k % 2 != 0) side.gameObject().transform().localScale.x = -1;
     }
-    // They overlap it a little: edges that meet at a fraction of a pixel leave a hairline of the clear colour.
     for (int k : {-1, 1}) {
         auto& end = b.Sprite("BackdropEnd", nullptr, Names::LevelBackdrop,
                              {0, 0.5f + (kBackdropH - kSeamOverlap) * static_cast<float>(k), 9}, kBackdropW, kBackdropH);

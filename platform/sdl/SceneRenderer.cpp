@@ -334,8 +334,13 @@ void SceneRenderer::DrawMirrorTiles(SDL_Texture* texture, const TextureMods& mod
     const int r0 = first(px.y, px.height), r1 = last(px.y, px.height, static_cast<float>(viewport_.pixelHeight));
     for (int r = r0; r <= r1; ++r) {
         for (int c = c0; c <= c1; ++c) {
-            const SDL_FRect dst{px.x + static_cast<float>(c) * px.width, px.y + static_cast<float>(r) * px.height,
-                                px.width, px.height};
+            // Whole-pixel edges, shared by neighbours: edges at a fraction of
+            // a pixel leave a hairline of what is under them between tiles.
+            const float left = std::round(px.x + static_cast<float>(c) * px.width);
+            const float right = std::round(px.x + static_cast<float>(c + 1) * px.width);
+            const float top = std::round(px.y + static_cast<float>(r) * px.height);
+            const float bottom = std::round(px.y + static_cast<float>(r + 1) * px.height);
+            const SDL_FRect dst{left, top, right - left, bottom - top};
             const int flip = (c % 2 != 0 ? SDL_FLIP_HORIZONTAL : 0) | (r % 2 != 0 ? SDL_FLIP_VERTICAL : 0);
             out_->CopyEx(texture, mods, dst, 0, flip);
         }

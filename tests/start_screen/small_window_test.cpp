@@ -1,6 +1,6 @@
 // The menu, its screens and dialogs, and the level in the windows that draw
 // the canvas small or leave room beside it: phones held upright (390 x 844
-// and 360 x 800 points) and a small desktop window (800 x 600). Every text is
+// and 360 x 800 points), a small desktop window (800 x 600) and a 21:9 one. Every text is
 // drawn at 16 points or as large as its rect holds, and fits its rect; the
 // picture reaches every edge of the window.
 #ifdef PF_HAVE_SDL
@@ -76,8 +76,9 @@ protected:
                 small.push_back(what + " at " + std::to_string(size) + " px");
         }
     }
-    // The window's edges, every few pixels, where only the clear colour (the
-    // camera's) or black shows: nothing drawn reaches there.
+    // Pixels of the window's edges where only the clear colour (the camera's)
+    // or black shows: nothing drawn reaches there (a bar, or a hairline
+    // between two copies of the backdrop).
     void CheckEdges(const std::string& where) {
         const sdl::Viewport view = sdl::Viewport::Fit(GetParam().width, GetParam().height, 540, 960);
         draw_->Draw(e(), view);
@@ -92,10 +93,8 @@ protected:
             return p == clear || p == 0;
         };
         int found = 0;
-        for (int x = 0; x < frame.width; x += 3)
-            found += bare(x, 0) + bare(x, frame.height - 1);
-        for (int y = 0; y < frame.height; y += 3)
-            found += bare(0, y) + bare(frame.width - 1, y);
+        for (int x = 0; x < frame.width; ++x) found += bare(x, 0) + bare(x, frame.height - 1);
+        for (int y = 0; y < frame.height; ++y) found += bare(0, y) + bare(frame.width - 1, y);
         EXPECT_EQ(found, 0) << where << ": bare pixels on the window's edges";
     }
     void ShowOnly(engine::GameObject& screen) {
@@ -166,7 +165,7 @@ TEST_P(SmallWindowTest, EveryTextIsLegibleAndInsideItsRectAndThePictureReachesTh
     EXPECT_EQ(small, std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, SmallWindowTest, ::testing::Values(Shape{390, 844}, Shape{360, 800}, Shape{800, 600}),
+INSTANTIATE_TEST_SUITE_P(Windows, SmallWindowTest, ::testing::Values(Shape{390, 844}, Shape{360, 800}, Shape{800, 600}, Shape{2560, 1080}),
                          [](const auto& param_info) {
                              return std::to_string(param_info.param.width) + "x" + std::to_string(param_info.param.height);
                          });
