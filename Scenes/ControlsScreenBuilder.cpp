@@ -16,13 +16,17 @@ using engine::GameObject;
 namespace {
 
 constexpr float kPanelTop = 110, kPanelBottom = 850;
-// Everything keeps kInset clear of the panel's rounded border; the key and
-// pad cells are wide enough that their longest captions ("D-pad right")
-// keep air on both sides.
-constexpr float kInset = 20;
-constexpr float kPanelWidth = menu::kScreenWidth - 48;
+// A table three columns wide: its panel takes more of the width than other
+// screens' do, so that on a phone (the canvas drawn at 390 points) the
+// actions and the longest captions ("D-pad down") still draw at about 16
+// points. Everything keeps kInset clear of the panel's rounded border.
+constexpr float kPanelX = 10;
+constexpr float kInset = 16;
+constexpr float kPanelWidth = menu::kScreenWidth - 2 * kPanelX;
 constexpr float kRowTop = 60, kRowStep = 50, kRowHeight = 44;
-constexpr float kLabelX = kInset, kLabelW = 124, kGap = 8;
+constexpr float kLabelX = kInset, kLabelW = 144, kGap = 6;
+// The key and pad captions keep this clear of their buttons' sides (less than the menu's buttons do).
+constexpr float kCellPadding = 6;
 constexpr float kCellW = (kPanelWidth - 2 * kInset - kLabelW - 2 * kGap) / 2;
 constexpr float kKeyX = kLabelX + kLabelW + kGap, kPadX = kKeyX + kCellW + kGap;
 constexpr float kWideW = kPanelWidth - 2 * kInset;
@@ -38,6 +42,7 @@ ui::Text& ValueLabel(menu::Kit& kit, GameObject& panel, const char* name, float 
 ControlsScreen& BuildControlsScreen(engine::Engine& e, GameObject& canvas, engine::Preferences* preferences) {
     menu::Kit kit(e);
     const menu::Frame f = kit.Screen("ControlsUI", &canvas, "Controls", kPanelTop, kPanelBottom);
+    f.panel->GetComponent<ui::RectTransform>()->SetTopLeft(kPanelX, kPanelTop, kPanelWidth, kPanelBottom - kPanelTop);
     auto& screen = f.root->AddComponent<ControlsScreen>();
     screen.preferences = preferences;
     GameObject& panel = *f.panel;
@@ -46,10 +51,11 @@ ControlsScreen& BuildControlsScreen(engine::Engine& e, GameObject& canvas, engin
         menu::SoftInk();
     kit.Label("PadHeading", &panel, "PAD", kPadX, 19, kCellW, 28, 18, ui::HorizontalAlign::Center, true).color =
         menu::SoftInk();
-    auto& player = kit.Button("SwitchPlayer", &panel, "", kLabelX, 16, kLabelW + 8, 38,
+    auto& player = kit.Button("SwitchPlayer", &panel, "", kLabelX, 16, kLabelW, 38,
                               ui::Bind(screen, &ControlsScreen::SwitchPlayer), menu::ButtonStyle::Secondary);
     screen.playerText = player.gameObject().transform().Find("Label")->GetComponent<ui::Text>();
     screen.playerText->fontSize = 18;
+    screen.playerText->gameObject().GetComponent<ui::RectTransform>()->Stretch(kCellPadding, 0, kCellPadding, 7);
     for (size_t i = 0; i < engine::kGameActionCount; ++i) {
         const auto a = static_cast<GameAction>(i);
         const std::string id(engine::ActionButton(a));
@@ -64,7 +70,10 @@ ControlsScreen& BuildControlsScreen(engine::Engine& e, GameObject& canvas, engin
         row.action = a;
         row.keyText = key.gameObject().transform().Find("Label")->GetComponent<ui::Text>();
         row.padText = pad.gameObject().transform().Find("Label")->GetComponent<ui::Text>();
-        for (auto* t : {row.keyText.get(), row.padText.get()}) t->fontSize = 18;
+        for (auto* t : {row.keyText.get(), row.padText.get()}) {
+            t->fontSize = 18;
+            t->gameObject().GetComponent<ui::RectTransform>()->Stretch(kCellPadding, 0, kCellPadding, 7);
+        }
         screen.rows.push_back(row);
     }
 
@@ -94,7 +103,7 @@ ControlsScreen& BuildControlsScreen(engine::Engine& e, GameObject& canvas, engin
     auto& turnBack = kit.Switch("TurnBackEnabler", &panel, kKeyX, switchY, false);
     turnBack.onValueChanged.AddListener(ui::Bind(screen, &ControlsScreen::TurnBackChanged));
     screen.turnBackToggle = &turnBack;
-    kit.Label("HardDropLabel", &panel, "Hard drop", kPadX - 60, switchY, 116, 48, 22, ui::HorizontalAlign::Left, true);
+    kit.Label("HardDropLabel", &panel, "Hard drop", kPadX - 62, switchY, 132, 48, 22, ui::HorizontalAlign::Left, true);
     auto& hardDrop = kit.Switch("HardDropEnabler", &panel, kPanelWidth - kInset - 96, switchY, false);
     hardDrop.onValueChanged.AddListener(ui::Bind(screen, &ControlsScreen::HardDropChanged));
     screen.hardDropToggle = &hardDrop;
