@@ -7,16 +7,19 @@
 #include "Assets/SpriteNames.h"
 #include "Scenes/ControlsScreenBuilder.h"
 #include "Scenes/LevelScreenDialogs.h"
+#include "Scenes/GameLevelScene.h"
 #include "Scenes/LevelScreenWidgets.h"
 #include "Scripts/level_screen/CanvasDontDestroyOnLoad.h"
 #include "Scripts/level_screen/CurtainsCanvasDontDestroyOnLoad.h"
 #include "Scripts/level_screen/CurtainsController.h"
 #include "Scripts/level_screen/InGameUIManager.h"
 #include "Scripts/level_screen/PauseKey.h"
+#include "Scripts/level_screen/PortraitLayout.h"
 #include "Scripts/level_screen/TouchPadVisibility.h"
 #include "Scripts/level_screen/VirusCounterLook.h"
 #include "Scripts/level_screen/WideLayout.h"
 #include "Scripts/level_screen/VirusPackDontDestroyOnLoad.h"
+#include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/ControlPadAxis.h"
 #include "platform/engine/ui/ControlPadButton.h"
 #include "platform/engine/ui/RectTransform.h"
@@ -47,16 +50,46 @@ constexpr float kRightHudCentre = 470;
 constexpr float kCountersCentre = 490;
 // The next pill waits centred above the field (the playfield puts it there).
 constexpr engine::Vector3 kPreviewAt{0, 9.4f, 0.5f};
+constexpr float kPreviewW = 2.8f, kPreviewH = 1.8f;
+constexpr float kBackdropW = 13.5f, kBackdropH = 24, kSeamOverlap = 0.05f;
+
+// In a tall window: the level and speed left and right of the next pill,
+// the counters in a grid of three under the field, under their caption.
+constexpr float kBesideNextLevelX = 62, kBesideNextSpeedX = 392;
+constexpr float kCounterColumnStep = 120;
+constexpr float kCounterRowTop = 50, kCounterRowStep = 44;
+// An icon's centre lies left of its counter's middle (the two digits are on its right).
+constexpr float kCounterIconLead = 23;
+
+PortraitLayout::Metrics PortraitMetrics() {
+    PortraitLayout::Metrics m;
+    m.fieldHalfHeight = (static_cast<float>(kFieldHeight) +
+                         2.0f * static_cast<float>(Assets::kFieldFrameBorder) / static_cast<float>(Assets::kPixelsPerCell)) /
+                        2;
+    m.nextTop = kPreviewAt.y + kPreviewH / 2;
+    m.topBand = 88;
+    m.nextCaption = 32;
+    m.gapUnderField = 8;
+    m.underField = 118;
+    return m;
+}
 
 void BuildWorld(ScreenBuilder& b) {
-    b.Sprite("Backdrop", nullptr, Names::LevelBackdrop, {0, 0.5f, 9}, 13.5f, 24);
-    // Mirrored copies beside it fill a wide window (a 21:9 one shows a little over four widths).
+    b.Sprite("Backdrop", nullptr, Names::LevelBackdrop, {0, 0.5f, 9}, kBackdropW, kBackdropH);
+    // Mirrored copies beside it fill a wide window (a 21:9 one shows a little over four widths),
+    // and above and below it a tall one (a phone held upright). They overlap it a little: edges
+    // that meet at a fraction of a pixel leave a hairline of the clear colour.
     for (int k : {-2, -1, 1, 2}) {
-        auto& side = b.Sprite("BackdropSide", nullptr, Names::LevelBackdrop, {13.5f * static_cast<float>(k), 0.5f, 9},
-                              13.5f, 24);
+        auto& side = b.Sprite("BackdropSide", nullptr, Names::LevelBackdrop,
+                              {(kBackdropW - kSeamOverlap) * static_cast<float>(k), 0.5f, 9}, kBackdropW, kBackdropH);
         if (k % 2 != 0) side.gameObject().transform().localScale.x = -1;
     }
-    b.Sprite("PreviewBox", nullptr, Names::PreviewBox, kPreviewAt, 2.8f, 1.8f);
+    for (int k : {-1, 1}) {
+        auto& end = b.Sprite("BackdropEnd", nullptr, Names::LevelBackdrop,
+                             {0, 0.5f + (kBackdropH - kSeamOverlap) * static_cast<float>(k), 9}, kBackdropW, kBackdropH);
+        end.gameObject().transform().localScale.y = -1;
+    }
+    b.Sprite("PreviewBox", nullptr, Names::PreviewBox, kPreviewAt, kPreviewW, kPreviewH);
 }
 
 void BuildCounter(ScreenBuilder& b, GameObject& pack, int colour, float y) {
@@ -86,9 +119,19 @@ void BuildVirusPack(engine::Engine& e, ScreenBuilder& b) {
     pack.AddComponent<VirusPackDontDestroyOnLoad>();
     // The counters go with the buttons in a wide window (see BuildHud).
     pack.AddComponent<WideLayout>().items.push_back({&pack, +1, kCountersCentre, true});
+    auto& tall = pack.AddComponent<PortraitLayout>();
+    tall.metrics = PortraitMetrics();
     // Colour code order: red, blue, yellow, then the three of the six-colour option.
-    for (int colour = 1; colour <= 6; ++colour)
-        BuildCounter(b, pack, colour, kCounterTopY - kCounterStep * static_cast<float>(colour - 1));
+    for (int colour = 1; colour <= 6; ++colour) {
+        const float y = kCounterTopY - kCounterStep * static_cast<float>(colour - 1);
+        BuildCounter(b, pack, colour, y);
+        const int column = (colour - 1) % 3, row = (colour - 1) / 3;
+        const engine::Vector2 centre{ui::Canvas::kWidth / 2 + kCounterColumnStep * static_cast<float>(column - 1) -
+                                         kCounterIconLead,
+                                     kCounterRowTop + kCounterRowStep * static_cast<float>(row)};
+        GameObject* icon = pack.transform().Find(std::string(Assets::ColourName(colour)) + "Big");
+        tall.items.push_back({icon, PortraitLayout::Place::UnderField, {kCounterIconX, y}, centre, true});
+    }
 }
 
 void DigitRow(ScreenBuilder& b, GameObject& parent, int first, int count, float x, float y, float w, float h) {
@@ -106,37 +149,54 @@ struct HudButtons {
 HudButtons BuildHud(ScreenBuilder& b, GameObject& canvas) {
     auto& wide = canvas.AddComponent<WideLayout>();
     const auto side = [&wide](GameObject& o, int toSide, float centreX) { wide.items.push_back({&o, toSide, centreX, false}); };
-    side(b.Label("ScoreCaption", &canvas, "SCORE", 18, 14, 168, 22, 18, Palette::Muted()).gameObject(), -1, 102);
+    auto& tall = canvas.AddComponent<PortraitLayout>();
+    tall.metrics = PortraitMetrics();
+    tall.drivesCamera = true;
+    using Place = PortraitLayout::Place;
+    const auto tallAt = [&tall](GameObject& o, Place place, engine::Vector2 built, engine::Vector2 target = {}) {
+        tall.items.push_back({&o, place, built, target, false});
+    };
+    // The captions' rects are taller than their letters: room for a phone to draw them larger.
+    GameObject& scoreCaption = b.Label("ScoreCaption", &canvas, "SCORE", 18, 8, 168, 30, 18, Palette::Muted()).gameObject();
+    side(scoreCaption, -1, 102);
+    tallAt(scoreCaption, Place::Top, {18, 8});
     GameObject& score = b.Node("ScoreNumbersBlock", &canvas, 18, 38, 168, 46);
     side(score, -1, 102);
+    tallAt(score, Place::Top, {18, 38});
     score.SetTag("ScoreNumbersBlock");
     DigitRow(b, score, 1, 6, 0, 0, 28, 46);
-    b.Label("NextCaption", &canvas, "NEXT", 220, 64, 100, 22, 16, Palette::Muted());
+    GameObject& next = b.Label("NextCaption", &canvas, "NEXT", 220, 58, 100, 30, 16, Palette::Muted()).gameObject();
+    tallAt(next, Place::BesideNext, {220, 58}, {220, 0});
 
     HudButtons buttons{};
     buttons.menu = &b.TextButton("MenuButton", &canvas, "Menu", 328, 22, 94, 54, 20);
     buttons.settings = &b.TextButton("SettingsButton", &canvas, "", 432, 22, 94, 54, 20);
     side(buttons.menu->gameObject(), +1, kRightHudCentre);
     side(buttons.settings->gameObject(), +1, kRightHudCentre);
+    tallAt(buttons.menu->gameObject(), Place::Top, {328, 22});
+    tallAt(buttons.settings->gameObject(), Place::Top, {432, 22});
     GameObject& gear = b.Node("Icon", &buttons.settings->gameObject(), 27, 5, 40, 40);
     b.Picture(gear, Names::SoundOn).raycastTarget = false;
 
-    GameObject& level = b.Node("VirusLevelBlock", &canvas, 8, 196, 78, 76);
+    GameObject& level = b.Node("VirusLevelBlock", &canvas, 4, 196, 86, 76);
     level.SetTag("VirusLevelBlock");
     side(level, -1, 47);
-    b.Label("Caption", &level, "LEVEL", 0, 0, 78, 22, 17, Palette::Muted());
-    DigitRow(b, level, 3, 2, 11, 28, 28, 46);
+    tallAt(level, Place::BesideNext, {4, 196}, {kBesideNextLevelX, 10});
+    b.Label("Caption", &level, "LEVEL", 0, 0, 86, 28, 17, Palette::Muted());
+    DigitRow(b, level, 3, 2, 15, 28, 28, 46);
 
-    GameObject& speed = b.Node("SpeedBlock", &canvas, 8, 300, 78, 60);
+    GameObject& speed = b.Node("SpeedBlock", &canvas, 4, 300, 86, 62);
     speed.SetTag("SpeedBlock");
     side(speed, -1, 47);
-    b.Label("Caption", &speed, "SPEED", 0, 0, 78, 22, 17, Palette::Muted());
-    b.Label("LowText", &speed, "LOW", 0, 26, 78, 32, 22, Palette::Calm());
-    b.Label("MedText", &speed, "MED", 0, 26, 78, 32, 22, Palette::Gold()).gameObject().SetActive(false);
-    b.Label("HighText", &speed, "HIGH", 0, 26, 78, 32, 22, Palette::Alarm()).gameObject().SetActive(false);
+    tallAt(speed, Place::BesideNext, {4, 300}, {kBesideNextSpeedX, 18});
+    b.Label("Caption", &speed, "SPEED", 0, 0, 86, 28, 17, Palette::Muted());
+    b.Label("LowText", &speed, "LOW", 0, 28, 86, 34, 22, Palette::Calm());
+    b.Label("MedText", &speed, "MED", 0, 28, 86, 34, 22, Palette::Gold()).gameObject().SetActive(false);
+    b.Label("HighText", &speed, "HIGH", 0, 28, 86, 34, 22, Palette::Alarm()).gameObject().SetActive(false);
 
-    side(b.Label("VirusCaption", &canvas, "VIRUS", 446, 172, 94, 22, 17, Palette::Muted()).gameObject(), +1,
-         kRightHudCentre + 23);
+    GameObject& virus = b.Label("VirusCaption", &canvas, "VIRUS", 446, 166, 94, 28, 17, Palette::Muted()).gameObject();
+    side(virus, +1, kRightHudCentre + 23);
+    tallAt(virus, Place::UnderField, {446, 166}, {ui::Canvas::kWidth / 2 - 47, 0});
     return buttons;
 }
 
@@ -146,6 +206,10 @@ void BuildControls(ScreenBuilder& b) {
     canvas.AddComponent<TouchPadVisibility>().padCanvas = canvas.GetComponent<ui::Canvas>();
     GameObject& pad = b.Node("Controls", &canvas, 0, 842, 540, 118);
     pad.SetTag("Controls");
+    // A tall window has it at its bottom edge.
+    auto& tall = canvas.AddComponent<PortraitLayout>();
+    tall.metrics = PortraitMetrics();
+    tall.items.push_back({&pad, PortraitLayout::Place::Bottom, {0, 842}, {}, false});
     struct Key {
         std::string_view sprite;
         float x;

@@ -8,6 +8,10 @@ namespace Scenes {
 namespace ui = engine::ui;
 namespace Names = Assets::SpriteNames;
 
+namespace {
+constexpr float kKnobSize = 44;
+}  // namespace
+
 engine::GameObject& UiNode(engine::Engine& engine, std::string name, engine::GameObject* parent, float x, float y,
                            float w, float h) {
     engine::GameObject& o = engine.CreateObject(std::move(name), parent);
@@ -36,7 +40,11 @@ ui::Slider& SpriteSlider(engine::Engine& engine, std::string name, engine::GameO
     UiPicture(track, Names::SliderTrack, Assets::kSliderTrackSlice).raycastTarget = false;
     engine::GameObject& fill = UiNode(engine, "Fill", &track, 0, 0, 0, 0);
     UiPicture(fill, Names::SliderFill, Assets::kSliderTrackSlice).raycastTarget = false;
-    engine::GameObject& knob = UiNode(engine, "Knob", &track, 0, 0, 44, 44);
+    // The knob slides along the track less half its own width at each end,
+    // so at either end of the range it still sits on the track, not past it.
+    engine::GameObject& travel = UiFill(engine, "KnobTravel", &track);
+    travel.GetComponent<ui::RectTransform>()->Stretch(kKnobSize / 2, 0, kKnobSize / 2, 0);
+    engine::GameObject& knob = UiNode(engine, "Knob", &travel, 0, 0, kKnobSize, kKnobSize);
     auto& knobImg = UiPicture(knob, Names::SliderKnob);
     knobImg.raycastTarget = false;
     auto& s = o.AddComponent<ui::Slider>();

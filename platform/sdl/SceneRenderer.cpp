@@ -335,8 +335,13 @@ void SceneRenderer::DrawMirrorTiles(SDL_Texture* texture, const TextureMods& mod
     const int r0 = first(px.y, px.height), r1 = last(px.y, px.height, static_cast<float>(viewport_.pixelHeight));
     for (int r = r0; r <= r1; ++r) {
         for (int c = c0; c <= c1; ++c) {
-            const SDL_FRect dst{px.x + static_cast<float>(c) * px.width, px.y + static_cast<float>(r) * px.height,
-                                px.width, px.height};
+            // Whole-pixel edges, shared by neighbours: edges at a fraction of
+            // a pixel leave a hairline of what is under them between tiles.
+            const float left = std::round(px.x + static_cast<float>(c) * px.width);
+            const float right = std::round(px.x + static_cast<float>(c + 1) * px.width);
+            const float top = std::round(px.y + static_cast<float>(r) * px.height);
+            const float bottom = std::round(px.y + static_cast<float>(r + 1) * px.height);
+            const SDL_FRect dst{left, top, right - left, bottom - top};
             const int flip = (c % 2 != 0 ? SDL_FLIP_HORIZONTAL : 0) | (r % 2 != 0 ? SDL_FLIP_VERTICAL : 0);
             out_->CopyEx(texture, mods, dst, 0, flip);
         }
@@ -381,12 +386,30 @@ long SceneRenderer::VisibleArea(const SDL_FRect& dst) const {
     return static_cast<long>(seen.w) * seen.h;
 }
 
+int SceneRenderer::TextPixelSize(const engine::ui::Text& text, const Rect& rect) {
+    const int designed = std::max(1, static_cast<int>(std::lround(text.fontSize * viewport_.scale)));
+    // A text that scrolls in its rect (an entry being typed into) keeps its size.
+    if (text.clipToRect || text.text.empty()) return designed;
+    const int legible = static_cast<int>(std::lround(kMinTextPoints * viewport_.pixelsPerPoint));
+    const Rect px = viewport_.ToPixels(rect);
+    if (px.width < 1 || px.height < 1) return designed;
+    const int wrap = text.wrap ? std::max(1, static_cast<int>(px.width)) : 0;
+    const int width = static_cast<int>(px.width), height = static_cast<int>(px.height);
+    // A text too long for its rect at its own size is drawn smaller rather than past it.
+    const int least = std::max(1, static_cast<int>(std::lround(static_cast<float>(designed) * kLeastTextShare)));
+    const int fitted = texts_->LargestFitting(text.text, least, designed, text.bold, wrap, width, height);
+    if (fitted < designed || designed >= legible) return fitted;
+    // Up to the legible size where the rect has room, keeping clear of its sides.
+    const int sides = static_cast<int>(std::lround(2 * kGrowRoom * viewport_.scale));
+    return texts_->LargestFitting(text.text, designed, legible, text.bold, wrap, width - sides, height);
+}
+
 void SceneRenderer::DrawText(const engine::ui::Text& text, const Rect& rect, const engine::ui::InputField* field) {
     const engine::Color color = text.DrawnColor();
     const bool caret = field && field->caretVisible();
     if (color.a <= 0 || (text.text.empty() && !caret)) return;
     const Rect px = viewport_.ToPixels(rect);
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * viewport_.scale)));
+    const int pixelSize = TextPixelSize(text, rect);
     const TextAlign align = text.horizontalAlign == engine::ui::HorizontalAlign::Left     ? TextAlign::Left
                             : text.horizontalAlign == engine::ui::HorizontalAlign::Center ? TextAlign::Center
                                                                                           : TextAlign::Right;

@@ -82,6 +82,19 @@ public:
     // every text meant to show reaches the screen.
     void RecordTexts(std::vector<DrawnText>* record) { textRecord_ = record; }
 
+    // The smallest text drawn, in window points: where the canvas is drawn
+    // small (a phone, a small window) a smaller text is drawn larger, up to
+    // this, as far as it still fits its rect. A text never runs past its
+    // rect where a smaller size (down to kLeastTextShare of its own) fits.
+    static constexpr float kMinTextPoints = 16;
+    // How far a text too long for its rect is made smaller to fit it, at most.
+    static constexpr float kLeastTextShare = 0.7f;
+    // A text drawn larger keeps this clear of its rect's sides (canvas units).
+    static constexpr float kGrowRoom = 4;
+    // The size in pixels a text in that rect (canvas units) draws at, in the
+    // viewport last drawn to.
+    int TextPixelSize(const engine::ui::Text& text, const engine::ui::Rect& rect);
+
     ImageEffects& effects() { return effects_; }
     SpriteTextures& sprites() { return sprites_; }
     TextTextures& texts() { return *texts_; }

@@ -61,9 +61,39 @@ TextTexture TextTextures::Get(const std::string& text, int pixelSize, bool bold,
     return {e.texture.get(), e.width, e.height};
 }
 
+int TextTextures::LargestFitting(const std::string& text, int from, int to, bool bold, int wrapWidth, int maxWidth,
+                                 int maxHeight) {
+    if (text.empty() || to <= from) return from;
+    FitKey key{text, from, to, bold, wrapWidth, maxWidth, maxHeight};
+    if (auto it = fits_.find(key); it != fits_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.size;
+    }
+    int best = from;
+    const SDL_Color white{255, 255, 255, 255};
+    for (int size = to; size > from; --size) {
+        TTF_Font* font = Font(size, bold);
+        if (!font) continue;
+        // Measured the way Get renders it, wrapped lines and line breaks included.
+        SurfacePtr surface(TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(std::max(0, wrapWidth))));
+        if (surface && surface->w <= maxWidth && surface->h <= maxHeight) {
+            best = size;
+            break;
+        }
+    }
+    fits_[std::move(key)] = {best, frame_};
+    return best;
+}
+
 void TextTextures::EndFrame(int keepFrames) {
     ++frame_;
     const auto keep = static_cast<uint64_t>(std::max(1, keepFrames));
+    for (auto it = fits_.begin(); it != fits_.end();) {
+        if (frame_ - it->second.lastUsed > keep)
+            it = fits_.erase(it);
+        else
+            ++it;
+    }
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (frame_ - it->second.lastUsed > keep)
             it = cache_.erase(it);

@@ -34,6 +34,12 @@ public:
     TextTexture Get(const std::string& text, int pixelSize, bool bold, int wrapWidth, TextAlign align);
     // The height of one line at that size.
     int LineHeight(int pixelSize, bool bold);
+    // The largest size from `from` to `to` at which the text, drawn as Get
+    // draws it, fits `maxWidth` x `maxHeight` pixels; `from` when none does.
+    // Sizes are tried from `to` down: the common case, a text that fits at
+    // the largest size, costs one measure.
+    // Worked out once and then looked up while the text is drawn.
+    int LargestFitting(const std::string& text, int from, int to, bool bold, int wrapWidth, int maxWidth, int maxHeight);
     // Drops what was not used since the last call but `keepFrames` calls ago.
     void EndFrame(int keepFrames = 90);
 
@@ -54,6 +60,13 @@ private:
     std::string regularPath_, boldPath_;
     std::map<std::pair<int, bool>, FontPtr> fonts_;
     std::map<Key, Entry> cache_;
+    // text, from, to, bold, wrap, max width, max height
+    using FitKey = std::tuple<std::string, int, int, bool, int, int, int>;
+    struct Fitted {
+        int size = 0;
+        uint64_t lastUsed = 0;
+    };
+    std::map<FitKey, Fitted> fits_;
     uint64_t frame_ = 0;
 };
 

@@ -12,6 +12,7 @@ struct Viewport {
     float offsetX = 0, offsetY = 0;  // pixels
     float scale = 1;                 // pixels per canvas unit
     int pixelWidth = 0, pixelHeight = 0;
+    float pixelsPerPoint = 1;        // the window's density: 2 on a high-density screen
 
     static Viewport Fit(int pixelWidth, int pixelHeight, float canvasWidth, float canvasHeight) {
         Viewport v;

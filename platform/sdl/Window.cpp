@@ -64,7 +64,9 @@ Window::OpenResult Window::Open(const WindowOptions& options) {
 Viewport Window::CurrentViewport() const {
     int pw = 0, ph = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &pw, &ph);
-    return Viewport::Fit(pw, ph, engine::ui::Canvas::kWidth, engine::ui::Canvas::kHeight);
+    Viewport v = Viewport::Fit(pw, ph, engine::ui::Canvas::kWidth, engine::ui::Canvas::kHeight);
+    v.pixelsPerPoint = PointScale();
+    return v;
 }
 
 float Window::PointScale() const {

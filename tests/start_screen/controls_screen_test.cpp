@@ -1,5 +1,9 @@
 // The Controls screen from Settings, what it keeps in the preferences, and
 // how-to-play's controls for the device in use.
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "StartSceneFixture.h"
 #include "Scripts/controls/ControlsScreen.h"
 #include "Scripts/persistence/PreferenceKeys.h"
@@ -38,6 +42,52 @@ TEST_F(ControlsScreenTest, OpensFromSettingsAndBackReturnsThere) {
     Step();
     EXPECT_FALSE(Shown("ControlsUI"));
     EXPECT_TRUE(Shown("SettingstUI"));
+}
+
+// Every part keeps clear of the panel's rounded border (the sliders' knobs at
+// both ends of their range too), and no part runs into its neighbour: a
+// label under the button beside it, a switch over its caption.
+TEST_F(ControlsScreenTest, EveryPartKeepsClearOfThePanelsBorderAndOfItsNeighbours) {
+    using engine::ui::Rect;
+    Open();
+    engine::GameObject* panel = Named("ControlsUI")->transform().Find("Panel");
+    ASSERT_NE(panel, nullptr);
+    const Rect p = panel->GetComponent<engine::ui::RectTransform>()->CanvasRect();
+    constexpr float kRoom = 16;
+    const auto rectOf = [](const engine::GameObject& o) {
+        return o.GetComponent<engine::ui::RectTransform>()->CanvasRect();
+    };
+    std::vector<std::string> outside;
+    const std::function<void(const engine::GameObject&)> check = [&](const engine::GameObject& o) {
+        for (const engine::GameObject* child : o.transform().children()) {
+            if (!child->activeInHierarchy() || !child->GetComponent<engine::ui::RectTransform>()) continue;
+            const Rect r = rectOf(*child);
+            if (r.width > 0 && (r.x < p.x + kRoom || r.y < p.y + kRoom || r.right() > p.right() - kRoom ||
+                                r.bottom() > p.bottom() - kRoom))
+                outside.push_back(child->name);
+            check(*child);
+        }
+    };
+    for (engine::ui::Slider* s : {screen().delaySlider.get(), screen().intervalSlider.get()}) {
+        for (const float v : {s->minValue(), s->maxValue()}) {
+            s->SetValue(v);
+            Step();
+            check(*panel);
+        }
+    }
+    EXPECT_EQ(outside, std::vector<std::string>{});
+
+    std::vector<std::string> overlapping;
+    const auto& parts = panel->transform().children();
+    for (size_t i = 0; i < parts.size(); ++i) {
+        for (size_t j = i + 1; j < parts.size(); ++j) {
+            if (!parts[i]->activeInHierarchy() || !parts[j]->activeInHierarchy()) continue;
+            const Rect a = rectOf(*parts[i]), b = rectOf(*parts[j]);
+            if (a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom())
+                overlapping.push_back(parts[i]->name + " / " + parts[j]->name);
+        }
+    }
+    EXPECT_EQ(overlapping, std::vector<std::string>{});
 }
 
 TEST_F(ControlsScreenTest, ChangesAreKeptInThePreferencesForTheNextLaunch) {

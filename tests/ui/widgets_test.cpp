@@ -192,6 +192,26 @@ TEST_F(SliderTest, PressJumpsDragFollowsAndTheEndsHold) {
     EXPECT_FLOAT_EQ(slider->value(), 1.0f);
 }
 
+// A knob whose travel is inset by half its width stays on the track at both
+// ends, and the pointer maps across that travel, so the knob stays under it.
+TEST_F(SliderTest, AnInsetKnobTravelKeepsTheKnobInsideAndUnderThePointer) {
+    GameObject& travel = Widget("Travel", 10, 0, 180, 40, &slider->gameObject());
+    handle->gameObject().transform().SetParent(&travel);
+    struct Case {
+        float x, value, knobCentre;
+    };
+    for (const Case& c : {Case{100, 0, 110}, Case{110, 0, 110}, Case{155, 0.25f, 155}, Case{290, 1, 290},
+                          Case{300, 1, 290}}) {
+        Down(c.x, 120);
+        Up(c.x, 120);
+        EXPECT_FLOAT_EQ(slider->value(), c.value) << c.x;
+        const Rect knob = handle->CanvasRect();
+        EXPECT_FLOAT_EQ(knob.x + knob.width / 2, c.knobCentre) << c.x;
+        EXPECT_GE(knob.x, 100) << c.x;
+        EXPECT_LE(knob.right(), 300) << c.x;
+    }
+}
+
 TEST_F(SliderTest, CodeSetsClampedValuesAndOnlySetValueNotifies) {
     slider->SetRange(0.0001f, 1);
     slider->SetValueWithoutNotify(0.5f);

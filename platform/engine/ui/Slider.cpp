@@ -53,8 +53,15 @@ void Slider::OnDrag(const PointerEvent& e) {
 }
 
 void Slider::SetFromPointer(const PointerEvent& e) {
-    if (e.rect.width <= 0) return;
-    const float t = std::clamp((e.x - e.rect.x) / e.rect.width, 0.0f, 1.0f);
+    // The value is where the knob's centre would be under the pointer: the
+    // knob travels across its parent's rect (which may be narrower than the
+    // slider, so the knob stays on the track at both ends).
+    Rect travel = e.rect;
+    if (const RectTransform* handle = handleRect.get())
+        if (const GameObject* area = handle->transform().parent())
+            if (const auto* r = area->GetComponent<RectTransform>()) travel = r->CanvasRect();
+    if (travel.width <= 0) return;
+    const float t = std::clamp((e.x - travel.x) / travel.width, 0.0f, 1.0f);
     Set(min_ + t * (max_ - min_), true);
 }
 

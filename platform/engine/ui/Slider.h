@@ -6,7 +6,8 @@
 // does not.
 //
 // It lays out its own parts: `fillRect` spans from the left edge of its
-// parent to the value, `handleRect` sits at the value.
+// parent to the value, `handleRect` sits at the value along its parent's
+// rect, and a press or drag maps the pointer across that same rect.
 #include "platform/engine/GameObject.h"  // ObjectRef, resolved inline
 #include "platform/engine/ui/Event.h"
 #include "platform/engine/ui/RectTransform.h"
