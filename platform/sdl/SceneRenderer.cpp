@@ -142,7 +142,8 @@ void SceneRenderer::Record(const engine::Engine& engine, const Viewport& viewpor
     if (held > 0 && !world_.Holds(draws, held) && !PaintWorldLayer(draws, held, screen, background)) held = 0;
     if (held > 0) {
         out_->Copy(world_.texture(), {{255, 255, 255, 255}, SDL_BLENDMODE_NONE}, nullptr, nullptr);
-    } else {
+    } else if (!camera || Channel(background.a) > 0) {
+        // A see-through camera paints nothing first: its scene lies over what the output holds.
         PaintBackground(screen, background);
     }
     for (size_t i = held; i < draws.size(); ++i) Issue(draws[i]);
