@@ -20,10 +20,9 @@ using engine::GameObject;
 
 namespace {
 
-constexpr float kBarHeight = 64;
 constexpr float kBarButtonW = 94, kBarButtonH = 54;
-constexpr float kPanelTop = 250, kPanelHeight = 460;
-constexpr float kTableTop = 150, kRowStep = 44;
+constexpr float kPanelTop = 230, kPanelHeight = 500;
+constexpr float kTableTop = 136, kRowStep = 46;
 constexpr float kLabelW = 190, kValueW = 110;
 // Where the level puts its groups (a wide half moves them out with the groups).
 constexpr float kLeftGroupCentre = 47;     // level and speed
@@ -36,10 +35,10 @@ engine::Color Won() { return Palette::Gold(); }
 engine::Color Open() { return {1, 1, 1, 0.25f}; }
 
 void BuildBar(ScreenBuilder& b, GameObject& canvas, VersusScreen& screen) {
-    GameObject& bar = b.Node("VersusBar", &canvas, 0, 0, ui::Canvas::kWidth, kBarHeight);
+    GameObject& bar = b.Node("VersusBar", &canvas, 0, 0, ui::Canvas::kWidth, kVersusBarHeight);
     bar.AddComponent<ui::Image>().color = engine::Color::Rgba8(30, 26, 58);
     screen.bar = &bar;
-    screen.barHeight = kBarHeight;
+    screen.barHeight = kVersusBarHeight;
     auto& menu = b.TextButton("VersusMenuButton", &bar, "Menu", 0, 0, kBarButtonW, kBarButtonH, 20);
     menu.gameObject().GetComponent<ui::RectTransform>()->SetAnchored({0.5f, 0.5f}, {1, 0.5f}, {-5, 0}, kBarButtonW,
                                                                      kBarButtonH);

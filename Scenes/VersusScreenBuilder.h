@@ -26,6 +26,8 @@ namespace Scenes {
 // How much of a side's canvas a match must show, from its top: all but the
 // touch pad's strip (a match is played on keys and pads).
 inline constexpr float kVersusShownHeight = 842;
+// The strip along the window's top, in canvas units of the whole window.
+inline constexpr float kVersusBarHeight = 64;
 
 // The two sides' names: against the computer "You" and "CPU", else the players'.
 std::array<VersusSideName, 2> VersusSideNames(bool againstComputer);

@@ -13,6 +13,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/audio/AudioMixer.h"
 #include "platform/sdl/FrontEnd.h"
+#include "platform/engine/ui/Canvas.h"
 #include "platform/sdl/SplitView.h"
 
 namespace runner {
@@ -77,6 +78,14 @@ VersusSideHud* HudOf(VersusMatch& match, int side) {
     return e.FindObjectOfType<VersusSideHud>();
 }
 
+// A capture's frame: the one asked for, or the second after the match ended
+// (the result screen laid out for the window) when the result is wanted.
+bool CaptureNow(const VersusPlay& play, int frame, int endedAt) {
+    if (!play.screenshotAtEnd) return frame >= std::max(1, play.screenshotFrames);
+    if (endedAt >= 0 && frame >= endedAt + 2) return true;
+    return play.screenshotFrames > 0 && frame >= play.screenshotFrames;
+}
+
 // One match with its recorders; a rematch is a new one.
 struct Recorded {
     InputRecorder rec[2];
@@ -95,6 +104,13 @@ void StartMatch(Recorded& r, const VersusOptions& options, bool record,
 }
 
 }  // namespace
+
+sdl::SplitLayout MatchLayout(int pixelWidth, int pixelHeight) {
+    const sdl::Viewport whole =
+        sdl::Viewport::Fit(pixelWidth, pixelHeight, engine::ui::Canvas::kWidth, engine::ui::Canvas::kHeight);
+    const auto strip = static_cast<int>(std::ceil(Scenes::kVersusBarHeight * whole.scale));
+    return sdl::SplitLayout::Arrange(pixelWidth, pixelHeight, strip, Scenes::kVersusShownHeight);
+}
 
 VersusExit PlayVersus(sdl::FrontEnd& fe, const VersusOptions& options,
                       std::array<std::shared_ptr<const Scenes::GameResources>, 2> resources, const VersusPlay& play) {
@@ -120,6 +136,7 @@ VersusExit PlayVersus(sdl::FrontEnd& fe, const VersusOptions& options,
     bool paused = false;
     const float dt = play.dt > 0 ? play.dt : 1.0f / 60.0f;
     int frame = 0;
+    int endedAt = -1;  // the frame the match on screen ended in
     VersusExit exit = VersusExit::Quit;
     Uint64 due = SDL_GetTicks64();
     while (true) {
@@ -147,15 +164,14 @@ VersusExit PlayVersus(sdl::FrontEnd& fe, const VersusOptions& options,
                 next.seed = options.seed + 1000 + static_cast<uint64_t>(frame);  // a fresh match, not the same one
                 StartMatch(current, next, record, resources);
                 screen.HideResult();
+                endedAt = -1;
             }
         } else if (back || controls.ActionPressed(engine::GameAction::Pause)) {
             paused = !paused;
         }
         VersusMatch& now = *current.match;
         const sdl::Viewport whole = fe.window().CurrentViewport();
-        const auto strip = static_cast<int>(std::ceil(screen.barHeight * whole.scale));
-        const sdl::SplitLayout layout =
-            sdl::SplitLayout::Arrange(whole.pixelWidth, whole.pixelHeight, strip, Scenes::kVersusShownHeight);
+        const sdl::SplitLayout layout = MatchLayout(whole.pixelWidth, whole.pixelHeight);
         if (!paused && !now.over()) {
             for (int s = 0; s < 2; ++s) now.engineOf(s).SetViewArea(layout.views[static_cast<size_t>(s)].VisibleCanvas());
             controls.Feed(0, now.engineOf(0).input());
@@ -169,6 +185,7 @@ VersusExit PlayVersus(sdl::FrontEnd& fe, const VersusOptions& options,
                 const versus::MatchResult result = now.Result();
                 overlay.MakeCurrent();
                 screen.ShowResult(result);
+                endedAt = frame;
             }
         }
         for (int s = 0; s < 2; ++s)
@@ -176,7 +193,7 @@ VersusExit PlayVersus(sdl::FrontEnd& fe, const VersusOptions& options,
         controls.NextFrame();
         if (!view.Draw(now.engineOf(0), now.engineOf(1), &overlay, layout, paused)) fe.Draw(now.engineOf(0));
         ++frame;
-        if (!play.screenshotPath.empty() && frame >= std::max(1, play.screenshotFrames)) {
+        if (!play.screenshotPath.empty() && CaptureNow(play, frame, endedAt)) {
             std::string error;
             const bool saved = fe.SaveScreenshot(play.screenshotPath, &error);
             if (!saved) std::fprintf(stderr, "pillfall: screenshot failed: %s\n", error.c_str());

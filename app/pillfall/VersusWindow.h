@@ -14,6 +14,7 @@
 #include "app/pillfall/VersusMatch.h"
 #include "platform/engine/Controls.h"
 #include "platform/engine/audio/AudioDevice.h"
+#include "platform/sdl/SplitView.h"
 #include "platform/sdl/WindowOptions.h"
 
 namespace sdl {
@@ -29,6 +30,9 @@ struct VersusPlay {
     // A capture: a PNG of this frame, then quit (as for a level).
     std::string screenshotPath;
     int screenshotFrames = 0;
+    // The capture is of the result screen, once the match is over
+    // (screenshotFrames, when above 0, the frame it gives up at).
+    bool screenshotAtEnd = false;
     int maxFrames = 0;  // 0: until the players leave
     // Pumps resources[0]'s mixer; side two's effects join that mixer. Null:
     // nothing heard, each side's own null device moves its sounds on.
@@ -43,6 +47,10 @@ struct VersusPlay {
 
 // How far under side one's effects side two's play, in decibels.
 inline constexpr float kSideTwoQuieterDb = 7.0f;
+
+// Where a match's two fields go in a window of that many pixels: under the
+// match's strip, side by side or stacked (SplitLayout::Arrange).
+sdl::SplitLayout MatchLayout(int pixelWidth, int pixelHeight);
 
 // On a front end that is already open (the menu's window).
 VersusExit PlayVersus(sdl::FrontEnd& frontEnd, const VersusOptions& options,
