@@ -99,7 +99,9 @@ TEST_P(ResultTest, ShowsTheWinnerTheRoundsAndEachSidesFigures) {
     ASSERT_TRUE(RunUntil(m, [&] { return m.score().rounds() >= 1; }));
     const std::array<int, 2> perRound = {m.Figures(0).score, m.Figures(1).score};
     for (size_t s = 0; s < 2; ++s) {
-        if (c.viruses[s] > 0) EXPECT_GT(perRound[s], 0) << "side " << s << " scored for its clear";
+        if (c.viruses[s] > 0) {
+            EXPECT_GT(perRound[s], 0) << "side " << s << " scored for its clear";
+        }
     }
     ASSERT_TRUE(RunUntil(m, [&] { return m.over(); }));
 
