@@ -23,7 +23,7 @@ namespace {
 constexpr float kBarButtonW = 94, kBarButtonH = 54;
 constexpr float kPanelTop = 230, kPanelHeight = 500;
 constexpr float kTableTop = 136, kRowStep = 46;
-constexpr float kLabelW = 190, kValueW = 110;
+constexpr float kLabelW = 164, kValueW = 118;
 // Where the level puts its groups (a wide half moves them out with the groups).
 constexpr float kLeftGroupCentre = 47;     // level and speed
 constexpr float kRightGroupCentre = 470;   // the buttons
