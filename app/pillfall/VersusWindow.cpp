@@ -140,6 +140,7 @@ VersusExit PlayVersus(sdl::FrontEnd& fe, const VersusOptions& options,
     VersusExit exit = VersusExit::Quit;
     Uint64 due = SDL_GetTicks64();
     while (true) {
+        if (play.beforeFrame) play.beforeFrame(frame);
         if (!fe.PollEvents(overlay)) break;
         overlay.MakeCurrent();
         overlay.Step(dt);

@@ -43,6 +43,9 @@ struct VersusPlay {
     // When set, the last match played is written there as a versus input
     // script (the headless --record's format) as the window leaves it.
     std::string recordPath;
+    // Called before each frame's events are read, with the frame's number
+    // from 0 (tests push device events into SDL's queue here).
+    std::function<void(int frame)> beforeFrame;
 };
 
 // How far under side one's effects side two's play, in decibels.
