@@ -1,8 +1,10 @@
 #pragma once
-// A match in the window: both fields side by side, each side on its
-// player's keys and pad (VersusControls), Escape (or a Pause key) pauses
-// both, and after the match R, Return or the pad's A plays again while
-// Escape, or the pad's B or Start, leaves. Side two's effects are heard a
+// A match in the window: both fields under the match's own strip (one Menu
+// and one sound button for both), side by side or stacked as the window's
+// shape suits (MatchLayout), each side on its player's keys and pad
+// (VersusControls). Escape (or a Pause key) pauses both; after the match its
+// result screen shows, where Play again (R, Return, the pad's A) plays again
+// and Menu (Escape, the pad's B or Start) leaves. Side two's effects are heard a
 // little lower than side one's, so the players can tell them apart; its
 // music is not (two level tracks at once would be noise).
 #include <array>
