@@ -4,6 +4,7 @@
 
 #include "platform/engine/ui/Canvas.h"
 #include "platform/sdl/FrontEnd.h"
+#include "platform/sdl/SceneRenderer.h"
 
 namespace sdl {
 namespace {
@@ -39,6 +40,8 @@ SplitLayout SplitLayout::Arrange(int width, int height, int top, float shownHeig
     return scaleOf(stacked) > scaleOf(beside) ? stacked : beside;
 }
 
+SplitView::SplitView(FrontEnd& frontEnd) : SplitView(frontEnd.window().renderer(), frontEnd.renderer()) {}
+
 SplitView::~SplitView() {
     for (SDL_Texture*& t : halves_) {
         if (t) SDL_DestroyTexture(t);
@@ -46,12 +49,12 @@ SplitView::~SplitView() {
     }
 }
 
-bool SplitView::EnsureTextures(SDL_Renderer& renderer, const SplitLayout& layout) {
+bool SplitView::EnsureTextures(const SplitLayout& layout) {
     for (size_t s = 0; s < 2; ++s) {
         const SDL_Point size{layout.halves[s].w, layout.halves[s].h};
         if (halves_[s] && size.x == sizes_[s].x && size.y == sizes_[s].y) continue;
         if (halves_[s]) SDL_DestroyTexture(halves_[s]);
-        halves_[s] = SDL_CreateTexture(&renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.x, size.y);
+        halves_[s] = SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.x, size.y);
         sizes_[s] = halves_[s] ? size : SDL_Point{};
         if (!halves_[s]) return false;
     }
@@ -60,14 +63,14 @@ bool SplitView::EnsureTextures(SDL_Renderer& renderer, const SplitLayout& layout
 
 bool SplitView::Draw(const engine::Engine& left, const engine::Engine& right, const engine::Engine* over,
                      const SplitLayout& layout, bool dim) {
-    SDL_Renderer& r = frontEnd_.window().renderer();
+    SDL_Renderer& r = renderer_;
     for (const SDL_Rect& h : layout.halves)
         if (h.w <= 0 || h.h <= 0) return false;
-    if (!EnsureTextures(r, layout)) return false;
+    if (!EnsureTextures(layout)) return false;
     const engine::Engine* engines[2] = {&left, &right};
     for (size_t side = 0; side < 2; ++side) {
         if (SDL_SetRenderTarget(&r, halves_[side]) != 0) return false;
-        frontEnd_.renderer().Draw(*engines[side], layout.views[side]);
+        scene_.Draw(*engines[side], layout.views[side]);
     }
     SDL_SetRenderTarget(&r, nullptr);
     SDL_SetRenderDrawColor(&r, 0, 0, 0, 255);
@@ -78,10 +81,14 @@ bool SplitView::Draw(const engine::Engine& left, const engine::Engine& right, co
         SDL_SetRenderDrawColor(&r, 0, 0, 0, 150);
         for (const SDL_Rect& h : layout.halves) SDL_RenderFillRect(&r, &h);
     }
-    if (over) frontEnd_.renderer().Draw(*over, frontEnd_.window().CurrentViewport());
+    if (over) {
+        int width = 0, height = 0;
+        SDL_GetRendererOutputSize(&r, &width, &height);
+        scene_.Draw(*over, Viewport::Fit(width, height, engine::ui::Canvas::kWidth, engine::ui::Canvas::kHeight));
+    }
     // The scene renderer caches the last world it drew by size; three worlds
     // take turns now, so the next frame starts afresh either way.
-    frontEnd_.renderer().InvalidateCaches();
+    scene_.InvalidateCaches();
     return true;
 }
 

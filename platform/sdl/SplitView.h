@@ -24,6 +24,7 @@ class Engine;
 namespace sdl {
 
 class FrontEnd;
+class SceneRenderer;
 
 struct SplitLayout {
     std::array<SDL_Rect, 2> halves{};  // window pixels
@@ -36,7 +37,9 @@ struct SplitLayout {
 
 class SplitView {
 public:
-    explicit SplitView(FrontEnd& frontEnd) : frontEnd_(frontEnd) {}
+    // Into whatever `renderer` draws to (a window, or a surface for a test's software renderer).
+    SplitView(SDL_Renderer& renderer, SceneRenderer& scene) : renderer_(renderer), scene_(scene) {}
+    explicit SplitView(FrontEnd& frontEnd);
     ~SplitView();
     SplitView(const SplitView&) = delete;
     SplitView& operator=(const SplitView&) = delete;
@@ -48,8 +51,9 @@ public:
               const SplitLayout& layout, bool dim);
 
 private:
-    bool EnsureTextures(SDL_Renderer& renderer, const SplitLayout& layout);
-    FrontEnd& frontEnd_;
+    bool EnsureTextures(const SplitLayout& layout);
+    SDL_Renderer& renderer_;
+    SceneRenderer& scene_;
     std::array<SDL_Texture*, 2> halves_{nullptr, nullptr};
     std::array<SDL_Point, 2> sizes_{};
 };
