@@ -110,6 +110,9 @@ VersusScreen& BuildVersusScreen(engine::Engine& e, bool againstComputer) {
     screen.sides = VersusSideNames(againstComputer);
     screen.events = &events;
     BuildBar(b, canvas, screen);
+    auto& paused = b.Label("VersusPaused", &canvas, "Paused", 0, 430, ui::Canvas::kWidth, 100, 56, Palette::Gold());
+    paused.gameObject().SetActive(false);
+    screen.pausedUI = &paused.gameObject();
     BuildResult(b, canvas, screen);
     return screen;
 }

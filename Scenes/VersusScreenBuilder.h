@@ -6,7 +6,7 @@
 //
 // The match's screen (canvas units, 540 x 960, drawn over the whole window):
 //   "VersusBar" (laid along the window's top) with "VersusMenuButton" and
-//   "VersusSoundButton";
+//   "VersusSoundButton"; "VersusPaused" (shown while the match is paused);
 //   "VersusResultUI" (hidden until the match is over), a panel with
 //   "VersusWinner" (the title), "VersusRounds", the table "VersusTable"
 //   (a column head "Side1Name", "Side2Name"; rows "RoundsWon", "Score",

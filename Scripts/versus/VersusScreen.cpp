@@ -23,6 +23,10 @@ VersusScreen::Request VersusScreen::TakeRequest() {
     return r;
 }
 
+void VersusScreen::SetPaused(bool paused) {
+    if (engine::GameObject* o = pausedUI.get(); o && o->activeSelf() != paused) o->SetActive(paused);
+}
+
 std::string VersusScreen::TitleFor(const versus::MatchResult& result) const {
     if (result.winner == 0 || result.winner == 1) return sides[static_cast<size_t>(result.winner)].winTitle;
     return "A draw";

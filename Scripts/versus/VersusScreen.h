@@ -39,6 +39,7 @@ public:
     float barHeight = 64;  // canvas units
     engine::ObjectRef bar;
     engine::ObjectRef resultUI;
+    engine::ObjectRef pausedUI;  // over both fields while the match is paused
     engine::ui::Text* winnerText = nullptr;
     engine::ui::Text* roundsText = nullptr;
     std::array<engine::ui::Text*, 2> sideNames{};
@@ -59,6 +60,7 @@ public:
     bool soundOn() const { return soundOn_; }
     void SetSoundOn(bool on);
 
+    void SetPaused(bool paused);
     void ShowResult(const versus::MatchResult& result);
     void HideResult();
     bool IsResultShowed() const;

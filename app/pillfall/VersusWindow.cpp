@@ -169,6 +169,7 @@ VersusExit PlayVersus(sdl::FrontEnd& fe, const VersusOptions& options,
             }
         } else if (back || controls.ActionPressed(engine::GameAction::Pause)) {
             paused = !paused;
+            screen.SetPaused(paused);
         }
         VersusMatch& now = *current.match;
         const sdl::Viewport whole = fe.window().CurrentViewport();

@@ -197,6 +197,13 @@ TEST(VersusScreen, ButtonsAskTheWindow) {
     EXPECT_EQ(screen.TakeRequest(), VersusScreen::Request::None) << "a new match drops what the old result asked";
     EXPECT_FALSE(screen.IsResultShowed());
 
+    overlay.MakeCurrent();
+    EXPECT_EQ(overlay.Find("VersusPaused"), nullptr);
+    screen.SetPaused(true);
+    EXPECT_EQ(TextOf(overlay, "VersusPaused"), "Paused");
+    screen.SetPaused(false);
+    EXPECT_EQ(overlay.Find("VersusPaused"), nullptr);
+
     EXPECT_TRUE(screen.soundOn());
     screen.ToggleSound();
     EXPECT_FALSE(screen.soundOn());
