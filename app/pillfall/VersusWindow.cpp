@@ -12,8 +12,8 @@
 #include "app/pillfall/VersusControls.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/audio/AudioMixer.h"
-#include "platform/sdl/FrontEnd.h"
 #include "platform/engine/ui/Canvas.h"
+#include "platform/sdl/FrontEnd.h"
 #include "platform/sdl/SplitView.h"
 
 namespace runner {
