@@ -10,6 +10,7 @@
 #include "Scripts/level_screen/InGameUIManager.h"
 #include "Scripts/playfield/GameFieldController.h"
 #include "Scripts/playfield/LevelSettingsManager.h"
+#include "Scripts/playfield/ScoreManager.h"
 #include "Scripts/versus/Attack.h"
 #include "app/pillfall/LevelState.h"
 
@@ -116,6 +117,7 @@ void VersusMatch::StartRound() {
         Side& side = sides_[s];
         side.inbox.clear();
         side.attacksReceived = 0;
+        side.virusesAtStart = -1;
         side.engine = std::make_unique<engine::Engine>();
         LevelOptions level;
         level.level = options_.sides[s].level;
@@ -137,6 +139,7 @@ void VersusMatch::StartRound() {
         PrepareLevel(*side.engine, level, resources_[s]);
         side.audio = std::make_unique<engine::NullAudioDevice>(*resources_[s]->mixer);
         if (side.bot) side.bot->ForgetPlan();
+        side.dressed = false;
     }
 }
 
@@ -211,12 +214,57 @@ void VersusMatch::Step(float dt) {
         }
         e.Step(dt);
         if (o.pumpAudio) side.audio->Pump(e.unscaledDeltaTime());
+        // The round's first step has built its level screen.
+        if (!side.dressed && options_.dressSide) options_.dressSide(e, s);
+        side.dressed = true;
+        if (side.virusesAtStart < 0) {
+            const GameFieldController* f = field(s);
+            if (f && f->_grid.allocated()) side.virusesAtStart = e.CountWithTag("Virus");
+        }
     }
     const versus::RoundResult result = versus::JudgeRound(EndOf(0), EndOf(1));
     if (result != versus::RoundResult::Playing) EndRound(result);
 }
 
+versus::SideFigures VersusMatch::RoundFigures(int s) {
+    versus::SideFigures round;
+    Side& side = sides_[s];
+    side.engine->MakeCurrent();
+    if (ScoreManager::_instance) round.score = ScoreManager::_instance->TotalScore;
+    if (side.virusesAtStart >= 0) round.virusesCleared = side.virusesAtStart - side.engine->CountWithTag("Virus");
+    return round;
+}
+
+versus::SideFigures VersusMatch::Figures(int s) {
+    s &= 1;
+    const Side& side = sides_[s];
+    versus::SideFigures f = side.finished;
+    // The last round's figures are in `finished` once the match is over.
+    if (!over()) {
+        const versus::SideFigures round = RoundFigures(s);
+        f.score += round.score;
+        f.virusesCleared += round.virusesCleared;
+    }
+    f.halvesSent = side.halvesSent;
+    f.halvesReceived = side.halvesReceived;
+    return f;
+}
+
+versus::MatchResult VersusMatch::Result() {
+    versus::MatchResult r;
+    r.winner = score_.winner();
+    r.wins = {score_.wins(0), score_.wins(1)};
+    r.rounds = score_.rounds();
+    for (int s = 0; s < 2; ++s) r.sides[static_cast<size_t>(s)] = Figures(s);
+    return r;
+}
+
 void VersusMatch::EndRound(versus::RoundResult result) {
+    for (int s = 0; s < 2; ++s) {
+        const versus::SideFigures round = RoundFigures(s);
+        sides_[s].finished.score += round.score;
+        sides_[s].finished.virusesCleared += round.virusesCleared;
+    }
     score_.Record(result);
     rounds_.emplace_back(RoundName(result));
     if (!score_.over()) StartRound();

@@ -6,6 +6,7 @@
 // round ends in the frame one side has no virus left or a blocked spawn.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "Scenes/GameResources.h"
 #include "Scripts/start_screen/VersusDialog.h"
+#include "Scripts/versus/MatchResult.h"
 #include "Scripts/versus/MatchScore.h"
 #include "app/pillfall/Autoplayer.h"
 #include "app/pillfall/HeadlessRunner.h"
@@ -50,6 +52,9 @@ struct VersusOptions {
     uint64_t seed = 1;
     bool sixColours = false;
     std::array<VersusSideOptions, 2> sides;
+    // Runs on each side's scene once a round's first frame has built it (the
+    // window's labels and marks); a headless match leaves the scenes as they are.
+    std::function<void(engine::Engine&, int side)> dressSide;
 };
 
 // The match the start screen's Versus dialog chose, on `seed`.
@@ -86,6 +91,10 @@ public:
     size_t pendingHalves(int side) const;
     // Their colours, in the order they land.
     std::vector<int> Waiting(int side) const;
+    // A side's figures so far: the rounds played, plus the one under way.
+    versus::SideFigures Figures(int side);
+    // The winner, the rounds and both sides' figures (what the result screen shows).
+    versus::MatchResult Result();
 
 private:
     struct Side {
@@ -95,7 +104,12 @@ private:
         std::vector<std::vector<int>> inbox;  // attacks not landed yet
         uint64_t attacksReceived = 0;         // this round: picks the columns of the next one
         int halvesSent = 0, halvesReceived = 0;
+        versus::SideFigures finished;  // score and viruses of the rounds over
+        int virusesAtStart = -1;       // this round's, once its field is laid
+        bool dressed = false;          // dressSide has run on this round's scene
     };
+    // Score and viruses cleared in the round under way.
+    versus::SideFigures RoundFigures(int side);
     void StartRound();
     void EndRound(versus::RoundResult result);
     bool ReadyToSpawn(int side, GameFieldController& field);

@@ -252,6 +252,9 @@ int RunVersusInWindow(const Flags& f, const runner::VersusOptions& options) {
     play.dt = f.dt;
     play.screenshotPath = f.screenshot;
     play.screenshotFrames = f.frames >= 0 ? WindowFrames(f.frames) : f.screenshotFrames;
+    // --until-end with a capture: the match's result screen.
+    play.screenshotAtEnd = f.untilEnd && !f.screenshot.empty();
+    if (play.screenshotAtEnd && f.frames < 0) play.screenshotFrames = 0;
     if (f.screenshot.empty() && f.frames >= 0) play.maxFrames = WindowFrames(f.frames);
     switch (runner::RunVersusWindow(withControls, resources, wo, openAudio, play)) {
         case runner::VersusExit::Quit: return 0;

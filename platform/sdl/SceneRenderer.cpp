@@ -143,7 +143,8 @@ void SceneRenderer::Record(const engine::Engine& engine, const Viewport& viewpor
     if (held > 0 && !world_.Holds(draws, held) && !PaintWorldLayer(draws, held, screen, background)) held = 0;
     if (held > 0) {
         out_->Copy(world_.texture(), {{255, 255, 255, 255}, SDL_BLENDMODE_NONE}, nullptr, nullptr);
-    } else {
+    } else if (!camera || Channel(background.a) > 0) {
+        // A see-through camera paints nothing first: its scene lies over what the output holds.
         PaintBackground(screen, background);
     }
     for (size_t i = held; i < draws.size(); ++i) Issue(draws[i]);
@@ -238,7 +239,11 @@ std::optional<WorldDraw> SceneRenderer::Place(const engine::SpriteRenderer& sr, 
     WorldDraw d;
     d.texture = tex.texture;
     d.opaque = tex.opaque;
-    d.dst = ToF(px);
+    // Edges on whole pixels: sprites laid edge to edge (the backdrop and its
+    // mirrored copies) then meet exactly, where a software renderer, rounding
+    // each one on its own, leaves a hairline of the background between them.
+    const float x0 = std::round(px.x), y0 = std::round(px.y);
+    d.dst = {x0, y0, std::max(1.0f, std::round(px.x + px.width) - x0), std::max(1.0f, std::round(px.y + px.height) - y0)};
     if (scale.x < 0) d.flip |= SDL_FLIP_HORIZONTAL;
     if (scale.y < 0) d.flip |= SDL_FLIP_VERTICAL;
     // The world turns counter-clockwise; SDL turns clockwise on a y-down screen.

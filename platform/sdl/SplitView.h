@@ -1,17 +1,21 @@
 #pragma once
-// Two engines drawn side by side in one window, each in its own half: a
-// landscape window gives each a portrait half, a portrait window two
-// narrower fields. Each half is drawn into a texture of its own at the
-// half's real pixel size, letterboxed like the whole window is, then put in
-// place; plain rectangles given in each half's canvas units go over it (the
-// app's marks: rounds won, attacks waiting).
+// Two engines drawn in one window, each in its own half, and a third drawn
+// over both (the match's own screen, whose camera is see-through). Each half
+// is drawn into a texture of its own at the half's real pixel size, then put
+// in place.
+//
+// Arrange picks the halves: side by side or stacked, whichever shows the two
+// canvases larger, so a landscape window stands them side by side and a
+// portrait one (a phone) stacks them, each then as wide as the window. A
+// half's canvas need not show whole: only its top `shownHeight` canvas units
+// must (what lies below, the touch pad's strip, may be cut), and the room a
+// half has beside or under it shows more of its scene, as a window of that
+// shape would.
 #include <SDL.h>
 
 #include <array>
-#include <vector>
 
-#include "platform/engine/Image.h"
-#include "platform/engine/ui/Rect.h"
+#include "platform/sdl/Viewport.h"
 
 namespace engine {
 class Engine;
@@ -20,29 +24,38 @@ class Engine;
 namespace sdl {
 
 class FrontEnd;
+class SceneRenderer;
+
+struct SplitLayout {
+    std::array<SDL_Rect, 2> halves{};  // window pixels
+    std::array<Viewport, 2> views{};   // each half's canvas, in the half's own pixels
+    bool stacked = false;
+
+    // Where the halves go in a window `width` x `height` under a strip `top` pixels high.
+    static SplitLayout Arrange(int width, int height, int top, float shownHeight);
+};
 
 class SplitView {
 public:
-    struct Mark {
-        engine::ui::Rect rect;  // canvas units of the half (540 x 960)
-        engine::Color color;
-    };
-
-    explicit SplitView(FrontEnd& frontEnd) : frontEnd_(frontEnd) {}
+    // Into whatever `renderer` draws to (a window, or a surface for a test's software renderer).
+    SplitView(SDL_Renderer& renderer, SceneRenderer& scene) : renderer_(renderer), scene_(scene) {}
+    explicit SplitView(FrontEnd& frontEnd);
     ~SplitView();
     SplitView(const SplitView&) = delete;
     SplitView& operator=(const SplitView&) = delete;
 
-    // Draws both halves (does not present); `dim` darkens the whole window (a pause).
-    // False when the renderer cannot draw into a texture (the caller falls back to one side).
-    bool Draw(const engine::Engine& left, const engine::Engine& right, const std::array<std::vector<Mark>, 2>& marks,
-              bool dim);
+    // Draws both halves, then `over` across the whole window (does not
+    // present); `dim` darkens the halves (a pause). False when the renderer
+    // cannot draw into a texture (the caller falls back to one side).
+    bool Draw(const engine::Engine& left, const engine::Engine& right, const engine::Engine* over,
+              const SplitLayout& layout, bool dim);
 
 private:
-    bool EnsureTextures(SDL_Renderer& renderer, int width, int height);
-    FrontEnd& frontEnd_;
+    bool EnsureTextures(const SplitLayout& layout);
+    SDL_Renderer& renderer_;
+    SceneRenderer& scene_;
     std::array<SDL_Texture*, 2> halves_{nullptr, nullptr};
-    int width_ = 0, height_ = 0;
+    std::array<SDL_Point, 2> sizes_{};
 };
 
 }  // namespace sdl
