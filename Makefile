@@ -24,6 +24,9 @@ SANBUILD  ?= build-sanitize
 PLAYARGS  ?=
 WERROR    ?= OFF
 DEBUGFLAG ?= -g1
+# Tests run two to a core: most of them spend their time waiting on a server,
+# a timer or a child process, not computing.
+TESTJOBS  ?= $(shell echo $$(( $(JOBS) * 2 )))
 
 .PHONY: all deps build build-sanitize play test test-fast test-sanitize test-fuzz bench clean update-gallery
 
@@ -48,11 +51,11 @@ play: build
 	$(BUILD)/app/pillfall/pillfall $(PLAYARGS)
 
 test-fast: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(TESTJOBS)
 
 test-sanitize: build-sanitize
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	    ctest --test-dir $(SANBUILD) --output-on-failure -j $(JOBS)
+	    ctest --test-dir $(SANBUILD) --output-on-failure -j $(TESTJOBS)
 
 test-fuzz: deps
 	FUZZ_SECONDS=$${FUZZ_SECONDS:-20} JOBS=$(JOBS) WERROR=$(WERROR) DEBUGFLAG=$(DEBUGFLAG) tools/run-fuzz.sh
