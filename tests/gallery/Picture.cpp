@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include <png.h>
+#include "platform/sdl/PngFile.h"
 
 namespace gallery {
 namespace {
@@ -41,57 +41,11 @@ engine::Image Blur(const engine::Image& in) {
     return out;
 }
 
-// libpng reports errors by longjmp; kept inside this one function.
-bool Encode(FILE* file, const engine::Image& image) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    std::vector<png_byte> row(static_cast<size_t>(image.width) * 3);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_compression_level(png, 9);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            const uint32_t p = image.at(x, y);
-            png_byte* out = &row[static_cast<size_t>(x) * 3];
-            out[0] = static_cast<png_byte>(p >> 16);
-            out[1] = static_cast<png_byte>(p >> 8);
-            out[2] = static_cast<png_byte>(p);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
-
 }  // namespace
 
+// RGB at the best compression: the references live in the repository.
 bool WriteReference(const std::string& path, const engine::Image& image, std::string* error) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        if (error) *error = "cannot write " + path;
-        return false;
-    }
-    const bool ok = Encode(file, image);
-    const bool closed = std::fclose(file) == 0;
-    if (!ok || !closed) {
-        std::remove(path.c_str());
-        if (error) *error = "cannot write the picture to " + path;
-        return false;
-    }
-    return true;
+    return sdl::WritePng(path, image, error, {.alpha = false, .smallest = true});
 }
 
 engine::Image Shrink(const engine::Image& image, int longSide) {
