@@ -5,6 +5,7 @@
 
 #include "Scripts/playfield/FadeOut.h"
 #include "Scripts/playfield/FloatingLabel.h"
+#include "Scripts/playfield/ScoreManager.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/ui/Canvas.h"
@@ -57,7 +58,6 @@ void ClearEffects::LineScored(const engine::Vector3& centre, int points, int kil
     chainFrame_ = frame;
     figures_.bestChain = std::max(figures_.bestChain, chain_);
     figures_.virusesKilled += kills;
-    figures_.points += points;
 
     const engine::Vector2 at = CanvasPoint(engine(), centre);
     if (points > 0)
@@ -77,6 +77,9 @@ void ClearEffects::TurnStarted() {
 
 LevelFigures ClearEffects::Figures() const {
     LevelFigures f = figures_;
+    // From the score keeper, not from the lines: a half removed after its
+    // line was cleared scores without a line of its own.
+    if (const ScoreManager* score = ScoreManager::_instance.get()) f.points = score->LevelScore();
     f.seconds = static_cast<float>(played_);
     return f;
 }

@@ -277,3 +277,19 @@ TEST(LevelEndFigures, TimeReadsAsMinutesAndSeconds) {
                                                    {3725, "1:02:05"}, {-3, "0:00"},      {NAN, "0:00"}};
     for (const auto& [seconds, text] : cases) EXPECT_EQ(LevelEndFigures::TimeText(seconds), text) << seconds;
 }
+
+TEST(LevelEndFigures, PointsThisLevelAreTheScoreGainedEvenWhenAHalfScoresWithoutALine) {
+    // The blue pill completes the row; the row's check passes over the pill's
+    // second half and that half's own check, finding no line left, removes it
+    // and scores it: points without a line of their own.
+    ScreenLevel lv(ScreenOptions::Layout(Bottom({"..b..b.."}), "BB"));
+    lv.Script("1-400 down\n");
+    lv.Run(1);
+    const int before = ScoreManager::_instance->TotalScore;
+    ASSERT_GT(lv.RunUntil([&] { return lv.ui().IsLevelCompleteUIShowed(); }, 60 * 10), 0);
+    const int gained = ScoreManager::_instance->TotalScore - before;
+    ASSERT_GT(gained, 0);
+    auto* figures = lv.ui().LevelCompleteUI->GetComponentInChildren<LevelEndFigures>(true);
+    ASSERT_NE(figures, nullptr);
+    EXPECT_EQ(figures->_pointsText->text, std::to_string(gained));
+}
