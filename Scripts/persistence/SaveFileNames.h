@@ -33,6 +33,12 @@ public:
     static std::optional<std::string> UnsentDeletion(std::string_view dataFolder, std::string_view userId);
     static std::optional<std::string> UnsentProofs(std::string_view dataFolder, std::string_view userId);
 
+    // A file name (no folder) the game itself writes in the data folder:
+    // its saves, user data, markers, preferences and review answer, and the
+    // ".damaged" copies it keeps aside. Used to tell our own left-overs from
+    // anything else a player keeps in a folder they chose.
+    static bool IsGameFile(std::string_view name);
+
     // The twenty zeros of the signed-out save are refused too: that id would
     // make a user's saves and the signed-out saves one file.
     static bool IsSafeUserId(std::string_view userId);
