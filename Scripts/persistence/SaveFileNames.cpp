@@ -45,6 +45,8 @@ bool SaveFileNames::IsGameFile(std::string_view name) {
 
 std::string SaveFileNames::SignedOutSave(std::string_view dataFolder) { return Join(dataFolder, kSignedOutSave); }
 
+std::string SaveFileNames::SignedOutData(std::string_view dataFolder) { return Join(dataFolder, kSignedOutData); }
+
 std::string SaveFileNames::FirstRun(std::string_view dataFolder) { return Join(dataFolder, kFirstRun); }
 
 std::optional<std::string> SaveFileNames::UserSave(std::string_view dataFolder, std::string_view userId) {

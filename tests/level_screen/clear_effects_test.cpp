@@ -203,7 +203,7 @@ TEST(LevelEndFigures, TheCompleteDialogShowsTheLevelsFiguresAndANewRecord) {
         ScreenLevel lv(Cascade());
         lv.Script("1-400 down\n");
         lv.Run(1);
-        SaveManager::_instance->currentHighScore = c.bestBefore;
+        SaveManager::_instance->guestHighScore = c.bestBefore;  // played signed out
         const int64_t frames = lv.RunUntil([&] { return lv.ui().IsLevelCompleteUIShowed(); }, 60 * 10);
         ASSERT_GT(frames, 0);
         auto* figures = lv.ui().LevelCompleteUI->GetComponentInChildren<LevelEndFigures>(true);
