@@ -93,6 +93,7 @@ VersusExit PlayVersus(sdl::FrontEnd& fe, const VersusOptions& options,
     const bool record = !play.recordPath.empty();
     StartMatch(current, first, record, resources);
     bool paused = false;
+    uint32_t losses = events.focusLosses();  // a player who leaves the window finds the match paused
     const float dt = play.dt > 0 ? play.dt : 1.0f / 60.0f;
     int frame = 0;
     VersusExit exit = VersusExit::Quit;
@@ -116,6 +117,10 @@ VersusExit PlayVersus(sdl::FrontEnd& fe, const VersusOptions& options,
             }
         } else if (back || controls.ActionPressed(engine::GameAction::Pause)) {
             paused = !paused;
+        }
+        if (events.focusLosses() != losses) {
+            losses = events.focusLosses();
+            paused = paused || !current.match->over();
         }
         VersusMatch& now = *current.match;
         if (!paused && !now.over()) {
