@@ -16,8 +16,12 @@ public:
     void Handle(const SDL_Event& event, engine::Engine& engine);
 
 private:
-    bool keyboard_ = true;  // a window opens with the focus, or gets it at once
+    bool keyboard_ = true;
     bool visible_ = true;
+    // Until the window first has the focus nothing counts: a window being
+    // opened is mapped, unmapped and mapped again on some desktops, and a
+    // player who never had the window has not left it.
+    bool hadFocus_ = false;
 };
 
 }  // namespace sdl

@@ -48,15 +48,23 @@ TEST(WindowFocus, LeavingAndComingBackAsTheWindowSaysIt) {
         SCOPED_TRACE(c.name);
         engine::Engine e;
         sdl::WindowFocus focus;
+        focus.Handle(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), e);  // the window opened and the player has it
         for (const Step& s : c.steps) {
             focus.Handle(WindowEvent(s.event), e);
             EXPECT_EQ(e.focused(), s.focused) << int(s.event);
             EXPECT_EQ(e.focusLosses(), s.losses) << int(s.event);
         }
     }
-    // Not a window event at all: a key press is no focus news.
+    // A window being opened: shown, hidden, shown again, then the focus.
+    // Nothing there is the player leaving.
     engine::Engine e;
     sdl::WindowFocus focus;
+    for (const Uint8 opening : {SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN,
+                                SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED})
+        focus.Handle(WindowEvent(opening), e);
+    EXPECT_TRUE(e.focused());
+    EXPECT_EQ(e.focusLosses(), 0u);
+    // Not a window event at all: a key press is no focus news.
     SDL_Event key{};
     key.type = SDL_KEYDOWN;
     key.window.event = SDL_WINDOWEVENT_FOCUS_LOST;  // the union's bytes must not be read as one

@@ -134,11 +134,13 @@ TEST(Keyboard, LeavingTheWindowPausesTheLevel) {
     WindowLevel w;
     PF_REQUIRE_WINDOW(w);
     w.Frames(10);
-    SDL_Event lost{};
-    lost.type = SDL_WINDOWEVENT;
-    lost.window.windowID = SDL_GetWindowID(&w.frontEnd().window().window());
-    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    ASSERT_EQ(SDL_PushEvent(&lost), 1) << SDL_GetError();
+    SDL_Event window{};
+    window.type = SDL_WINDOWEVENT;
+    window.window.windowID = SDL_GetWindowID(&w.frontEnd().window().window());
+    for (const Uint8 what : {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST}) {
+        window.window.event = what;
+        ASSERT_EQ(SDL_PushEvent(&window), 1) << SDL_GetError();
+    }
     w.Frame();
     EXPECT_TRUE(w.Find("Canvas/SettingsUI")->activeSelf());
     EXPECT_EQ(w.engine().timeScale(), 0.0f);

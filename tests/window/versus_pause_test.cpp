@@ -25,14 +25,14 @@ std::string PlayedFrames(bool leave) {
     EXPECT_TRUE(opened.frontEnd) << opened.error;
     if (!opened.frontEnd) return "";
     if (leave) {
-        SDL_Event lost{};
-        lost.type = SDL_WINDOWEVENT;
-        lost.window.windowID = SDL_GetWindowID(&opened.frontEnd->window().window());
-        lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-        EXPECT_EQ(SDL_PushEvent(&lost), 1) << SDL_GetError();
-        SDL_Event back = lost;
-        back.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-        EXPECT_EQ(SDL_PushEvent(&back), 1) << SDL_GetError();
+        // The player has the window, leaves it and comes back.
+        SDL_Event window{};
+        window.type = SDL_WINDOWEVENT;
+        window.window.windowID = SDL_GetWindowID(&opened.frontEnd->window().window());
+        for (const Uint8 what : {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+            window.window.event = what;
+            EXPECT_EQ(SDL_PushEvent(&window), 1) << SDL_GetError();
+        }
     }
     std::array<std::shared_ptr<const Scenes::GameResources>, 2> sides;
     for (auto& side : sides) side = Scenes::LoadResources(Scenes::ResourceOptions::Headless());
