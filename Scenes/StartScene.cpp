@@ -548,6 +548,11 @@ void StartSceneBuilder::Credits(GameObject& canvas) {
            ButtonStyle::Secondary).cancel = true;
 }
 
+namespace {
+// Where page four's picture has its chain badge.
+constexpr float kChainBadgeX = 336, kChainBadgeY = 70;
+}  // namespace
+
 void StartSceneBuilder::HowToPlay(GameObject& canvas) {
     const menu::Frame f = kit_.Screen("HowToPlayUI", &canvas, "How to play", 124, 790);
     ui_.HowToPlayUI = f.root;
@@ -558,7 +563,8 @@ void StartSceneBuilder::HowToPlay(GameObject& canvas) {
         "Pills fall from the top. Slide them left and right, drop them faster and turn them.",
         "Line up four or more of one colour in a row or a column and they clear.",
         "A virus in a cleared line is gone. Clear every virus to finish the level.",
-        "Halves left hanging fall down and can clear more lines: a cascade!",
+        "Halves left hanging fall down and can clear more lines: a chain! Its badge counts the viruses it "
+        "cleared, and multiplies your points.",
         "Six colours: a half also clears the mixed viruses it is part of. Red takes red, purple and orange; "
         "blue takes blue, purple and green; yellow takes yellow, orange and green.",
     };
@@ -574,6 +580,10 @@ void StartSceneBuilder::HowToPlay(GameObject& canvas) {
         page.SetActive(p == 1);
         *pages[p - 1] = &page;
     }
+    // Over the picture's chain badge, the word the level puts over it.
+    kit_.Label("ChainWord", pager._page4.get(), "CHAIN", 46 + kChainBadgeX - 60, 28 + kChainBadgeY - 66, 120, 40, 24,
+               ui::HorizontalAlign::Center, true)
+        .color = menu::Gold();
     // Under the turning pill, the controls of the device in use.
     GameObject& page1 = *pager._page1.get();
     auto& controls = page1.AddComponent<HowToPlayControls>();

@@ -14,12 +14,17 @@
 
 namespace {
 constexpr float kPointsSize = 26;
-constexpr float kChainSize = 30;      // "2 CHAIN"; each further step adds to it
-constexpr float kChainGrowth = 5;
-constexpr float kChainMaxSize = 52;
-// Canvas units above the line's centre, where the bonus popup's badge sits.
-constexpr float kPointsAbove = 36;
-constexpr float kChainAbove = 42;     // canvas units above the points
+constexpr float kChainSize = 24;      // "CHAIN" over a badge of 2; it grows a little with the chain
+constexpr float kChainGrowth = 2;
+constexpr float kChainMaxSize = 32;
+// In cells above the line's centre. The chain badge sits on the line and,
+// with its largest decoration, reaches 1.3 cells up; its word goes just
+// over it and the points over the word. Without a badge the points sit
+// just over the line.
+constexpr float kPointsAboveLine = 0.9f;
+constexpr float kChainWordAbove = 1.55f;
+constexpr float kPointsAboveChain = 2.4f;
+constexpr float kAnnounceSize = 48;
 // The flash sits just in front of the cells and behind the bursts (depth -1).
 constexpr float kFlashDepth = -1.5f;
 }  // namespace
@@ -52,27 +57,24 @@ void ClearEffects::CellCleared(const engine::Vector3& at) {
     fade.endScale = _reduceMotion ? 1.0f : 1.25f;
 }
 
-void ClearEffects::LineScored(const engine::Vector3& centre, int points, int kills) {
-    const int64_t frame = static_cast<int64_t>(engine().frameCount());
-    if (frame != chainFrame_) ++chain_;
-    chainFrame_ = frame;
-    figures_.bestChain = std::max(figures_.bestChain, chain_);
+float ClearEffects::CellHeight(const engine::Vector3& world) const {
+    return CanvasPoint(engine(), world).y - CanvasPoint(engine(), {world.x, world.y + 1, world.z}).y;
+}
+
+void ClearEffects::LineScored(const engine::Vector3& centre, int points, int kills, int chain) {
+    figures_.bestChain = std::max(figures_.bestChain, std::max(chain, 1));
     figures_.virusesKilled += kills;
 
     const engine::Vector2 at = CanvasPoint(engine(), centre);
+    const float cell = CellHeight(centre);
+    const bool badge = chain >= 2;
     if (points > 0)
-        Word({at.x, at.y - kPointsAbove}, "+" + std::to_string(points), kPointsSize, engine::Color::Rgba8(255, 255, 255),
-             _labelSeconds);
-    if (chain_ >= 2) {
-        const float size = std::min(kChainMaxSize, kChainSize + kChainGrowth * static_cast<float>(chain_ - 2));
-        Word({at.x, at.y - kPointsAbove - kChainAbove}, std::to_string(chain_) + " CHAIN", size,
-             engine::Color::Rgba8(255, 214, 102), _labelSeconds);
+        Word({at.x, at.y - cell * (badge ? kPointsAboveChain : kPointsAboveLine)}, "+" + std::to_string(points),
+             kPointsSize, engine::Color::Rgba8(255, 255, 255), _labelSeconds);
+    if (badge) {
+        const float size = std::min(kChainMaxSize, kChainSize + kChainGrowth * static_cast<float>(chain - 2));
+        Word({at.x, at.y - cell * kChainWordAbove}, "CHAIN", size, engine::Color::Rgba8(255, 214, 102), _labelSeconds);
     }
-}
-
-void ClearEffects::TurnStarted() {
-    chain_ = 0;
-    chainFrame_ = -1;
 }
 
 LevelFigures ClearEffects::Figures() const {
@@ -84,16 +86,22 @@ LevelFigures ClearEffects::Figures() const {
     return f;
 }
 
-void ClearEffects::Announce(const engine::Vector3& at, const std::string& text) {
-    Word(CanvasPoint(engine(), at), text, 48, engine::Color::Rgba8(255, 214, 102), 2.6f);
+// The game's bold capitals average under 0.72 of the font size in width:
+// the word takes the largest size that keeps it, with its pop-in, inside
+// the width it is given.
+void ClearEffects::Announce(const engine::Vector3& at, const std::string& text, float width) {
+    constexpr float kCapitalWidth = 0.72f, kPopIn = 1.15f;
+    const float glyphs = static_cast<float>(std::max<size_t>(text.size(), 1));
+    const float size = std::min(kAnnounceSize, width / (glyphs * kCapitalWidth * kPopIn));
+    Word(CanvasPoint(engine(), at), text, size, engine::Color::Rgba8(255, 214, 102), 2.6f, width);
 }
 
 void ClearEffects::Word(const engine::Vector2& at, const std::string& text, float size, const engine::Color& colour,
-                        float seconds) {
+                        float seconds, float width) {
     engine::GameObject* canvas = _labelCanvas.get();
     if (!canvas) return;
-    // Wide enough for "12 CHAIN" at its largest; kept inside the canvas.
-    const float w = 320, h = size * 1.6f;
+    // Kept inside the canvas.
+    const float w = std::min(width, engine::ui::Canvas::kWidth), h = size * 1.6f;
     const float x = std::clamp(at.x - w / 2, 0.0f, engine::ui::Canvas::kWidth - w);
     engine::GameObject& word = engine().CreateObject("Popup", canvas);
     word.AddComponent<engine::ui::RectTransform>().SetTopLeft(x, at.y - h / 2, w, h);

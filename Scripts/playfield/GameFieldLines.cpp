@@ -132,6 +132,7 @@ void GameFieldController::_checkForLines(Cell p) {
             if (minX < maxX) x = (minX + maxX) / 2;
             if (minY < maxY) y = (minY + maxY) / 2;
         }
-        _clearEffects->LineScored({x, y, o.z}, points, killsHere);
+        // The chain the badge shows: the kills of the turn, once there are two.
+        _clearEffects->LineScored({x, y, o.z}, points, killsHere, k > 1 ? k : 1);
     }
 }
