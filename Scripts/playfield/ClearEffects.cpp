@@ -1,6 +1,7 @@
 #include "Scripts/playfield/ClearEffects.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "Scripts/playfield/FadeOut.h"
@@ -25,6 +26,10 @@ constexpr float kPointsAboveLine = 0.9f;
 constexpr float kChainWordAbove = 1.55f;
 constexpr float kPointsAboveChain = 2.4f;
 constexpr float kAnnounceSize = 48;
+// A bold digit or capital of the game's font is about 0.62 of the size wide
+// on average; words of one frame keep this much apart.
+constexpr float kGlyphWidth = 0.62f;
+constexpr float kWordGap = 4;
 // The flash sits just in front of the cells and behind the bursts (depth -1).
 constexpr float kFlashDepth = -1.5f;
 }  // namespace
@@ -61,7 +66,7 @@ float ClearEffects::CellHeight(const engine::Vector3& world) const {
     return CanvasPoint(engine(), world).y - CanvasPoint(engine(), {world.x, world.y + 1, world.z}).y;
 }
 
-void ClearEffects::LineScored(const engine::Vector3& centre, int points, int kills, int chain) {
+void ClearEffects::LineScored(const engine::Vector3& centre, int points, int kills, int chain, bool newBadge) {
     figures_.bestChain = std::max(figures_.bestChain, std::max(chain, 1));
     figures_.virusesKilled += kills;
 
@@ -71,10 +76,30 @@ void ClearEffects::LineScored(const engine::Vector3& centre, int points, int kil
     if (points > 0)
         Word({at.x, at.y - cell * (badge ? kPointsAboveChain : kPointsAboveLine)}, "+" + std::to_string(points),
              kPointsSize, engine::Color::Rgba8(255, 255, 255), _labelSeconds);
-    if (badge) {
+    if (badge && newBadge) {
         const float size = std::min(kChainMaxSize, kChainSize + kChainGrowth * static_cast<float>(chain - 2));
         Word({at.x, at.y - cell * kChainWordAbove}, "CHAIN", size, engine::Color::Rgba8(255, 214, 102), _labelSeconds);
     }
+}
+
+float ClearEffects::ClearOfPlaced(float x, float y, float width, float height) {
+    const uint64_t frame = engine().frameCount();
+    if (frame != placedFrame_) {
+        placedFrame_ = frame;
+        placedCount_ = 0;
+    }
+    const float halfWidth = width / 2, halfHeight = height / 2 + kWordGap / 2;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (size_t i = 0; i < placedCount_; ++i) {
+            const Placed& p = placed_[i];
+            if (std::abs(x - p.x) >= halfWidth + p.halfWidth || std::abs(y - p.y) >= halfHeight + p.halfHeight) continue;
+            y = p.y - p.halfHeight - halfHeight;
+            moved = true;
+        }
+    }
+    if (placedCount_ < placed_.size()) placed_[placedCount_++] = {x, y, halfWidth, halfHeight};
+    return y;
 }
 
 LevelFigures ClearEffects::Figures() const {
@@ -103,8 +128,10 @@ void ClearEffects::Word(const engine::Vector2& at, const std::string& text, floa
     // Kept inside the canvas.
     const float w = std::min(width, engine::ui::Canvas::kWidth), h = size * 1.6f;
     const float x = std::clamp(at.x - w / 2, 0.0f, engine::ui::Canvas::kWidth - w);
+    const float textWidth = std::min(w, static_cast<float>(text.size()) * size * kGlyphWidth);
+    const float y = ClearOfPlaced(x + w / 2, at.y, textWidth, size);
     engine::GameObject& word = engine().CreateObject("Popup", canvas);
-    word.AddComponent<engine::ui::RectTransform>().SetTopLeft(x, at.y - h / 2, w, h);
+    word.AddComponent<engine::ui::RectTransform>().SetTopLeft(x, y - h / 2, w, h);
     // A dark copy under the word keeps it readable over any colour of the field.
     const auto layer = [&](const char* name, float dx, float dy, const engine::Color& c) {
         engine::GameObject& o = engine().CreateObject(name, &word);

@@ -8,6 +8,8 @@
 // level's figures for the level-end dialogs. Everything here is drawn on top of the game: nothing
 // feeds back into the field, the score, the timers or the random source,
 // so a headless run and a replay play exactly as they would without it.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -40,8 +42,10 @@ public:
     void CellCleared(const engine::Vector3& at);
     // One check cleared a line worth `points`, centred on `centre` (world),
     // killing `kills` viruses; `chain` is the turn's chain so far, the number
-    // the chain badge shows (1 when it shows none).
-    void LineScored(const engine::Vector3& centre, int points, int kills, int chain);
+    // the chain badge shows (1 when it shows none). `newBadge`: the field put
+    // a badge on this line (the second check of a lock reuses the first's,
+    // which has its word already).
+    void LineScored(const engine::Vector3& centre, int points, int kills, int chain, bool newBadge);
     // A word of the moment over the field ("ALL CLEAR!"), held longer, in a
     // size that stays inside `width` canvas units.
     void Announce(const engine::Vector3& at, const std::string& text, float width);
@@ -57,7 +61,18 @@ private:
     // Canvas units of one cell's height at `world`.
     float CellHeight(const engine::Vector3& world) const;
 
+    // Moves a word up until it clears the words already placed this frame
+    // (the two checks of one lock can score lines a cell apart).
+    float ClearOfPlaced(float x, float y, float width, float height);
+
     static constexpr float kWordWidth = 320;  // wide enough for "+99999" at its largest
     LevelFigures figures_;
+    // Where this frame's words went, in canvas units: a few at most, kept without allocating.
+    struct Placed {
+        float x, y, halfWidth, halfHeight;
+    };
+    std::array<Placed, 8> placed_{};
+    size_t placedCount_ = 0;
+    uint64_t placedFrame_ = 0;
     double played_ = 0;
 };

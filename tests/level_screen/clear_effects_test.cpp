@@ -193,6 +193,38 @@ TEST(ClearEffects, EachLabelOfAClearingHasAPlaceOfItsOwnOverTheLine) {
     }
 }
 
+// The pill's two halves complete a column each in the same frame: two
+// clearings a cell apart, one chain badge (the second check reuses the
+// first's), one "CHAIN", and no word over another.
+TEST(ClearEffects, WordsOfOneFrameDoNotCoverEachOther) {
+    ScreenLevel lv(ScreenOptions::Layout(Bottom({"y.......", "...rb...", "...rb...", "...rb..."}), "RB"));
+    lv.Script("1-400 down\n");
+    lv.Run(1);
+    ASSERT_GT(lv.RunUntil([&] { return !Named(*lv.engine, "Popup").empty(); }, 60 * 10), 0);
+    struct Shown {
+        std::string text;
+        float x, y, halfWidth, halfHeight;
+    };
+    std::vector<Shown> words;
+    for (engine::GameObject* popup : Named(*lv.engine, "Popup")) {
+        engine::GameObject* word = popup->transform().Find("Word");
+        ASSERT_NE(word, nullptr);
+        const auto& text = *word->GetComponent<engine::ui::Text>();
+        const engine::ui::Rect r = popup->GetComponent<engine::ui::RectTransform>()->CanvasRect();
+        // The glyphs' extent: digits and capitals of the bold font are near 0.6 of the size wide.
+        words.push_back({text.text, r.x + r.width / 2, r.y + r.height / 2,
+                         static_cast<float>(text.text.size()) * text.fontSize * 0.3f, text.fontSize / 2});
+    }
+    ASSERT_EQ(words.size(), 3u) << "two points and one CHAIN";
+    EXPECT_EQ(std::count_if(words.begin(), words.end(), [](const Shown& w) { return w.text == "CHAIN"; }), 1);
+    for (size_t i = 0; i < words.size(); ++i)
+        for (size_t j = i + 1; j < words.size(); ++j) {
+            const Shown &a = words[i], &b = words[j];
+            const bool apart = std::abs(a.x - b.x) >= a.halfWidth + b.halfWidth || std::abs(a.y - b.y) >= a.halfHeight + b.halfHeight;
+            EXPECT_TRUE(apart) << a.text << " and " << b.text << " cover each other";
+        }
+}
+
 TEST(ClearEffects, ReduceMotionKeepsTheWordsAndFlashesButNothingGlidesOrRises) {
     ScreenLevel lv(Cascade(true));
     lv.Script("1-400 down\n");
