@@ -9,8 +9,13 @@
 #include "Assets/Music.h"
 #include "Assets/SoundEffects.h"
 #include "Scenes/LevelScreen.h"
+#include "Scripts/persistence/SaveFileNames.h"
 
 namespace Scenes {
+
+namespace {
+constexpr std::chrono::seconds kStaleTemporaryAge{60};
+}  // namespace
 
 GameResources::~GameResources() {
     if (!temporaryFolder || dataFolder.empty()) return;
@@ -37,6 +42,9 @@ std::shared_ptr<const GameResources> LoadResources(const ResourceOptions& option
         }
     }
     engine::DataFolder::Ensure(r->dataFolder, log);
+    // Saves cut off by a crash leave their temporary files; a minute's age
+    // spares one that another running copy of the game is writing now.
+    r->files->RemoveStaleTemporaries(r->dataFolder, kStaleTemporaryAge, SaveFileNames::IsGameFile);
     r->preferences = std::make_shared<engine::Preferences>(*r->files, r->dataFolder + std::string(engine::Preferences::kFileName), log);
     r->mixer = std::make_shared<engine::AudioMixer>();
     r->mixer->UseLimiter();

@@ -559,6 +559,11 @@ void StartSceneBuilder::Credits(GameObject& canvas) {
            ButtonStyle::Secondary).cancel = true;
 }
 
+namespace {
+// Where page four's picture has its chain badge.
+constexpr float kChainBadgeX = 336, kChainBadgeY = 70;
+}  // namespace
+
 void StartSceneBuilder::HowToPlay(GameObject& canvas) {
     const menu::Frame f = kit_.Screen("HowToPlayUI", &canvas, "How to play", 124, 790);
     ui_.HowToPlayUI = f.root;
@@ -569,7 +574,8 @@ void StartSceneBuilder::HowToPlay(GameObject& canvas) {
         "Pills fall from the top. Slide them left and right, drop them faster and turn them.",
         "Line up four or more of one colour in a row or a column and they clear.",
         "A virus in a cleared line is gone. Clear every virus to finish the level.",
-        "Halves left hanging fall down and can clear more lines: a cascade!",
+        "Halves left hanging fall down and can clear more lines: a chain! Its badge counts the viruses it "
+        "cleared, and multiplies your points.",
         "With six colours, a half also clears the mixed viruses:",
     };
     constexpr int kPages = HowToPlayUIManager::kPages;
@@ -597,6 +603,10 @@ void StartSceneBuilder::HowToPlay(GameObject& canvas) {
         kit_.Label("Rule" + std::to_string(r + 1), pager._page5.get(), rules[r].text, 34,
                    420 + 40 * static_cast<float>(r), 424, 38, 25, ui::HorizontalAlign::Center, true)
             .color = rules[r].ink;
+    // Over the picture's chain badge, the word the level puts over it.
+    kit_.Label("ChainWord", pager._page4.get(), "CHAIN", 46 + kChainBadgeX - 60, 28 + kChainBadgeY - 66, 120, 40, 24,
+               ui::HorizontalAlign::Center, true)
+        .color = menu::Gold();
     // Under the turning pill, the controls of the device in use.
     GameObject& page1 = *pager._page1.get();
     auto& controls = page1.AddComponent<HowToPlayControls>();

@@ -117,11 +117,14 @@ void BuildBonus(GameObject& root) {
     b._1Effect = SpriteChild(root, "Effect1", Names::BonusDecoration(1), 2.0f, false);
     b._2Effect = SpriteChild(root, "Effect2", Names::BonusDecoration(2), 2.2f, false);
     b._3Effect = SpriteChild(root, "Effect3", Names::BonusDecoration(3), 2.6f, false);
-    for (GameObject* e : {b._1Effect, b._2Effect, b._3Effect}) e->transform().localPosition.z = 0.1f;
+    // The field puts the popup half a cell right of the line's centre: its
+    // pieces sit half a cell left of that, so the badge shows on the line.
+    constexpr float kOnTheLine = -0.5f;
+    for (GameObject* e : {b._1Effect, b._2Effect, b._3Effect}) e->transform().localPosition = {kOnTheLine, 0, 0.1f};
     b._firstBonusNumber = SpriteChild(root, "FirstNumber", Names::BonusDigit(0), 0.8f, true);
     b._secondBonusNumber = SpriteChild(root, "SecondNumber", Names::BonusDigit(0), 0.8f, true);
-    b._firstBonusNumber->transform().localPosition = {-0.3f, 0, 0};
-    b._secondBonusNumber->transform().localPosition = {0.3f, 0, 0};
+    b._firstBonusNumber->transform().localPosition = {kOnTheLine - 0.3f, 0, 0};
+    b._secondBonusNumber->transform().localPosition = {kOnTheLine + 0.3f, 0, 0};
 }
 
 }  // namespace

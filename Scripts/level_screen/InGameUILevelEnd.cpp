@@ -38,7 +38,7 @@ void RaiseBestScore() {
 bool BeatsBestScore() {
     const SaveManager* save = SaveManager::_instance.get();
     const int total = ScoreManager::_instance ? ScoreManager::_instance->TotalScore : 0;
-    return save && total > save->currentHighScore;
+    return save && total > save->BestScore();
 }
 
 // The level's figures on the dialog; a field without its show has none to give.

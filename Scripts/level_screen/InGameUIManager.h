@@ -122,6 +122,9 @@ public:
 
     // --- settings panel ---
     void ShowSettingsUI();
+    // The same pause without the button's click: the player has left the
+    // window and pressed nothing.
+    void PauseForLeftWindow();
     void CloseSettingsUI();
     void ChangeMusicSetting();
     void ChangeSoundSetting();
@@ -146,6 +149,9 @@ public:
     std::string failedScoreText() const;
 
 private:
+    // Stops the game and shows the settings panel over it.
+    void OpenPausePanel();
+
     struct ColourObjects {
         engine::GameObject* big;     // the icon, with the counter's animation controller
         engine::GameObject* first;   // tens digit

@@ -28,6 +28,12 @@ void SetImage(const engine::ObjectRef& obj, const engine::SpriteId& sprite) {
 
 void InGameUIManager::ShowSettingsUI() {
     PlaySound("ButtonClick");
+    OpenPausePanel();
+}
+
+void InGameUIManager::PauseForLeftWindow() { OpenPausePanel(); }
+
+void InGameUIManager::OpenPausePanel() {
     engine().SetTimeScale(0);
     if (AudioManager* audio = AudioManager::_instance.get()) audio->PauseSounds();
     if (engine::GameObject* controls = ControlsUI.get()) controls->SetActive(false);

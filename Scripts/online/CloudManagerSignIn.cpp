@@ -201,7 +201,7 @@ void CloudManager::StartNewRecord(const std::string& name, bool fromGuest) {
     UpdateSaveGame(save.value_or(std::string(NoSaveMarker::kText)));
     if (!fromGuest || !user) return;
     if (saves) {
-        saves->guestHighScore = 0;
+        saves->ForgetGuestBest();
         saves->currentHighScore = best;
     }
     WriteUserDataOnDisk(std::to_string(best), name, "", user->UserId);

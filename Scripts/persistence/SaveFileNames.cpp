@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/engine/Preferences.h"
+#include "platform/services/review/ReviewAnswer.h"
+
 namespace {
 
 constexpr size_t kMaxUserIdLength = 128;
@@ -24,7 +27,25 @@ bool SaveFileNames::IsSafeUserId(std::string_view userId) {
     return Join(kUserSavePrefix, userId) != kSignedOutSave;
 }
 
+bool SaveFileNames::IsGameFile(std::string_view name) {
+    constexpr std::string_view kAside = ".damaged";
+    if (name.size() > kAside.size() && name.substr(name.size() - kAside.size()) == kAside)
+        name.remove_suffix(kAside.size());
+    for (const std::string_view fixed : {kFirstRun, engine::Preferences::kFileName, services::ReviewAnswer::kFileName})
+        if (name == fixed.substr(1)) return true;
+    for (const std::string_view prefix : {kUserSavePrefix, kUserDataPrefix, kUnsentDeletionPrefix, kUnsentProofsPrefix}) {
+        const std::string_view bare = prefix.substr(1);
+        if (name.size() > bare.size() && name.substr(0, bare.size()) == bare) {
+            const std::string_view id = name.substr(bare.size());
+            return id.size() <= kMaxUserIdLength && std::all_of(id.begin(), id.end(), IsIdChar);
+        }
+    }
+    return false;
+}
+
 std::string SaveFileNames::SignedOutSave(std::string_view dataFolder) { return Join(dataFolder, kSignedOutSave); }
+
+std::string SaveFileNames::SignedOutData(std::string_view dataFolder) { return Join(dataFolder, kSignedOutData); }
 
 std::string SaveFileNames::FirstRun(std::string_view dataFolder) { return Join(dataFolder, kFirstRun); }
 

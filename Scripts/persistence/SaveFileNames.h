@@ -14,6 +14,9 @@ public:
     static constexpr std::string_view kSignedOutSave = "/SaveData_00000000000000000000";
     static constexpr std::string_view kUserSavePrefix = "/SaveData_";
     static constexpr std::string_view kUserDataPrefix = "/UserData_";
+    // The signed-out player's own record beside the signed-out save: it keeps
+    // their best score (the name and photo stay empty).
+    static constexpr std::string_view kSignedOutData = "/UserData_00000000000000000000";
     // A lost level whose deletion the cloud has not confirmed yet: holds the
     // record date text of the deletion, so the next online profile load can
     // send it and let it beat the older cloud save.
@@ -26,6 +29,7 @@ public:
     static constexpr std::string_view kFirstRunContent = "0000-0000-0000-00000000";
 
     static std::string SignedOutSave(std::string_view dataFolder);
+    static std::string SignedOutData(std::string_view dataFolder);
     static std::string FirstRun(std::string_view dataFolder);
     // None when the user id is not safe in a file name.
     static std::optional<std::string> UserSave(std::string_view dataFolder, std::string_view userId);
@@ -33,7 +37,13 @@ public:
     static std::optional<std::string> UnsentDeletion(std::string_view dataFolder, std::string_view userId);
     static std::optional<std::string> UnsentProofs(std::string_view dataFolder, std::string_view userId);
 
+    // A file name (no folder) the game itself writes in the data folder:
+    // its saves, user data, markers, preferences and review answer, and the
+    // ".damaged" copies it keeps aside. Used to tell our own left-overs from
+    // anything else a player keeps in a folder they chose.
+    static bool IsGameFile(std::string_view name);
+
     // The twenty zeros of the signed-out save are refused too: that id would
-    // make a user's saves and the signed-out saves one file.
+    // make a user's files and the signed-out files one file.
     static bool IsSafeUserId(std::string_view userId);
 };

@@ -1,14 +1,17 @@
 #include "Scripts/persistence/SaveManager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <utility>
 
 #include "Scripts/level_screen/CurtainsController.h"
 #include "Scripts/online/CloudManager.h"
 #include "Scripts/persistence/NoSaveMarker.h"
+#include "Scripts/persistence/RecordDate.h"
 #include "Scripts/persistence/SaveFileNames.h"
 #include "Scripts/persistence/SaveTextCipher.h"
 #include "Scripts/persistence/SavedScore.h"
+#include "Scripts/persistence/UserData.h"
 #include "Scripts/playfield/LevelSettingsManager.h"
 #include "Scripts/playfield/ScoreManager.h"
 #include "Scripts/runs/RunManager.h"
@@ -52,6 +55,7 @@ void SaveManager::Awake() {
 
 void SaveManager::Start() {
     engine().SubscribeSceneLoaded(*this, [this](const std::string& scene) { OnSceneLoaded(scene); });
+    LoadGuestBest();
     CheckSaveData();
 }
 
@@ -214,10 +218,57 @@ int SaveManager::GetScore() {
 void SaveManager::UpdateHighScore() {
     const ScoreManager* score = ScoreManager::_instance.get();
     if (!score) return;
-    if (!SignedIn()) guestHighScore = std::max(guestHighScore, score->TotalScore);
+    if (!SignedIn() && score->TotalScore > guestHighScore) {
+        guestHighScore = score->TotalScore;
+        KeepGuestBest();
+    }
     if (currentHighScore >= score->TotalScore) return;
     if (CloudManager* online = CloudManager::_instance.get()) online->UpdateHighScore(score->TotalScore);
     currentHighScore = score->TotalScore;
+}
+
+int SaveManager::BestScore() const { return SignedIn() ? currentHighScore : guestHighScore; }
+
+// A missing file is a best of 0 (a first launch, or a build from before the
+// best was kept); a damaged one is reported, read as 0 and left alone until
+// a new best replaces it.
+void SaveManager::LoadGuestBest() {
+    if (!HasStorage()) return;
+    const std::string path = SaveFileNames::SignedOutData(dataFolder);
+    if (!files->Exists(path)) return;
+    const std::optional<std::string> text = files->ReadAllText(path);
+    if (!text) return;  // Files has said why
+    Outcome<UserData> record = UserData::FromSaveText(*text, savePassword);
+    if (!record) {
+        Warn("the signed-out best score could not be read (" + record.error().message + "); it counts as 0");
+        return;
+    }
+    const std::string& digits = record.value().HighScore;
+    int best = 0;
+    const auto [end, err] = std::from_chars(digits.data(), digits.data() + digits.size(), best);
+    if (err != std::errc() || end != digits.data() + digits.size() || digits.empty() || best < 0) {
+        Warn("the signed-out best score is not a score (\"" + digits.substr(0, 16) + "\"); it counts as 0");
+        return;
+    }
+    guestHighScore = std::max(guestHighScore, best);
+}
+
+void SaveManager::KeepGuestBest() {
+    if (!HasStorage()) return;
+    UserData record;
+    record.HighScore = std::to_string(guestHighScore);
+    record.SaveDate = RecordDate::Now().Format();
+    Outcome<std::string> text = record.ToSaveText(savePassword);
+    if (!text) {
+        Warn("the signed-out best score could not be enciphered (" + text.error().message + ")");
+        return;
+    }
+    files->WriteAllText(SaveFileNames::SignedOutData(dataFolder), text.value());  // a failure is logged by Files
+}
+
+void SaveManager::ForgetGuestBest() {
+    guestHighScore = 0;
+    if (HasStorage()) files->Delete(SaveFileNames::SignedOutData(dataFolder));
 }
 
 void SaveManager::WarnNoStorageOnce() {

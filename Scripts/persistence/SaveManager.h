@@ -32,8 +32,10 @@ public:
     std::optional<std::string> _saveDataFromDB;
     bool _saveFromDB = false;
     int currentHighScore = 0;
-    // The best score played while nobody was signed in, this run: what a new
-    // account takes over with the signed-out save.
+    // The best score played while nobody was signed in: what the level-end
+    // dialogs compare with while signed out, and what a new account takes
+    // over with the signed-out save. Kept on the device in the signed-out
+    // user data file, read on the first frame.
     int guestHighScore = 0;
 
     // Set by the scene from the app's settings before the first frame; see Configure.
@@ -60,6 +62,12 @@ public:
     // The continued game's score, or 0.
     int GetScore();
     void UpdateHighScore();
+    // The best score of whoever plays now: the signed-in user's, or the
+    // signed-out player's kept one.
+    int BestScore() const;
+    // A guest's best went to the account they made: the device keeps no
+    // signed-out best any more.
+    void ForgetGuestBest();
     void DeleteSaveData() { _saveGame.reset(); }
 
     // What Resume says when it cannot continue.
@@ -88,6 +96,8 @@ private:
     std::optional<std::string> TargetFile() const;
     std::optional<std::string> ReadResumeText() const;
     void WarnNoStorageOnce();
+    void LoadGuestBest();
+    void KeepGuestBest();
 
     bool warnedNoStorage_ = false;
 };

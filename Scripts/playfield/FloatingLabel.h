@@ -1,5 +1,5 @@
 #pragma once
-// A word over the field that says what just happened ("+300", "3 CHAIN"):
+// A word over the field that says what just happened ("+300", "CHAIN"):
 // it pops in, rises `rise` canvas units over its `seconds` of game time,
 // fades through the last third and removes its object. With `still` it
 // neither pops nor rises (the reduce-motion choice), it only fades. The

@@ -303,7 +303,6 @@ void GameFieldController::RunSpawnStep() {
         if (auto* pc = _nextPill->GetComponent<PillController>()) pc->enabled = false;
     }
     _virusesKilled = 0;
-    if (_clearEffects) _clearEffects->TurnStarted();
     if (_currentPill) _AddPillToGrid(_currentPill.get());
     _noPill = false;
     _isWaitUntilEffectStopped = false;

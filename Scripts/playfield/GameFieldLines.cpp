@@ -91,6 +91,7 @@ void GameFieldController::_checkForLines(Cell p) {
     const int k = _virusesKilled;
     const bool line = horizontal || vertical;
     int m = 1;
+    bool newBadge = false;
     // The clear sounds climb with the chain count (the kills so far this turn).
     if (k == 0) {
         if (line) {
@@ -112,6 +113,7 @@ void GameFieldController::_checkForLines(Cell p) {
             }
             const bool reuse = _newBonus && (p == _currentFirstHalfPillPositionInGrid || p == S);
             if (!reuse) _newBonus = engine().Instantiate(*_bonus, {x + 0.5f, y, -2.0f});
+            newBadge = !reuse && _newBonus;
             if (_newBonus) {
                 if (auto* bonus = _newBonus->GetComponent<Bonus>()) bonus->SetBonusNumbers(k);
                 engine().Destroy(_newBonus.get(), 0.9f);
@@ -132,6 +134,7 @@ void GameFieldController::_checkForLines(Cell p) {
             if (minX < maxX) x = (minX + maxX) / 2;
             if (minY < maxY) y = (minY + maxY) / 2;
         }
-        _clearEffects->LineScored({x, y, o.z}, points, killsHere);
+        // The chain the badge shows: the kills of the turn, once there are two.
+        _clearEffects->LineScored({x, y, o.z}, points, killsHere, k > 1 ? k : 1, newBadge);
     }
 }

@@ -1,6 +1,7 @@
 #include "Scripts/playfield/ScoreManager.h"
 
 #include <limits>
+#include <string>
 
 #include "Scripts/level_screen/InGameUIManager.h"
 #include "Scripts/persistence/SaveManager.h"
@@ -17,6 +18,9 @@ void ScoreManager::Awake() {
 void ScoreManager::Start() {
     const int saved = SaveManager::_instance ? SaveManager::_instance->GetScore() : 0;  // 0 unless continuing
     AddScore(saved);
+    _levelStartScore = TotalScore;
+    // Next level and restart reload the level scene under the kept keeper.
+    engine().SubscribeSceneLoaded(*this, [this](const std::string&) { _levelStartScore = TotalScore; });
 }
 
 void ScoreManager::AddScore(int _score) {
@@ -32,8 +36,14 @@ void ScoreManager::AddScore(int _score) {
         InGameUIManager::_instance->UpdateScoreText(TotalScore > kDisplayCap ? kDisplayCap : TotalScore);
 }
 
+int ScoreManager::LevelScore() const {
+    const long long gained = static_cast<long long>(TotalScore) - _levelStartScore;
+    return gained > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(gained);
+}
+
 void ScoreManager::ReloadScore() {
     TotalScore = 0;
+    _levelStartScore = 0;
     if (SaveManager::_instance) SaveManager::_instance->_previousScore = 0;
     AddScore(0);
 }

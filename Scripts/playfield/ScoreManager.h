@@ -12,6 +12,10 @@ public:
 
     bool _initialized = false;
     int TotalScore = 0;
+    // The total when the current level began: what the level-end dialog
+    // calls "points this level" is counted from here, so it is the same
+    // figure the score display gained, whatever the points came from.
+    int _levelStartScore = 0;
 
     void Awake() override;
     // First frame: a continued game resumes the saved score.
@@ -20,6 +24,8 @@ public:
     void AddScore(int _score);
     // A level restart: back to 0, and the next save starts the level from 0.
     void ReloadScore();
+    // Points gained since the current level scene was loaded.
+    int LevelScore() const;
 
     // The HUD shows six digits; the total itself is not capped.
     static constexpr int kDisplayCap = 999999;

@@ -37,7 +37,14 @@ void WinCelebration::Update() {
 void WinCelebration::Begin() {
     celebrating_ = true;
     ShowCountersWon(engine(), true);
-    if (_effects) _effects->Announce(_field->CellCentre(_field->_width / 2, _field->_height / 2), "ALL CLEAR!");
+    if (_effects) {
+        // The middle of the field itself, between its middle cells, and no wider than its cells.
+        const engine::Vector3 low = _field->CellCentre(0, 0), high = _field->CellCentre(_field->_width - 1, _field->_height - 1);
+        const engine::Vector3 middle{(low.x + high.x) / 2, (low.y + high.y) / 2, low.z};
+        const float left = ClearEffects::CanvasPoint(engine(), {low.x - 0.5f, middle.y, middle.z}).x;
+        const float right = ClearEffects::CanvasPoint(engine(), {high.x + 0.5f, middle.y, middle.z}).x;
+        _effects->Announce(middle, "ALL CLEAR!", right - left);
+    }
     untilSpark_ = 0;
 }
 

@@ -134,6 +134,7 @@ VersusExit PlayVersus(sdl::FrontEnd& fe, const VersusOptions& options,
     const bool record = !play.recordPath.empty();
     StartMatch(current, first, record, resources);
     bool paused = false;
+    uint32_t losses = events.focusLosses();  // a player who leaves the window finds the match paused
     const float dt = play.dt > 0 ? play.dt : 1.0f / 60.0f;
     int frame = 0;
     int endedAt = -1;  // the frame the match on screen ended in
@@ -170,6 +171,10 @@ VersusExit PlayVersus(sdl::FrontEnd& fe, const VersusOptions& options,
         } else if (back || controls.ActionPressed(engine::GameAction::Pause)) {
             paused = !paused;
             screen.SetPaused(paused);
+        }
+        if (events.focusLosses() != losses) {
+            losses = events.focusLosses();
+            paused = paused || !current.match->over();
         }
         VersusMatch& now = *current.match;
         const sdl::Viewport whole = fe.window().CurrentViewport();

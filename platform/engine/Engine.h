@@ -168,6 +168,19 @@ public:
     bool fullscreen() const { return fullscreen_; }
     void SetFullscreen(bool on) { fullscreen_ = on; }
 
+    // Whether the player can see and play the game: the window has the
+    // keyboard focus and is neither minimized nor hidden (in a browser: the
+    // page is visible and has the focus). The front end sets it as the
+    // window tells it; headless runs never lose it. Each change from
+    // focused to not counts one loss, so a loss and a return that reach the
+    // engine between two frames are still seen.
+    bool focused() const { return focused_; }
+    uint32_t focusLosses() const { return focusLosses_; }
+    void SetFocused(bool on) {
+        if (focused_ && !on) ++focusLosses_;
+        focused_ = on;
+    }
+
     // The whole window in canvas units: the canvas (0, 0, 540, 960) and what
     // shows beside it in a window of another shape. The front end sets it
     // before each frame; headless, it is the canvas alone.
@@ -305,6 +318,8 @@ private:
     bool updatesStopped_ = false;  // some updater has called StopUpdates
     bool quit_ = false;
     bool fullscreen_ = false;
+    bool focused_ = true;
+    uint32_t focusLosses_ = 0;
     ui::Rect viewArea_{0, 0, 540, 960};
     friend class GameObject;
     friend class Transform;

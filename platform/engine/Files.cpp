@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -101,7 +103,7 @@ std::optional<std::string> Files::ReadAllText(const std::string& path) const {
 }
 
 bool Files::WriteAllText(const std::string& path, std::string_view text) {
-    std::string temp = path + ".tmp-XXXXXX";
+    std::string temp = path + std::string(kTemporaryMark) + "XXXXXX";
     Fd fd(::mkstemp(temp.data()));
     if (fd.get() < 0) {
         Warn("Could not write", path, errno);
@@ -130,6 +132,40 @@ bool Files::Delete(const std::string& path) {
     if (errno == ENOENT) return true;
     Warn("Could not delete", path, errno);
     return false;
+}
+
+std::optional<std::string_view> Files::TemporaryTarget(std::string_view name) {
+    constexpr size_t kRandomPart = 6;  // what mkstemp puts in place of "XXXXXX"
+    if (name.size() <= kTemporaryMark.size() + kRandomPart) return std::nullopt;
+    const size_t mark = name.size() - kRandomPart - kTemporaryMark.size();
+    if (name.substr(mark, kTemporaryMark.size()) != kTemporaryMark) return std::nullopt;
+    for (const char c : name.substr(mark + kTemporaryMark.size()))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return std::nullopt;
+    return name.substr(0, mark);
+}
+
+int Files::RemoveStaleTemporaries(const std::string& folder, std::chrono::seconds minAge,
+                                  const std::function<bool(std::string_view)>& ours) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return 0;  // no folder yet: nothing was ever written there
+    const std::time_t now = std::time(nullptr);
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        const std::optional<std::string_view> target = TemporaryTarget(name);
+        if (!target || !ours || !ours(*target)) continue;
+        const std::string path = folder + "/" + std::string(name);
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (now - st.st_mtime < minAge.count()) continue;
+        if (::unlink(path.c_str()) == 0)
+            ++removed;
+        else if (errno != ENOENT)
+            Warn("Could not remove the left-over", path, errno);
+    }
+    ::closedir(dir);
+    if (removed > 0) RequestStorageSync();
+    return removed;
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 // file. A crash, a full disk or a refused permission therefore leaves either
 // the old file or the new one, never a torn mix. A failed write leaves the old
 // file as it was and logs one warning for that failure.
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,6 +29,18 @@ public:
     bool WriteAllText(const std::string& path, std::string_view text);
     // True when the file is gone afterwards, whether or not it was there.
     bool Delete(const std::string& path);
+
+    // A write that was cut off (a crash, a kill, power lost) leaves its
+    // temporary file behind, named `<file>.tmp-` and six letters or digits.
+    // Removes those directly in `folder` whose `<file>` name `ours` accepts
+    // and that were last changed at least `minAge` ago: a write in progress
+    // in another running copy of the game is younger than that. Only regular
+    // files are touched (no links, no folders). Returns how many went.
+    int RemoveStaleTemporaries(const std::string& folder, std::chrono::seconds minAge,
+                               const std::function<bool(std::string_view file)>& ours);
+    // The `<file>` of a temporary file's name, or none for any other name.
+    static std::optional<std::string_view> TemporaryTarget(std::string_view name);
+    static constexpr std::string_view kTemporaryMark = ".tmp-";
 
     // Runs after the temporary file is complete on disk and before the rename.
     // Tests use it to stand in for a crash at the worst moment.

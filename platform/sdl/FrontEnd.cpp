@@ -54,7 +54,10 @@ bool FrontEnd::PollEvents(engine::Engine& engine) {
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) scene_->InvalidateCaches();
         // Shown again, uncovered, resized: what the window holds is no longer known to be the last frame.
-        if (event.type == SDL_WINDOWEVENT) scene_->ForgetShownFrame();
+        if (event.type == SDL_WINDOWEVENT) {
+            scene_->ForgetShownFrame();
+            focus_.Handle(event, engine);
+        }
         if (IsFullscreenKey(event)) {
             if (event.type == SDL_KEYDOWN && !event.key.repeat) engine.SetFullscreen(!engine.fullscreen());
             continue;

@@ -15,6 +15,7 @@
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/SdlLibrary.h"
 #include "platform/sdl/Window.h"
+#include "platform/sdl/WindowFocus.h"
 #include "platform/sdl/WindowOptions.h"
 
 namespace engine {
@@ -61,6 +62,7 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<SceneRenderer> scene_;
     InputTranslator input_;
+    WindowFocus focus_;
     bool fullscreen_ = false;  // what the window was last told
     bool adoptedFullscreen_ = false;
     std::function<void(bool)> fullscreenChanged_;

@@ -72,6 +72,19 @@ void Frame(void* arg) {
     ++loop.frames;
 }
 
+// The page tells the engine when the player leaves it: another tab, another
+// window, the phone's home screen. SDL's own window events say much the
+// same; these are the page's word for it, and telling twice is harmless.
+EM_BOOL PageHidden(int, const EmscriptenVisibilityChangeEvent* event, void* arg) {
+    static_cast<Loop*>(arg)->engine->SetFocused(!event->hidden);
+    return EM_FALSE;
+}
+
+EM_BOOL PageFocus(int type, const EmscriptenFocusEvent*, void* arg) {
+    static_cast<Loop*>(arg)->engine->SetFocused(type == EMSCRIPTEN_EVENT_FOCUS);
+    return EM_FALSE;
+}
+
 }  // namespace
 
 long FramesDrawn() { return g_loop ? g_loop->frames : 0; }
@@ -90,6 +103,9 @@ int RunInBrowser(engine::Engine& engine, const sdl::WindowOptions& options,
     g_loop->frontEnd = std::move(opened.frontEnd);
     g_loop->audio = openAudio ? openAudio() : options.audio;
     FitCanvas(g_loop->frontEnd->window().window());
+    emscripten_set_visibilitychange_callback(g_loop, EM_FALSE, PageHidden);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, g_loop, EM_FALSE, PageFocus);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, g_loop, EM_FALSE, PageFocus);
     // 0: at the display's rate (requestAnimationFrame). True: main() stops here for good.
     emscripten_set_main_loop_arg(Frame, g_loop, 0, true);
     return 0;  // not reached

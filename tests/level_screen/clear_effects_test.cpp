@@ -22,6 +22,7 @@
 #include "Scripts/runs/RunManager.h"
 #include "app/pillfall/LevelState.h"
 #include "platform/engine/Rendering.h"
+#include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
 
@@ -91,14 +92,14 @@ Watched Watch(ScreenLevel& lv, int64_t bound) {
 
 }  // namespace
 
-TEST(ClearEffects, EachClearingFlashesItsCellsAndShowsItsPointsAndTheSecondShowsTheChain) {
+TEST(ClearEffects, EachClearingFlashesItsCellsAndShowsItsPointsAndAChainSaysWhatItsBadgeCounts) {
     ScreenLevel lv(Cascade());
     lv.Script("1-400 down\n");
     const Watched w = Watch(lv, 60 * 20);
     ASSERT_TRUE(lv.ui().IsLevelCompleteUIShowed());
     // Four cells each time: the column of the red half, then the bottom row.
     EXPECT_EQ(w.flashesAtScore, (std::vector<int>{4, 4}));
-    EXPECT_EQ(w.words, (std::set<std::string>{"+440", "+390", "2 CHAIN", "ALL CLEAR!"}));
+    EXPECT_EQ(w.words, (std::set<std::string>{"+440", "+390", "CHAIN", "ALL CLEAR!"}));
     EXPECT_GT(w.highestGlide, 0.5f) << "the falling half's looks never trailed behind it";
     EXPECT_LT(w.deepestDip, -0.05f) << "nothing dipped as it landed";
     EXPECT_GT(w.deepestDip, -0.2f) << "a dip is a small settle, not a fall";
@@ -108,7 +109,7 @@ TEST(ClearEffects, EachClearingFlashesItsCellsAndShowsItsPointsAndTheSecondShows
     EXPECT_EQ(Words(*lv.engine), std::set<std::string>{});
 }
 
-TEST(ClearEffects, FlashesSitOnTheClearedCellsAndWordsOnTheLineCentre) {
+TEST(ClearEffects, FlashesSitOnTheClearedCells) {
     ScreenLevel lv(ScreenOptions::Layout(Bottom({"..b..b.."}), "BB"));
     lv.Script("1-400 down\n");
     lv.Run(1);
@@ -126,17 +127,102 @@ TEST(ClearEffects, FlashesSitOnTheClearedCellsAndWordsOnTheLineCentre) {
     // second half, whose own check removes it).
     EXPECT_GE(columns.size(), 3u);
     for (int x : columns) EXPECT_TRUE(x >= 2 && x <= 5) << x;
-    // The points show over the middle of what the check removed, columns 2 to
-    // 5, just above the line (the bonus popup's badge sits on it).
-    const std::vector<engine::GameObject*> popups = Named(*lv.engine, "Popup");
-    ASSERT_FALSE(popups.empty());
-    const engine::ui::Rect r = popups.front()->GetComponent<engine::ui::RectTransform>()->CanvasRect();
-    const engine::Vector2 left = ClearEffects::CanvasPoint(*lv.engine, f.CellCentre(2, 0));
-    const engine::Vector2 right = ClearEffects::CanvasPoint(*lv.engine, f.CellCentre(5, 0));
-    EXPECT_NEAR(r.x + r.width / 2, (left.x + right.x) / 2, 1.0f);
-    const float cell = left.y - ClearEffects::CanvasPoint(*lv.engine, f.CellCentre(2, 1)).y;
-    EXPECT_LT(r.y + r.height / 2, left.y);
-    EXPECT_GT(r.y + r.height / 2, left.y - 1.5f * cell);
+}
+
+// The words and the chain badge of one clearing, each in its own place over
+// the line's centre: the badge on the line, "CHAIN" just over the badge, the
+// points over the word. Without a badge the points sit just over the line.
+TEST(ClearEffects, EachLabelOfAClearingHasAPlaceOfItsOwnOverTheLine) {
+    struct Case {
+        const char* name;
+        const char* row;  // the bottom row; a blue pill lands in columns 3 and 4
+        int firstColumn, lastColumn;
+        bool badge;
+    };
+    for (const Case& c : {Case{"two viruses: a chain of two", "..b..b..", 2, 5, true},
+                          Case{"halves only: no chain", "..B..B..", 2, 5, false},
+                          Case{"at the field's edge", ".....bbB", 3, 7, true}}) {
+        SCOPED_TRACE(c.name);
+        // The yellow virus keeps the level going: no win word joins in.
+        ScreenLevel lv(ScreenOptions::Layout(Bottom({"y.......", c.row}), "BB"));
+        lv.Script("1-400 down\n");
+        lv.Run(1);
+        GameFieldController& f = *lv.engine->FindWithTag("GameField")->GetComponent<GameFieldController>();
+        ASSERT_GT(lv.RunUntil([&] { return !Named(*lv.engine, "Popup").empty(); }, 60 * 10), 0);
+        lv.Run(1);
+        std::map<std::string, engine::ui::Rect> words;
+        for (engine::GameObject* popup : Named(*lv.engine, "Popup"))
+            if (engine::GameObject* word = popup->transform().Find("Word"))
+                words[word->GetComponent<engine::ui::Text>()->text] =
+                    popup->GetComponent<engine::ui::RectTransform>()->CanvasRect();
+        const engine::Vector2 left = ClearEffects::CanvasPoint(*lv.engine, f.CellCentre(c.firstColumn, 0));
+        const engine::Vector2 right = ClearEffects::CanvasPoint(*lv.engine, f.CellCentre(c.lastColumn, 0));
+        const float middle = (left.x + right.x) / 2, line = left.y;
+        const float cell = line - ClearEffects::CanvasPoint(*lv.engine, f.CellCentre(0, 1)).y;
+        const auto centreY = [](const engine::ui::Rect& r) { return r.y + r.height / 2; };
+        ASSERT_EQ(words.size(), c.badge ? 2u : 1u);
+        ASSERT_TRUE(words.count("CHAIN") == (c.badge ? 1u : 0u));
+        const auto points = std::find_if(words.begin(), words.end(), [](const auto& w) { return w.first[0] == '+'; });
+        ASSERT_NE(points, words.end());
+        for (const auto& [text, r] : words) {
+            // Centred on the line, unless the canvas's edge keeps it in.
+            if (r.x > 0 && r.x + r.width < engine::ui::Canvas::kWidth) {
+                EXPECT_NEAR(r.x + r.width / 2, middle, 1.0f) << text;
+            }
+            EXPECT_LT(centreY(r), line) << text << " is over the line";
+        }
+        engine::GameObject* badge = f._newBonus.get();
+        EXPECT_EQ(badge != nullptr, c.badge);
+        if (!c.badge) {
+            EXPECT_LT(line - centreY(points->second), 1.5f * cell) << "just over the line";
+            continue;
+        }
+        // The badge's digits show on the line itself.
+        const auto* tens = badge->transform().Find("FirstNumber");
+        const auto* units = badge->transform().Find("SecondNumber");
+        ASSERT_TRUE(tens && units);
+        const engine::Vector2 a = ClearEffects::CanvasPoint(*lv.engine, tens->transform().position());
+        const engine::Vector2 b = ClearEffects::CanvasPoint(*lv.engine, units->transform().position());
+        EXPECT_NEAR((a.x + b.x) / 2, middle, 1.0f);
+        EXPECT_NEAR(a.y, line, 1.0f);
+        // Top to bottom, apart: the points, the word, the badge (its largest decoration reaches 1.3 cells up).
+        const engine::ui::Rect& chain = words["CHAIN"];
+        const float chainText = chain.height / 1.6f;  // the word's size; its box has room round it
+        EXPECT_LE(centreY(points->second) + 26 / 2.0f, centreY(chain) - chainText / 2) << "the points are over the word";
+        EXPECT_LE(centreY(chain) + chainText / 2, line - 1.0f * cell) << "the word is over the badge";
+    }
+}
+
+// The pill's two halves complete a column each in the same frame: two
+// clearings a cell apart, one chain badge (the second check reuses the
+// first's), one "CHAIN", and no word over another.
+TEST(ClearEffects, WordsOfOneFrameDoNotCoverEachOther) {
+    ScreenLevel lv(ScreenOptions::Layout(Bottom({"y.......", "...rb...", "...rb...", "...rb..."}), "RB"));
+    lv.Script("1-400 down\n");
+    lv.Run(1);
+    ASSERT_GT(lv.RunUntil([&] { return !Named(*lv.engine, "Popup").empty(); }, 60 * 10), 0);
+    struct Shown {
+        std::string text;
+        float x, y, halfWidth, halfHeight;
+    };
+    std::vector<Shown> words;
+    for (engine::GameObject* popup : Named(*lv.engine, "Popup")) {
+        engine::GameObject* word = popup->transform().Find("Word");
+        ASSERT_NE(word, nullptr);
+        const auto& text = *word->GetComponent<engine::ui::Text>();
+        const engine::ui::Rect r = popup->GetComponent<engine::ui::RectTransform>()->CanvasRect();
+        // The glyphs' extent: digits and capitals of the bold font are near 0.6 of the size wide.
+        words.push_back({text.text, r.x + r.width / 2, r.y + r.height / 2,
+                         static_cast<float>(text.text.size()) * text.fontSize * 0.3f, text.fontSize / 2});
+    }
+    ASSERT_EQ(words.size(), 3u) << "two points and one CHAIN";
+    EXPECT_EQ(std::count_if(words.begin(), words.end(), [](const Shown& w) { return w.text == "CHAIN"; }), 1);
+    for (size_t i = 0; i < words.size(); ++i)
+        for (size_t j = i + 1; j < words.size(); ++j) {
+            const Shown &a = words[i], &b = words[j];
+            const bool apart = std::abs(a.x - b.x) >= a.halfWidth + b.halfWidth || std::abs(a.y - b.y) >= a.halfHeight + b.halfHeight;
+            EXPECT_TRUE(apart) << a.text << " and " << b.text << " cover each other";
+        }
 }
 
 TEST(ClearEffects, ReduceMotionKeepsTheWordsAndFlashesButNothingGlidesOrRises) {
@@ -145,7 +231,7 @@ TEST(ClearEffects, ReduceMotionKeepsTheWordsAndFlashesButNothingGlidesOrRises) {
     const Watched w = Watch(lv, 60 * 20);
     ASSERT_TRUE(lv.ui().IsLevelCompleteUIShowed());
     EXPECT_EQ(w.flashesAtScore, (std::vector<int>{4, 4}));
-    EXPECT_TRUE(w.words.count("2 CHAIN"));
+    EXPECT_TRUE(w.words.count("CHAIN"));
     EXPECT_EQ(w.highestGlide, 0.0f);
     EXPECT_EQ(w.deepestDip, 0.0f);
     EXPECT_FALSE(w.labelsMoved);
@@ -203,13 +289,13 @@ TEST(LevelEndFigures, TheCompleteDialogShowsTheLevelsFiguresAndANewRecord) {
         ScreenLevel lv(Cascade());
         lv.Script("1-400 down\n");
         lv.Run(1);
-        SaveManager::_instance->currentHighScore = c.bestBefore;
+        SaveManager::_instance->guestHighScore = c.bestBefore;  // played signed out
         const int64_t frames = lv.RunUntil([&] { return lv.ui().IsLevelCompleteUIShowed(); }, 60 * 10);
         ASSERT_GT(frames, 0);
         auto* figures = lv.ui().LevelCompleteUI->GetComponentInChildren<LevelEndFigures>(true);
         ASSERT_NE(figures, nullptr);
         EXPECT_EQ(figures->_killedText->text, "3");
-        EXPECT_EQ(figures->_chainText->text, "2");
+        EXPECT_EQ(figures->_chainText->text, "3");  // the chain badge's last count: three viruses in the turn
         EXPECT_EQ(figures->_pointsText->text, "830");
         const LevelFigures shown = lv.engine->FindObjectOfType<ClearEffects>()->Figures();
         EXPECT_GT(shown.seconds, 3.0f);  // the 3 s of the counters' animation are in it
@@ -276,4 +362,20 @@ TEST(LevelEndFigures, TimeReadsAsMinutesAndSeconds) {
     const std::pair<float, const char*> cases[] = {{0, "0:00"},       {59.9f, "0:59"},   {65, "1:05"},
                                                    {3725, "1:02:05"}, {-3, "0:00"},      {NAN, "0:00"}};
     for (const auto& [seconds, text] : cases) EXPECT_EQ(LevelEndFigures::TimeText(seconds), text) << seconds;
+}
+
+TEST(LevelEndFigures, PointsThisLevelAreTheScoreGainedEvenWhenAHalfScoresWithoutALine) {
+    // The blue pill completes the row; the row's check passes over the pill's
+    // second half and that half's own check, finding no line left, removes it
+    // and scores it: points without a line of their own.
+    ScreenLevel lv(ScreenOptions::Layout(Bottom({"..b..b.."}), "BB"));
+    lv.Script("1-400 down\n");
+    lv.Run(1);
+    const int before = ScoreManager::_instance->TotalScore;
+    ASSERT_GT(lv.RunUntil([&] { return lv.ui().IsLevelCompleteUIShowed(); }, 60 * 10), 0);
+    const int gained = ScoreManager::_instance->TotalScore - before;
+    ASSERT_GT(gained, 0);
+    auto* figures = lv.ui().LevelCompleteUI->GetComponentInChildren<LevelEndFigures>(true);
+    ASSERT_NE(figures, nullptr);
+    EXPECT_EQ(figures->_pointsText->text, std::to_string(gained));
 }

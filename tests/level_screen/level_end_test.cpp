@@ -108,7 +108,7 @@ TEST(LevelEnd, FailedDeletesTheGameInMemoryCopiesTheScoreAndMarksOnlyANewRecord)
     for (const Case& c : {Case{5000, 4000, true}, Case{4000, 4000, false}, Case{3000, 4000, false}}) {
         ScreenLevel lv = Playing();
         Save()._saveGame = SaveGame{};
-        Save().currentHighScore = c.best;
+        Save().guestHighScore = c.best;  // played signed out: the kept signed-out best
         Score().AddScore(c.score);
         EndAsTheFieldDoes(lv, false);
         EXPECT_TRUE(lv.ui().IsLevelFailedUIShowed());
@@ -116,7 +116,7 @@ TEST(LevelEnd, FailedDeletesTheGameInMemoryCopiesTheScoreAndMarksOnlyANewRecord)
         EXPECT_FALSE(Save()._saveGame);
         EXPECT_EQ(lv.ui().failedScoreText(), "00" + std::to_string(c.score));
         EXPECT_EQ(lv.ui().newRecordShown(), c.record) << c.score << " against " << c.best;
-        EXPECT_EQ(Save().currentHighScore, std::max(c.score, c.best));
+        EXPECT_EQ(Save().guestHighScore, std::max(c.score, c.best));
     }
 }
 

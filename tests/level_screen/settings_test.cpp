@@ -45,6 +45,78 @@ TEST(SettingsPanel, OpeningPausesTheGameAndTheEffectsAndClosingResumesThem) {
     EXPECT_TRUE(lv.Playing("PillsDestroy"));
 }
 
+// Leaving the window (focus lost, minimized, hidden) pauses the level with
+// no click; coming back leaves it paused until the player closes the panel.
+TEST(SettingsPanel, LeavingTheWindowPausesTheLevelAndComingBackDoesNotResumeIt) {
+    struct Case {
+        const char* name;
+        bool backBeforeTheFrame;  // away and back between two frames (a browser tab)
+    };
+    for (const Case c : {Case{"away", false}, Case{"away and back at once", true}}) {
+        SCOPED_TRACE(c.name);
+        ScreenLevel lv;
+        lv.Run(30);
+        ASSERT_EQ(lv.engine->timeScale(), 1.0f);
+        lv.engine->SetFocused(false);
+        if (c.backBeforeTheFrame) lv.engine->SetFocused(true);
+        lv.Run(1);
+        EXPECT_EQ(lv.engine->timeScale(), 0.0f);
+        EXPECT_TRUE(lv.ui().SettingsUI->activeSelf());
+        EXPECT_FALSE(lv.ui().ControlsUI->activeSelf());
+        EXPECT_FALSE(lv.Playing("ButtonClick")) << "nobody pressed anything";
+        lv.engine->SetFocused(true);
+        lv.Run(60);
+        EXPECT_EQ(lv.engine->timeScale(), 0.0f);
+        EXPECT_TRUE(lv.ui().SettingsUI->activeSelf());
+        lv.ui().CloseSettingsUI();
+        lv.Run(60);
+        EXPECT_EQ(lv.engine->timeScale(), 1.0f) << "one loss, one pause";
+    }
+}
+
+TEST(SettingsPanel, LeavingTheWindowOverAPauseOrADialogChangesNothing) {
+    {
+        SCOPED_TRACE("already paused: the panel stays, and coming back does not close it");
+        ScreenLevel lv;
+        lv.Run(30);
+        lv.ui().ShowSettingsUI();
+        lv.engine->SetFocused(false);
+        lv.Run(10);
+        lv.engine->SetFocused(true);
+        lv.Run(10);
+        EXPECT_TRUE(lv.ui().SettingsUI->activeSelf());
+        lv.ui().CloseSettingsUI();
+        lv.Run(10);
+        EXPECT_EQ(lv.engine->timeScale(), 1.0f);
+    }
+    {
+        SCOPED_TRACE("a level-end dialog: no panel over it");
+        ScreenLevel lv;
+        lv.Run(30);
+        lv.engine->SetTimeScale(0);
+        lv.ui().ShowLevelFailedUI();
+        lv.engine->SetFocused(false);
+        lv.Run(10);
+        EXPECT_FALSE(lv.ui().SettingsUI->activeSelf());
+    }
+}
+
+TEST(SettingsPanel, AWindowLeftBehindTheCurtainPausesOnlyIfThePlayerIsStillAway) {
+    for (const bool stillAway : {true, false}) {
+        SCOPED_TRACE(stillAway ? "still away when the curtain opens" : "back before it opens");
+        ScreenLevel lv(ScreenOptions().Covered());
+        lv.Run(1);
+        ASSERT_TRUE(lv.engine->FindWithTag("Curtains"));
+        lv.engine->SetFocused(false);
+        lv.Run(5);
+        if (!stillAway) lv.engine->SetFocused(true);
+        ASSERT_GT(lv.RunUntil([&] { return !lv.engine->FindWithTag("Curtains"); }, 60 * 5), 0);
+        lv.Run(2);
+        EXPECT_EQ(lv.ui().SettingsUI->activeSelf(), stillAway);
+        EXPECT_EQ(lv.engine->timeScale(), stillAway ? 0.0f : 1.0f);
+    }
+}
+
 TEST(SettingsPanel, VolumesAreStoredOnlyAfterASliderMovedButTheStoreIsWrittenOnEveryClose) {
     ScreenLevel lv;
     lv.Run(1);

@@ -203,7 +203,9 @@ TEST_F(SignIn, RegistrationWritesTheNewRecordAndSignsIn) {
 TEST_F(SignIn, AGuestsGameAndBestScoreMoveIntoTheNewAccount) {
     const std::string signedOut = Path(std::string(SaveFileNames::kSignedOutSave));
     MakeAccount("old@example.com", {{"username", "Old"}, {"HighScore", 50}, {"save", "OLD-SAVE"}});
+    const std::string signedOutBest = Path(std::string(SaveFileNames::kSignedOutData));
     ASSERT_TRUE(files_.WriteAllText(signedOut, "GUEST-SAVE"));
+    ASSERT_TRUE(files_.WriteAllText(signedOutBest, "GUEST-BEST"));
     saves_->guestHighScore = 420;
 
     online().LoginStart("old@example.com", "secret1");
@@ -225,6 +227,8 @@ TEST_F(SignIn, AGuestsGameAndBestScoreMoveIntoTheNewAccount) {
     EXPECT_EQ(saves_->_saveDataFromDB.value_or(""), "GUEST-SAVE");
     EXPECT_EQ(files_.ReadAllText(UserSavePath(uid)).value_or(""), "GUEST-SAVE");
     EXPECT_FALSE(files_.Exists(signedOut)) << "the game moved; it is not there twice";
+    EXPECT_FALSE(files_.Exists(signedOutBest)) << "so did the best score";
+    EXPECT_EQ(saves_->guestHighScore, 0);
     const auto record = Record(uid);
     EXPECT_EQ(record.Child("HighScore").ValueText(), "420");
     EXPECT_EQ(record.Child("save").ValueText(), "GUEST-SAVE");

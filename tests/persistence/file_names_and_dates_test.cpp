@@ -25,6 +25,16 @@ TEST(SaveFileNames, UserIdsThatCouldChooseAPathAreRefused) {
     EXPECT_TRUE(SaveFileNames::UserSave("/d", std::string(128, 'a')));
 }
 
+TEST(SaveFileNames, TheGamesOwnFilesAreKnownByName) {
+    for (const char* name : {"SaveData_00000000000000000000", "SaveData_user42", "UserData_user42",
+                             "UserData_user42.damaged", "SaveDeleted_u-1", "UnsentProofs_u_1", "FirstRun",
+                             "Preferences.json", "ReviewAnswer.json"})
+        EXPECT_TRUE(SaveFileNames::IsGameFile(name)) << name;
+    for (const char* name : {"", "SaveData_", "SaveData_a/b", "SaveData_a.txt", "Notes.txt", "FirstRun2",
+                             "firstrun", ".damaged", "Preferences.json.bak"})
+        EXPECT_FALSE(SaveFileNames::IsGameFile(name)) << name;
+}
+
 TEST(RecordDate, FormatsAndParsesDayFirst) {
     const RecordDate d{2025, 3, 4, 5, 6, 7};
     EXPECT_EQ(d.Format(), "04/03/2025 05:06:07");

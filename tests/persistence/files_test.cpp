@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -115,6 +119,79 @@ TEST(Files, WriteIntoMissingFolderFailsWithOneWarning) {
     EXPECT_FALSE(files.WriteAllText(dir.File("no/such/folder/file"), "x"));
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].find("no/such/folder/file"), std::string::npos);
+}
+
+// Sets a file's last change `seconds` into the past (the link itself for a link).
+void Age(const std::string& path, int seconds) {
+    const timespec then{std::time(nullptr) - seconds, 0};
+    const timespec times[2] = {then, then};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+TEST(Files, TemporaryNamesAreTheWritesOwnPatternOnly) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"SaveData_x.tmp-Ab12Z9", "SaveData_x"}, {"Preferences.json.tmp-000000", "Preferences.json"},
+        {"SaveData_x.tmp-Ab12Z", nullptr},       {"SaveData_x.tmp-Ab12Z90", nullptr},
+        {"SaveData_x.tmp-Ab_2Z9", nullptr},      {".tmp-Ab12Z9", nullptr},
+        {"SaveData_x.TMP-Ab12Z9", nullptr},      {"SaveData_x", nullptr},
+    };
+    for (const auto& [name, target] : cases) {
+        const std::optional<std::string_view> got = Files::TemporaryTarget(name);
+        if (target)
+            EXPECT_EQ(got, std::string_view(target)) << name;
+        else
+            EXPECT_FALSE(got) << name;
+    }
+}
+
+TEST(Files, StaleTemporariesOfOurFilesAreRemovedAndNothingElse) {
+    TempFolder dir;
+    const std::string save = dir.File("SaveData_x");
+    TempFolder::Put(save, "old save");
+    // A write cut off by a kill, as it really happens.
+    const int status = InChild([&] {
+        Files files(engine::SilentLogSink());
+        files.SetBeforeRenameHook([](const std::string&) { ::_exit(42); });
+        files.WriteAllText(save, "new save");
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    std::string leftOver;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        if (entry.path().filename() != "SaveData_x") leftOver = entry.path().filename().string();
+    ASSERT_TRUE(Files::TemporaryTarget(leftOver)) << leftOver;
+    Age(dir.File(leftOver), 120);
+
+    struct Entry {
+        const char* name;
+        int ageSeconds;
+        bool kept;
+    };
+    const Entry entries[] = {
+        {"UserData_x.tmp-aaaaaa", 3600, false},   // an older left-over
+        {"SaveData_y.tmp-bbbbbb", 5, true},       // another copy of the game may be writing it now
+        {"Notes.txt.tmp-cccccc", 3600, true},     // not a file of ours
+        {"SaveData_x.tmp-dd", 3600, true},        // not the write's pattern
+        {"SaveData_x.old", 3600, true},
+    };
+    for (const Entry& e : entries) {
+        TempFolder::Put(dir.File(e.name), "x");
+        Age(dir.File(e.name), e.ageSeconds);
+    }
+    // Neither a folder nor a link (nor what it points at) is ever removed.
+    std::filesystem::create_directory(dir.File("SaveData_z.tmp-eeeeee"));
+    Age(dir.File("SaveData_z.tmp-eeeeee"), 3600);
+    std::filesystem::create_symlink(save, dir.File("SaveData_w.tmp-ffffff"));
+    Age(dir.File("SaveData_w.tmp-ffffff"), 3600);
+
+    Files files(engine::SilentLogSink());
+    const auto ours = [](std::string_view file) { return file.substr(0, 9) == "SaveData_" || file.substr(0, 9) == "UserData_"; };
+    EXPECT_EQ(files.RemoveStaleTemporaries(dir.path(), std::chrono::seconds(60), ours), 2);
+    EXPECT_FALSE(std::filesystem::exists(dir.File(leftOver)));
+    for (const Entry& e : entries) EXPECT_EQ(std::filesystem::exists(dir.File(e.name)), e.kept) << e.name;
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("SaveData_z.tmp-eeeeee")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("SaveData_w.tmp-ffffff")));
+    EXPECT_EQ(TempFolder::Slurp(save), "old save");
+    EXPECT_EQ(files.RemoveStaleTemporaries(dir.File("missing"), std::chrono::seconds(60), ours), 0);
 }
 
 }  // namespace

@@ -172,6 +172,36 @@ TEST(RunRecording, APauseClosedWithTheTurnKeyReplaysWithoutTheTurn) {
     EXPECT_TRUE(v.accepted) << v.reason;
 }
 
+TEST(RunRecording, ALevelPausedByLeavingTheWindowReplaysWithItsPause) {
+    // The window loses the focus between two frames, comes back, and the
+    // player closes the panel: the pause is recorded as the key's would be.
+    App app(std::string(kStartLevelOne) + "760 click CloseButton\n");
+    bool left = false;
+    for (int i = 0; i < 40000 && !(RunManager::_instance && RunManager::_instance->run() &&
+                                   !RunManager::_instance->run()->levels.empty());
+         ++i) {
+        const uint64_t frame = app.engine.frameCount();
+        if (frame == 700) {
+            app.engine.SetFocused(false);
+            left = true;
+        } else if (frame == 720) {
+            app.engine.SetFocused(true);
+        }
+        app.driver->BeforeStep(app.engine);
+        app.engine.Step(1.0f / 60.0f);
+        if (frame == 740) {
+            ASSERT_EQ(app.engine.timeScale(), 0.0f) << "back in the window, still paused";
+        }
+    }
+    ASSERT_TRUE(left);
+    ASSERT_FALSE(app.Run().levels.empty());
+    const proof::LevelProof p = Decoded(app.Run().levels[0]);
+    ASSERT_TRUE(std::any_of(p.input.begin(), p.input.end(),
+                            [](const proof::InputChange& c) { return c.actions & proof::kPausedBit; }));
+    const runner::Verdict v = runner::Verify(p);
+    EXPECT_TRUE(v.accepted) << v.reason;
+}
+
 TEST(RunRecording, ControlsChangedInTheMiddleOfALevelLeaveItWithoutAProof) {
     App app(kStartLevelOne);
     bool changed = false;

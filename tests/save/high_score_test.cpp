@@ -1,5 +1,6 @@
 // The best score, and what quitting does.
 #include "SaveFixture.h"
+#include "Scripts/persistence/UserData.h"
 
 namespace savetest {
 namespace {
@@ -47,6 +48,87 @@ TEST_F(HighScore, WithoutAScoreKeeperNothingChanges) {
     EXPECT_EQ(save->currentHighScore, 10);
 }
 
+// The signed-out player's best stays on the device, so a new launch does not
+// call every score a new record.
+class GuestBest : public SaveFixture {
+protected:
+    const std::string kBestFile{SaveFileNames::kSignedOutData};
+    // The app closed and opened again on the same data folder.
+    void Relaunch() {
+        e.Destroy(&save->gameObject());
+        Step();
+        save = &e.CreateObject("SaveManager").AddComponent<SaveManager>();
+        save->Configure(files, folder.path(), kPassword);
+        Step();
+    }
+    static std::string Record(const std::string& highScore) {
+        UserData record;
+        record.HighScore = highScore;
+        record.SaveDate = "01/02/2026 10:00:00";
+        return record.ToSaveText(kPassword).value();
+    }
+};
+
+TEST_F(GuestBest, ASignedOutBestIsKeptAcrossLaunchesAndOnlyABetterOneReplacesIt) {
+    EXPECT_EQ(save->BestScore(), 0);
+    score->TotalScore = 700;
+    save->UpdateHighScore();
+    Relaunch();
+    EXPECT_EQ(save->guestHighScore, 700);
+    EXPECT_EQ(save->BestScore(), 700);
+    const std::string kept = folder.Slurp(kBestFile);
+    score->TotalScore = 650;
+    save->UpdateHighScore();
+    EXPECT_EQ(folder.Slurp(kBestFile), kept);
+    EXPECT_EQ(save->BestScore(), 700);
+    // Signed in, the best is the account's, not the device's guest.
+    SignIn();
+    save->currentHighScore = 90;
+    EXPECT_EQ(save->BestScore(), 90);
+    score->TotalScore = 800;
+    save->UpdateHighScore();
+    EXPECT_EQ(folder.Slurp(kBestFile), kept);
+    EXPECT_EQ(save->guestHighScore, 700);
+    EXPECT_TRUE(gameWarnings.empty());
+}
+
+TEST_F(GuestBest, AKeptBestThatIsNotAScoreCountsAsZeroAndIsLeftAlone) {
+    const struct {
+        const char* name;
+        std::string text;
+        int best;
+        bool warned;
+    } cases[] = {
+        {"a good one", Record("1234"), 1234, false},
+        {"not a record", "garbage", 0, true},
+        {"another password", UserData{"55", "", "", ""}.ToSaveText("Other").value(), 0, true},
+        {"letters", Record("12a"), 0, true},
+        {"negative", Record("-5"), 0, true},
+        {"empty", Record(""), 0, true},
+        {"past the largest score", Record("99999999999"), 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.Put(kBestFile, c.text);
+        save->guestHighScore = 0;
+        gameWarnings.clear();
+        Relaunch();
+        EXPECT_EQ(save->guestHighScore, c.best);
+        EXPECT_EQ(!gameWarnings.empty(), c.warned);
+        EXPECT_EQ(folder.Slurp(kBestFile), c.text);
+        EXPECT_TRUE(folder.Has(kSignedOut) == false);
+    }
+}
+
+TEST_F(GuestBest, ADeviceFromBeforeTheKeptBestStartsAtZeroAndStillResumes) {
+    folder.Put(kSignedOut, SaveText(4, 2, false, 100));
+    Relaunch();
+    EXPECT_EQ(save->guestHighScore, 0);
+    EXPECT_TRUE(save->_isSaveDataFound);
+    EXPECT_TRUE(gameWarnings.empty());
+    EXPECT_TRUE(fileWarnings.empty());
+}
+
 class Quitting : public SaveFixture {
 protected:
     Quitting() {
@@ -70,7 +152,8 @@ TEST_F(Quitting, DuringALevelRaisesTheBestScoreAndWritesNoSave) {
     e.Quit();
     EXPECT_EQ(save->currentHighScore, 800);
     EXPECT_EQ(folder.Slurp(kSignedOut), before);  // Resume continues the earlier save
-    EXPECT_EQ(folder.EntryCount(), 1u);
+    EXPECT_EQ(folder.EntryCount(), 2u) << "the save and the signed-out best, nothing else";
+    EXPECT_TRUE(folder.Has(std::string(SaveFileNames::kSignedOutData)));
 }
 
 TEST_F(Quitting, OnTheStartScreenLeavesTheBestScoreAlone) {

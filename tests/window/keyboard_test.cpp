@@ -128,4 +128,25 @@ TEST(Keyboard, F11AndAltEnterToggleFullScreenAndTheGameNeverSeesThem) {
     EXPECT_TRUE(w.engine().fullscreen());
 }
 
+// The window tells the engine through the front end's event loop that the
+// player left; the level pauses, and the pill stays where it was.
+TEST(Keyboard, LeavingTheWindowPausesTheLevel) {
+    WindowLevel w;
+    PF_REQUIRE_WINDOW(w);
+    w.Frames(10);
+    SDL_Event window{};
+    window.type = SDL_WINDOWEVENT;
+    window.window.windowID = SDL_GetWindowID(&w.frontEnd().window().window());
+    for (const Uint8 what : {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST}) {
+        window.window.event = what;
+        ASSERT_EQ(SDL_PushEvent(&window), 1) << SDL_GetError();
+    }
+    w.Frame();
+    EXPECT_TRUE(w.Find("Canvas/SettingsUI")->activeSelf());
+    EXPECT_EQ(w.engine().timeScale(), 0.0f);
+    const Cell before = First(w);
+    w.Frames(180);  // three seconds: the pill would have stepped down
+    EXPECT_EQ(First(w), before);
+}
+
 }  // namespace windowtest
