@@ -134,7 +134,7 @@ VersusExit PlayVersus(sdl::FrontEnd& fe, const VersusOptions& options,
     const bool record = !play.recordPath.empty();
     StartMatch(current, first, record, resources);
     bool paused = false;
-    uint32_t losses = events.focusLosses();  // a player who leaves the window finds the match paused
+    uint32_t losses = overlay.focusLosses();  // a player who leaves the window finds the match paused
     const float dt = play.dt > 0 ? play.dt : 1.0f / 60.0f;
     int frame = 0;
     int endedAt = -1;  // the frame the match on screen ended in
@@ -172,9 +172,10 @@ VersusExit PlayVersus(sdl::FrontEnd& fe, const VersusOptions& options,
             paused = !paused;
             screen.SetPaused(paused);
         }
-        if (events.focusLosses() != losses) {
-            losses = events.focusLosses();
+        if (overlay.focusLosses() != losses) {
+            losses = overlay.focusLosses();
             paused = paused || !current.match->over();
+            screen.SetPaused(paused);
         }
         VersusMatch& now = *current.match;
         const sdl::Viewport whole = fe.window().CurrentViewport();
