@@ -199,19 +199,25 @@ VersusExit PlayVersus(sdl::FrontEnd& fe, const VersusOptions& options,
         for (int s = 0; s < 2; ++s)
             if (VersusSideHud* hud = HudOf(now, s)) hud->Show(now.score().wins(s), now.Waiting(s));
         controls.NextFrame();
-        if (!view.Draw(now.engineOf(0), now.engineOf(1), &overlay, layout, paused)) fe.Draw(now.engineOf(0));
+        // A capture run is watched by no one: it draws only the frame it saves
+        // (drawing reads the fields and changes nothing in them) and runs flat out.
+        const bool capturing = !play.screenshotPath.empty();
+        const bool captureThis = capturing && CaptureNow(play, frame + 1, endedAt);
+        if (!capturing || captureThis) {
+            if (!view.Draw(now.engineOf(0), now.engineOf(1), &overlay, layout, paused)) fe.Draw(now.engineOf(0));
+        }
         ++frame;
-        if (!play.screenshotPath.empty() && CaptureNow(play, frame, endedAt)) {
+        if (captureThis) {
             std::string error;
             const bool saved = fe.SaveScreenshot(play.screenshotPath, &error);
             if (!saved) std::fprintf(stderr, "pillfall: screenshot failed: %s\n", error.c_str());
             exit = saved ? VersusExit::Quit : VersusExit::Failed;
             break;
         }
-        fe.Present();
+        if (!capturing) fe.Present();
         if (play.maxFrames > 0 && frame >= play.maxFrames) break;
-        // Paced to the step (vsync has mostly waited already); a capture run, watched by no one, runs flat out.
-        if (!play.screenshotPath.empty()) continue;
+        if (capturing) continue;
+        // Paced to the step (vsync has mostly waited already).
         const Uint64 nowTicks = SDL_GetTicks64();
         if (nowTicks < due) SDL_Delay(static_cast<Uint32>(due - nowTicks));
         due = std::max(due, nowTicks) + static_cast<Uint64>(dt * 1000.0f);
