@@ -85,18 +85,16 @@ SDL_FPoint WindowLevel::WindowPoint(float canvasX, float canvasY) {
     return {px.x / scale, px.y / scale};
 }
 
-void WindowLevel::PushMouse(Uint32 type, float canvasX, float canvasY) {
-    const SDL_FPoint p = WindowPoint(canvasX, canvasY);
+void PushMouseEvent(SDL_Window& window, Uint32 type, int x, int y) {
     SDL_Event e{};
     e.type = type;
-    const Uint32 window = SDL_GetWindowID(&frontEnd_->window().window());
-    const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+    const Uint32 id = SDL_GetWindowID(&window);
     if (type == SDL_MOUSEMOTION) {
-        e.motion.windowID = window;
+        e.motion.windowID = id;
         e.motion.x = x;
         e.motion.y = y;
     } else {
-        e.button.windowID = window;
+        e.button.windowID = id;
         e.button.button = SDL_BUTTON_LEFT;
         e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
         e.button.clicks = 1;
@@ -104,6 +102,11 @@ void WindowLevel::PushMouse(Uint32 type, float canvasX, float canvasY) {
         e.button.y = y;
     }
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+void WindowLevel::PushMouse(Uint32 type, float canvasX, float canvasY) {
+    const SDL_FPoint p = WindowPoint(canvasX, canvasY);
+    PushMouseEvent(frontEnd_->window().window(), type, static_cast<int>(p.x), static_cast<int>(p.y));
 }
 
 GameFieldController& WindowLevel::field() const {

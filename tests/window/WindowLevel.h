@@ -72,6 +72,10 @@ private:
     std::unique_ptr<sdl::FrontEnd> frontEnd_;
 };
 
+// Pushes a left-button mouse event (motion, down or up) at window point
+// (x, y) into SDL's queue, as the device would send it to that window.
+void PushMouseEvent(SDL_Window& window, Uint32 type, int x, int y);
+
 // Fails the test, with the reason, when the window is not there: a window
 // test that cannot get a window must not pass.
 #define PF_REQUIRE_WINDOW(level)                                                                         \

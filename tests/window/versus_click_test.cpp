@@ -10,6 +10,7 @@
 #include "Scenes/GameResources.h"
 #include "Scenes/VersusScreenBuilder.h"
 #include "TempDir.h"
+#include "WindowLevel.h"
 #include "app/pillfall/LevelLayout.h"
 #include "app/pillfall/VersusWindow.h"
 #include "platform/engine/audio/NullAudioDevice.h"
@@ -44,24 +45,8 @@ std::unique_ptr<sdl::FrontEnd> OpenWindow() {
 }
 
 void PushMouse(sdl::FrontEnd& fe, Uint32 type, SDL_FPoint at) {
-    SDL_Event e{};
-    e.type = type;
-    const Uint32 window = SDL_GetWindowID(&fe.window().window());
     const float scale = fe.window().PointScale();
-    const int x = static_cast<int>(at.x / scale), y = static_cast<int>(at.y / scale);
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.windowID = window;
-        e.motion.x = x;
-        e.motion.y = y;
-    } else {
-        e.button.windowID = window;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = x;
-        e.button.y = y;
-    }
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    PushMouseEvent(fe.window().window(), type, static_cast<int>(at.x / scale), static_cast<int>(at.y / scale));
 }
 
 // Window pixels of a point of the match screen's canvas.
