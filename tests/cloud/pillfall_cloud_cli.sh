@@ -10,11 +10,14 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 # start ARGS...: waits for the start-up line; sets $pid and $line.
 start() {
+    # Gone first: the server truncates its log only once it is running, and the
+    # wait below must not take the last server's "listening" for this one's.
+    rm -f "$work/log"
     "$tool" serve --listen 127.0.0.1:0 --store "sqlite:$work/cloud.sqlite" --outbox "$work/outbox" \
         --argon2-ops 1 --argon2-mem-kib 8 "$@" >"$work/log" 2>&1 &
     pid=$!
     for _ in $(seq 100); do
-        grep -q listening "$work/log" && break
+        grep -qs listening "$work/log" && break
         sleep 0.1
     done
     line=$(head -n 1 "$work/log")
