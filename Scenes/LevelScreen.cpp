@@ -169,7 +169,7 @@ HudButtons BuildHud(ScreenBuilder& b, GameObject& canvas) {
     tallAt(next, Place::BesideNext, {220, 58}, {220, 0});
 
     HudButtons buttons{};
-    buttons.menu = &b.TextButton("MenuButton", &canvas, "Menu", 328, 22, 94, 54, 20);
+    buttons.menu = &b.TextButton("MenuButton", &canvas, "Menu", 328, 22, 94, 54, 22);
     buttons.settings = &b.TextButton("SettingsButton", &canvas, "", 432, 22, 94, 54, 20);
     side(buttons.menu->gameObject(), +1, kRightHudCentre);
     side(buttons.settings->gameObject(), +1, kRightHudCentre);
@@ -182,14 +182,14 @@ HudButtons BuildHud(ScreenBuilder& b, GameObject& canvas) {
     level.SetTag("VirusLevelBlock");
     side(level, -1, 47);
     tallAt(level, Place::BesideNext, {4, 196}, {kBesideNextLevelX, 10});
-    b.Label("Caption", &level, "LEVEL", 0, 0, 86, 28, 17, Palette::Muted());
+    b.Label("Caption", &level, "LEVEL", -4, 0, 94, 28, 17, Palette::Muted());
     DigitRow(b, level, 3, 2, 15, 28, 28, 46);
 
     GameObject& speed = b.Node("SpeedBlock", &canvas, 4, 300, 86, 62);
     speed.SetTag("SpeedBlock");
     side(speed, -1, 47);
     tallAt(speed, Place::BesideNext, {4, 300}, {kBesideNextSpeedX, 18});
-    b.Label("Caption", &speed, "SPEED", 0, 0, 86, 28, 17, Palette::Muted());
+    b.Label("Caption", &speed, "SPEED", -4, 0, 94, 28, 17, Palette::Muted());
     b.Label("LowText", &speed, "LOW", 0, 28, 86, 34, 22, Palette::Calm());
     b.Label("MedText", &speed, "MED", 0, 28, 86, 34, 22, Palette::Gold()).gameObject().SetActive(false);
     b.Label("HighText", &speed, "HIGH", 0, 28, 86, 34, 22, Palette::Alarm()).gameObject().SetActive(false);

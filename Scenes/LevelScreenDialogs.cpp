@@ -115,7 +115,7 @@ void BuildFailed(ScreenBuilder& b, GameObject& canvas, const GameResources& reso
     Title(b, panel, "Game over");
     // The score block and the restart button are looked up as children of the dialog itself.
     GameObject& score = b.Node("LevelFailedScoreBlock", parts.root, 50 + 70, top + 84, 300, 124);
-    b.Label("Caption", &score, "SCORE", 0, 0, 300, 24, 18, Palette::Muted());
+    b.Label("Caption", &score, "SCORE", 0, -4, 300, 28, 18, Palette::Muted());
     for (int i = 0; i < 6; ++i) {
         GameObject& d = b.Node(std::to_string(i + 1) + "Number", &score, 48 + 34 * static_cast<float>(i), 28, 34, 56);
         b.Picture(d, Names::HudDigit(0)).raycastTarget = false;
