@@ -43,12 +43,14 @@ inline double Contrast(double l1, double l2) { return (std::max(l1, l2) + 0.05) 
 
 class DrawnSceneTest : public StartSceneTest {
 protected:
-    void SetUp() override {
+    void SetUp() override { OpenScreen(540, 960); }
+    // The renderer into a surface of that many pixels (skipped without SDL or the font).
+    void OpenScreen(int width, int height) {
         auto lib = sdl::SdlLibrary::Open(false);
         if (!lib.library) GTEST_SKIP() << lib.error;
         library_ = std::move(lib.library);
         atlas_ = std::make_unique<engine::SpriteAtlas>(Assets::BuildSprites());
-        surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888));
+        surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
         ASSERT_TRUE(surface_);
         renderer_.reset(SDL_CreateSoftwareRenderer(surface_.get()));
         ASSERT_TRUE(renderer_);
@@ -76,7 +78,6 @@ protected:
         Step(2);
     }
 
-private:
     std::unique_ptr<sdl::SdlLibrary> library_;
     std::unique_ptr<engine::SpriteAtlas> atlas_;
     std::unique_ptr<SDL_Surface, sdl::SurfaceDeleter> surface_;

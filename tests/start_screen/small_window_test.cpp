@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Assets/SpriteAtlas.h"
+#include "DrawnScene.h"
 #include "Scenes/GameLevelScene.h"
 #include "Scenes/LevelScreen.h"
 #include "StartSceneFixture.h"
@@ -32,23 +33,9 @@ struct Shape {
     int width, height;
 };
 
-class SmallWindowTest : public StartSceneTest, public ::testing::WithParamInterface<Shape> {
+class SmallWindowTest : public DrawnSceneTest, public ::testing::WithParamInterface<Shape> {
 protected:
-    void SetUp() override {
-        auto lib = sdl::SdlLibrary::Open(false);
-        if (!lib.library) GTEST_SKIP() << lib.error;
-        library_ = std::move(lib.library);
-        atlas_ = std::make_unique<engine::SpriteAtlas>(Assets::BuildSprites());
-        surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, GetParam().width, GetParam().height, 32, SDL_PIXELFORMAT_ARGB8888));
-        ASSERT_TRUE(surface_);
-        renderer_.reset(SDL_CreateSoftwareRenderer(surface_.get()));
-        ASSERT_TRUE(renderer_);
-        auto scene = sdl::SceneRenderer::Open(*renderer_, *atlas_, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                              "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
-        if (!scene.renderer) GTEST_SKIP() << scene.error;
-        draw_ = std::move(scene.renderer);
-        draw_->effects().Register(Scenes::CurtainEffect());
-    }
+    void SetUp() override { OpenScreen(GetParam().width, GetParam().height); }
 
     // Every text showing now: its size and its extent against its rect.
     void Check(const std::string& where) {
@@ -106,13 +93,6 @@ protected:
 
     std::vector<std::string> overflowing;  // runs past its rect
     std::vector<std::string> small;        // below the legible size with room to grow
-
-private:
-    std::unique_ptr<sdl::SdlLibrary> library_;
-    std::unique_ptr<engine::SpriteAtlas> atlas_;
-    std::unique_ptr<SDL_Surface, sdl::SurfaceDeleter> surface_;
-    std::unique_ptr<SDL_Renderer, sdl::RendererDeleter> renderer_;
-    std::unique_ptr<sdl::SceneRenderer> draw_;
 };
 
 TEST_P(SmallWindowTest, EveryTextIsLegibleAndInsideItsRectAndThePictureReachesTheEdges) {
