@@ -48,9 +48,10 @@ TEST(LevelClock, ALevelPlaysTheSameFramesAMonthIntoTheApp) {
         const char* script;
         int64_t frames;
     };
-    // Speed 1 falls every 0.8 s, exactly 48 frames (and speed 3 every 18): the
-    // ties a float clock that far in rounds the other way. Without input the
-    // level runs to its failure; the script's level is compared after a while.
+    // Speed 1 falls every 0.8 s, exactly 48 frames (speed 3 every 0.3 s, 18):
+    // ties that float timers decide by how far the clock has run, and a month
+    // in their grain is a quarter of a second. Without input the level runs
+    // to its failure; the script's level is compared after a while.
     const Case cases[] = {
         {"no input, speed 1", 0, 1, "", proof::kMaxFrames},
         {"no input, speed 2", 4, 2, "", proof::kMaxFrames},
