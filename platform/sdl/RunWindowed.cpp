@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -63,6 +64,13 @@ private:
     Uint64 last_, start_;
 };
 
+void ReportFirstFrame(const char* what) {
+    const double now =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    std::printf("first frame %s at %.6f s (monotonic clock)\n", what, now);
+    std::fflush(stdout);
+}
+
 bool ScreenshotDue(const WindowOptions& o, int frame, double seconds) {
     if (o.screenshotPath.empty()) return false;
     if (o.screenshotFrames > 0 && frame >= o.screenshotFrames) return true;
@@ -121,6 +129,7 @@ int RunWindowed(engine::Engine& engine, const WindowOptions& options,
         const bool drawn = paced ? fe.DrawIfChanged(engine) : (fe.Draw(engine), true);
         ++frame;
         if (ScreenshotDue(options, frame, clock.SinceStart())) {
+            if (options.reportFirstFrame && frame == 1) ReportFirstFrame("drawn");
             std::string error;
             const bool saved = fe.SaveScreenshot(options.screenshotPath, &error);
             if (!saved) std::fprintf(stderr, "pillfall: screenshot failed: %s\n", error.c_str());
@@ -128,6 +137,7 @@ int RunWindowed(engine::Engine& engine, const WindowOptions& options,
             return saved ? 0 : 1;
         }
         if (drawn) fe.Present();
+        if (options.reportFirstFrame && frame == 1) ReportFirstFrame("presented");
         if (options.maxFrames > 0 && frame >= options.maxFrames) break;
         // With vsync the present has mostly waited already; without it (or with
         // a renderer that claims it and does not wait, as offscreen ones do) this does.

@@ -25,6 +25,7 @@
     X(SDL_DestroyTexture) \
     X(SDL_DestroyWindow) \
     X(SDL_FreeSurface) \
+    X(SDL_GL_GetProcAddress) \
     X(SDL_GameControllerClose) \
     X(SDL_GameControllerGetButtonFromString) \
     X(SDL_GameControllerGetJoystick) \
@@ -114,6 +115,7 @@ bool Load(std::string* error = nullptr);
 #define SDL_DestroyTexture ::sdl::api::SDL_DestroyTexture
 #define SDL_DestroyWindow ::sdl::api::SDL_DestroyWindow
 #define SDL_FreeSurface ::sdl::api::SDL_FreeSurface
+#define SDL_GL_GetProcAddress ::sdl::api::SDL_GL_GetProcAddress
 #define SDL_GameControllerClose ::sdl::api::SDL_GameControllerClose
 #define SDL_GameControllerGetButtonFromString ::sdl::api::SDL_GameControllerGetButtonFromString
 #define SDL_GameControllerGetJoystick ::sdl::api::SDL_GameControllerGetJoystick
