@@ -129,7 +129,10 @@ int RunWindowed(engine::Engine& engine, const WindowOptions& options,
         const bool drawn = paced ? fe.DrawIfChanged(engine) : (fe.Draw(engine), true);
         ++frame;
         if (ScreenshotDue(options, frame, clock.SinceStart())) {
-            if (options.reportFirstFrame && frame == 1) ReportFirstFrame("drawn");
+            if (options.reportFirstFrame && frame == 1) {
+                SDL_RenderFlush(&fe.window().renderer());  // drawn, not only queued
+                ReportFirstFrame("drawn");
+            }
             std::string error;
             const bool saved = fe.SaveScreenshot(options.screenshotPath, &error);
             if (!saved) std::fprintf(stderr, "pillfall: screenshot failed: %s\n", error.c_str());

@@ -64,6 +64,7 @@
     X(SDL_RenderCopyF) \
     X(SDL_RenderFillRect) \
     X(SDL_RenderFillRectF) \
+    X(SDL_RenderFlush) \
     X(SDL_RenderPresent) \
     X(SDL_RenderReadPixels) \
     X(SDL_RenderSetClipRect) \
@@ -154,6 +155,7 @@ bool Load(std::string* error = nullptr);
 #define SDL_RenderCopyF ::sdl::api::SDL_RenderCopyF
 #define SDL_RenderFillRect ::sdl::api::SDL_RenderFillRect
 #define SDL_RenderFillRectF ::sdl::api::SDL_RenderFillRectF
+#define SDL_RenderFlush ::sdl::api::SDL_RenderFlush
 #define SDL_RenderPresent ::sdl::api::SDL_RenderPresent
 #define SDL_RenderReadPixels ::sdl::api::SDL_RenderReadPixels
 #define SDL_RenderSetClipRect ::sdl::api::SDL_RenderSetClipRect
