@@ -61,11 +61,12 @@ def window_figures(game, label, env, a, where, tmp):
     level_first = [game, "--level", "20", "--mute", "--cloud", "off", "--data-dir", os.path.join(tmp, "first")]
     presented, walls = [], []
     for _ in range(a.runs):
-        m = run(level_first + ["--frames", "1", "--first-frame-time"], env=env, cores=a.cores)
+        # A few frames: a paced window's very first one may come before the game's first step.
+        m = run(level_first + ["--frames", "3", "--first-frame-time"], env=env, cores=a.cores)
         presented.append(first_frame_after_start(m))
         walls.append(m.wall)
-    print(f"start to the first frame presented (level 20){where}: {spread(presented)}; "
-          f"whole process to its exit {spread(walls)}")
+    print(f"start to the first frame of the game presented (level 20){where}: {spread(presented)}; "
+          f"3 frames and exit {spread(walls)}")
     shot = os.path.join(tmp, "first.png")
     walls = [run(level_first + ["--frames", "1", "--screenshot", shot], env=env, cores=a.cores).wall
              for _ in range(a.runs)]

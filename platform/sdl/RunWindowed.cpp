@@ -99,6 +99,10 @@ int RunWindowed(engine::Engine& engine, const WindowOptions& options,
     int frame = 0;
     constexpr int kMaxStepsAFrame = 4;
     double owed = 0;  // real time not yet stepped, with realTimeStepSeconds
+    // The first frame worth reporting shows the game after a step: frames
+    // before it (a clock that has not yet owed a whole step) show a scene whose
+    // objects have not started.
+    bool stepped = false, reported = !options.reportFirstFrame;
     while (!engine.quitting()) {
         if (!fe.PollEvents(engine)) break;
         if (options.borrowWindow && options.borrowWindow(fe)) {
@@ -109,6 +113,7 @@ int RunWindowed(engine::Engine& engine, const WindowOptions& options,
         }
         const double measured = std::clamp(clock.Lap(), 0.0, static_cast<double>(options.maxStepSeconds));
         const auto stepBy = [&](double dt) {
+            stepped = true;
             if (options.beforeStep) options.beforeStep(engine);
             engine.Step(static_cast<float>(dt));
             if (audio) audio->Pump(engine.unscaledDeltaTime());
@@ -129,7 +134,7 @@ int RunWindowed(engine::Engine& engine, const WindowOptions& options,
         const bool drawn = paced ? fe.DrawIfChanged(engine) : (fe.Draw(engine), true);
         ++frame;
         if (ScreenshotDue(options, frame, clock.SinceStart())) {
-            if (options.reportFirstFrame && frame == 1) {
+            if (!reported && stepped) {
                 SDL_RenderFlush(&fe.window().renderer());  // drawn, not only queued
                 ReportFirstFrame("drawn");
             }
@@ -140,7 +145,10 @@ int RunWindowed(engine::Engine& engine, const WindowOptions& options,
             return saved ? 0 : 1;
         }
         if (drawn) fe.Present();
-        if (options.reportFirstFrame && frame == 1) ReportFirstFrame("presented");
+        if (!reported && drawn && stepped) {
+            ReportFirstFrame("presented");
+            reported = true;
+        }
         if (options.maxFrames > 0 && frame >= options.maxFrames) break;
         // With vsync the present has mostly waited already; without it (or with
         // a renderer that claims it and does not wait, as offscreen ones do) this does.

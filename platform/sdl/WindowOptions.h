@@ -51,9 +51,10 @@ struct WindowOptions {
     std::string screenshotPath;
     int screenshotFrames = 0;
     float screenshotAfterSeconds = 0;
-    // Print to stdout when the first frame was presented (or, in a capture
-    // of the first frame, drawn, before its picture is written), in seconds
-    // on the monotonic clock: a benchmark compares it with when it started us.
+    // Print to stdout when the first frame after a step of the game was
+    // presented (or, in a capture, drawn, before its picture is written), in
+    // seconds on the monotonic clock: a benchmark compares it with when it
+    // started the program.
     bool reportFirstFrame = false;
     // Quit after this many frames (0: run until the window closes).
     int maxFrames = 0;
