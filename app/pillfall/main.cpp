@@ -443,10 +443,13 @@ int main(int argc, char** argv) {
     if (!f.windowSize.empty() && !ParseWindowSize(f.windowSize, windowWidth, windowHeight))
         return Fail("--window-size: expected WIDTHxHEIGHT, each " + std::to_string(kMinWindowSide) + " to " +
                     std::to_string(kMaxWindowSide) + ", not '" + f.windowSize + "'");
-    if (f.renderer.empty())
-        if (const char* env = std::getenv("PILLFALL_RENDERER")) f.renderer = env;
-    if (!f.renderer.empty() && !sdl::ParseRendererKind(f.renderer, f.rendererKind))
-        return Fail("--renderer: expected auto, software or gpu, not '" + f.renderer + "'");
+    {
+        const char* env = f.renderer.empty() ? std::getenv("PILLFALL_RENDERER") : nullptr;
+        const std::string renderer = env ? env : f.renderer;
+        if (!renderer.empty() && !sdl::ParseRendererKind(renderer, f.rendererKind))
+            return Fail(std::string(env ? "PILLFALL_RENDERER" : "--renderer") + ": expected auto, software or gpu, not '" +
+                        renderer + "'");
+    }
     if (f.headless && !f.recordVersus.empty()) return Fail("--record-versus is for the window's Versus, not --headless");
     if (f.headless && (f.fullscreen || !f.windowSize.empty()))
         return Fail(std::string(f.fullscreen ? "--fullscreen" : "--window-size") + " is for the window, not --headless");
