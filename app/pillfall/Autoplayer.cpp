@@ -214,7 +214,55 @@ double Autoplayer::Evaluate(const Plain& plain, const PillPos& pos, int cf, int 
         if (c.y >= H - 5 && spawnColumn) score -= 800;
         if (c.y >= H - 2) score -= 300;
     }
+    // Worth more than a clear of halves alone: a lone virus high up is reached
+    // by building towards it, not left while the rest of the field is tidied.
+    constexpr double kWorkWeight = 250;
+    if (b.focus) score -= kWorkWeight * VirusWork(b, isVirus);
     return score;
+}
+
+double Autoplayer::VirusWork(const Board& b, const std::vector<uint8_t>& isVirus) {
+    const int W = b.width, H = b.height;
+    // What one cell of a line still needs: nothing when it holds the colour;
+    // a half, and one for every second empty cell under it (anything fills
+    // those); clearing first when another colour is in it, more for a virus;
+    // and more near the spawn cells, where filling it risks the game.
+    const auto cellWork = [&](int x, int y, int colour, bool supported) {
+        const size_t i = b.Index(x, y);
+        if (b.a[i] != 0) {
+            if (Shares(b, x, y, colour, colour)) return 0.0;
+            return isVirus[i] ? 6.0 : 3.0;
+        }
+        double work = 1;
+        if (!supported)
+            for (int below = y - 1; below >= 0 && b.a[b.Index(x, below)] == 0; --below) work += 0.5;
+        if (y >= H - 4 && (x == W / 2 - 1 || x == W / 2)) work += 2;
+        return work;
+    };
+    double total = 0;
+    for (int x = 0; x < W; ++x) {
+        for (int y = 0; y < H; ++y) {
+            const size_t i = b.Index(x, y);
+            if (!isVirus[i] || b.a[i] == 0) continue;
+            const int colour = b.a[i];
+            double best = std::numeric_limits<double>::max();
+            for (int r0 = std::max(0, y - 3); r0 <= y && r0 + 3 < H; ++r0) {
+                double work = 0;
+                // Only the lowest cell of a column stands on what is under it.
+                for (int r = r0; r < r0 + 4; ++r)
+                    if (r != y) work += cellWork(x, r, colour, r != r0);
+                best = std::min(best, work);
+            }
+            for (int c0 = std::max(0, x - 3); c0 <= x && c0 + 3 < W; ++c0) {
+                double work = 0;
+                for (int c = c0; c < c0 + 4; ++c)
+                    if (c != x) work += cellWork(c, y, colour, false);
+                best = std::min(best, work);
+            }
+            total += best;
+        }
+    }
+    return total;
 }
 
 Autoplayer::Board Autoplayer::Snapshot(const GameFieldController& field) {
@@ -431,6 +479,7 @@ std::optional<Autoplayer::Move> Autoplayer::NextMove(engine::Engine& engine) {
                 board->a[board->Index(c.x, c.y)] = 0;
                 board->b[board->Index(c.x, c.y)] = 0;
             }
+            board->focus = focus_;
         }
         return *board;
     };
@@ -445,7 +494,27 @@ std::optional<Autoplayer::Move> Autoplayer::NextMove(engine::Engine& engine) {
     if (!(plannedPill_ == pill)) {
         plannedPill_ = pill;
         waitFrames_ = strength_.reactionFrames;
-        if (!ChooseTarget(boardNow(), now, h0->_typeA, h1->_typeA, n0, n1)) return std::nullopt;
+        int viruses = 0;
+        for (uint8_t t : boardNow().b) viruses += (t & 0x80) != 0;
+        const uint64_t frame = engine.frameCount();
+        if (virusesSeen_ < 0 || viruses < virusesSeen_) {
+            pillsWithoutClear_ = 0;
+            lastClearFrame_ = frame;
+        } else {
+            ++pillsWithoutClear_;
+        }
+        virusesSeen_ = viruses;
+        focus_ = viruses <= kFocusViruses || pillsWithoutClear_ >= kFocusAfterPills;
+        board->focus = focus_;
+        if (frame - lastClearFrame_ >= kGiveUpAfterFrames) {
+            // Long without a virus cleared: the pill drops where it enters,
+            // so the field fills to the top and the level ends, lost.
+            target_ = now;
+            while (Apply(boardNow(), target_, Move::Down)) {
+            }
+        } else if (!ChooseTarget(boardNow(), now, h0->_typeA, h1->_typeA, n0, n1)) {
+            return std::nullopt;
+        }
         PathTo(boardNow(), now);
     }
     if (waitFrames_ > 0) {

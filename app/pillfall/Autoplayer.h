@@ -40,6 +40,9 @@ public:
     // Drops the plan of the last pill (its field is gone: a new round).
     void ForgetPlan() {
         plannedPill_ = engine::ObjectRef();
+        virusesSeen_ = -1;
+        pillsWithoutClear_ = 0;
+        focus_ = false;
         path_.clear();
         pathIndex_ = 0;
         waitFrames_ = 0;
@@ -48,6 +51,9 @@ public:
     // A board of base types for planning: W x (H + 1), each cell two types (0 empty).
     struct Board {
         int width = 0, height = 0;  // height counts visible rows only
+        // Few viruses left, or none cleared for a while: every place is also
+        // scored by how near it brings each virus to a line of its colour.
+        bool focus = false;
         std::vector<uint8_t> a, b;
         bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y <= height; }
         bool Empty(int x, int y) const { return Inside(x, y) && a[Index(x, y)] == 0; }
@@ -71,6 +77,17 @@ public:
     };
     static void Split(const Board& board, Plain& out);
     static double Evaluate(const Plain& plain, const PillPos& pos, int cf, int cs);
+    // The work left to clear the viruses: for each, the fewest cells a line of
+    // four through it still needs (more for a cell with no support under it
+    // or one of another colour in the way).
+    static double VirusWork(const Board& board, const std::vector<uint8_t>& isVirus);
+
+    // When the player turns to the viruses alone, and when it gives a level up.
+    static constexpr int kFocusViruses = 8;       // this few left
+    static constexpr int kFocusAfterPills = 25;   // or this many pills with no virus cleared
+    // This long with no virus cleared (three and a half minutes): the level
+    // is lost, not played on for ever.
+    static constexpr uint64_t kGiveUpAfterFrames = 12600;
 
 private:
     // What the player would press this frame, if anything.
@@ -102,6 +119,10 @@ private:
     PillPos target_{};
     std::vector<Step> path_;
     size_t pathIndex_ = 0;
+    int virusesSeen_ = -1;      // at the last pill planned
+    int pillsWithoutClear_ = 0; // pills since a virus was last cleared
+    uint64_t lastClearFrame_ = 0; // the engine frame that saw it (or the first pill)
+    bool focus_ = false;        // the plan's board scores the work left on the viruses
 };
 
 }  // namespace runner
