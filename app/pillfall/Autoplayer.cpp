@@ -216,48 +216,64 @@ double Autoplayer::Evaluate(const Plain& plain, const PillPos& pos, int cf, int 
     }
     // Worth more than a clear of halves alone: a lone virus high up is reached
     // by building towards it, not left while the rest of the field is tidied.
-    constexpr double kWorkWeight = 250;
-    if (b.focus) score -= kWorkWeight * VirusWork(b, isVirus);
+    if (b.workWeight > 0) score -= b.workWeight * VirusWork(b, isVirus);
     return score;
 }
 
 double Autoplayer::VirusWork(const Board& b, const std::vector<uint8_t>& isVirus) {
     const int W = b.width, H = b.height;
+    // For each empty cell, the empty cells straight under it: a cell of a line
+    // stands on them, and any half fills them. Kept between calls: the search
+    // scores every place a pill can land, thousands a pill.
+    thread_local std::vector<uint8_t> under;
+    under.assign(b.a.size(), 0);
+    for (int x = 0; x < W; ++x) {
+        uint8_t run = 0;
+        for (int y = 0; y < H; ++y) {
+            const size_t i = b.Index(x, y);
+            if (b.a[i] == 0) {
+                under[i] = run++;
+            } else {
+                run = 0;
+            }
+        }
+    }
     // What one cell of a line still needs: nothing when it holds the colour;
-    // a half, and one for every second empty cell under it (anything fills
-    // those); clearing first when another colour is in it, more for a virus;
-    // and more near the spawn cells, where filling it risks the game.
-    const auto cellWork = [&](int x, int y, int colour, bool supported) {
+    // clearing first when another colour is in it, more for a virus; else a
+    // half, and more near the spawn cells, where filling it risks the game.
+    const auto cellWork = [&](int x, int y, int colour) {
         const size_t i = b.Index(x, y);
         if (b.a[i] != 0) {
-            if (Shares(b, x, y, colour, colour)) return 0.0;
+            if (b.a[i] == colour || b.b[i] == colour) return 0.0;
             return isVirus[i] ? 6.0 : 3.0;
         }
-        double work = 1;
-        if (!supported)
-            for (int below = y - 1; below >= 0 && b.a[b.Index(x, below)] == 0; --below) work += 0.5;
-        if (y >= H - 4 && (x == W / 2 - 1 || x == W / 2)) work += 2;
-        return work;
+        return y >= H - 4 && (x == W / 2 - 1 || x == W / 2) ? 3.0 : 1.0;
     };
+    const auto support = [&](int x, int y) { return 0.5 * under[b.Index(x, y)]; };
     double total = 0;
+    std::array<double, 7> cells{};
     for (int x = 0; x < W; ++x) {
         for (int y = 0; y < H; ++y) {
             const size_t i = b.Index(x, y);
             if (!isVirus[i] || b.a[i] == 0) continue;
             const int colour = b.a[i];
             double best = std::numeric_limits<double>::max();
-            for (int r0 = std::max(0, y - 3); r0 <= y && r0 + 3 < H; ++r0) {
-                double work = 0;
-                // Only the lowest cell of a column stands on what is under it.
-                for (int r = r0; r < r0 + 4; ++r)
-                    if (r != y) work += cellWork(x, r, colour, r != r0);
+            // Lines of four down the column: only the lowest cell stands on what is under it.
+            const int lo = std::max(0, y - 3), hi = std::min(H - 1, y + 3);
+            for (int r = lo; r <= hi; ++r) cells[static_cast<size_t>(r - lo)] = r == y ? 0 : cellWork(x, r, colour);
+            for (int r0 = lo; r0 <= y && r0 + 3 <= hi; ++r0) {
+                const size_t k = static_cast<size_t>(r0 - lo);
+                double work = cells[k] + cells[k + 1] + cells[k + 2] + cells[k + 3];
+                if (r0 != y) work += support(x, r0);
                 best = std::min(best, work);
             }
-            for (int c0 = std::max(0, x - 3); c0 <= x && c0 + 3 < W; ++c0) {
-                double work = 0;
-                for (int c = c0; c < c0 + 4; ++c)
-                    if (c != x) work += cellWork(c, y, colour, false);
-                best = std::min(best, work);
+            // Along the row: every cell stands on its own column.
+            const int left = std::max(0, x - 3), right = std::min(W - 1, x + 3);
+            for (int c = left; c <= right; ++c)
+                cells[static_cast<size_t>(c - left)] = c == x ? 0 : cellWork(c, y, colour) + support(c, y);
+            for (int c0 = left; c0 <= x && c0 + 3 <= right; ++c0) {
+                const size_t k = static_cast<size_t>(c0 - left);
+                best = std::min(best, cells[k] + cells[k + 1] + cells[k + 2] + cells[k + 3]);
             }
             total += best;
         }
@@ -479,7 +495,7 @@ std::optional<Autoplayer::Move> Autoplayer::NextMove(engine::Engine& engine) {
                 board->a[board->Index(c.x, c.y)] = 0;
                 board->b[board->Index(c.x, c.y)] = 0;
             }
-            board->focus = focus_;
+            board->workWeight = workWeight_;
         }
         return *board;
     };
@@ -497,6 +513,7 @@ std::optional<Autoplayer::Move> Autoplayer::NextMove(engine::Engine& engine) {
         int viruses = 0;
         for (uint8_t t : boardNow().b) viruses += (t & 0x80) != 0;
         const uint64_t frame = engine.frameCount();
+        if (virusesSeen_ < 0) firstFrame_ = frame;
         if (virusesSeen_ < 0 || viruses < virusesSeen_) {
             pillsWithoutClear_ = 0;
             lastClearFrame_ = frame;
@@ -504,9 +521,10 @@ std::optional<Autoplayer::Move> Autoplayer::NextMove(engine::Engine& engine) {
             ++pillsWithoutClear_;
         }
         virusesSeen_ = viruses;
-        focus_ = viruses <= kFocusViruses || pillsWithoutClear_ >= kFocusAfterPills;
-        board->focus = focus_;
-        if (frame - lastClearFrame_ >= kGiveUpAfterFrames) {
+        workWeight_ = viruses <= kFocusViruses || pillsWithoutClear_ >= kFocusAfterPills ? kFocusWorkWeight : kWorkWeight;
+        board->workWeight = workWeight_;
+        const uint64_t giveUpAfter = frame - firstFrame_ >= kLongLevelFrames ? kGiveUpLateFrames : kGiveUpAfterFrames;
+        if (frame - lastClearFrame_ >= giveUpAfter) {
             // Long without a virus cleared: the pill drops where it enters,
             // so the field fills to the top and the level ends, lost.
             target_ = now;

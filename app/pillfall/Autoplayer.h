@@ -26,7 +26,7 @@ public:
     struct Strength {
         int reactionFrames = 0;  // frames it waits after a pill shows before its first move
         int reach = 8;           // columns beside the spawn pair it considers
-        size_t lookahead = 4;    // best places it looks one pill ahead from
+        size_t lookahead = 8;    // best places it looks one pill ahead from
         double weakChance = 0;   // chance per pill of one of the next few places instead of the best
         uint64_t seed = 0;
     };
@@ -42,7 +42,7 @@ public:
         plannedPill_ = engine::ObjectRef();
         virusesSeen_ = -1;
         pillsWithoutClear_ = 0;
-        focus_ = false;
+        workWeight_ = kWorkWeight;
         path_.clear();
         pathIndex_ = 0;
         waitFrames_ = 0;
@@ -51,9 +51,9 @@ public:
     // A board of base types for planning: W x (H + 1), each cell two types (0 empty).
     struct Board {
         int width = 0, height = 0;  // height counts visible rows only
-        // Few viruses left, or none cleared for a while: every place is also
-        // scored by how near it brings each virus to a line of its colour.
-        bool focus = false;
+        // Every place is also scored by how near it brings each virus to a
+        // line of its colour (VirusWork), at this weight a cell of work.
+        double workWeight = 0;
         std::vector<uint8_t> a, b;
         bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y <= height; }
         bool Empty(int x, int y) const { return Inside(x, y) && a[Index(x, y)] == 0; }
@@ -83,11 +83,18 @@ public:
     static double VirusWork(const Board& board, const std::vector<uint8_t>& isVirus);
 
     // When the player turns to the viruses alone, and when it gives a level up.
-    static constexpr int kFocusViruses = 8;       // this few left
+    // The weight of that work, and the weight once few viruses are left or
+    // none has been cleared for a while: then the player turns to the viruses
+    // before keeping the field tidy.
+    static constexpr double kWorkWeight = 70;
+    static constexpr double kFocusWorkWeight = 250;
+    static constexpr int kFocusViruses = 4;       // this few left
     static constexpr int kFocusAfterPills = 25;   // or this many pills with no virus cleared
-    // This long with no virus cleared (three and a half minutes): the level
-    // is lost, not played on for ever.
-    static constexpr uint64_t kGiveUpAfterFrames = 12600;
+    // This long with no virus cleared (five minutes; one once the level has
+    // gone on for almost seven): the level is lost, not played on for ever.
+    static constexpr uint64_t kGiveUpAfterFrames = 18000;
+    static constexpr uint64_t kLongLevelFrames = 30000;
+    static constexpr uint64_t kGiveUpLateFrames = 6000;
 
 private:
     // What the player would press this frame, if anything.
@@ -122,7 +129,8 @@ private:
     int virusesSeen_ = -1;      // at the last pill planned
     int pillsWithoutClear_ = 0; // pills since a virus was last cleared
     uint64_t lastClearFrame_ = 0; // the engine frame that saw it (or the first pill)
-    bool focus_ = false;        // the plan's board scores the work left on the viruses
+    uint64_t firstFrame_ = 0;     // the engine frame of the level's first pill
+    double workWeight_ = kWorkWeight;  // the plan's board's
 };
 
 }  // namespace runner
