@@ -26,7 +26,7 @@ public:
     struct Strength {
         int reactionFrames = 0;  // frames it waits after a pill shows before its first move
         int reach = 8;           // columns beside the spawn pair it considers
-        size_t lookahead = 8;    // best places it looks one pill ahead from
+        size_t lookahead = 12;    // best places it looks one pill ahead from
         double weakChance = 0;   // chance per pill of one of the next few places instead of the best
         uint64_t seed = 0;
     };
@@ -52,7 +52,7 @@ public:
     struct Board {
         int width = 0, height = 0;  // height counts visible rows only
         // Every place is also scored by how near it brings each virus to a
-        // line of its colour (VirusWork), at this weight a cell of work.
+        // line of its colour (VirusWorkAt), at this weight a cell of work.
         double workWeight = 0;
         std::vector<uint8_t> a, b;
         bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y <= height; }
@@ -74,13 +74,21 @@ public:
     struct Plain {
         Board board;
         std::vector<uint8_t> isVirus;
+        // Each virus's VirusWorkAt and their sum, when the board weighs the work.
+        std::vector<double> work;
+        double workTotal = 0;
+        std::vector<uint8_t> under;  // see FillUnder
     };
-    static void Split(const Board& board, Plain& out);
+    static void Split(const Board& board, Plain& out, bool withWork = true);
     static double Evaluate(const Plain& plain, const PillPos& pos, int cf, int cs);
-    // The work left to clear the viruses: for each, the fewest cells a line of
+    // The work left to clear the virus at (x, y): the fewest cells a line of
     // four through it still needs (more for a cell with no support under it
-    // or one of another colour in the way).
-    static double VirusWork(const Board& board, const std::vector<uint8_t>& isVirus);
+    // or one of another colour in the way). `under` comes from FillUnder.
+    static double VirusWorkAt(const Board& board, const std::vector<uint8_t>& isVirus,
+                              const std::vector<uint8_t>& under, int x, int y);
+    // For each empty cell of columns x0 to x1, the empty cells straight under
+    // it: a cell of a line stands on them, and any half fills them.
+    static void FillUnder(const Board& board, std::vector<uint8_t>& under, int x0, int x1);
 
     // When the player turns to the viruses alone, and when it gives a level up.
     // The weight of that work, and the weight once few viruses are left or
