@@ -3,8 +3,9 @@
 // same virtual input a person would (keys held, a rotate press); it never
 // touches the grid. For each new pill it scores every reachable resting
 // place (viruses killed, cells cleared, colour matches below and beside,
-// height, holes, danger near the spawn cells), looks one pill ahead for the
-// best few, and steers there.
+// height, holes, danger near the spawn cells, the work left on each virus),
+// looks one pill ahead for the best few, and steers there. A level it cannot
+// win it gives up, so every level ends.
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -21,12 +22,12 @@ namespace runner {
 class Autoplayer {
 public:
     // How well it plays. The default is its best: no delay, every placement,
-    // four looked ahead, never a weaker choice. The weaker choices draw from
+    // twelve looked ahead, never a weaker choice. The weaker choices draw from
     // their own stream of the seed, never the game's, so a match replays.
     struct Strength {
         int reactionFrames = 0;  // frames it waits after a pill shows before its first move
         int reach = 8;           // columns beside the spawn pair it considers
-        size_t lookahead = 12;    // best places it looks one pill ahead from
+        size_t lookahead = 12;   // best places it looks one pill ahead from
         double weakChance = 0;   // chance per pill of one of the next few places instead of the best
         uint64_t seed = 0;
     };
