@@ -313,7 +313,8 @@ double Autoplayer::VirusWorkAt(const Board& b, const std::vector<uint8_t>& isVir
     }
     // Along the row: every cell stands on its own column.
     const int left = std::max(0, x - 3), right = std::min(W - 1, x + 3);
-    for (int c = left; c <= right; ++c) cells[static_cast<size_t>(c - left)] = c == x ? 0 : cellWork(c, y) + support(c, y);
+    for (int c = left; c <= right; ++c)
+        cells[static_cast<size_t>(c - left)] = c == x ? 0 : cellWork(c, y) + support(c, y);
     for (int c0 = left; c0 <= x && c0 + 3 <= right; ++c0) {
         const size_t k = static_cast<size_t>(c0 - left);
         best = std::min(best, cells[k] + cells[k + 1] + cells[k + 2] + cells[k + 3]);
@@ -561,7 +562,8 @@ std::optional<Autoplayer::Move> Autoplayer::NextMove(engine::Engine& engine) {
             ++pillsWithoutClear_;
         }
         virusesSeen_ = viruses;
-        workWeight_ = viruses <= kFocusViruses || pillsWithoutClear_ >= kFocusAfterPills ? kFocusWorkWeight : kWorkWeight;
+        const bool focus = viruses <= kFocusViruses || pillsWithoutClear_ >= kFocusAfterPills;
+        workWeight_ = focus ? kFocusWorkWeight : kWorkWeight;
         board->workWeight = workWeight_;
         const uint64_t giveUpAfter = frame - firstFrame_ >= kLongLevelFrames ? kGiveUpLateFrames : kGiveUpAfterFrames;
         if (frame - lastClearFrame_ >= giveUpAfter) {

@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
         if (flag == "--seeds") {
             seeds = std::max(1, std::atoi(value.c_str()));
         } else if (flag == "--levels") {
-            if (std::sscanf(value.c_str(), "%d-%d", &firstLevel, &lastLevel) != 2) firstLevel = lastLevel = std::atoi(value.c_str());
+            if (std::sscanf(value.c_str(), "%d-%d", &firstLevel, &lastLevel) != 2)
+                firstLevel = lastLevel = std::atoi(value.c_str());
             firstLevel = std::clamp(firstLevel, 0, 20);
             lastLevel = std::clamp(lastLevel, firstLevel, 20);
         } else if (flag == "--speeds") {
