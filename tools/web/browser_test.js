@@ -28,9 +28,9 @@ function sleep(ms) { return new Promise((r) => setTimeout(r, ms)); }
 // The service on a free loopback port, with a store of its own; resolves to its base address.
 // `scores` is its board: open (clients write their best score) or verified (the
 // service replays each level's proof, with the verifier beside it).
-function startCloud(dir, scores = 'open') {
+function startCloud(dir, scores = 'open', listen = '127.0.0.1:0') {
   return new Promise((resolve, reject) => {
-    const child = spawn(cloudBinary, ['serve', '--scores', scores, '--listen', '127.0.0.1:0', '--store', 'sqlite:' + path.join(dir, 'cloud.sqlite'),
+    const child = spawn(cloudBinary, ['serve', '--scores', scores, '--listen', listen, '--store', 'sqlite:' + path.join(dir, 'cloud.sqlite'),
       '--outbox', path.join(dir, 'outbox'), '--web', web, '--argon2-ops', '1', '--argon2-mem-kib', '8192'],
     { stdio: ['ignore', 'pipe', 'pipe'] });
     let seen = '';
@@ -265,12 +265,17 @@ function bestPlace(board, colours) {
   return best;
 }
 
-async function playLevel(page, untilScore, timeoutMs) {
+// `onScored` runs once, when the score first goes above `untilScore`.
+async function playLevel(page, untilScore, timeoutMs, onScored = null) {
   const until = Date.now() + timeoutMs;
   const over = (st) => st.complete || st.failed;
   let st = await state(page);
   while (!over(st)) {
     if (Date.now() > until) throw new Error('the level did not end in time; last state: ' + JSON.stringify(st).slice(0, 400));
+    if (onScored && st.score > untilScore) {
+      await onScored();
+      onScored = null;
+    }
     if (!st.pill) { await sleep(20); st = await state(page); continue; }
     const halves = pillColours(st);
     if (!halves) { await sleep(20); st = await state(page); continue; }
@@ -303,6 +308,52 @@ async function playLevel(page, untilScore, timeoutMs) {
     st = await state(page);
   }
   return st;
+}
+
+// A verified server of its own for a case (the default board: a score gets
+// there only as the replayed end of a level the server handed out the seed
+// for), and a page of a new browser profile on it. The case may stop the
+// server and start it again at the same address with the same store.
+async function withVerifiedServer(browser, run) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pf-web-verified-'));
+  let cloud = await startCloud(dir, 'verified');
+  const address = cloud.base.replace(/^http:\/\//, '');
+  const handle = { base: cloud.base };
+  handle.stop = () => new Promise((resolve) => {
+    if (cloud.child.exitCode !== null) { resolve(); return; }
+    cloud.child.once('exit', () => resolve());
+    cloud.child.kill('SIGTERM');
+  });
+  const restart = async () => { cloud = await startCloud(dir, 'verified', address); };
+  const context = await browser.createBrowserContext();
+  try {
+    await run(handle, await openGame(context, cloud.base), restart);
+  } finally {
+    await context.close();
+    await handle.stop();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// Level 0 at the high speed from the stage settings: a short level.
+async function toFastLevel(page) {
+  await click(page, 'OpenStageSettingsUI');
+  await waitFor(page, 'the stage settings', (st) => st.shown.includes('StageSettingsUI'));
+  await click(page, '_highSpeedToggle');
+  await click(page, 'GetSettingsAndLoadLevel');
+  const first = await waitFor(page, 'a pill in a level', (st) => st.scene === 'GameLevel' && st.pill, 30000);
+  if (first.level !== 0 || first.speed !== 3) throw new Error(`expected level 0 at speed 3, got ${first.level} at ${first.speed}`);
+  return { first, t0: Date.now() };
+}
+
+async function waitForBoard(base, account, score) {
+  const until = Date.now() + 30000;
+  for (;;) {
+    const seen = await boardRow(base, account);
+    if (seen.row && seen.row.HighScore === score) return;
+    if (Date.now() > until) throw new Error(`the board never showed ${score}: ${JSON.stringify(seen.board).slice(0, 400)}`);
+    await sleep(250);
+  }
 }
 
 // The service's board, as any signed-in player reads it: the account's row.
@@ -490,21 +541,9 @@ const cases = {
   },
 
   async 'a level played in the page reaches the verified board'(browser) {
-    // A server of its own with the default board: a score gets there only as
-    // the replayed end of a level the server handed out the seed for.
-    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pf-web-verified-'));
-    const cloud = await startCloud(dir, 'verified');
-    const context = await browser.createBrowserContext();
-    try {
-      const page = await openGame(context, cloud.base);
+    await withVerifiedServer(browser, async (cloud, page) => {
       const account = await register(page);
-      await click(page, 'OpenStageSettingsUI');
-      await waitFor(page, 'the stage settings', (st) => st.shown.includes('StageSettingsUI'));
-      await click(page, '_highSpeedToggle');
-      await click(page, 'GetSettingsAndLoadLevel');
-      const first = await waitFor(page, 'a pill in a level', (st) => st.scene === 'GameLevel' && st.pill, 30000);
-      if (first.level !== 0 || first.speed !== 3) throw new Error(`expected level 0 at speed 3, got ${first.level} at ${first.speed}`);
-      const t0 = Date.now();
+      const { first, t0 } = await toFastLevel(page);
       // Played as it comes, in real time: the server refuses a proof that arrives sooner than its frames take.
       const end = await playLevel(page, 0, 60000);
       if (!(end.score > 0)) throw new Error('the level ended with no score: ' + JSON.stringify(end).slice(0, 400));
@@ -513,21 +552,35 @@ const cases = {
       if (stepped > took + 0.25) throw new Error(`the level ran ahead of the clock: ${stepped.toFixed(2)} s of frames in ${took.toFixed(2)} s`);
       const unverified = await page.evaluate(() => Module.ccall('pf_ui_rect', 'string', ['string'], ['UnverifiedScore']));
       if (unverified !== 'null') throw new Error('a level played on the server\'s seed says its score is unverified');
-      const until = Date.now() + 30000;
-      let seen;
-      for (;;) {
-        seen = await boardRow(cloud.base, account);
-        if (seen.row && seen.row.HighScore === end.score) break;
-        if (Date.now() > until)
-          throw new Error(`the board never showed ${end.score}: ${JSON.stringify(seen.board).slice(0, 400)}`);
-        await sleep(250);
-      }
+      await waitForBoard(cloud.base, account, end.score);
       console.log(`  level ${end.complete ? 'complete' : 'lost'} with ${end.score}: ${stepped.toFixed(1)} s of frames in ${took.toFixed(1)} s; verified on the board`);
-    } finally {
-      await context.close();
-      cloud.child.kill('SIGTERM');
-      fs.rmSync(dir, { recursive: true, force: true });
-    }
+    });
+  },
+
+  async 'a proof the server was away for is kept in the browser and sent on the next visit'(browser) {
+    await withVerifiedServer(browser, async (cloud, page, restart) => {
+      const account = await register(page);
+      await toFastLevel(page);
+      // The server goes away before the level ends: its proof cannot be sent.
+      const end = await playLevel(page, 0, 60000, () => cloud.stop());
+      if (!(end.score > 0)) throw new Error('the level ended with no score: ' + JSON.stringify(end).slice(0, 400));
+      const unsent = () => page.evaluate(() => Module.FS.readdir('/pillfall').filter((n) => n.startsWith('UnsentProofs_')));
+      const kept = await unsent();
+      if (kept.length !== 1) throw new Error('no unsent proofs file in the data folder: ' + JSON.stringify(kept));
+      await page.waitForFunction(() => Module.pfStorageSettled(), { timeout: 10000 });
+      // Back the next day: the page's memory is gone, IndexedDB is what is left.
+      await restart();
+      await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.evaluate(() => location.reload())]);
+      await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun && Module.ccall &&
+        Module.ccall('pf_frames_drawn', 'number', [], []) > 0, { timeout: 30000 });
+      await waitForBoard(cloud.base, account, end.score);
+      const until = Date.now() + 10000;
+      while ((await unsent()).length) {
+        if (Date.now() > until) throw new Error('the unsent proofs file stayed after its proof was taken');
+        await sleep(100);
+      }
+      console.log(`  kept ${kept[0]}, sent on reload; ${end.score} verified on the board`);
+    });
   },
 
   async 'from a static host the game plays offline and says so'(browser) {
