@@ -98,6 +98,14 @@ async function holdKey(page, key, n = 3) {
   await waitFrames(page, 2);
 }
 
+// A short press, for a player that checks what it did.
+async function tapKey(page, key) {
+  await page.keyboard.down(key);
+  await waitFrames(page, 2);
+  await page.keyboard.up(key);
+  await waitFrames(page, 1);
+}
+
 // How many distinct colours a screenshot has (sampled), decoded by the page itself.
 async function colourCount(page, png) {
   return page.evaluate(async (b64) => {
@@ -285,9 +293,10 @@ async function playLevel(page, untilScore, timeoutMs, onScored = null) {
     // Turns, then moves, each checked against what the page reports.
     for (let tries = 0; target && tries < 12; tries++) {
       const now = pillOf(st, halves);
-      if (now.flat !== target.flat || now.colours[0] !== target.colours[0] || now.colours[1] !== target.colours[1]) await holdKey(page, ' ');
-      else if (now.x > target.x) await holdKey(page, 'ArrowLeft');
-      else if (now.x < target.x) await holdKey(page, 'ArrowRight');
+      // Two frames down, one up: a press the game missed is seen in the next state and made again.
+      if (now.flat !== target.flat || now.colours[0] !== target.colours[0] || now.colours[1] !== target.colours[1]) await tapKey(page, ' ');
+      else if (now.x > target.x) await tapKey(page, 'ArrowLeft');
+      else if (now.x < target.x) await tapKey(page, 'ArrowRight');
       else break;
       st = await state(page);
       if (over(st) || !st.pill) break;
