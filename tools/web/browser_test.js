@@ -365,6 +365,20 @@ async function waitForBoard(base, account, score) {
   }
 }
 
+// Plays until a level ends with a score; one lost with none (the test's
+// player is no master) is restarted, which is a new run on a new seed.
+// Returns the level's first and last states and when it started.
+async function playForScore(page, first, t0, onScored = null) {
+  for (let attempt = 1; ; attempt++) {
+    const end = await playLevel(page, 0, 60000, onScored);
+    if (end.score > 0) return { first, t0, end };
+    if (attempt === 3) throw new Error('three levels ended with no score: ' + JSON.stringify(end).slice(0, 400));
+    await click(page, 'RestartButton');
+    first = await waitFor(page, 'the level again', (st) => st.scene === 'GameLevel' && st.pill && !st.failed && st.frame > end.frame, 30000);
+    t0 = Date.now();
+  }
+}
+
 // The service's board, as any signed-in player reads it: the account's row.
 async function boardRow(base, account) {
   const post = (url, body, token) => fetch(base + url, { method: 'POST', body: JSON.stringify(body),
@@ -552,10 +566,9 @@ const cases = {
   async 'a level played in the page reaches the verified board'(browser) {
     await withVerifiedServer(browser, async (cloud, page) => {
       const account = await register(page);
-      const { first, t0 } = await toFastLevel(page);
+      const level = await toFastLevel(page);
       // Played as it comes, in real time: the server refuses a proof that arrives sooner than its frames take.
-      const end = await playLevel(page, 0, 60000);
-      if (!(end.score > 0)) throw new Error('the level ended with no score: ' + JSON.stringify(end).slice(0, 400));
+      const { first, t0, end } = await playForScore(page, level.first, level.t0);
       // Whole 1/60 s steps at the clock's pace: never more of them than real time has had room for.
       const stepped = (end.frame - first.frame) / 60, took = (Date.now() - t0) / 1000;
       if (stepped > took + 0.25) throw new Error(`the level ran ahead of the clock: ${stepped.toFixed(2)} s of frames in ${took.toFixed(2)} s`);
@@ -569,10 +582,9 @@ const cases = {
   async 'a proof the server was away for is kept in the browser and sent on the next visit'(browser) {
     await withVerifiedServer(browser, async (cloud, page, restart) => {
       const account = await register(page);
-      await toFastLevel(page);
+      const level = await toFastLevel(page);
       // The server goes away before the level ends: its proof cannot be sent.
-      const end = await playLevel(page, 0, 60000, () => cloud.stop());
-      if (!(end.score > 0)) throw new Error('the level ended with no score: ' + JSON.stringify(end).slice(0, 400));
+      const { end } = await playForScore(page, level.first, level.t0, () => cloud.stop());
       const unsent = () => page.evaluate(() => Module.FS.readdir('/pillfall').filter((n) => n.startsWith('UnsentProofs_')));
       const kept = await unsent();
       if (kept.length !== 1) throw new Error('no unsent proofs file in the data folder: ' + JSON.stringify(kept));
