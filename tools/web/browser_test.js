@@ -627,6 +627,7 @@ const cases = {
       await playLevel(page, -1, 40000);
       const unverified = await page.evaluate(() => Module.ccall('pf_ui_rect', 'string', ['string'], ['UnverifiedScore']));
       if (unverified === 'null') throw new Error('the level end of an offline level does not say its score is unverified');
+      await page.screenshot({ path: path.join(outDir, 'offline-level-end.png') });
     } finally {
       await context.close();
       server.close();
