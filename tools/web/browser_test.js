@@ -203,7 +203,7 @@ const kColours = { r: 'r', b: 'b', y: 'y', R: 'r', B: 'b', Y: 'y' };
 
 function boardOf(st) {
   const h = st.grid.length, w = st.grid[0].length;
-  const cell = [];  // cell[x][y], y up; '.' empty, else { colour, virus }
+  const cell = [];  // cell[x][y], y up: null when empty, else { colour, virus }
   for (let x = 0; x < w; x++) {
     cell.push([]);
     for (let y = 0; y < h; y++) {
