@@ -350,9 +350,16 @@ async function toFastLevel(page) {
   await waitFor(page, 'the stage settings', (st) => st.shown.includes('StageSettingsUI'));
   await click(page, '_highSpeedToggle');
   await click(page, 'GetSettingsAndLoadLevel');
-  const first = await waitFor(page, 'a pill in a level', (st) => st.scene === 'GameLevel' && st.pill, 30000);
+  await waitFor(page, 'a pill in a level', (st) => st.scene === 'GameLevel' && st.pill, 30000);
+  const { st: first, now: t0 } = await stamped(page);
   if (first.level !== 0 || first.speed !== 3) throw new Error(`expected level 0 at speed 3, got ${first.level} at ${first.speed}`);
-  return { first, t0: Date.now() };
+  return { first, t0 };
+}
+
+// The state and the page's clock (ms) read together, between two frames.
+async function stamped(page) {
+  const [text, now] = await page.evaluate(() => [Module.ccall('pf_state_json', 'string', [], []), performance.now()]);
+  return { st: JSON.parse(text), now };
 }
 
 async function waitForBoard(base, account, score) {
@@ -374,8 +381,8 @@ async function playForScore(page, first, t0, onScored = null) {
     if (end.score > 0) return { first, t0, end };
     if (attempt === 3) throw new Error('three levels ended with no score: ' + JSON.stringify(end).slice(0, 400));
     await click(page, 'RestartButton');
-    first = await waitFor(page, 'the level again', (st) => st.scene === 'GameLevel' && st.pill && !st.failed && st.frame > end.frame, 30000);
-    t0 = Date.now();
+    await waitFor(page, 'the level again', (st) => st.scene === 'GameLevel' && st.pill && !st.failed && st.frame > end.frame, 30000);
+    ({ st: first, now: t0 } = await stamped(page));
   }
 }
 
@@ -569,13 +576,15 @@ const cases = {
       const level = await toFastLevel(page);
       // Played as it comes, in real time: the server refuses a proof that arrives sooner than its frames take.
       const { first, t0, end } = await playForScore(page, level.first, level.t0);
-      // Whole 1/60 s steps at the clock's pace: never more of them than real time has had room for.
-      const stepped = (end.frame - first.frame) / 60, took = (Date.now() - t0) / 1000;
-      if (stepped > took + 0.25) throw new Error(`the level ran ahead of the clock: ${stepped.toFixed(2)} s of frames in ${took.toFixed(2)} s`);
+      // Whole 1/60 s steps at the clock's pace: never more of them than real
+      // time has had room for (within the two frames either reading may fall between).
+      const last = await stamped(page);
+      const stepped = (last.st.frame - first.frame) / 60, took = (last.now - t0) / 1000;
+      if (stepped > took + 2 / 60) throw new Error(`the level ran ahead of the clock: ${stepped.toFixed(3)} s of frames in ${took.toFixed(3)} s`);
       const unverified = await page.evaluate(() => Module.ccall('pf_ui_rect', 'string', ['string'], ['UnverifiedScore']));
       if (unverified !== 'null') throw new Error('a level played on the server\'s seed says its score is unverified');
       await waitForBoard(cloud.base, account, end.score);
-      console.log(`  level ${end.complete ? 'complete' : 'lost'} with ${end.score}: ${stepped.toFixed(1)} s of frames in ${took.toFixed(1)} s; verified on the board`);
+      console.log(`  level ${end.complete ? 'complete' : 'lost'} with ${end.score}: ${stepped.toFixed(2)} s of frames in ${took.toFixed(2)} s; verified on the board`);
     });
   },
 
