@@ -566,11 +566,9 @@ int main(int argc, char** argv) {
     if (f.mute) ro.samples = false;
     ro.servicesInline = f.headless;
     ro.embeddedVerifier = embeddedVerifier;
-    // The window plays its levels as runs, each recorded as a proof at the standard step; a
-    // headless run plays the seed it was given.
-#ifndef __EMSCRIPTEN__
+    // The window (and the page) plays its levels as runs, each recorded as a proof at the
+    // standard step; a headless run plays the seed it was given.
     ro.runs = !f.headless && f.dt == 1.0f / 60.0f;
-#endif
     ro.settings = *loaded.settings;
     if (!f.headless || !ro.settings.dataFolder.empty()) {
         auto folder = engine::DataFolder::Resolve(ro.settings.dataFolder, engine::DataFolder::SystemEnvironment());
