@@ -42,6 +42,14 @@ struct CloudOptions {
     // Argon2id cost. The default is libsodium's "interactive" level.
     uint64_t argon2OpsLimit = 2;
     size_t argon2MemLimitBytes = 64u * 1024 * 1024;
+    // Memory all password hashes running at once may hold; a hash that does
+    // not fit waits for one to end. 0: room for one hash per core, at most
+    // eight (512 MiB at the default cost).
+    size_t hashBudgetBytes = 0;
+    // Sign-in answers a wrong password (12) and an unknown e-mail (14)
+    // apart, for clients that need the two; by default both are one answer
+    // (15, "Wrong e-mail or password"), so nobody learns who has an account.
+    bool distinctSignInErrors = false;
 
     int64_t idTokenLifetimeMs = 60 * 60 * 1000;
     // A refresh token ends after this long unused, and this long after its sign-in at the latest.

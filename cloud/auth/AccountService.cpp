@@ -199,9 +199,19 @@ Reply AccountService::SignInWithPassword(const ApiRequest& req) {
         account = FindByEmail(*conn, *email);
         tx.Commit();
     }
-    if (!account) return ErrorReply(400, ae::kUserNotFound, ae::kUserNotFoundText);
-    if (password->size() > ctx_.options.maxPasswordBytes || !ctx_.hasher.Verify(account->passwordHash, *password))
-        return ErrorReply(400, ae::kWrongPassword, ae::kWrongPasswordText);
+    // An unknown address costs the same hash as a wrong password, and by
+    // default gets the same answer: neither the time nor the code tells a
+    // prober who has an account.
+    const bool distinct = ctx_.options.distinctSignInErrors;
+    const bool tooLong = password->size() > ctx_.options.maxPasswordBytes;
+    if (!account) {
+        if (!tooLong) ctx_.hasher.VerifyNobody(*password);
+        return distinct ? ErrorReply(400, ae::kUserNotFound, ae::kUserNotFoundText)
+                        : ErrorReply(400, ae::kInvalidLoginCredentials, ae::kInvalidLoginCredentialsText);
+    }
+    if (tooLong || !ctx_.hasher.Verify(account->passwordHash, *password))
+        return distinct ? ErrorReply(400, ae::kWrongPassword, ae::kWrongPasswordText)
+                        : ErrorReply(400, ae::kInvalidLoginCredentials, ae::kInvalidLoginCredentialsText);
     const int64_t now = ctx_.clock.NowMs();
     auto conn = ctx_.db.Acquire();
     Transaction tx(*conn, TxKind::Write);

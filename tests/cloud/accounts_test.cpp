@@ -104,15 +104,82 @@ TEST_P(AccountsTest, SignInWithPassword) {
         {"missing e-mail", {{"password", "x"}}, 400, ae::kMissingEmail, ae::kMissingEmailText},
         {"missing password", {{"email", "ann@example.com"}}, 400, ae::kMissingPassword, ae::kMissingPasswordText},
         {"malformed", {{"email", "ann"}, {"password", "x"}}, 400, ae::kInvalidEmail, ae::kInvalidEmailText},
-        {"unknown", {{"email", "bob@example.com"}, {"password", "secret1"}}, 400, ae::kUserNotFound,
-         ae::kUserNotFoundText},
-        {"wrong password", {{"email", "ann@example.com"}, {"password", "secret2"}}, 400, ae::kWrongPassword,
-         ae::kWrongPasswordText},
+        {"unknown", {{"email", "bob@example.com"}, {"password", "secret1"}}, 400, ae::kInvalidLoginCredentials,
+         ae::kInvalidLoginCredentialsText},
+        {"wrong password", {{"email", "ann@example.com"}, {"password", "secret2"}}, 400,
+         ae::kInvalidLoginCredentials, ae::kInvalidLoginCredentialsText},
         {"ok, any case of the address", {{"email", "ANN@example.com"}, {"password", "secret1"}}, 200, 0, nullptr},
     };
     for (const auto& c : cases) ExpectAnswer(c, s.Post("/v1/accounts:signInWithPassword", c.body));
     auto ok = s.Post("/v1/accounts:signInWithPassword", {{"email", "ann@example.com"}, {"password", "secret1"}});
     EXPECT_EQ(ok.body["localId"], u.uid);
+}
+
+// By default a wrong password and an unknown address are one answer, and both
+// cost a password hash, so neither the code nor the time tells them apart;
+// asked to, the service keeps the two codes apart.
+TEST_P(AccountsTest, SignInTellsNobodyWhichAddressesHaveAccounts) {
+    PF_SKIP_WITHOUT_STORE();
+    for (const bool distinct : {false, true}) {
+        auto opts = TestServer::Cheap();
+        opts.distinctSignInErrors = distinct;
+        auto& s = Server(opts);
+        SignUp(s, distinct ? "dee@example.com" : "ann@example.com", "secret1");
+        const std::string known = distinct ? "dee@example.com" : "ann@example.com";
+        struct Row {
+            const char* what;
+            std::string email, password;
+            int code;
+            const char* message;
+        };
+        const Row rows[] = {
+            {"wrong password", known, "secret2", distinct ? ae::kWrongPassword : ae::kInvalidLoginCredentials,
+             distinct ? ae::kWrongPasswordText : ae::kInvalidLoginCredentialsText},
+            {"unknown e-mail", "nobody@example.com", "secret2",
+             distinct ? ae::kUserNotFound : ae::kInvalidLoginCredentials,
+             distinct ? ae::kUserNotFoundText : ae::kInvalidLoginCredentialsText},
+        };
+        for (const auto& r : rows) {
+            SCOPED_TRACE(std::string(r.what) + (distinct ? ", distinct" : ""));
+            const size_t before = s.service().hasher().gate().passes();
+            auto a = s.Post("/v1/accounts:signInWithPassword", {{"email", r.email}, {"password", r.password}});
+            EXPECT_EQ(a.status, 400) << a.raw;
+            EXPECT_EQ(a.code(), r.code);
+            EXPECT_EQ(a.message(), r.message);
+            // The unknown address's first miss also makes the stand-in hash.
+            EXPECT_GE(s.service().hasher().gate().passes(), before + 1);
+        }
+        // Once the stand-in exists, a miss costs exactly one check, as a wrong password does.
+        const size_t before = s.service().hasher().gate().passes();
+        s.Post("/v1/accounts:signInWithPassword", {{"email", "ghost@example.com"}, {"password", "secret1"}});
+        EXPECT_EQ(s.service().hasher().gate().passes(), before + 1);
+    }
+}
+
+// Each password hash holds its whole memory cost: sixteen sign-ins at once on
+// eight workers run no more hashes at a time than the budget has room for;
+// the rest wait their turn and all go through.
+TEST_P(AccountsTest, SignInsHashNoMoreAtOnceThanTheBudgetHolds) {
+    PF_SKIP_WITHOUT_STORE();
+    auto opts = TestServer::Cheap();
+    opts.argon2MemLimitBytes = 8 * 1024 * 1024;  // long enough a hash for sign-ins to overlap
+    opts.hashBudgetBytes = 2 * opts.argon2MemLimitBytes + 1;
+    auto& s = Server(opts);
+    EXPECT_EQ(s.service().hasher().gate().slots(), 2u);
+    SignUp(s, "ann@example.com", "secret1");
+    std::atomic<int> ok{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 16; ++i)
+        threads.emplace_back([&] {
+            httplib::Client c("127.0.0.1", s.port());
+            auto r = c.Post("/v1/accounts:signInWithPassword",
+                            json{{"email", "ann@example.com"}, {"password", "secret1"}}.dump(), "application/json");
+            if (r && r->status == 200) ++ok;
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(ok, 16);
+    EXPECT_LE(s.service().hasher().gate().peak(), 2u);
+    EXPECT_GT(s.service().hasher().gate().waited(), 0u);
 }
 
 TEST_P(AccountsTest, FailedSignInsAreLimitedPerAccountAndAddressAndPerAddress) {
@@ -124,7 +191,7 @@ TEST_P(AccountsTest, FailedSignInsAreLimitedPerAccountAndAddressAndPerAddress) {
     SignUp(s, "ann@example.com", "secret1");
     auto wrong = json{{"email", "ann@example.com"}, {"password", "nope!!"}};
     auto right = json{{"email", "ann@example.com"}, {"password", "secret1"}};
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", wrong).code(), ae::kWrongPassword);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", wrong).code(), ae::kInvalidLoginCredentials);
     // Blocked from here now, even with the right password: the limit is checked first.
     auto blocked = s.Post("/v1/accounts:signInWithPassword", right);
     EXPECT_EQ(blocked.status, 429);
@@ -134,8 +201,8 @@ TEST_P(AccountsTest, FailedSignInsAreLimitedPerAccountAndAddressAndPerAddress) {
     EXPECT_EQ(PostFrom(s.port(), "127.0.0.2", "/v1/accounts:signInWithPassword", right).status, 200);
     // Unknown accounts count against the address: two more failures reach 5.
     auto other = json{{"email", "ghost@example.com"}, {"password", "secret1"}};
-    EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", other).code(), ae::kUserNotFound);
-    EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", other).code(), ae::kUserNotFound);
+    EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", other).code(), ae::kInvalidLoginCredentials);
+    EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", other).code(), ae::kInvalidLoginCredentials);
     EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", other).code(), ae::kTooManyRequests);
     // The window passes and the account signs in again.
     s.clock().Advance(opts.failureWindowMs + 1);
@@ -166,21 +233,21 @@ TEST_P(AccountsTest, AStrangersGuessesNeverLockTheOwnerOut) {
         int code;
     };
     const Row rows[] = {
-        {"stranger A guesses", 0, "127.0.0.2", false, 400, ae::kWrongPassword},
-        {"A again", 0, "127.0.0.2", false, 400, ae::kWrongPassword},
-        {"A a third time", 0, "127.0.0.2", false, 400, ae::kWrongPassword},
+        {"stranger A guesses", 0, "127.0.0.2", false, 400, ae::kInvalidLoginCredentials},
+        {"A again", 0, "127.0.0.2", false, 400, ae::kInvalidLoginCredentials},
+        {"A a third time", 0, "127.0.0.2", false, 400, ae::kInvalidLoginCredentials},
         {"A has used up its pair", 0, "127.0.0.2", false, 429, ae::kTooManyRequests},
-        {"stranger B: the 4th failure on the account", 0, "127.0.0.3", false, 400, ae::kWrongPassword},
-        {"B: the 5th starts the delay", 0, "127.0.0.3", false, 400, ae::kWrongPassword},
+        {"stranger B: the 4th failure on the account", 0, "127.0.0.3", false, 400, ae::kInvalidLoginCredentials},
+        {"B: the 5th starts the delay", 0, "127.0.0.3", false, 400, ae::kInvalidLoginCredentials},
         {"B at once: the delay holds", 0, "127.0.0.3", false, 429, ae::kTooManyRequests},
         {"the owner from its own address", 0, owner, true, 200, 0},
         {"the owner's password from a new address waits too", 0, "127.0.0.9", true, 429, ae::kTooManyRequests},
-        {"a second later B may guess again", 1000, "127.0.0.3", false, 400, ae::kWrongPassword},
+        {"a second later B may guess again", 1000, "127.0.0.3", false, 400, ae::kInvalidLoginCredentials},
         {"the delay has doubled", 1000, "127.0.0.4", false, 429, ae::kTooManyRequests},
-        {"after it, C guesses", 1000, "127.0.0.4", false, 400, ae::kWrongPassword},
+        {"after it, C guesses", 1000, "127.0.0.4", false, 400, ae::kInvalidLoginCredentials},
         {"the owner again", 0, owner, true, 200, 0},
-        {"the delay reaches its cap", 4000, "127.0.0.5", false, 400, ae::kWrongPassword},
-        {"and stays there: the 9th failure", 4000, "127.0.0.6", false, 400, ae::kWrongPassword},
+        {"the delay reaches its cap", 4000, "127.0.0.5", false, 400, ae::kInvalidLoginCredentials},
+        {"and stays there: the 9th failure", 4000, "127.0.0.6", false, 400, ae::kInvalidLoginCredentials},
         {"past the account's limit nothing from elsewhere is checked", 60000, "127.0.0.7", true, 429,
          ae::kTooManyRequests},
         {"the owner, all the same", 0, owner, true, 200, 0},
@@ -209,7 +276,7 @@ TEST_P(AccountsTest, ParallelGuessesAreCountedBeforeAnyIsChecked) {
                             json{{"email", "ann@example.com"}, {"password", "guess!!"}}.dump(), "application/json");
             auto j = r ? json::parse(r->body, nullptr, false) : json();
             const int code = j.is_object() && j.contains("error") ? j["error"].value("code", 0) : 0;
-            if (code == ae::kWrongPassword) ++wrong;
+            if (code == ae::kInvalidLoginCredentials) ++wrong;
             else if (code == ae::kTooManyRequests && r->status == 429) ++refused;
             else ++other;
         });
@@ -396,7 +463,7 @@ TEST_P(AccountsTest, UpdateValidatesAndRevokesOldTokens) {
     EXPECT_EQ(s.Post("/v1/token", {{"refreshToken", ann.refreshToken}}).code(), ae::kInvalidUserToken);
     EXPECT_EQ(s.Post("/v1/accounts:lookup", json::object(), changed.body["idToken"]).status, 200);
     EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", {{"email", "ann@example.com"}, {"password", "secret1"}}).code(),
-              ae::kWrongPassword);
+              ae::kInvalidLoginCredentials);
     EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", {{"email", "ann@example.com"}, {"password", "secret2"}}).status,
               200);
 }
@@ -409,7 +476,7 @@ TEST_P(AccountsTest, DeleteEndsTheAccountAndItsTokens) {
     EXPECT_EQ(s.Post("/v1/accounts:lookup", json::object(), u.idToken).code(), ae::kInvalidUserToken);
     EXPECT_EQ(s.Post("/v1/token", {{"refreshToken", u.refreshToken}}).code(), ae::kInvalidUserToken);
     EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", {{"email", "ann@example.com"}, {"password", "secret1"}}).code(),
-              ae::kUserNotFound);
+              ae::kInvalidLoginCredentials);
     EXPECT_EQ(s.Post("/v1/accounts:signUp", {{"email", "ann@example.com"}, {"password", "secret1"}}).status, 200);
 }
 
