@@ -57,6 +57,13 @@ struct CloudOptions {
     int64_t refreshMaxMs = int64_t{365} * 24 * 60 * 60 * 1000;
     int64_t recentSignInMs = 5 * 60 * 1000;
     int64_t resetCodeLifetimeMs = 60 * 60 * 1000;
+    // A change of e-mail address takes effect once the code mailed to the new
+    // address is used; the old address's code undoes it for longer. Off, a
+    // change is made at once (the game's embedded service: one player, whose
+    // mails nobody reads).
+    bool verifyEmailChanges = true;
+    int64_t emailConfirmLifetimeMs = 24 * 60 * 60 * 1000;
+    int64_t emailUndoLifetimeMs = int64_t{7} * 24 * 60 * 60 * 1000;
     int64_t socialTokenLifetimeMs = 24 * 60 * 60 * 1000;
 
     // Failed sign-ins allowed per window. From one client address to one

@@ -39,13 +39,29 @@ class AccountsTest : public StoreTest {};
 struct Mail {
     std::string text, code, link;
 };
+Mail ReadMail(const std::filesystem::path& file);
 Mail LastMail(const std::filesystem::path& outbox) {
     std::vector<std::filesystem::path> mails;
     for (const auto& e : std::filesystem::directory_iterator(outbox))
         if (e.path().extension() == ".eml") mails.push_back(e.path());
     std::sort(mails.begin(), mails.end());
     if (mails.empty()) return {};
-    std::ifstream in(mails.back());
+    return ReadMail(mails.back());
+}
+// The last mail to `to` (by name).
+Mail MailTo(const std::filesystem::path& outbox, const std::string& to) {
+    std::vector<std::filesystem::path> mails;
+    for (const auto& e : std::filesystem::directory_iterator(outbox))
+        if (e.path().extension() == ".eml") mails.push_back(e.path());
+    std::sort(mails.begin(), mails.end());
+    for (auto it = mails.rbegin(); it != mails.rend(); ++it) {
+        Mail m = ReadMail(*it);
+        if (m.text.find("To: " + to + "\r\n") != std::string::npos) return m;
+    }
+    return {};
+}
+Mail ReadMail(const std::filesystem::path& file) {
+    std::ifstream in(file);
     Mail m;
     m.text.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto link = m.text.find("http://");
@@ -441,11 +457,21 @@ TEST_P(AccountsTest, SensitiveChangesNeedARecentSignIn) {
     EXPECT_EQ(ok.status, 200) << ok.raw;
 }
 
+// A password reset proves the address: the code went there.
+void ProveAddress(TestServer& s, const std::string& email) {
+    std::filesystem::remove_all(s.outbox());
+    ASSERT_EQ(s.Post("/v1/accounts:sendPasswordReset", {{"email", email}}).status, 200);
+    ASSERT_EQ(s.Post("/v1/accounts:resetPassword", {{"oobCode", MailTo(s.outbox(), email).code}, {"newPassword", "secret1"}})
+                  .status,
+              200);
+}
+
 TEST_P(AccountsTest, UpdateValidatesAndRevokesOldTokens) {
     PF_SKIP_WITHOUT_STORE();
     auto& s = Server();
     auto ann = SignUp(s, "ann@example.com");
     SignUp(s, "bob@example.com");
+    ProveAddress(s, "bob@example.com");
     const Case cases[] = {
         {"nothing to update", json::object(), 400, ae::kFailure, nullptr},
         {"empty e-mail", {{"email", ""}}, 400, ae::kMissingEmail, nullptr},
@@ -465,6 +491,122 @@ TEST_P(AccountsTest, UpdateValidatesAndRevokesOldTokens) {
     EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", {{"email", "ann@example.com"}, {"password", "secret1"}}).code(),
               ae::kInvalidLoginCredentials);
     EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", {{"email", "ann@example.com"}, {"password", "secret2"}}).status,
+              200);
+}
+
+// A change of address counts only once the code mailed to the new address is
+// used; the old address is told and can keep itself, even after.
+TEST_P(AccountsTest, ANewAddressCountsOnceItsMailedCodeIsUsed) {
+    PF_SKIP_WITHOUT_STORE();
+    auto& s = Server();
+    auto ann = SignUp(s, "ann@example.com");
+    auto signIn = [&](const std::string& email) {
+        return s.Post("/v1/accounts:signInWithPassword", {{"email", email}, {"password", "secret1"}});
+    };
+    auto asked = s.Post("/v1/accounts:update", {{"email", "ann.new@example.com"}}, ann.idToken);
+    ASSERT_EQ(asked.status, 200) << asked.raw;
+    EXPECT_EQ(asked.body["email"], "ann@example.com");
+    EXPECT_EQ(asked.body["pendingEmail"], "ann.new@example.com");
+    EXPECT_EQ(s.Post("/v1/accounts:lookup", json::object(), ann.idToken).body["users"][0]["email"], "ann@example.com");
+    EXPECT_EQ(signIn("ann.new@example.com").code(), ae::kInvalidLoginCredentials);
+    EXPECT_EQ(signIn("ann@example.com").status, 200);
+
+    const Mail confirm = MailTo(s.outbox(), "ann.new@example.com");
+    const Mail notice = MailTo(s.outbox(), "ann@example.com");
+    ASSERT_FALSE(confirm.code.empty()) << confirm.text;
+    ASSERT_FALSE(notice.code.empty()) << notice.text;
+    EXPECT_NE(confirm.link.find("/email?code="), std::string::npos) << confirm.link;
+    EXPECT_NE(notice.text.find("ann.new@example.com"), std::string::npos);
+    EXPECT_NE(confirm.code, notice.code);
+
+    const Case codes[] = {
+        {"a guess", {{"oobCode", "guess"}}, 400, ae::kInvalidCredential, nullptr},
+        {"no code", json::object(), 400, ae::kInvalidCredential, nullptr},
+        {"the new address's code", {{"oobCode", confirm.code}}, 200, 0, nullptr},
+        {"used once only", {{"oobCode", confirm.code}}, 400, ae::kInvalidCredential, nullptr},
+    };
+    for (const auto& c : codes) ExpectAnswer(c, s.Post("/v1/accounts:applyEmailCode", c.body));
+    EXPECT_EQ(signIn("ann.new@example.com").status, 200);
+    EXPECT_EQ(signIn("ann@example.com").code(), ae::kInvalidLoginCredentials);
+    // New sign-in data: the sessions from before have ended.
+    EXPECT_EQ(s.Post("/v1/accounts:lookup", json::object(), ann.idToken).code(), ae::kInvalidUserToken);
+
+    // The old address's code brings it back, after the confirmation too.
+    auto undo = s.Post("/v1/accounts:applyEmailCode", {{"oobCode", notice.code}});
+    ASSERT_EQ(undo.status, 200) << undo.raw;
+    EXPECT_EQ(undo.body["email"], "ann@example.com");
+    EXPECT_EQ(signIn("ann@example.com").status, 200);
+    EXPECT_EQ(signIn("ann.new@example.com").code(), ae::kInvalidLoginCredentials);
+
+    // A code not used in time is gone; the account keeps its address.
+    auto fresh = signIn("ann@example.com");
+    std::filesystem::remove_all(s.outbox());
+    ASSERT_EQ(s.Post("/v1/accounts:update", {{"email", "ann.late@example.com"}}, fresh.body["idToken"]).status, 200);
+    const std::string late = MailTo(s.outbox(), "ann.late@example.com").code;
+    s.clock().Advance(24 * 60 * 60 * 1000);
+    EXPECT_EQ(s.Post("/v1/accounts:applyEmailCode", {{"oobCode", late}}).code(), ae::kInvalidCredential);
+    EXPECT_EQ(signIn("ann@example.com").status, 200);
+}
+
+// Nobody takes an address without proving it; one held without proof never
+// shuts its owner out, and one proven is nobody else's.
+TEST_P(AccountsTest, AnUnprovenAddressNeverBlocksItsOwner) {
+    PF_SKIP_WITHOUT_STORE();
+    auto& s = Server();
+    auto mallory = SignUp(s, "mallory@example.com");
+    // Asking for someone else's address takes nothing from them.
+    ASSERT_EQ(s.Post("/v1/accounts:update", {{"email", "alice@example.com"}}, mallory.idToken).status, 200);
+    EXPECT_EQ(s.Post("/v1/accounts:signUp", {{"email", "alice@example.com"}, {"password", "secret1"}}).status, 200);
+
+    // An address signed up by someone who never proved it: its owner claims it
+    // from an account of their own with the code mailed there.
+    SignUp(s, "carol@example.com", "squatter1");
+    auto carol = SignUp(s, "carol.other@example.com");
+    auto claim = s.Post("/v1/accounts:update", {{"email", "CAROL@example.com"}}, carol.idToken);
+    ASSERT_EQ(claim.status, 200) << claim.raw;
+    ASSERT_EQ(s.Post("/v1/accounts:applyEmailCode", {{"oobCode", MailTo(s.outbox(), "CAROL@example.com").code}}).status,
+              200);
+    EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", {{"email", "carol@example.com"}, {"password", "secret1"}}).body["localId"],
+              carol.uid);
+    EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", {{"email", "carol@example.com"}, {"password", "squatter1"}}).code(),
+              ae::kInvalidLoginCredentials);
+
+    // Proven now: nobody else may ask for it, nor claim it with an older code.
+    auto dave = SignUp(s, "dave@example.com");
+    const Case taken = {"a proven address", {{"email", "carol@example.com"}}, 400, ae::kEmailAlreadyInUse,
+                        ae::kEmailInUseText};
+    ExpectAnswer(taken, s.Post("/v1/accounts:update", taken.body, dave.idToken));
+    // Once alice has proven her address, the code mallory had mailed to it
+    // takes nothing from her either.
+    const std::string older = MailTo(s.outbox(), "alice@example.com").code;
+    ProveAddress(s, "alice@example.com");
+    EXPECT_EQ(s.Post("/v1/accounts:applyEmailCode", {{"oobCode", older}}).code(), ae::kEmailAlreadyInUse);
+    EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", {{"email", "alice@example.com"}, {"password", "secret1"}}).status,
+              200);
+}
+
+// The mail's link opens a page with a button; only the button uses the code.
+TEST_P(AccountsTest, TheAddressPageUsesTheCodeOnlyWhenAsked) {
+    PF_SKIP_WITHOUT_STORE();
+    auto& s = Server();
+    auto ann = SignUp(s, "ann@example.com");
+    ASSERT_EQ(s.Post("/v1/accounts:update", {{"email", "ann2@example.com"}}, ann.idToken).status, 200);
+    const Mail m = MailTo(s.outbox(), "ann2@example.com");
+    const std::string target = m.link.substr(m.link.find("/email"));
+    auto form = s.Call("GET", target);
+    EXPECT_EQ(form.status, 200);
+    EXPECT_NE(form.raw.find("value=\"" + m.code + "\""), std::string::npos) << form.raw;
+    EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", {{"email", "ann2@example.com"}, {"password", "secret1"}}).code(),
+              ae::kInvalidLoginCredentials);
+    httplib::Client c("127.0.0.1", s.port());
+    auto bad = c.Post("/email", "code=guess", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(bad->status, 400);
+    auto done = c.Post("/email", "code=" + m.code, "application/x-www-form-urlencoded");
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->status, 200);
+    EXPECT_NE(done->body.find("ann2@example.com"), std::string::npos) << done->body;
+    EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", {{"email", "ann2@example.com"}, {"password", "secret1"}}).status,
               200);
 }
 
@@ -599,7 +741,12 @@ TEST_P(AccountsTest, ResetCodesDieWithTimeAndWithNewSignInData) {
         code = mailCode();
         auto changed = s.Post("/v1/accounts:update", c.change, fresh.body["idToken"]);
         ASSERT_EQ(changed.status, 200) << c.what << changed.raw;
-        if (c.change.contains("email")) u.email = c.change["email"];
+        if (c.change.contains("email")) {
+            // The new address counts, and the old code dies, once it is confirmed.
+            u.email = c.change["email"];
+            const std::string confirm = MailTo(s.outbox(), u.email).code;
+            EXPECT_EQ(s.Post("/v1/accounts:applyEmailCode", {{"oobCode", confirm}}).status, 200);
+        }
         EXPECT_EQ(reset(code).code(), ae::kInvalidCredential) << c.what;
     }
     code = mailCode();
