@@ -347,6 +347,15 @@ Reply AccountService::Update(const ApiRequest& req) {
             auto other = FindByEmail(*conn, *email);
             if (other && other->uid != account->uid && (other->verified || !ctx_.options.verifyEmailChanges))
                 return ErrorReply(400, ae::kEmailAlreadyInUse, ae::kEmailInUseText);
+            if (ctx_.options.verifyEmailChanges) {
+                // The code goes to an address anyone may name: it counts
+                // against that address's mails, with the reset mails.
+                Transaction tx(*conn, TxKind::Write);
+                if (auto ms = CountAttempt(*conn, "reset-to:" + EmailKey(*email), ctx_.options.resetMailsPerEmail,
+                                           ctx_.options.perClientWindowMs))
+                    return TooMany(ms);
+                tx.Commit();
+            }
         }
     }
     std::optional<std::string> hash;

@@ -585,6 +585,25 @@ TEST_P(AccountsTest, AnUnprovenAddressNeverBlocksItsOwner) {
               200);
 }
 
+// Anyone signed in may name any address; the mails it gets are counted with
+// its reset mails, so nobody can flood a stranger's mailbox.
+TEST_P(AccountsTest, AddressConfirmationsCountAgainstTheAddresssMails) {
+    PF_SKIP_WITHOUT_STORE();
+    auto opts = TestServer::Cheap();
+    opts.resetMailsPerEmail = 2;
+    auto& s = Server(opts);
+    auto ann = SignUp(s, "ann@example.com");
+    SignUp(s, "eve@example.com");
+    const std::string reset = "/v1/accounts:sendPasswordReset";
+    EXPECT_EQ(s.Post(reset, {{"email", "eve@example.com"}}).status, 200);
+    EXPECT_EQ(s.Post("/v1/accounts:update", {{"email", "eve@example.com"}}, ann.idToken).status, 200);
+    auto third = s.Post("/v1/accounts:update", {{"email", "EVE@example.com"}}, ann.idToken);
+    EXPECT_EQ(third.status, 429) << third.raw;
+    EXPECT_EQ(third.code(), ae::kTooManyRequests);
+    EXPECT_EQ(s.Post(reset, {{"email", "eve@example.com"}}).code(), ae::kTooManyRequests);
+    EXPECT_EQ(s.Post("/v1/accounts:update", {{"email", "ann.other@example.com"}}, ann.idToken).status, 200);
+}
+
 // The mail's link opens a page with a button; only the button uses the code.
 TEST_P(AccountsTest, TheAddressPageUsesTheCodeOnlyWhenAsked) {
     PF_SKIP_WITHOUT_STORE();
