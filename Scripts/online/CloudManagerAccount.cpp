@@ -100,7 +100,7 @@ engine::Routine CloudManager::ChangeEmail(std::string _newEmail) {
     // new one is used: nothing has changed yet, so nothing is stamped.
     const std::optional<services::AuthUser> now = auth->CurrentUser();
     if (now && now->email != _newEmail) {
-        AccountWarning(OnlineMessages::kConfirmNewEmail);
+        if (UIManagerScript* ui = online::StartScreen()) ui->OpenConfirmEmailUI();
         co_return;
     }
     UpdateLastUpdateDate();

@@ -34,8 +34,6 @@ struct AccountTexts {
 // A change of sign-in data refused because the sign-in is not recent.
 inline constexpr const char* kSignInAgainForEmail = "Please sign in again to change your e-mail.";
 inline constexpr const char* kSignInAgainForPassword = "Please sign in again to change your password.";
-// The service has mailed a code to the new address; the change waits for it.
-inline constexpr const char* kConfirmNewEmail = "Check your mail to confirm the new address";
 inline constexpr AccountTexts kChangeEmail{"E-mail update was canceled.",
                                            "E-mail update failed! Please check your connection and try again.",
                                            "E-mail update encountered an error: "};

@@ -430,15 +430,19 @@ std::string AccountService::CodeLink(const std::string& code) const {
 
 std::optional<std::string> AccountService::SendEmailChangeMails(const Account& a, const std::string& email,
                                                                 const EmailChange& c) {
-    const auto hours = [](int64_t ms) { return std::to_string(ms / (60 * 60 * 1000)); };
+    const auto lasting = [](int64_t ms) {
+        const int64_t hours = ms / (60 * 60 * 1000);
+        if (hours > 24 && hours % 24 == 0) return std::to_string(hours / 24) + " days";
+        return std::to_string(hours) + (hours == 1 ? " hour" : " hours");
+    };
     MailMessage confirm;
     confirm.from = ctx_.options.smtp.from;
     confirm.to = email;
     confirm.subject = "Confirm the new address of your Pillfall account";
     confirm.body = "Hello,\n\nSomeone asked to make " + email + " the e-mail address of a Pillfall account.\n" +
                    "To confirm it, use " + CodeLink(c.confirmCode) + "\nThe code works once, for " +
-                   hours(ctx_.options.emailConfirmLifetimeMs) +
-                   " hours. Until it is used the account keeps its old address.\n"
+                   lasting(ctx_.options.emailConfirmLifetimeMs) +
+                   ". Until it is used the account keeps its old address.\n"
                    "If you did not ask for this, ignore this message.\n";
     if (auto err = ctx_.mailer.Send(confirm)) return err;
     if (c.undoCode.empty()) return std::nullopt;
@@ -448,9 +452,10 @@ std::optional<std::string> AccountService::SendEmailChangeMails(const Account& a
     notice.subject = "The address of your Pillfall account is changing";
     notice.body = "Hello,\n\nSomeone asked to change the e-mail address of your Pillfall account from " + a.email +
                   "\nto " + email + ". The change takes effect once it is confirmed from the new address.\n\n" +
-                  "If that was not you, keep " + a.email + " with " + CodeLink(c.undoCode) +
-                  "\nThis also undoes the change if it has been confirmed, and signs out every device. It works for " +
-                  hours(ctx_.options.emailUndoLifetimeMs) + " hours.\n";
+                  "If that was not you, keep " + a.email + " as the account's address with " +
+                  CodeLink(c.undoCode) +
+                  "\nThat also undoes the change if it has been confirmed, and signs out every device.\n"
+                  "It works for " + lasting(ctx_.options.emailUndoLifetimeMs) + ".\n";
     // The confirmation has gone: a notice that cannot be sent is logged, not
     // a failure of the change (the old address may be long dead).
     if (auto err = ctx_.mailer.Send(notice))

@@ -71,9 +71,9 @@ TEST_F(Server, AChangedAddressWaitsForTheCodeMailedThere) {
     RegisterAndPlay("ann@example.com", "Ann", 300);
     const auto stamp = Record(online().user->UserId).Child("LastUpdateDate").ValueText();
     online().ChangeEmailStart("ann.new@example.com");
-    ASSERT_TRUE(RunUntil([&] { return Shown(ui_->AccSetWarningUI); }));
-    EXPECT_EQ(AccountWarning(), "Check your mail to confirm the new address");
+    ASSERT_TRUE(RunUntil([&] { return Shown(ui_->ConfirmEmailUI); }));
     EXPECT_FALSE(Shown(ui_->AccSetSuccessUI));
+    EXPECT_FALSE(Shown(ui_->AccSetWarningUI));
     EXPECT_EQ(cloud().Auth().CurrentUser()->email, "ann@example.com");
     EXPECT_EQ(Record(online().user->UserId).Child("LastUpdateDate").ValueText(), stamp);
 }
