@@ -123,6 +123,10 @@ int Serve(ServeArgs args, cloud::CloudOptions options) {
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // Past a file-size limit (ulimit -f, a quota set that way) a write fails
+    // with EFBIG, which the store answers as a full disk (503, not ready);
+    // the signal that comes with it would end the process instead.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     std::unique_ptr<cloud::SqlDatabase> db;
     try {
