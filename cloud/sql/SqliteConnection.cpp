@@ -52,9 +52,12 @@ SqliteConnection::~SqliteConnection() {
 
 void SqliteConnection::Fail(const std::string& what, int rc) const {
     // No room: the disk or a quota is full, or the file may grow no more (a
-    // size limit, or the page cap). The write may go through later.
+    // size limit, or the page cap). The write may go through later. A write
+    // the system refused counts too, whatever its errno (SQLite does not
+    // always keep it): the store takes no writes either way.
     const int os = sqlite3_system_errno(db_);
-    const bool noSpace = (rc & 0xff) == SQLITE_FULL ||
+    const int extended = sqlite3_extended_errcode(db_);
+    const bool noSpace = (rc & 0xff) == SQLITE_FULL || extended == SQLITE_IOERR_WRITE ||
                          ((rc & 0xff) == SQLITE_IOERR && (os == ENOSPC || os == EDQUOT || os == EFBIG));
     if (noSpace) {
         const std::string cause = "sqlite " + what + ": " + sqlite3_errmsg(db_) + (os ? std::string(" (") + std::strerror(os) + ")" : "");
