@@ -37,6 +37,7 @@ struct ServeArgs {
     bool accessLog = false;
     uint64_t argon2Ops = 0;
     size_t argon2MemKib = 0;
+    size_t hashMemoryMib = 0;
     std::vector<std::string> trustedProxies;
     std::vector<std::string> readStores;
     int64_t maxReplicaLagMs = 5000;
@@ -92,6 +93,7 @@ int Serve(ServeArgs args, cloud::CloudOptions options) {
     if (const char* pw = std::getenv("PF_SMTP_PASSWORD")) options.smtp.password = pw;
     if (args.argon2Ops) options.argon2OpsLimit = args.argon2Ops;
     if (args.argon2MemKib) options.argon2MemLimitBytes = args.argon2MemKib * 1024;
+    if (args.hashMemoryMib) options.hashBudgetBytes = args.hashMemoryMib * 1024 * 1024;
     std::string proxyError;
     auto proxies = cloud::TrustedProxies::Parse(args.trustedProxies, proxyError);
     if (!proxies) {
@@ -121,6 +123,10 @@ int Serve(ServeArgs args, cloud::CloudOptions options) {
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // Past a file-size limit (ulimit -f, a quota set that way) a write fails
+    // with EFBIG, which the store answers as a full disk (503, not ready);
+    // the signal that comes with it would end the process instead.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     std::unique_ptr<cloud::SqlDatabase> db;
     try {
@@ -170,6 +176,9 @@ int Serve(ServeArgs args, cloud::CloudOptions options) {
                     (options.verifier.program.empty() ? cloud::VerifierPool::DefaultProgram() : options.verifier.program).c_str());
     else
         std::printf("pillfall-cloud: open scores: clients write HighScore\n");
+    // What sign-ins may cost in memory at most, for the operator's budget.
+    std::printf("pillfall-cloud: at most %zu password hashes at once (%zu MiB)\n", service.hasher().gate().slots(),
+                service.hasher().gate().slots() * service.options().argon2MemLimitBytes / (1024 * 1024));
     std::fflush(stdout);
 
     std::thread stopper([&] {
@@ -214,6 +223,12 @@ int main(int argc, char** argv) {
                       "(default: http://the --listen address)");
     serve->add_option("--argon2-ops", args.argon2Ops, "Argon2id passes (default 2)");
     serve->add_option("--argon2-mem-kib", args.argon2MemKib, "Argon2id memory in KiB (default 65536)");
+    serve->add_option("--hash-memory-mib", args.hashMemoryMib,
+                      "memory all password hashes running at once may hold; the rest wait (default: one hash "
+                      "per core, at most 8)");
+    serve->add_flag("--distinct-sign-in-errors", options.distinctSignInErrors,
+                    "answer a wrong password (code 12) and an unknown e-mail (code 14) apart, as older clients "
+                    "expect (default: one answer, code 15)");
     serve->add_option("--failures-per-account-address", options.failuresPerAccountAddress,
                       "failed sign-ins per account from one client address per window")
         ->capture_default_str();

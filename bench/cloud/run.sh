@@ -26,6 +26,8 @@ echo "== cloud: resident set while 64 clients read their 1 MB records, $users us
 "$bin/bench_cloud_read_memory" --users "$users" --clients 64 --seconds "$secs"
 echo "== cloud: sign-in throughput, Argon2id at the default cost"
 "$bin/bench_cloud_signin" --seconds "$secs"
+echo "== cloud: resident set while 32 clients sign in, $users users indexed, 32 workers"
+"$bin/bench_cloud_signin" --clients 32 --users "$users" --seconds "$secs"
 echo "== cloud: 1,000 idle kept-alive and 200 slow connections while probing health and a save"
 "$bin/bench_cloud_connections" --seconds "$secs"
 if ls /usr/lib/postgresql/*/bin/pg_ctl >/dev/null 2>&1; then

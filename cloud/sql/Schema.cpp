@@ -25,6 +25,11 @@ CREATE TABLE IF NOT EXISTS rate_limits (key TEXT PRIMARY KEY, window_start INTEG
 CREATE TABLE IF NOT EXISTS attempts (
     key TEXT PRIMARY KEY, window_start INTEGER NOT NULL, hits INTEGER NOT NULL, not_before INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS reset_codes (hash TEXT PRIMARY KEY, uid TEXT NOT NULL, expires_at INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS email_codes (
+    hash TEXT PRIMARY KEY, uid TEXT NOT NULL, purpose TEXT NOT NULL, email TEXT, verified INTEGER NOT NULL,
+    expires_at INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS email_codes_uid ON email_codes(uid);
+CREATE TABLE IF NOT EXISTS store_probe (id INTEGER PRIMARY KEY, filler TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS social_tokens (
     hash TEXT PRIMARY KEY, account TEXT NOT NULL, display_name TEXT NOT NULL, expires_at INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS sb_index (uid TEXT PRIMARY KEY, cls INTEGER NOT NULL, num REAL NOT NULL, str TEXT NOT NULL);
@@ -58,6 +63,12 @@ CREATE TABLE IF NOT EXISTS rate_limits (key TEXT PRIMARY KEY, window_start BIGIN
 CREATE TABLE IF NOT EXISTS attempts (
     key TEXT PRIMARY KEY, window_start BIGINT NOT NULL, hits INTEGER NOT NULL, not_before BIGINT NOT NULL);
 CREATE TABLE IF NOT EXISTS reset_codes (hash TEXT PRIMARY KEY, uid TEXT NOT NULL, expires_at BIGINT NOT NULL);
+ALTER TABLE accounts ADD COLUMN IF NOT EXISTS email_verified INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE IF NOT EXISTS email_codes (
+    hash TEXT PRIMARY KEY, uid TEXT NOT NULL, purpose TEXT NOT NULL, email TEXT, verified INTEGER NOT NULL,
+    expires_at BIGINT NOT NULL);
+CREATE INDEX IF NOT EXISTS email_codes_uid ON email_codes(uid);
+CREATE TABLE IF NOT EXISTS store_probe (id INTEGER PRIMARY KEY, filler TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS social_tokens (
     hash TEXT PRIMARY KEY, account TEXT NOT NULL, display_name TEXT NOT NULL, expires_at BIGINT NOT NULL);
 CREATE TABLE IF NOT EXISTS sb_index (uid TEXT COLLATE "C" PRIMARY KEY, cls INTEGER NOT NULL,
@@ -84,7 +95,12 @@ CREATE INDEX IF NOT EXISTS run_levels_queue ON run_levels(state, submitted_at);
 void ApplySchema(SqlDatabase& db) {
     auto lease = db.Acquire();
     if (db.dialect() == Dialect::Sqlite) {
-        static_cast<SqliteConnection&>(*lease).ExecScript(std::string("BEGIN IMMEDIATE;") + kSqlite + "COMMIT;");
+        auto& conn = static_cast<SqliteConnection&>(*lease);
+        conn.ExecScript(std::string("BEGIN IMMEDIATE;") + kSqlite + "COMMIT;");
+        // Whether an account's address was proven by a code mailed to it;
+        // stores made before it have none (SQLite has no ADD COLUMN IF NOT EXISTS).
+        if (lease->Query("SELECT 1 FROM pragma_table_info('accounts') WHERE name = 'email_verified'", {}).empty())
+            conn.ExecScript("ALTER TABLE accounts ADD COLUMN email_verified INTEGER NOT NULL DEFAULT 0;");
     } else {
         // Instances starting together would race on CREATE; the lock makes it one at a time.
         static_cast<PostgresConnection&>(*lease).ExecScript(std::string("BEGIN;") + kPostgres + "COMMIT;");
