@@ -1,10 +1,21 @@
 #include "cloud/http/ConnectionTable.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "cloud/http/ClientAddress.h"
 
 namespace cloud {
+
+ConnectionTable::ConnectionTable(ConnectionLimits limits, std::function<int64_t()> nowMs)
+    : limits_(limits), nowMs_(std::move(nowMs)) {
+    if (!nowMs_)
+        nowMs_ = [] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        };
+}
 
 std::string ConnectionTable::PrefixOf(const std::string& address) {
     auto ip = IpAddress::Parse(address);
@@ -21,7 +32,7 @@ std::string ConnectionTable::PrefixOf(const std::string& address) {
 }
 
 ConnectionTable::Id ConnectionTable::Admit(const std::string& address, bool exempt, Hooks hooks) {
-    std::vector<Hooks> closing;
+    std::vector<Closing> closing;
     Id id = 0;
     {
         std::lock_guard lock(mutex_);
@@ -39,7 +50,7 @@ ConnectionTable::Id ConnectionTable::Admit(const std::string& address, bool exem
             if (near.count == 0) prefixes_.erase(prefix);
             return 0;
         }
-        if (full) closing.push_back(Remove(full->front()));
+        if (full) closing.push_back({Remove(full->front()), false});
         id = next_++;
         Entry& e = entries_[id];
         e.address = address;
@@ -75,29 +86,52 @@ bool ConnectionTable::Busy(Id id) {
 }
 
 void ConnectionTable::Queue(Id id, size_t bytes) {
-    std::vector<Hooks> closing;
+    std::vector<Closing> closing;
     {
         std::lock_guard lock(mutex_);
         auto it = entries_.find(id);
         if (it == entries_.end()) return;
         Entry& e = it->second;
+        // A new answer after the last one is all with the kernel starts the
+        // clock again: what the kernel still holds of the last is not this
+        // client's doing if it reads steadily.
+        if (e.charged && e.pending == 0) Uncharge(e);
         queued_ += bytes;
         e.pending += bytes;
         if (!e.charged) {
             e.charged = true;
+            e.queuedAt = nowMs_();
             e.inQueue = queue_.insert(queue_.end(), id);
         }
-        if (limits_.queuedBytes && queued_ > limits_.queuedBytes) {
-            // What the kernel held when we last asked may be gone by now: ask
-            // again before closing anyone for it.
-            AskKernel();
-            for (auto q = queue_.begin(); queued_ > limits_.queuedBytes && q != queue_.end();) {
-                const Id victim = *q++;
-                if (victim != id) closing.push_back(Remove(victim));
-            }
-        }
+        CutSlowReaders(id, closing);
     }
     Close(closing);
+}
+
+bool ConnectionTable::Crowded() {
+    std::vector<Closing> closing;
+    bool crowded = false;
+    {
+        std::lock_guard lock(mutex_);
+        CutSlowReaders(0, closing);
+        crowded = limits_.queuedBytes && queued_ > limits_.queuedBytes;
+    }
+    Close(closing);
+    return crowded;
+}
+
+void ConnectionTable::CutSlowReaders(Id keep, std::vector<Closing>& closing) {
+    if (!limits_.queuedBytes || queued_ <= limits_.queuedBytes) return;
+    // What the kernel held when we last asked may be gone by now: ask again
+    // before closing anyone for it.
+    AskKernel();
+    const int64_t slowBefore = nowMs_() - limits_.slowAfterMs;
+    for (auto q = queue_.begin(); queued_ > limits_.queuedBytes && q != queue_.end();) {
+        const Id victim = *q++;
+        // Oldest first: once one is too young to count as slow, so are the rest.
+        if (entries_.at(victim).queuedAt > slowBefore) break;
+        if (victim != keep) closing.push_back({Remove(victim), true});
+    }
 }
 
 void ConnectionTable::Written(Id id, size_t unsent) {
@@ -168,9 +202,9 @@ ConnectionTable::Hooks ConnectionTable::Remove(Id id) {
     return hooks;
 }
 
-void ConnectionTable::Close(std::vector<Hooks>& closing) {
-    for (auto& h : closing)
-        if (h.close) h.close();
+void ConnectionTable::Close(std::vector<Closing>& closing) {
+    for (auto& c : closing)
+        if (c.hooks.close) c.hooks.close(c.abort);
 }
 
 }  // namespace cloud

@@ -9,10 +9,12 @@
 // socket, and a client that meets a closed idle connection just opens a new
 // one. Only when the full group has no idle connection is the new one refused.
 //
-// The table also counts the answer bytes waiting for slow clients (the text
-// of an answer being written, and what the kernel still holds of it) against
-// one cap; past it, the connections whose answers have waited longest are
-// closed, so clients that do not read cannot pin the server's memory.
+// The table also counts the answer bytes waiting for clients (the text of an
+// answer being written, and what the kernel still holds of it) against one
+// cap. Past it, connections whose answers have waited for a while (slow
+// readers, oldest first) are closed, and no new request is started until the
+// queue is under the cap again, so clients that do not read cannot pin the
+// server's memory, and fast readers are only held back, never cut.
 //
 // No sockets in here: each connection comes with a way to close it and a way
 // to ask the kernel how much of its output is still unsent.
@@ -32,17 +34,21 @@ struct ConnectionLimits {
     size_t perAddress = 256;
     size_t perPrefix = 1024;  // per /24 for IPv4, per /64 for IPv6; 0: no such cap
     size_t queuedBytes = 0;   // answer bytes waiting for clients; 0: no cap
+    int64_t slowAfterMs = 250;  // an answer waiting this long marks a slow reader, who may be cut
 };
 
 class ConnectionTable {
 public:
     using Id = uint64_t;
     struct Hooks {
-        std::function<void()> close;     // called outside the table's lock, from any thread
+        // Called outside the table's lock, from any thread; `abort` for a slow
+        // reader, whose unsent bytes the kernel should drop rather than keep sending.
+        std::function<void(bool abort)> close;
         std::function<size_t()> unsent;  // bytes the kernel still holds; called under the lock
     };
 
-    explicit ConnectionTable(ConnectionLimits limits) : limits_(limits) {}
+    // `nowMs` is a steady clock in milliseconds (tests pass their own).
+    explicit ConnectionTable(ConnectionLimits limits, std::function<int64_t()> nowMs = nullptr);
 
     // Counts a new connection in; `exempt` ones (trusted proxies, which carry
     // many clients) are free of the per-address and per-prefix caps. Returns 0
@@ -55,9 +61,12 @@ public:
     // A request has started; false when the connection was closed for room meanwhile.
     bool Busy(Id id);
 
-    // An answer of `bytes` is about to be written; closes the connections
-    // whose answers have waited longest while the cap is passed (never this one).
+    // An answer of `bytes` is about to be written; past the cap, closes the
+    // slow readers that make room (never this one).
     void Queue(Id id, size_t bytes);
+    // True while the queue is past its cap after closing the slow readers that
+    // make room: a new request should wait before it makes another answer.
+    bool Crowded();
     // The answer is all with the kernel, which still holds `unsent` bytes of it.
     void Written(Id id, size_t unsent);
 
@@ -73,6 +82,10 @@ public:
     static std::string PrefixOf(const std::string& address);
 
 private:
+    struct Closing {
+        Hooks hooks;
+        bool abort;
+    };
     struct Group {
         size_t count = 0;
         std::list<Id> idle;  // longest idle first
@@ -85,18 +98,22 @@ private:
         size_t pending = 0;  // answer bytes still in our memory
         size_t kernel = 0;   // bytes the kernel held when last asked
         bool charged = false;
+        int64_t queuedAt = 0;  // when the answer being written (or the last one) was queued
         std::list<Id>::iterator inQueue;
     };
 
     // Asks the kernel again what the connections it held bytes for still hold.
     void AskKernel();
+    // Closes slow readers, oldest first, until the queue is under the cap; never `keep`.
+    void CutSlowReaders(Id keep, std::vector<Closing>& closing);
     void StopIdling(Entry& e);
     void Uncharge(Entry& e);
     // Takes `id` out of every count; its hooks go to the caller.
     Hooks Remove(Id id);
-    void Close(std::vector<Hooks>& closing);
+    void Close(std::vector<Closing>& closing);
 
     ConnectionLimits limits_;
+    std::function<int64_t()> nowMs_;
     mutable std::mutex mutex_;
     Id next_ = 1;
     std::unordered_map<Id, Entry> entries_;

@@ -130,7 +130,8 @@ struct SocketHandle {
 };
 
 ConnectionLimits LimitsOf(const ServerOptions& o) {
-    return ConnectionLimits{o.maxConnections, o.maxConnectionsPerAddress, o.maxConnectionsPerPrefix, o.maxQueuedBytes};
+    return ConnectionLimits{o.maxConnections, o.maxConnectionsPerAddress, o.maxConnectionsPerPrefix, o.maxQueuedBytes,
+                            o.slowReaderMs};
 }
 
 struct HttpServer::Impl {
@@ -196,10 +197,14 @@ struct HttpServer::Impl {
 
     static ConnectionTable::Hooks HooksFor(const std::shared_ptr<SocketHandle>& h) {
         ConnectionTable::Hooks hooks;
-        hooks.close = [h] {
-            asio::post(h->strand, [h] {
+        hooks.close = [h](bool abort) {
+            asio::post(h->strand, [h, abort] {
+                if (!h->socket) return;
                 error_code ec;
-                if (h->socket) h->socket->close(ec);
+                // A slow reader's unsent bytes would otherwise stay with the
+                // kernel, trickling out to the client that does not read.
+                if (abort) h->socket->set_option(asio::socket_base::linger(true, 0), ec);
+                h->socket->close(ec);
             });
         };
         hooks.unsent = [h]() -> size_t {
@@ -415,10 +420,26 @@ asio::awaitable<void> HttpServer::Impl::Session(tcp::socket socket, std::string 
             // The request runs on a worker; this coroutine waits without holding a thread.
             stream.expires_never();
             try {
-                out = co_await asio::co_spawn(
-                    pool,
-                    [this, &req]() -> asio::awaitable<HttpResponse> { co_return service.Handle(req); },
-                    asio::use_awaitable);
+                // While answers pile up for slow readers no new one is made
+                // (the worker looks just before it starts, and the request
+                // waits here, holding no thread): the memory bound holds, and
+                // fast readers' answers drain in moments.
+                std::optional<HttpResponse> made;
+                asio::steady_timer room(stream.get_executor());
+                while (!made && !stopped) {
+                    made = co_await asio::co_spawn(
+                        pool,
+                        [this, &req]() -> asio::awaitable<std::optional<HttpResponse>> {
+                            if (table.Crowded()) co_return std::nullopt;
+                            co_return service.Handle(req);
+                        },
+                        asio::use_awaitable);
+                    if (made) break;
+                    room.expires_after(std::chrono::milliseconds(5));
+                    co_await room.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+                }
+                if (!made) break;
+                out = std::move(*made);
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "pillfall-cloud: request failed: %s\n", e.what());
                 out.status = 500;

@@ -40,12 +40,13 @@ struct ServerOptions {
 
     // Memory that slow readers can pin. Each socket's kernel send buffer is
     // set to `sendBufferBytes` (the kernel books up to twice that; 0 leaves
-    // the kernel's own, which grows to megabytes), and the answer bytes
-    // waiting for clients (in our memory and the kernel's) are held under
-    // `maxQueuedBytes` by closing the connections whose answers have waited
-    // longest (0: no cap).
+    // the kernel's own, which grows to megabytes). Past `maxQueuedBytes` of
+    // answers waiting for clients (in our memory and the kernel's; 0: no
+    // cap), connections whose answer has waited `slowReaderMs` are closed,
+    // oldest first, and new requests wait for room before they start.
     size_t sendBufferBytes = 64 * 1024;
     size_t maxQueuedBytes = 32 * 1024 * 1024;
+    int64_t slowReaderMs = 250;
 
     // Load balancers whose X-Forwarded-For is believed (see TrustedProxies).
     // Their connections carry many clients, so the per-address connection

@@ -12,17 +12,18 @@ using cloud::ConnectionTable;
 
 // A table whose connections record being closed, and report what the kernel holds.
 struct Fixture {
-    explicit Fixture(cloud::ConnectionLimits limits) : table(limits) {}
+    explicit Fixture(cloud::ConnectionLimits limits) : table(limits, [this] { return now; }) {}
 
     ConnectionTable::Id Open(const std::string& name, const std::string& address, bool exempt = false) {
         ConnectionTable::Hooks hooks;
-        hooks.close = [this, name] { closed.push_back(name); };
+        hooks.close = [this, name](bool abort) { closed.push_back(abort ? name + "!" : name); };
         hooks.unsent = [this, name] { return unsent[name]; };
         auto id = table.Admit(address, exempt, hooks);
         if (id) ids[name] = id;
         return id;
     }
 
+    int64_t now = 0;
     ConnectionTable table;
     std::map<std::string, ConnectionTable::Id> ids;
     std::map<std::string, size_t> unsent;
@@ -90,36 +91,48 @@ TEST(ConnectionTable, TrustedProxiesAreHeldOnlyToTheCapInAll) {
     EXPECT_EQ(f.table.Open(), 3u);
 }
 
-// Past the cap, the answers that have waited longest are cut (never the one
-// being queued), after asking the kernel what it still holds.
-TEST(ConnectionTable, QueuedBytesPastTheCapCutTheOldestAnswers) {
-    Fixture f({.total = 10, .perAddress = 10, .perPrefix = 10, .queuedBytes = 1000});
-    for (const char* name : {"a", "b", "c", "d"}) f.Open(name, "10.0.0.1");
+// Past the cap, slow readers (answers waiting past the slow mark) are cut,
+// oldest first and never the one being queued, after asking the kernel what
+// it still holds; young answers are never cut, new requests wait for them.
+TEST(ConnectionTable, QueuedBytesPastTheCapCutSlowReadersOldestFirst) {
+    Fixture f({.total = 10, .perAddress = 10, .perPrefix = 10, .queuedBytes = 1000, .slowAfterMs = 100});
+    for (const char* name : {"a", "b", "c", "d", "e"}) f.Open(name, "10.0.0.1");
     f.table.Queue(f.ids["a"], 300);
     f.unsent["a"] = 250;
     f.table.Written(f.ids["a"], 250);  // the kernel still holds 250 bytes of it
+    f.now = 10;
     f.table.Queue(f.ids["b"], 400);
+    f.now = 20;
     f.table.Queue(f.ids["c"], 300);
     EXPECT_EQ(f.table.Queued(), 950u);
-    EXPECT_TRUE(f.closed.empty());
+    EXPECT_FALSE(f.table.Crowded());
 
-    // 1,150 over 1,000, but a's client has read its bytes meanwhile: nobody is cut.
-    f.unsent["a"] = 0;
+    // Over the cap, but every answer is young: nobody is cut, new requests wait.
+    f.now = 50;
     f.table.Queue(f.ids["d"], 200);
     EXPECT_TRUE(f.closed.empty());
+    EXPECT_TRUE(f.table.Crowded());
+    // a's client has read its bytes meanwhile: under the cap again.
+    f.unsent["a"] = 0;
+    EXPECT_FALSE(f.table.Crowded());
     EXPECT_EQ(f.table.Queued(), 900u);
 
-    // Now b (oldest waiting) goes, then c, until under the cap; d, the one queued, stays.
-    f.table.Queue(f.ids["d"], 600);
-    EXPECT_EQ(f.closed, (std::vector<std::string>{"b", "c"}));
+    // Later b and c count as slow: b (oldest) goes, then c, until under the
+    // cap; d is slow too but not needed, and e, the one queued, stays.
+    f.now = 160;
+    f.table.Queue(f.ids["e"], 600);
+    EXPECT_EQ(f.closed, (std::vector<std::string>{"b!", "c!"}));  // cut: what the kernel holds is dropped
     EXPECT_EQ(f.table.Queued(), 800u);
     f.table.Written(f.ids["d"], 0);
+    f.table.Written(f.ids["e"], 0);
     EXPECT_EQ(f.table.Queued(), 0u);
-    // One answer bigger than the whole cap still goes out, alone.
-    f.table.Queue(f.ids["d"], 5000);
+    // One answer bigger than the whole cap still goes out, alone; new requests wait for it.
+    f.table.Queue(f.ids["e"], 5000);
     EXPECT_EQ(f.closed.size(), 2u);
-    f.table.Leave(f.ids["d"]);
+    EXPECT_TRUE(f.table.Crowded());
+    f.table.Written(f.ids["e"], 0);
     EXPECT_EQ(f.table.Queued(), 0u);
+    EXPECT_FALSE(f.table.Crowded());
 }
 
 }  // namespace

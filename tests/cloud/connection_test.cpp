@@ -251,13 +251,15 @@ TEST_P(ConnectionTest, AmbiguousFramingIsRefusedAndChangesNothing) {
 }
 
 // Clients that ask for big answers and never read them cannot pin the
-// server's memory: past the cap on queued answer bytes the connection whose
-// answer has waited longest is cut, and the others read theirs whole.
+// server's memory: past the cap on queued answer bytes a connection whose
+// answer has waited long enough to count as slow is cut, and the others read
+// theirs whole.
 TEST_P(ConnectionTest, SlowReadersAreCutPastTheQueuedBytesCap) {
     PF_SKIP_WITHOUT_STORE();
     auto opts = TestServer::Small();
     opts.sendBufferBytes = 16 * 1024;
     opts.maxQueuedBytes = 1024 * 1024;
+    opts.slowReaderMs = 200;
     auto& s = Server(TestServer::Cheap(), opts);
     auto u = SignUp(s, "big@example.com");
     const std::string part(400 * 1024, 'x');
@@ -275,14 +277,20 @@ TEST_P(ConnectionTest, SlowReadersAreCutPastTheQueuedBytesCap) {
     ASSERT_TRUE(first.Send(read));
     ASSERT_TRUE(waitFor([&] { return s.http().QueuedBytes() > 700 * 1024; })) << s.http().QueuedBytes();
     const size_t open = s.http().OpenConnections();
-    // A second one passes the cap: the first, whose answer waited longest, goes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // A second one passes the cap: the first, whose answer has waited past the slow mark, goes.
     RawConn second(s.port(), "127.0.0.3");
     ASSERT_TRUE(second.Send(read));
-    EXPECT_TRUE(waitFor([&] { return s.http().OpenConnections() == open; })) << s.http().OpenConnections();
+    // The second's answer has begun, so it has been counted in (the first is
+    // not read from before that: reading it would make it a fast reader).
+    const std::string head = second.ReadUntil("\r\n\r\n", 5000);
+    ASSERT_EQ(head.rfind("HTTP/1.1 200", 0), 0u) << head;
+    EXPECT_EQ(s.http().OpenConnections(), open);
     EXPECT_LE(s.http().QueuedBytes(), opts.maxQueuedBytes);
     EXPECT_TRUE(first.ClosedWithin(3000));
+    const size_t length = std::stoul(head.substr(head.find("Content-Length: ") + 16));
     std::string body;
-    EXPECT_EQ(second.ReadAnswer(5000, &body), 200);
+    for (int i = 0; i < 50 && body.size() < length; ++i) body += second.ReadUntil(std::string(1, '\0'), 100);
     EXPECT_EQ(json::parse(body, nullptr, false).value("a", ""), part);
     // Read to the end, it gives its share back.
     EXPECT_TRUE(waitFor([&] { return s.http().QueuedBytes() == 0; })) << s.http().QueuedBytes();
