@@ -14,6 +14,9 @@
 
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -464,7 +467,15 @@ asio::awaitable<void> HttpServer::Impl::Session(tcp::socket socket, std::string 
 }
 
 HttpServer::HttpServer(CloudService& service, ServerOptions options)
-    : impl_(std::make_unique<Impl>(service, options)) {}
+    : impl_(std::make_unique<Impl>(service, options)) {
+#if defined(__GLIBC__)
+    // Answer texts are made on a worker and freed on the loop once written;
+    // the worker's heap would keep each one's pages for good. Blocks this
+    // big come straight from the system and go straight back (the default
+    // threshold climbs to 32 MiB after the first big block is freed).
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
 
 HttpServer::~HttpServer() {
     Stop();
