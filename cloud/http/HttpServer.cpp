@@ -430,13 +430,14 @@ asio::awaitable<void> HttpServer::Impl::Session(tcp::socket socket, std::string 
                 std::optional<HttpResponse> made;
                 asio::steady_timer room(stream.get_executor());
                 while (!made && !stopped) {
-                    made = co_await asio::co_spawn(
-                        pool,
-                        [this, &req]() -> asio::awaitable<std::optional<HttpResponse>> {
-                            if (table.Crowded()) co_return std::nullopt;
-                            co_return service.Handle(req);
-                        },
-                        asio::use_awaitable);
+                    if (!table.Crowded())
+                        made = co_await asio::co_spawn(
+                            pool,
+                            [this, &req]() -> asio::awaitable<std::optional<HttpResponse>> {
+                                if (table.Crowded()) co_return std::nullopt;
+                                co_return service.Handle(req);
+                            },
+                            asio::use_awaitable);
                     if (made) break;
                     room.expires_after(std::chrono::milliseconds(5));
                     co_await room.async_wait(asio::redirect_error(asio::use_awaitable, ec));
