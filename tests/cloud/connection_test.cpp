@@ -296,6 +296,36 @@ TEST_P(ConnectionTest, SlowReadersAreCutPastTheQueuedBytesCap) {
     EXPECT_TRUE(waitFor([&] { return s.http().QueuedBytes() == 0; })) << s.http().QueuedBytes();
 }
 
+// The server's end of each connection has the send buffer it was given, so
+// the kernel cannot grow it to megabytes for a client that reads slowly.
+// The server runs in this process: its sockets are ours to look at.
+TEST_P(ConnectionTest, EachConnectionHasTheSendBufferItWasGiven) {
+    PF_SKIP_WITHOUT_STORE();
+    auto opts = TestServer::Small();
+    opts.sendBufferBytes = 48 * 1024;
+    auto& s = Server(TestServer::Cheap(), opts);
+    RawConn c(s.port(), "127.0.0.5");
+    ASSERT_TRUE(c.Send("GET /v1/health HTTP/1.1\r\nHost: x\r\n\r\n"));
+    ASSERT_EQ(c.ReadAnswer(2000), 200);
+    int found = 0;
+    for (int fd = 0; fd < 4096; ++fd) {
+        sockaddr_in mine{}, peer{};
+        socklen_t n = sizeof mine, m = sizeof peer;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&mine), &n) != 0 || mine.sin_family != AF_INET ||
+            ntohs(mine.sin_port) != s.port() || ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &m) != 0)
+            continue;
+        char from[INET_ADDRSTRLEN] = {};
+        ::inet_ntop(AF_INET, &peer.sin_addr, from, sizeof from);
+        if (std::string(from) != "127.0.0.5") continue;
+        int size = 0;
+        socklen_t k = sizeof size;
+        ASSERT_EQ(::getsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, &k), 0);
+        EXPECT_EQ(size, 2 * 48 * 1024) << "the kernel books twice what it is given";
+        ++found;
+    }
+    EXPECT_EQ(found, 1);
+}
+
 PF_STORE_SUITE(ConnectionTest);
 
 }  // namespace
