@@ -132,7 +132,7 @@ struct SocketHandle {
     std::atomic<int> fd{-1};
 };
 
-ConnectionLimits LimitsOf(const ServerOptions& o) {
+static ConnectionLimits LimitsOf(const ServerOptions& o) {
     return ConnectionLimits{o.maxConnections, o.maxConnectionsPerAddress, o.maxConnectionsPerPrefix, o.maxQueuedBytes,
                             o.slowReaderMs};
 }
