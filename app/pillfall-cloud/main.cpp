@@ -34,6 +34,9 @@ struct ServeArgs {
     size_t poolSize = 32;
     size_t maxConnections = 10'000;
     size_t maxConnectionsPerAddress = 256;
+    size_t maxConnectionsPerPrefix = 1024;
+    size_t sendBufferKib = 64;
+    size_t maxQueuedMib = 32;
     bool accessLog = false;
     uint64_t argon2Ops = 0;
     size_t argon2MemKib = 0;
@@ -155,6 +158,9 @@ int Serve(ServeArgs args, cloud::CloudOptions options) {
     serverOptions.accessLog = args.accessLog;
     serverOptions.maxConnections = std::min(args.maxConnections, RaiseDescriptorLimit());
     serverOptions.maxConnectionsPerAddress = args.maxConnectionsPerAddress;
+    serverOptions.maxConnectionsPerPrefix = args.maxConnectionsPerPrefix;
+    serverOptions.sendBufferBytes = args.sendBufferKib * 1024;
+    serverOptions.maxQueuedBytes = args.maxQueuedMib * 1024 * 1024;
     serverOptions.trustedProxies = std::move(*proxies);
     cloud::HttpServer server(service, serverOptions);
     int bound = server.Bind(host, port);
@@ -208,10 +214,20 @@ int main(int argc, char** argv) {
                       "sqlite:PATH or postgresql://... (or \"env\" to read PF_STORE, for URLs with a password)")
         ->capture_default_str();
     serve->add_option("--threads", args.threads, "workers that run requests (connections need none)")->capture_default_str();
-    serve->add_option("--max-connections", args.maxConnections, "open connections in all (more are refused)")
+    serve->add_option("--max-connections", args.maxConnections,
+                      "open connections in all (at the cap the longest-idle one is closed for a new one)")
         ->capture_default_str();
     serve->add_option("--max-connections-per-address", args.maxConnectionsPerAddress,
                       "open connections from one client address")
+        ->capture_default_str();
+    serve->add_option("--max-connections-per-prefix", args.maxConnectionsPerPrefix,
+                      "open connections from one /24 (IPv4) or /64 (IPv6) network, 0 for no cap")
+        ->capture_default_str();
+    serve->add_option("--send-buffer-kib", args.sendBufferKib,
+                      "kernel send buffer of each connection, KiB (0: the kernel's own, which grows)")
+        ->capture_default_str();
+    serve->add_option("--max-queued-mib", args.maxQueuedMib,
+                      "answer bytes waiting for slow clients, MiB, before the slowest are cut (0: no cap)")
         ->capture_default_str();
     serve->add_option("--pool", args.poolSize, "PostgreSQL connections per instance")->capture_default_str();
     serve->add_option("--outbox", outbox, "folder for password-reset mails when no relay is set")->capture_default_str();

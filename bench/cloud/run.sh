@@ -30,6 +30,12 @@ echo "== cloud: resident set while 32 clients sign in, $users users indexed, 32 
 "$bin/bench_cloud_signin" --clients 32 --users "$users" --seconds "$secs"
 echo "== cloud: 1,000 idle kept-alive and 200 slow connections while probing health and a save"
 "$bin/bench_cloud_connections" --seconds "$secs"
+echo "== cloud: 100 fresh players while 10,000 idle connections fill the connection cap"
+"$bin/bench_cloud_crowd" --prefix-cap 0 --seconds "$secs"
+echo "== cloud: the same crowd at the default per-prefix cap"
+"$bin/bench_cloud_crowd" --seconds "$secs"
+echo "== cloud: resident set and socket buffers with 200 slow and 64 fast readers of 1 MB records, $users users"
+"$bin/bench_cloud_slow_readers" --users "$users" --seconds "$secs"
 if ls /usr/lib/postgresql/*/bin/pg_ctl >/dev/null 2>&1; then
     echo "== cloud: saves and best scores, one instance direct and three behind a load balancer, one killed"
     python3 "$(dirname "$0")/fleet.py" "$build"

@@ -103,6 +103,12 @@ HttpResponse CloudService::Handle(const HttpRequest& req) {
     HttpResponse out;
     out.status = reply.status;
     out.contentType = reply.contentType;
+    out.headers = std::move(reply.headers);
+    // Every API answer but the two probes carries a token, a private record
+    // or an answer that depends on who asks: no cache on the way may keep it.
+    const std::string path = req.target.substr(0, req.target.find('?'));
+    if (path.rfind("/v1/", 0) == 0 && path != "/v1/health" && path != "/v1/ready")
+        out.headers.emplace_back("Cache-Control", "no-store");
     out.body = reply.raw.empty() ? reply.body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
                                  : std::move(reply.raw);
     return out;

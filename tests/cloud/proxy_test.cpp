@@ -140,9 +140,12 @@ TEST_P(ProxyTest, AProxyIsNotHeldToTheConnectionLimitOfOneAddress) {
     RawConn other(s.port(), "127.0.0.2");
     ASSERT_TRUE(other.Send(health));
     EXPECT_EQ(other.ReadAnswer(5000), 200);
+    // A seventh gets in all the same: the connection idle for longest (the
+    // proxy's first) is closed for it.
     RawConn over(s.port(), "127.0.0.3");
     over.Send(health);
-    EXPECT_EQ(over.ReadAnswer(5000), 503);
+    EXPECT_EQ(over.ReadAnswer(5000), 200);
+    EXPECT_TRUE(open.front()->ClosedWithin(2000));
 }
 
 PF_STORE_SUITE(ProxyTest);
