@@ -11,22 +11,6 @@ namespace {
 
 constexpr size_t kMaxFormBytes = 16 * 1024;
 
-std::string Escape(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
 // The page's one style sheet, allowed by its hash: nothing else may load or run.
 constexpr const char* kStyle = "body{font-family:sans-serif;max-width:30em;margin:2em auto}";
 
@@ -41,26 +25,13 @@ const std::string& StyleHash() {
     return hash;
 }
 
-Reply Html(int status, const std::string& title, const std::string& content) {
-    Reply r;
-    r.status = status;
-    r.contentType = "text/html; charset=utf-8";
-    r.raw = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-            "<meta name=\"referrer\" content=\"no-referrer\"><title>" +
-            Escape(title) + "</title><style>" + kStyle + "</style></head>\n<body>\n<h1>" + Escape(title) + "</h1>\n" +
-            content + "</body></html>\n";
-    r.headers = ResetPageHeaders();
-    return r;
-}
-
 // The password fields are never filled back in; the code is, so a typo in
 // the password does not send the player back to the mail.
 std::string Form(const std::string& code, const std::string& message) {
     std::string out;
-    if (!message.empty()) out += "<p role=\"alert\"><strong>" + Escape(message) + "</strong></p>\n";
+    if (!message.empty()) out += "<p role=\"alert\"><strong>" + EscapeHtml(message) + "</strong></p>\n";
     out += "<form method=\"post\" action=\"/reset\">\n"
-           "<p><label>Code from the mail<br><input name=\"code\" value=\"" + Escape(code) +
+           "<p><label>Code from the mail<br><input name=\"code\" value=\"" + EscapeHtml(code) +
            "\" required autocomplete=\"off\" size=\"50\"></label></p>\n"
            "<p><label>New password<br><input type=\"password\" name=\"password\" required minlength=\"6\" "
            "autocomplete=\"new-password\"></label></p>\n"
@@ -77,6 +48,35 @@ std::string Field(const std::map<std::string, std::string>& fields, const char* 
 
 }  // namespace
 
+std::string EscapeHtml(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+Reply CodePage(int status, const std::string& title, const std::string& content) {
+    Reply r;
+    r.status = status;
+    r.contentType = "text/html; charset=utf-8";
+    r.raw = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+            "<meta name=\"referrer\" content=\"no-referrer\"><title>" +
+            EscapeHtml(title) + "</title><style>" + kStyle + "</style></head>\n<body>\n<h1>" + EscapeHtml(title) + "</h1>\n" +
+            content + "</body></html>\n";
+    r.headers = ResetPageHeaders();
+    return r;
+}
+
 std::vector<std::pair<std::string, std::string>> ResetPageHeaders() {
     // The link carries a live code: no cache keeps the page, no other site
     // frames it (to trick a click) or learns the address from a referrer,
@@ -92,25 +92,25 @@ std::vector<std::pair<std::string, std::string>> ResetPageHeaders() {
 Reply ResetPageForm(const std::string& query) {
     auto params = ParseQueryString(query);
     const std::string code = params ? Field(*params, "code") : "";
-    return Html(200, "Choose a new Pillfall password", Form(code.size() <= 128 ? code : "", ""));
+    return CodePage(200, "Choose a new Pillfall password", Form(code.size() <= 128 ? code : "", ""));
 }
 
 Reply ResetPageSubmit(AccountService& accounts, const std::string& formBody) {
     const std::string title = "Choose a new Pillfall password";
-    if (formBody.size() > kMaxFormBytes) return Html(413, title, Form("", "The form is too large."));
+    if (formBody.size() > kMaxFormBytes) return CodePage(413, title, Form("", "The form is too large."));
     auto fields = ParseQueryString(formBody);
-    if (!fields) return Html(400, title, Form("", "The form could not be read. Please try again."));
+    if (!fields) return CodePage(400, title, Form("", "The form could not be read. Please try again."));
     const std::string code = Field(*fields, "code");
     const std::string password = Field(*fields, "password");
     const std::string keptCode = code.size() <= 128 ? code : "";
     if (password != Field(*fields, "confirm"))
-        return Html(400, title, Form(keptCode, "The two passwords do not match."));
+        return CodePage(400, title, Form(keptCode, "The two passwords do not match."));
     Reply done = accounts.ResetPasswordWith(code, password);
     if (!done.ok()) {
         const std::string message = done.body["error"].value("message", "The password could not be changed.");
-        return Html(done.status, title, Form(keptCode, message));
+        return CodePage(done.status, title, Form(keptCode, message));
     }
-    return Html(200, "Password changed",
+    return CodePage(200, "Password changed",
                 "<p>Your new password is set. Sign in with it in the game; other devices have been signed out.</p>\n");
 }
 

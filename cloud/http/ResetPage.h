@@ -18,4 +18,10 @@ Reply ResetPageSubmit(AccountService& accounts, const std::string& formBody);
 // The headers every answer of the page carries (its content and framing policy).
 std::vector<std::pair<std::string, std::string>> ResetPageHeaders();
 
+// The pages a mailed code opens (this one, the e-mail confirmation) share
+// one frame: the title as heading, one hashed style sheet, and the headers
+// above. `content` is HTML; text in it goes through EscapeHtml.
+Reply CodePage(int status, const std::string& title, const std::string& content);
+std::string EscapeHtml(const std::string& text);
+
 }  // namespace cloud

@@ -59,15 +59,19 @@ TEST_P(HttpHeadersTest, EveryAnswerSaysNoSniffAndPrivateOnesNoStore) {
     EXPECT_NE(bad.ReadUntil("\r\n\r\n", 3000).find("X-Content-Type-Options: nosniff"), std::string::npos);
 }
 
-TEST_P(HttpHeadersTest, TheResetPageCannotBeFramedCachedOrLeakItsCode) {
+// Both pages a mailed code opens: the password reset and the e-mail confirmation.
+TEST_P(HttpHeadersTest, TheCodePagesCannotBeFramedCachedOrLeakTheirCode) {
     PF_SKIP_WITHOUT_STORE();
     auto& s = Server();
     httplib::Client browser("127.0.0.1", s.port());
     auto form = browser.Get("/reset?code=abc");
     auto answer = browser.Post("/reset", httplib::Params{{"code", "abc"}, {"password", "x1"}, {"confirm", "x2"}});
-    for (const auto* r : {&form, &answer}) {
+    auto emailForm = browser.Get("/email?code=abc");
+    auto emailAnswer = browser.Post("/email", httplib::Params{{"code", "abc"}});
+    for (const auto* r : {&form, &answer, &emailForm, &emailAnswer}) {
         ASSERT_TRUE(*r);
         const auto& page = **r;
+        SCOPED_TRACE(page.body.substr(0, 300));
         EXPECT_EQ(page.get_header_value("X-Frame-Options"), "DENY");
         EXPECT_EQ(page.get_header_value("Referrer-Policy"), "no-referrer");
         EXPECT_EQ(page.get_header_value("Cache-Control"), "no-store");
