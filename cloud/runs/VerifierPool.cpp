@@ -247,8 +247,9 @@ void VerifierPool::Work(int index) {
     const std::string worker = NewUserId() + ":" + std::to_string(getpid()) + ":" + std::to_string(index);
     Process proc;
     uint64_t seen = 0;
-    bool failing = false;    // counted in failing_
-    int64_t backoffMs = 0;   // 0: the verifier ran last time
+    bool failing = false;       // counted in failing_
+    int64_t backoffMs = 0;      // the wait before the next handshake; 0: the verifier ran last time
+    int64_t faultBackoff = 0;   // the last fault's wait: faults in a row, with no verdict between, double it
     while (!stopping_) {
         if (backoffMs > 0) {
             // The last try failed: nothing is leased until a verifier answers again.
@@ -281,12 +282,16 @@ void VerifierPool::Work(int index) {
         try {
             std::string fault;
             const Outcome outcome = Verify(proc, *p, worker, fault);
-            if (outcome == Outcome::Decided) ++decided_;
+            if (outcome == Outcome::Decided) {
+                ++decided_;
+                faultBackoff = 0;
+            }
             if (outcome == Outcome::Fault) {
                 if (!failing) ++failing_;
                 failing = true;
-                backoffMs = std::max<int64_t>(1, std::min(backoffMs > 0 ? backoffMs * 2 : options_.faultBackoffMs,
-                                                          options_.faultBackoffMaxMs));
+                faultBackoff = std::max<int64_t>(
+                    1, std::min(faultBackoff > 0 ? faultBackoff * 2 : options_.faultBackoffMs, options_.faultBackoffMaxMs));
+                backoffMs = faultBackoff;
                 std::fprintf(stderr,
                              "pillfall-cloud: verifier worker %d: %s; run %s level %d stays queued (not counted against "
                              "its proof), next try in %.1f s\n",
