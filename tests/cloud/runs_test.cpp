@@ -16,6 +16,7 @@
 #include "cloud/runs/ProofHeader.h"
 #include "cloud/runs/RunService.h"
 #include "cloud/runs/VerifierPool.h"
+#include "cloud/sql/OpenDatabase.h"
 #include "support/StoreParam.h"
 
 namespace cloudtest {
@@ -37,6 +38,9 @@ cloud::CloudOptions Verified(int workers) {
     // A sanitized build on a busy machine replays ten times slower; the
     // refusals tested here are not the time limit.
     o.verifier.cpuSeconds = 120;
+    // The clock moves on by each level's playing time, and the built-in
+    // player now and then takes most of an hour over one: sign-ins outlast it.
+    o.idTokenLifetimeMs = int64_t{30} * 24 * 60 * 60 * 1000;
     return o;
 }
 
@@ -505,6 +509,27 @@ TEST_P(RunsTest, AMissingVerifierLeavesProofsQueuedUntilOneRuns) {
     EXPECT_EQ(ready(200).status, 200);
     auto conn = s.service().database().Acquire();
     EXPECT_EQ(conn->Query("SELECT attempts FROM run_levels WHERE run_id = ?", {run}).at(0).Int(0), 1);
+}
+
+// A store made before levels kept the time their seed went out gains the
+// column when the service opens it, and its runs go on.
+TEST_P(RunsTest, AStoreFromBeforeIssueTimesGainsThem) {
+    PF_SKIP_WITHOUT_STORE();
+    {
+        auto db = cloud::OpenDatabase(spec_, 1);
+        auto conn = db->Acquire();
+        conn->Exec("ALTER TABLE run_levels DROP COLUMN issued_at");
+    }
+    TestServer& s = Server(Verified(1));
+    const TestUser u = SignUp(s, "older@example.com");
+    auto [run, p] = RunWithAClearedLevel(s, u);
+    Answer again = Ask(s, u, run, 1);
+    EXPECT_EQ(again.status, 200) << again.raw;
+    EXPECT_EQ(again.body["seed"], p.seed);
+    EXPECT_EQ(Submit(s, u, run, 1, p, /*inRealTime=*/false).status, 400) << "the bound holds on the old store too";
+    auto [next, q] = RunWithAClearedLevel(s, u);
+    ASSERT_EQ(Submit(s, u, next, 1, q).status, 202);
+    EXPECT_EQ(Decided(s, u, next, 1)["state"], "accepted");
 }
 
 // The handshake `serve` makes before it starts, and each worker after a fault.
