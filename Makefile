@@ -1,5 +1,6 @@
 # Pillfall: the two commands of the README.
-#   make play   installs what is missing, builds, and opens the game
+#   make play   installs what is missing, builds the game (only what playing
+#               needs), and opens it
 #   make test   installs what is missing, builds both flavours and the browser
 #               build, runs every test: the normal and the sanitizer flavour's
 #               suites, the fuzz targets, and the browser tests in Chromium
@@ -37,9 +38,16 @@ deps:
 
 # Configured on every build (a second or two), so that WERROR given now
 # applies to a folder configured earlier.
-build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPF_WERROR=$(WERROR) \
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPF_WERROR=$(WERROR) \
 	    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $(DEBUGFLAG) -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 $(DEBUGFLAG) -DNDEBUG" >/dev/null
+
+# What playing needs: the game, and the verifier its embedded service runs
+# for the verified board (the default). Tests, benchmarks and tools wait for
+# `make build`.
+PLAY_TARGETS = pillfall pillfall-verify
+
+build: deps
+	$(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-sanitize: deps
@@ -47,7 +55,9 @@ build-sanitize: deps
 	    -DCMAKE_CXX_FLAGS_DEBUG="$(DEBUGFLAG)" -DCMAKE_C_FLAGS_DEBUG="$(DEBUGFLAG)" -DPF_WERROR=$(WERROR) >/dev/null
 	cmake --build $(SANBUILD) -j $(JOBS)
 
-play: build
+play: deps
+	$(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS) --target $(PLAY_TARGETS)
 	$(BUILD)/app/pillfall/pillfall $(PLAYARGS)
 
 test-fast: build

@@ -783,6 +783,9 @@ void StartSceneBuilder::ResultDialogs(GameObject& canvas) {
                                     "We sent you a code to reset your password. Open the mail's link, or choose "
                                     "\"Enter the code from the mail\".", "ReturnFromResetPasswordToLogin_2",
                                     &UIManagerScript::ReturnFromResetPasswordToLogin);
+    ui_.ConfirmEmailUI = Message("ConfirmEmailUI", canvas, "Check your inbox",
+                                 "Check your mail to confirm the new address. Until then your account keeps its "
+                                 "old one.", "CloseConfirmEmailUI", &UIManagerScript::CloseConfirmEmailUI);
     ui_.PasswordChangedUI = Message("PasswordChangedUI", canvas, "Password changed",
                                     "Sign in with your new password.", "ClosePasswordChangedUI",
                                     &UIManagerScript::ClosePasswordChangedUI);

@@ -51,6 +51,14 @@ struct CloudOptions {
     // Argon2id cost. The default is libsodium's "interactive" level.
     uint64_t argon2OpsLimit = 2;
     size_t argon2MemLimitBytes = 64u * 1024 * 1024;
+    // Memory all password hashes running at once may hold; a hash that does
+    // not fit waits for one to end. 0: room for one hash per core, at most
+    // eight (512 MiB at the default cost).
+    size_t hashBudgetBytes = 0;
+    // Sign-in answers a wrong password (12) and an unknown e-mail (14)
+    // apart, for clients that need the two; by default both are one answer
+    // (15, "Wrong e-mail or password"), so nobody learns who has an account.
+    bool distinctSignInErrors = false;
 
     int64_t idTokenLifetimeMs = 60 * 60 * 1000;
     // A refresh token ends after this long unused, and this long after its sign-in at the latest.
@@ -58,6 +66,13 @@ struct CloudOptions {
     int64_t refreshMaxMs = int64_t{365} * 24 * 60 * 60 * 1000;
     int64_t recentSignInMs = 5 * 60 * 1000;
     int64_t resetCodeLifetimeMs = 60 * 60 * 1000;
+    // A change of e-mail address takes effect once the code mailed to the new
+    // address is used; the old address's code undoes it for longer. Off, a
+    // change is made at once (the game's embedded service: one player, whose
+    // mails nobody reads).
+    bool verifyEmailChanges = true;
+    int64_t emailConfirmLifetimeMs = 24 * 60 * 60 * 1000;
+    int64_t emailUndoLifetimeMs = int64_t{7} * 24 * 60 * 60 * 1000;
     int64_t socialTokenLifetimeMs = 24 * 60 * 60 * 1000;
 
     // Failed sign-ins allowed per window. From one client address to one

@@ -1,5 +1,8 @@
 #pragma once
 // What every part of the service shares for the life of the process.
+#include <algorithm>
+#include <thread>
+
 #include "cloud/Clock.h"
 #include "cloud/CloudOptions.h"
 #include "cloud/auth/PasswordHasher.h"
@@ -12,13 +15,19 @@
 
 namespace cloud {
 
+// How many password hashes fit in the options' budget at once (at least one).
+inline size_t HashSlots(const CloudOptions& opts) {
+    if (opts.hashBudgetBytes == 0) return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    return std::max<size_t>(1, opts.hashBudgetBytes / std::max<size_t>(opts.argon2MemLimitBytes, 1));
+}
+
 struct ServiceContext {
     ServiceContext(SqlDatabase& database, const CloudOptions& opts, const Clock& clk, Mailer& mail)
         : db(database),
           options(opts),
           clock(clk),
           mailer(mail),
-          hasher(opts.argon2OpsLimit, opts.argon2MemLimitBytes),
+          hasher(opts.argon2OpsLimit, opts.argon2MemLimitBytes, HashSlots(opts)),
           tokens(opts.idTokenLifetimeMs, opts.refreshIdleMs, opts.refreshMaxMs),
           social(clk, opts.socialTokenLifetimeMs) {}
 

@@ -9,6 +9,8 @@ echo "== playfield: one frame of a level-20 field; autoplayed level-20 games at 
 "$build/bench/playfield/bench_playfield"
 echo "== playfield: peak memory of one autoplayed level-20 game"
 "$build/bench/playfield/bench_playfield_memory"
+echo "== the built-in player: levels ended within 40,000 frames, over 500 seeds x levels 0-20 at each speed"
+"$build/bench/playfield/bench_bot"
 echo "== window: one drawn frame (software renderer), start-up to the first frame"
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$build/bench/window/bench_window"
 echo "== whole processes: headless start-up, autoplayed games, window first frame and memory, idle menu"

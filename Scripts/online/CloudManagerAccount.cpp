@@ -96,6 +96,13 @@ engine::Routine CloudManager::ChangeEmail(std::string _newEmail) {
     engine::Task<engine::Unit> request = auth->UpdateEmail(_newEmail);
     co_await online::Completion(request);
     if (WarnOfRefusedChange(request, OnlineMessages::kSignInAgainForEmail, OnlineMessages::kChangeEmail)) co_return;
+    // A shared server keeps the old address until the code it mailed to the
+    // new one is used: nothing has changed yet, so nothing is stamped.
+    const std::optional<services::AuthUser> now = auth->CurrentUser();
+    if (now && now->email != _newEmail) {
+        if (UIManagerScript* ui = online::StartScreen()) ui->OpenConfirmEmailUI();
+        co_return;
+    }
     UpdateLastUpdateDate();
     AccountSuccess();
 }

@@ -34,8 +34,11 @@ std::string LoginFailure(int code, const std::string& fullText) {
     }
     switch (code) {
         case ae::kInvalidEmail: return "Invalid email!";
-        case ae::kWrongPassword: return "Wrong password!";
-        case ae::kUserNotFound: return "Account does not exist!";
+        // One text for all three, whichever the service sends: the player is
+        // not told whether an address has an account.
+        case ae::kInvalidLoginCredentials:
+        case ae::kWrongPassword:
+        case ae::kUserNotFound: return kWrongEmailOrPassword;
         case ae::kMissingEmail: return "Missing email!";
         case ae::kMissingPassword: return "Missing password!";
         default: return "Login Failed! Please check your connection and try again.";

@@ -14,6 +14,8 @@ std::string RegisterFailure(int code);
 // Social-network sign-in: the same codes, shorter texts.
 std::string SocialLoginFailure(int code);
 
+// A failed e-mail sign-in, whether the password was wrong or no account has the address.
+inline constexpr const char* kWrongEmailOrPassword = "Wrong e-mail or password";
 inline constexpr const char* kMissingUsername = "Missing username!";
 inline constexpr const char* kPasswordMismatch = "Password does not match!";
 inline constexpr const char* kUsernameSetFailed = "Username Set Failed!";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace proof {
@@ -146,8 +147,14 @@ Decoded Decode(std::string_view bytes) {
         p.turnBack = flags & kTurnBack;
         p.hardDrop = flags & kHardDrop;
         p.startClock = BitsOf<double>(clock);
-        if (!std::isfinite(p.startClock) || p.startClock < 0 || p.startClock > kMaxStartClock)
+        if (!std::isfinite(p.startClock) || p.startClock < 0)
             return fail("the start clock of the proof is out of range");
+        if (p.startClock > kMaxStartClock) {
+            char why[96];
+            std::snprintf(why, sizeof why, "the proof's start clock of %.6g s is over the limit of %.0f s", p.startClock,
+                          kMaxStartClock);
+            return fail(why);
+        }
         const float curtain = BitsOf<float>(static_cast<uint32_t>(cutOff));
         if (flags & kCurtain) {
             // A curtain's cut-off runs from a little under -1 (closed) to a little over 1 (open).

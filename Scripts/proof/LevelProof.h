@@ -16,6 +16,19 @@
 // level began and the curtain it began behind. A proof that needs none of it
 // is written as format 1, byte for byte what older games wrote.
 // The same bytes are the wire form (Base64 in the request) and what the save keeps.
+//
+// The start clock. The pill's and the field's timers compare float times, so
+// how they round depends on how far the game clock has run: far enough in
+// (from about 2^18 s) pills fall a frame or more late. Older games kept one
+// clock across scenes and wrote it here, up to a month in. This game restarts
+// the clock with every scene load, so each level begins at 0 and plays the
+// same however long the app has run; it always writes 0. The rules version
+// stays 1: a proof replays from the clock it carries, so a level of this game
+// (0) replays as it played, on old verifiers too, and an older game's proof
+// replays on its own clock under the rules it was played by. That clock is
+// refused over kMaxStartClock: a day is more than a session reaches, and
+// under 2^17 s a float time's grain (1/64 s) is finer than a frame, so no
+// start clock allowed can make pills fall later.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,8 +53,9 @@ inline constexpr size_t kMaxBytes = 64 * 1024;
 // The repeat timing a level may be played with (the Controls settings' ranges).
 inline constexpr uint16_t kDefaultRepeatDelayMs = 0, kMaxRepeatDelayMs = 500;
 inline constexpr uint16_t kDefaultRepeatIntervalMs = 120, kMinRepeatIntervalMs = 30, kMaxRepeatIntervalMs = 300;
-// A level's game clock starts at most this many seconds into the app's life (a month of play).
-inline constexpr double kMaxStartClock = 31.0 * 24 * 3600;
+// The most an older game's proof may claim its level began into the app's
+// life (see the start clock above); this game's proofs claim 0.
+inline constexpr double kMaxStartClock = 24.0 * 3600;
 
 enum class End : uint8_t { None = 0, Complete = 1, Failed = 2 };
 
@@ -70,8 +84,8 @@ struct LevelProof {
     uint16_t repeatDelayMs = kDefaultRepeatDelayMs;
     uint16_t repeatIntervalMs = kDefaultRepeatIntervalMs;
     bool turnBack = false, hardDrop = false;
-    // The game clock before the level's frame 1 (the pill's timers compare
-    // float times, whose rounding depends on how far the clock has run).
+    // The game clock before the level's frame 1: 0 for this game (the level
+    // scene restarts the clock), up to kMaxStartClock for an older game's.
     double startClock = 0;
     // The curtain the level began behind, as its cut-off, when it began after
     // a change of scene; none for a level started on its own.

@@ -288,6 +288,19 @@ void UIManagerScript::OpenSuccessUI() { Show(SuccessUI); }
 void UIManagerScript::OpenSocialSuccessUI() { Show(SocialSuccessUI); }
 void UIManagerScript::OpenAccSetSuccessUI() { Show(AccSetSuccessUI); }
 void UIManagerScript::OpenSuccessfulEmailUI() { Show(SuccessfulEmailUI); }
+void UIManagerScript::OpenConfirmEmailUI() { Show(ConfirmEmailUI); }
+
+// As after a change that is done: the request has gone, so the e-mail
+// entries empty and the change dialogs close.
+void UIManagerScript::CloseConfirmEmailUI() {
+    Click();
+    Hide(ConfirmEmailUI);
+    if (newemailField) newemailField->SetText("");
+    if (confirmemailField) confirmemailField->SetText("");
+    Hide(ChangeEmailDialogUI);
+    Hide(ChangePasswordDialogUI);
+    Hide(ChangeUsernameDialogUI);
+}
 
 // A list that is there stays, whatever the last load did (it is the last good
 // one); only an empty list says why it is empty, so it never reads as a board

@@ -162,6 +162,7 @@ std::vector<std::pair<std::string_view, const engine::ObjectRef*>> UIManagerScri
         {"SuccessfulEmailUI", &SuccessfulEmailUI},
         {"ResetCodeUI", &ResetCodeUI},
         {"PasswordChangedUI", &PasswordChangedUI},
+        {"ConfirmEmailUI", &ConfirmEmailUI},
     };
 }
 

@@ -48,6 +48,8 @@ public:
         SuccessfullDeleteDialog, AccSetWarningUI, AccSetSuccessUI, ResetPasswordUI, SuccessfulEmailUI;
     // The reset mail's code typed into the game, and the dialog that says it worked.
     engine::ObjectRef ResetCodeUI, PasswordChangedUI;
+    // A server mailed a code to the new e-mail address; the change waits for it.
+    engine::ObjectRef ConfirmEmailUI;
     // Versus: who plays side two, and each side's level and speed.
     engine::ObjectRef VersusUI;
     // --- profile areas: exactly one of them shows ---
@@ -168,6 +170,8 @@ public:
     void OpenSocialSuccessUI();
     void OpenAccSetSuccessUI();
     void OpenSuccessfulEmailUI();
+    void OpenConfirmEmailUI();
+    void CloseConfirmEmailUI();
 
     // --- the scoreboard's own state, told by the online controller ---
     enum class ScoreboardState { Loading, Loaded, Failed };

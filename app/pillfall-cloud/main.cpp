@@ -34,9 +34,13 @@ struct ServeArgs {
     size_t poolSize = 32;
     size_t maxConnections = 10'000;
     size_t maxConnectionsPerAddress = 256;
+    size_t maxConnectionsPerPrefix = 1024;
+    size_t sendBufferKib = 64;
+    size_t maxQueuedMib = 32;
     bool accessLog = false;
     uint64_t argon2Ops = 0;
     size_t argon2MemKib = 0;
+    size_t hashMemoryMib = 0;
     std::vector<std::string> trustedProxies;
     std::vector<std::string> readStores;
     int64_t maxReplicaLagMs = 5000;
@@ -92,6 +96,7 @@ int Serve(ServeArgs args, cloud::CloudOptions options) {
     if (const char* pw = std::getenv("PF_SMTP_PASSWORD")) options.smtp.password = pw;
     if (args.argon2Ops) options.argon2OpsLimit = args.argon2Ops;
     if (args.argon2MemKib) options.argon2MemLimitBytes = args.argon2MemKib * 1024;
+    if (args.hashMemoryMib) options.hashBudgetBytes = args.hashMemoryMib * 1024 * 1024;
     std::string proxyError;
     auto proxies = cloud::TrustedProxies::Parse(args.trustedProxies, proxyError);
     if (!proxies) {
@@ -134,6 +139,10 @@ int Serve(ServeArgs args, cloud::CloudOptions options) {
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // Past a file-size limit (ulimit -f, a quota set that way) a write fails
+    // with EFBIG, which the store answers as a full disk (503, not ready);
+    // the signal that comes with it would end the process instead.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     std::unique_ptr<cloud::SqlDatabase> db;
     try {
@@ -162,6 +171,9 @@ int Serve(ServeArgs args, cloud::CloudOptions options) {
     serverOptions.accessLog = args.accessLog;
     serverOptions.maxConnections = std::min(args.maxConnections, RaiseDescriptorLimit());
     serverOptions.maxConnectionsPerAddress = args.maxConnectionsPerAddress;
+    serverOptions.maxConnectionsPerPrefix = args.maxConnectionsPerPrefix;
+    serverOptions.sendBufferBytes = args.sendBufferKib * 1024;
+    serverOptions.maxQueuedBytes = args.maxQueuedMib * 1024 * 1024;
     serverOptions.trustedProxies = std::move(*proxies);
     cloud::HttpServer server(service, serverOptions);
     int bound = server.Bind(host, port);
@@ -184,6 +196,9 @@ int Serve(ServeArgs args, cloud::CloudOptions options) {
                     verifierRules.c_str());
     else
         std::printf("pillfall-cloud: open scores: clients write HighScore\n");
+    // What sign-ins may cost in memory at most, for the operator's budget.
+    std::printf("pillfall-cloud: at most %zu password hashes at once (%zu MiB)\n", service.hasher().gate().slots(),
+                service.hasher().gate().slots() * service.options().argon2MemLimitBytes / (1024 * 1024));
     std::fflush(stdout);
 
     std::thread stopper([&] {
@@ -213,10 +228,20 @@ int main(int argc, char** argv) {
                       "sqlite:PATH or postgresql://... (or \"env\" to read PF_STORE, for URLs with a password)")
         ->capture_default_str();
     serve->add_option("--threads", args.threads, "workers that run requests (connections need none)")->capture_default_str();
-    serve->add_option("--max-connections", args.maxConnections, "open connections in all (more are refused)")
+    serve->add_option("--max-connections", args.maxConnections,
+                      "open connections in all (at the cap the longest-idle one is closed for a new one)")
         ->capture_default_str();
     serve->add_option("--max-connections-per-address", args.maxConnectionsPerAddress,
                       "open connections from one client address")
+        ->capture_default_str();
+    serve->add_option("--max-connections-per-prefix", args.maxConnectionsPerPrefix,
+                      "open connections from one /24 (IPv4) or /64 (IPv6) network, 0 for no cap")
+        ->capture_default_str();
+    serve->add_option("--send-buffer-kib", args.sendBufferKib,
+                      "kernel send buffer of each connection, KiB (0: the kernel's own, which grows)")
+        ->capture_default_str();
+    serve->add_option("--max-queued-mib", args.maxQueuedMib,
+                      "answer bytes waiting for slow clients, MiB, before the slowest are cut (0: no cap)")
         ->capture_default_str();
     serve->add_option("--pool", args.poolSize, "PostgreSQL connections per instance")->capture_default_str();
     serve->add_option("--outbox", outbox, "folder for password-reset mails when no relay is set")->capture_default_str();
@@ -228,6 +253,12 @@ int main(int argc, char** argv) {
                       "(default: http://the --listen address)");
     serve->add_option("--argon2-ops", args.argon2Ops, "Argon2id passes (default 2)");
     serve->add_option("--argon2-mem-kib", args.argon2MemKib, "Argon2id memory in KiB (default 65536)");
+    serve->add_option("--hash-memory-mib", args.hashMemoryMib,
+                      "memory all password hashes running at once may hold; the rest wait (default: one hash "
+                      "per core, at most 8)");
+    serve->add_flag("--distinct-sign-in-errors", options.distinctSignInErrors,
+                    "answer a wrong password (code 12) and an unknown e-mail (code 14) apart, as older clients "
+                    "expect (default: one answer, code 15)");
     serve->add_option("--failures-per-account-address", options.failuresPerAccountAddress,
                       "failed sign-ins per account from one client address per window")
         ->capture_default_str();

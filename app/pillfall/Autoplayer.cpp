@@ -31,8 +31,19 @@ int Key(const Autoplayer::Board& b, const Autoplayer::PillPos& p) {
     return a != 0 && (a == ta || a == tb || c == ta || c == tb);
 }
 
+// The cells a placement changed, as a box: columns x0 to x1, rows from y0 up.
+struct Changed {
+    int x0 = std::numeric_limits<int>::max(), x1 = -1, y0 = std::numeric_limits<int>::max();
+    void Add(int x, int y) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+    }
+};
+
 // Clears the lines through (px, py) the way the field does (colour shared with the origin).
-void ClearFrom(Autoplayer::Board& b, int px, int py, int& killed, int& cleared, std::vector<uint8_t>& isVirus) {
+void ClearFrom(Autoplayer::Board& b, int px, int py, int& killed, int& cleared, std::vector<uint8_t>& isVirus,
+               Changed* changed = nullptr) {
     if (!b.Inside(px, py) || b.a[b.Index(px, py)] == 0) return;
     const int ta = b.a[b.Index(px, py)], tb = b.b[b.Index(px, py)];
     // Kept between calls: the search evaluates thousands of places a pill.
@@ -50,6 +61,7 @@ void ClearFrom(Autoplayer::Board& b, int px, int py, int& killed, int& cleared, 
             if (b.a[i] == 0) continue;
             if (isVirus[i]) ++killed;
             ++cleared;
+            if (changed) changed->Add(c.x, c.y);
             b.a[i] = b.b[i] = 0;
             isVirus[i] = 0;
         }
@@ -128,15 +140,28 @@ bool Autoplayer::Apply(const Board& board, PillPos& p, Move move) { return Apply
     return true;
 }
 
-void Autoplayer::Split(const Board& board, Plain& out) {
+void Autoplayer::Split(const Board& board, Plain& out, bool withWork) {
     out.board = board;
     out.isVirus.assign(board.a.size(), 0);
+    out.work.assign(board.a.size(), 0);
+    out.workTotal = 0;
     // Cells already on the board: viruses are what the field holds that is not a pill half;
     // the snapshot marks them with types in the high bit of b.
     for (size_t i = 0; i < board.a.size(); ++i) {
         if (out.board.b[i] & 0x80) {
             out.isVirus[i] = 1;
             out.board.b[i] &= 0x7f;
+        }
+    }
+    if (withWork && board.workWeight > 0) {
+        FillUnder(out.board, out.under, 0, board.width - 1);
+        for (int x = 0; x < board.width; ++x) {
+            for (int y = 0; y < board.height; ++y) {
+                const size_t i = board.Index(x, y);
+                if (!out.isVirus[i]) continue;
+                out.work[i] = VirusWorkAt(out.board, out.isVirus, out.under, x, y);
+                out.workTotal += out.work[i];
+            }
         }
     }
 }
@@ -158,6 +183,7 @@ double Autoplayer::Evaluate(const Plain& plain, const PillPos& pos, int cf, int 
     const int H = b.height;
     const Cell cells[2] = {pos.f, pos.s};
     const int colours[2] = {cf, cs};
+    Changed changed;
     for (int i = 0; i < 2; ++i) {
         if (cells[i].y >= H) {
             score -= 40;  // a half left in the overflow row is lost
@@ -165,9 +191,10 @@ double Autoplayer::Evaluate(const Plain& plain, const PillPos& pos, int cf, int 
         }
         const size_t k = b.Index(cells[i].x, cells[i].y);
         b.a[k] = b.b[k] = static_cast<uint8_t>(colours[i]);
+        changed.Add(cells[i].x, cells[i].y);
     }
     int killed = 0, cleared = 0;
-    for (Cell c : cells) ClearFrom(b, c.x, c.y, killed, cleared, isVirus);
+    for (Cell c : cells) ClearFrom(b, c.x, c.y, killed, cleared, isVirus, &changed);
     score += killed * 1000.0 + cleared * 80.0;
 
     for (int i = 0; i < 2; ++i) {
@@ -214,7 +241,85 @@ double Autoplayer::Evaluate(const Plain& plain, const PillPos& pos, int cf, int 
         if (c.y >= H - 5 && spawnColumn) score -= 800;
         if (c.y >= H - 2) score -= 300;
     }
+    // Worth more than a clear of halves alone: a lone virus high up is reached
+    // by building towards it, not left while the rest of the field is tidied.
+    if (b.workWeight > 0 && changed.x1 >= 0) {
+        // A virus's lines read the cells of the columns up to three either
+        // side, from the floor to three rows above it: only the viruses whose
+        // cells the placement changed are worked out again.
+        thread_local std::vector<uint8_t> under;
+        under = plain.under;
+        FillUnder(b, under, changed.x0, changed.x1);
+        const int x0 = std::max(0, changed.x0 - 3), x1 = std::min(b.width - 1, changed.x1 + 3);
+        double work = plain.workTotal;
+        for (int x = x0; x <= x1; ++x) {
+            for (int y = std::max(0, changed.y0 - 3); y < H; ++y) {
+                const size_t i = b.Index(x, y);
+                if (plain.isVirus[i]) work -= plain.work[i];
+                if (isVirus[i]) work += VirusWorkAt(b, isVirus, under, x, y);
+            }
+        }
+        score -= b.workWeight * work;
+    } else if (b.workWeight > 0) {
+        score -= b.workWeight * plain.workTotal;
+    }
     return score;
+}
+
+void Autoplayer::FillUnder(const Board& b, std::vector<uint8_t>& under, int x0, int x1) {
+    under.resize(b.a.size());
+    for (int x = std::max(0, x0); x <= std::min(b.width - 1, x1); ++x) {
+        uint8_t run = 0;
+        for (int y = 0; y <= b.height; ++y) {
+            const size_t i = b.Index(x, y);
+            if (b.a[i] == 0) {
+                under[i] = run++;
+            } else {
+                under[i] = 0;
+                run = 0;
+            }
+        }
+    }
+}
+
+double Autoplayer::VirusWorkAt(const Board& b, const std::vector<uint8_t>& isVirus, const std::vector<uint8_t>& under,
+                               int x, int y) {
+    const int W = b.width, H = b.height;
+    const size_t at = b.Index(x, y);
+    if (b.a[at] == 0) return 0;
+    const int colour = b.a[at];
+    // What one cell of a line still needs: nothing when it holds the colour;
+    // clearing first when another colour is in it, more for a virus; else a
+    // half, and more near the spawn cells, where filling it risks the game.
+    const auto cellWork = [&](int cx, int cy) {
+        const size_t i = b.Index(cx, cy);
+        if (b.a[i] != 0) {
+            if (b.a[i] == colour || b.b[i] == colour) return 0.0;
+            return isVirus[i] ? 6.0 : 3.0;
+        }
+        return cy >= H - 4 && (cx == W / 2 - 1 || cx == W / 2) ? 3.0 : 1.0;
+    };
+    const auto support = [&](int cx, int cy) { return 0.5 * under[b.Index(cx, cy)]; };
+    std::array<double, 7> cells{};
+    double best = std::numeric_limits<double>::max();
+    // Lines of four down the column: only the lowest cell stands on what is under it.
+    const int lo = std::max(0, y - 3), hi = std::min(H - 1, y + 3);
+    for (int r = lo; r <= hi; ++r) cells[static_cast<size_t>(r - lo)] = r == y ? 0 : cellWork(x, r);
+    for (int r0 = lo; r0 <= y && r0 + 3 <= hi; ++r0) {
+        const size_t k = static_cast<size_t>(r0 - lo);
+        double work = cells[k] + cells[k + 1] + cells[k + 2] + cells[k + 3];
+        if (r0 != y) work += support(x, r0);
+        best = std::min(best, work);
+    }
+    // Along the row: every cell stands on its own column.
+    const int left = std::max(0, x - 3), right = std::min(W - 1, x + 3);
+    for (int c = left; c <= right; ++c)
+        cells[static_cast<size_t>(c - left)] = c == x ? 0 : cellWork(c, y) + support(c, y);
+    for (int c0 = left; c0 <= x && c0 + 3 <= right; ++c0) {
+        const size_t k = static_cast<size_t>(c0 - left);
+        best = std::min(best, cells[k] + cells[k + 1] + cells[k + 2] + cells[k + 3]);
+    }
+    return best;
 }
 
 Autoplayer::Board Autoplayer::Snapshot(const GameFieldController& field) {
@@ -284,7 +389,7 @@ std::optional<double> Autoplayer::BestPlacementScore(const Board& board, const P
 
 Autoplayer::Board Autoplayer::After(const Board& board, const PillPos& pos, int cf, int cs) {
     thread_local Plain plain;
-    Split(board, plain);
+    Split(board, plain, /*withWork=*/false);
     Board& b = plain.board;
     std::vector<uint8_t>& isVirus = plain.isVirus;
     const Cell cells[2] = {pos.f, pos.s};
@@ -431,6 +536,7 @@ std::optional<Autoplayer::Move> Autoplayer::NextMove(engine::Engine& engine) {
                 board->a[board->Index(c.x, c.y)] = 0;
                 board->b[board->Index(c.x, c.y)] = 0;
             }
+            board->workWeight = workWeight_;
         }
         return *board;
     };
@@ -445,7 +551,30 @@ std::optional<Autoplayer::Move> Autoplayer::NextMove(engine::Engine& engine) {
     if (!(plannedPill_ == pill)) {
         plannedPill_ = pill;
         waitFrames_ = strength_.reactionFrames;
-        if (!ChooseTarget(boardNow(), now, h0->_typeA, h1->_typeA, n0, n1)) return std::nullopt;
+        int viruses = 0;
+        for (uint8_t t : boardNow().b) viruses += (t & 0x80) != 0;
+        const uint64_t frame = engine.frameCount();
+        if (virusesSeen_ < 0) firstFrame_ = frame;
+        if (virusesSeen_ < 0 || viruses < virusesSeen_) {
+            pillsWithoutClear_ = 0;
+            lastClearFrame_ = frame;
+        } else {
+            ++pillsWithoutClear_;
+        }
+        virusesSeen_ = viruses;
+        const bool focus = viruses <= kFocusViruses || pillsWithoutClear_ >= kFocusAfterPills;
+        workWeight_ = focus ? kFocusWorkWeight : kWorkWeight;
+        board->workWeight = workWeight_;
+        const uint64_t giveUpAfter = frame - firstFrame_ >= kLongLevelFrames ? kGiveUpLateFrames : kGiveUpAfterFrames;
+        if (frame - lastClearFrame_ >= giveUpAfter) {
+            // Long without a virus cleared: the pill drops where it enters,
+            // so the field fills to the top and the level ends, lost.
+            target_ = now;
+            while (Apply(boardNow(), target_, Move::Down)) {
+            }
+        } else if (!ChooseTarget(boardNow(), now, h0->_typeA, h1->_typeA, n0, n1)) {
+            return std::nullopt;
+        }
         PathTo(boardNow(), now);
     }
     if (waitFrames_ > 0) {

@@ -48,7 +48,8 @@ int64_t PrepareLevel(engine::Engine& engine, const LevelOptions& level,
         engine::GameObject& curtain = Scenes::BuildCurtain(engine, Scenes::CurtainStart::Closed);
         if (level.curtainCutOff) Scenes::SetCurtainCutOff(curtain, *level.curtainCutOff);
     }
-    if (level.startClock > 0) engine.StartClockAt(level.startClock);
+    // A level an older game recorded began on the app's running clock.
+    if (level.startClock > 0) engine.StartNextSceneClockAt(level.startClock);
     engine::GameObject& setup = engine.CreateObject("LevelSetup");
     engine.DontDestroyOnLoad(&setup);
     setup.AddComponent<LevelSetup>().options = level;

@@ -33,8 +33,10 @@ struct LevelOptions {
     // level and the pill takes input from frame 2.
     bool curtainCover = false;
     // A level replayed from the window: the curtain's cut-off when the level
-    // scene loaded (closed, opening on the first frame) and the game clock then.
+    // scene loaded (closed, opening on the first frame).
     std::optional<float> curtainCutOff;
+    // The game clock the level scene starts at: 0, as every scene load
+    // restarts it, but for a level an older game recorded on its running clock.
     double startClock = 0;
     // A script's timing and optional actions, over the player's own settings.
     std::optional<RepeatTiming> timing;

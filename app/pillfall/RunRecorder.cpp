@@ -22,7 +22,7 @@ void RunRecorder::Hook() {
     hooked_ = true;
 }
 
-void RunRecorder::Begin(engine::Engine& engine) {
+void RunRecorder::Begin() {
     recording_ = true;
     unprovable_ = false;
     wasPaused_ = false;
@@ -31,8 +31,8 @@ void RunRecorder::Begin(engine::Engine& engine) {
     frame_ = 0;
     input_.Clear();
     level_ = proof::LevelProof{};
-    // Where the level starts: the clock, and the curtain it opens behind.
-    level_.startClock = engine.timePrecise();
+    // Where the level starts: the curtain it opens behind. Its clock needs no
+    // record, as the level scene's load restarts the game clock at 0.
     if (const CurtainsController* c = CurtainsController::_instance.get(); c && c->gameObject().activeInHierarchy())
         level_.curtainCutOff = c->cutOff();
 }
@@ -41,7 +41,7 @@ void RunRecorder::BeforeStep(engine::Engine& engine) {
     Hook();
     // The level scene loads in this step: its frame 1.
     if (engine.pendingScene() == Scenes::kGameLevel) {
-        Begin(engine);
+        Begin();
     } else if (recording_ && (engine.sceneLoadPending() || engine.activeScene() != Scenes::kGameLevel)) {
         recording_ = false;  // left for another scene
         return;

@@ -2,7 +2,7 @@
 // Records each level of a run as it is played (in the window, or a test
 // driving the whole app): from the frame the level scene loads, every change
 // of input, with what a replay needs to start where the level started (the
-// game clock, the curtain, the controls). The run's keeper asks for the proof
+// curtain, the controls). The run's keeper asks for the proof
 // when the level-end dialog opens.
 #include <cstdint>
 #include <optional>
@@ -28,7 +28,7 @@ public:
     std::optional<proof::LevelProof> LevelSoFar();
 
 private:
-    void Begin(engine::Engine& engine);
+    void Begin();
     void Hook();
 
     void RecordPending(bool pausedAfter);

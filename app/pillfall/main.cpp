@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <random>
@@ -31,6 +32,7 @@
 #include "platform/engine/Settings.h"
 #include "platform/engine/TextFile.h"
 #include "platform/engine/audio/NullAudioDevice.h"
+#include "platform/sdl/RendererChoice.h"
 #include "platform/sdl/RunWindowed.h"
 #include "platform/sdl/audio/SdlAudioDevice.h"
 #include "platform/services/CloudServices.h"
@@ -126,6 +128,9 @@ struct Flags {
     bool mute = false;
     bool fullscreen = false;
     std::string windowSize;
+    std::string renderer;
+    sdl::RendererKind rendererKind = sdl::RendererKind::Automatic;
+    bool firstFrameTime = false;
     bool start = false;
     std::string uiFile;
     std::string proofOut;
@@ -249,6 +254,7 @@ int RunVersusInWindow(const Flags& f, const runner::VersusOptions& options) {
     wo.width = width;
     wo.height = height;
     wo.fullscreen = f.fullscreen;
+    wo.renderer = f.rendererKind;
     play.dt = f.dt;
     play.screenshotPath = f.screenshot;
     play.screenshotFrames = f.frames >= 0 ? WindowFrames(f.frames) : f.screenshotFrames;
@@ -405,6 +411,11 @@ int main(int argc, char** argv) {
     app.add_flag("--mute", f.mute, "Window: no sound device, nothing synthesized");
     app.add_flag("--fullscreen", f.fullscreen, "Window: fill the screen (F11 or Alt+Enter toggles it)");
     app.add_option("--window-size", f.windowSize, "Window: its size in points, WIDTHxHEIGHT (e.g. 1920x1080)");
+    app.add_option("--renderer", f.renderer,
+                   "Window: auto (GL on a GPU, software where GL would run on the CPU), software or gpu; "
+                   "default $PILLFALL_RENDERER, else auto");
+    app.add_flag("--first-frame-time", f.firstFrameTime,
+                 "Window: print when the first frame was presented (seconds on the monotonic clock)");
     auto* proofOpt = app.add_option("--proof-out", f.proofOut, "Headless: write the level's proof (for the service's verifier)");
     auto* startScoreOpt = app.add_option("--start-score", f.startScore, "Headless: the score the level starts from (a run's later levels)")
                               ->check(CLI::Range(0, std::numeric_limits<int>::max()));
@@ -432,6 +443,13 @@ int main(int argc, char** argv) {
     if (!f.windowSize.empty() && !ParseWindowSize(f.windowSize, windowWidth, windowHeight))
         return Fail("--window-size: expected WIDTHxHEIGHT, each " + std::to_string(kMinWindowSide) + " to " +
                     std::to_string(kMaxWindowSide) + ", not '" + f.windowSize + "'");
+    {
+        const char* env = f.renderer.empty() ? std::getenv("PILLFALL_RENDERER") : nullptr;
+        const std::string renderer = env ? env : f.renderer;
+        if (!renderer.empty() && !sdl::ParseRendererKind(renderer, f.rendererKind))
+            return Fail(std::string(env ? "PILLFALL_RENDERER" : "--renderer") + ": expected auto, software or gpu, not '" +
+                        renderer + "'");
+    }
     if (f.headless && !f.recordVersus.empty()) return Fail("--record-versus is for the window's Versus, not --headless");
     if (f.headless && (f.fullscreen || !f.windowSize.empty()))
         return Fail(std::string(f.fullscreen ? "--fullscreen" : "--window-size") + " is for the window, not --headless");
@@ -548,11 +566,9 @@ int main(int argc, char** argv) {
     if (f.mute) ro.samples = false;
     ro.servicesInline = f.headless;
     ro.embeddedVerifier = embeddedVerifier;
-    // The window plays its levels as runs, each recorded as a proof at the standard step; a
-    // headless run plays the seed it was given.
-#ifndef __EMSCRIPTEN__
+    // The window (and the page) plays its levels as runs, each recorded as a proof at the
+    // standard step; a headless run plays the seed it was given.
     ro.runs = !f.headless && f.dt == 1.0f / 60.0f;
-#endif
     ro.settings = *loaded.settings;
     if (!f.headless || !ro.settings.dataFolder.empty()) {
         auto folder = engine::DataFolder::Resolve(ro.settings.dataFolder, engine::DataFolder::SystemEnvironment());
@@ -652,6 +668,8 @@ int main(int argc, char** argv) {
         const std::shared_ptr<engine::Preferences> prefs = resources->preferences;
         const bool remembered = prefs && f.screenshot.empty() && f.windowSize.empty() && prefs->GetInt(PreferenceKeys::kFullscreen, 0) == 1;
         wo.fullscreen = f.fullscreen || remembered;
+        wo.renderer = f.rendererKind;
+        wo.reportFirstFrame = f.firstFrameTime;
         wo.fullscreenChanged = [prefs](bool on) {
             if (prefs) prefs->SetInt(PreferenceKeys::kFullscreen, on ? 1 : 0);
         };

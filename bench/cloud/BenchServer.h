@@ -24,11 +24,11 @@ namespace bench {
 
 class BenchServer {
 public:
-    BenchServer(const std::string& store, cloud::CloudOptions options, size_t threads = 64, size_t loopThreads = 0) {
+    BenchServer(const std::string& store, cloud::CloudOptions options, size_t threads = 64, size_t loopThreads = 0,
+                cloud::ServerOptions serverOptions = cloud::ServerOptions()) {
         options.outbox = std::filesystem::temp_directory_path() / "pf-bench-outbox";
         options.signUpsPerClient = 0;  // every bench user signs up from loopback
         service_ = std::make_unique<cloud::CloudService>(cloud::OpenDatabase(store, threads), options, clock_);
-        cloud::ServerOptions serverOptions;
         serverOptions.threads = threads;
         if (loopThreads > 0) serverOptions.loopThreads = loopThreads;
         server_ = std::make_unique<cloud::HttpServer>(*service_, serverOptions);

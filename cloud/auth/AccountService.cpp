@@ -1,6 +1,7 @@
 #include "cloud/auth/AccountService.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include "cloud/auth/AuthErrors.h"
@@ -58,19 +59,26 @@ bool IsConstraint(const SqlError& e) { return e.kind() == SqlError::Kind::Constr
 
 }  // namespace
 
+namespace {
+
+constexpr const char* kAccountColumns = "SELECT uid, email, password_hash, display_name, provider, email_verified FROM accounts";
+
+}  // namespace
+
 std::optional<AccountService::Account> AccountService::FindByEmail(SqlConnection& conn, const std::string& email) {
-    auto rows = conn.Query(
-        "SELECT uid, email, password_hash, display_name, provider FROM accounts WHERE email_key = ?", {EmailKey(email)});
+    auto rows = conn.Query(std::string(kAccountColumns) + " WHERE email_key = ?", {EmailKey(email)});
     if (rows.empty()) return std::nullopt;
     const auto& r = rows[0];
-    return Account{r.Text(0), r.IsNull(1) ? "" : r.Text(1), r.IsNull(2) ? "" : r.Text(2), r.Text(3), r.Text(4)};
+    return Account{r.Text(0), r.IsNull(1) ? "" : r.Text(1), r.IsNull(2) ? "" : r.Text(2), r.Text(3), r.Text(4),
+                   r.Int(5) != 0};
 }
 
 std::optional<AccountService::Account> AccountService::FindByUid(SqlConnection& conn, const std::string& uid) {
-    auto rows = conn.Query("SELECT uid, email, password_hash, display_name, provider FROM accounts WHERE uid = ?", {uid});
+    auto rows = conn.Query(std::string(kAccountColumns) + " WHERE uid = ?", {uid});
     if (rows.empty()) return std::nullopt;
     const auto& r = rows[0];
-    return Account{r.Text(0), r.IsNull(1) ? "" : r.Text(1), r.IsNull(2) ? "" : r.Text(2), r.Text(3), r.Text(4)};
+    return Account{r.Text(0), r.IsNull(1) ? "" : r.Text(1), r.IsNull(2) ? "" : r.Text(2), r.Text(3), r.Text(4),
+                   r.Int(5) != 0};
 }
 
 nlohmann::json AccountService::Profile(const Account& a) const {
@@ -116,7 +124,7 @@ Reply AccountService::SignUp(const ApiRequest& req) {
     auto hash = ctx_.hasher.Hash(*password);
     if (!hash) return ErrorReply(503, ae::kFailure, "The service is busy. Try again later.");
 
-    Account a{NewUserId(), *email, *hash, "", "password"};
+    Account a{NewUserId(), *email, *hash, "", "password", false};
     const int64_t now = ctx_.clock.NowMs();
     auto conn = ctx_.db.Acquire();
     try {
@@ -199,9 +207,19 @@ Reply AccountService::SignInWithPassword(const ApiRequest& req) {
         account = FindByEmail(*conn, *email);
         tx.Commit();
     }
-    if (!account) return ErrorReply(400, ae::kUserNotFound, ae::kUserNotFoundText);
-    if (password->size() > ctx_.options.maxPasswordBytes || !ctx_.hasher.Verify(account->passwordHash, *password))
-        return ErrorReply(400, ae::kWrongPassword, ae::kWrongPasswordText);
+    // An unknown address costs the same hash as a wrong password, and by
+    // default gets the same answer: neither the time nor the code tells a
+    // prober who has an account.
+    const bool distinct = ctx_.options.distinctSignInErrors;
+    const bool tooLong = password->size() > ctx_.options.maxPasswordBytes;
+    if (!account) {
+        if (!tooLong) ctx_.hasher.VerifyNobody(*password);
+        return distinct ? ErrorReply(400, ae::kUserNotFound, ae::kUserNotFoundText)
+                        : ErrorReply(400, ae::kInvalidLoginCredentials, ae::kInvalidLoginCredentialsText);
+    }
+    if (tooLong || !ctx_.hasher.Verify(account->passwordHash, *password))
+        return distinct ? ErrorReply(400, ae::kWrongPassword, ae::kWrongPasswordText)
+                        : ErrorReply(400, ae::kInvalidLoginCredentials, ae::kInvalidLoginCredentialsText);
     const int64_t now = ctx_.clock.NowMs();
     auto conn = ctx_.db.Acquire();
     Transaction tx(*conn, TxKind::Write);
@@ -230,13 +248,13 @@ Reply AccountService::SignInWithIdp(const ApiRequest& req) {
             bool isNew = rows.empty();
             Account a;
             if (isNew) {
-                a = Account{NewUserId(), "", "", who->displayName, "social"};
+                a = Account{NewUserId(), "", "", who->displayName, "social", false};
                 conn->Exec("INSERT INTO accounts(uid, email, email_key, password_hash, display_name, provider, "
                            "provider_subject, created_at) VALUES (?, NULL, NULL, NULL, ?, 'social', ?, ?)",
                            {a.uid, a.displayName, subject, now});
             } else {
                 const auto& r = rows[0];
-                a = Account{r.Text(0), r.IsNull(1) ? "" : r.Text(1), "", r.Text(3), r.Text(4)};
+                a = Account{r.Text(0), r.IsNull(1) ? "" : r.Text(1), "", r.Text(3), r.Text(4), false};
             }
             auto tokens = ctx_.tokens.IssuePair(*conn, a.uid, now, now);
             tx.Commit();
@@ -324,9 +342,20 @@ Reply AccountService::Update(const ApiRequest& req) {
         if (email) {
             if (email->empty()) return ErrorReply(400, ae::kMissingEmail, ae::kMissingEmailText);
             if (!IsWellFormedEmail(*email)) return ErrorReply(400, ae::kInvalidEmail, ae::kInvalidEmailText);
+            // An address nobody has proven is no obstacle: its owner may
+            // claim it with the code mailed there.
             auto other = FindByEmail(*conn, *email);
-            if (other && other->uid != account->uid)
+            if (other && other->uid != account->uid && (other->verified || !ctx_.options.verifyEmailChanges))
                 return ErrorReply(400, ae::kEmailAlreadyInUse, ae::kEmailInUseText);
+            if (ctx_.options.verifyEmailChanges) {
+                // The code goes to an address anyone may name: it counts
+                // against that address's mails, with the reset mails.
+                Transaction tx(*conn, TxKind::Write);
+                if (auto ms = CountAttempt(*conn, "reset-to:" + EmailKey(*email), ctx_.options.resetMailsPerEmail,
+                                           ctx_.options.perClientWindowMs))
+                    return TooMany(ms);
+                tx.Commit();
+            }
         }
     }
     std::optional<std::string> hash;
@@ -345,23 +374,140 @@ Reply AccountService::Update(const ApiRequest& req) {
             conn->Exec("UPDATE accounts SET display_name = ? WHERE uid = ?", {*displayName, account->uid});
             account->displayName = *displayName;
         }
-        if (email) {
+        std::optional<EmailChange> change;
+        if (email && ctx_.options.verifyEmailChanges) {
+            change = RequestEmailChange(*conn, *account, *email, now);
+        } else if (email) {
             conn->Exec("UPDATE accounts SET email = ?, email_key = ? WHERE uid = ?",
                        {*email, EmailKey(*email), account->uid});
             account->email = *email;
         }
         if (hash) conn->Exec("UPDATE accounts SET password_hash = ? WHERE uid = ?", {*hash, account->uid});
         auto body = Profile(*account);
-        if (email || password) {
+        if (change) body["pendingEmail"] = *email;
+        if ((email && !change) || password) {
             // A reset code mailed before the change must not undo it.
             conn->Exec("DELETE FROM reset_codes WHERE uid = ?", {account->uid});
             // New sign-in data ends every other session; the caller gets fresh tokens.
             ctx_.tokens.RevokeAll(*conn, account->uid);
             auto tokens = ctx_.tokens.IssuePair(*conn, account->uid, owner->authTimeMs, now);
             body = SignedIn(*account, tokens);
+            if (change) body["pendingEmail"] = *email;
         }
         tx.Commit();
+        if (change) {
+            if (auto err = SendEmailChangeMails(*account, *email, *change))
+                return ErrorReply(503, ae::kFailure, "Could not send the e-mail: " + *err);
+        }
         return JsonReply(std::move(body));
+    } catch (const SqlError& e) {
+        if (IsConstraint(e)) return ErrorReply(400, ae::kEmailAlreadyInUse, ae::kEmailInUseText);
+        throw;
+    }
+}
+
+// A new address counts once the code mailed there is used; until then the
+// account keeps its old one. A newer request replaces an older one's code.
+// The old address gets a code too, that keeps (or brings back) itself.
+AccountService::EmailChange AccountService::RequestEmailChange(SqlConnection& conn, const Account& a,
+                                                               const std::string& email, int64_t now) {
+    EmailChange c{NewSecretToken(), a.email.empty() ? "" : NewSecretToken()};
+    conn.Exec("DELETE FROM email_codes WHERE expires_at < ?", {now});
+    conn.Exec("DELETE FROM email_codes WHERE uid = ? AND purpose = 'confirm'", {a.uid});
+    conn.Exec("INSERT INTO email_codes(hash, uid, purpose, email, verified, expires_at) VALUES (?, ?, 'confirm', ?, 1, ?)",
+              {HashSecret(c.confirmCode), a.uid, email, now + ctx_.options.emailConfirmLifetimeMs});
+    if (!c.undoCode.empty())
+        conn.Exec("INSERT INTO email_codes(hash, uid, purpose, email, verified, expires_at) VALUES (?, ?, 'undo', ?, ?, ?)",
+                  {HashSecret(c.undoCode), a.uid, a.email, int64_t{a.verified ? 1 : 0},
+                   now + ctx_.options.emailUndoLifetimeMs});
+    return c;
+}
+
+std::string AccountService::CodeLink(const std::string& code) const {
+    if (ctx_.options.publicUrl.empty()) return "the code\n\n    " + code + "\n";
+    return "this page:\n\n    " + ctx_.options.publicUrl + "/email?code=" + code + "\n";
+}
+
+std::optional<std::string> AccountService::SendEmailChangeMails(const Account& a, const std::string& email,
+                                                                const EmailChange& c) {
+    const auto lasting = [](int64_t ms) {
+        const int64_t hours = ms / (60 * 60 * 1000);
+        if (hours > 24 && hours % 24 == 0) return std::to_string(hours / 24) + " days";
+        return std::to_string(hours) + (hours == 1 ? " hour" : " hours");
+    };
+    MailMessage confirm;
+    confirm.from = ctx_.options.smtp.from;
+    confirm.to = email;
+    confirm.subject = "Confirm the new address of your Pillfall account";
+    confirm.body = "Hello,\n\nSomeone asked to make " + email + " the e-mail address of a Pillfall account.\n" +
+                   "To confirm it, use " + CodeLink(c.confirmCode) + "\nThe code works once, for " +
+                   lasting(ctx_.options.emailConfirmLifetimeMs) +
+                   ". Until it is used the account keeps its old address.\n"
+                   "If you did not ask for this, ignore this message.\n";
+    if (auto err = ctx_.mailer.Send(confirm)) return err;
+    if (c.undoCode.empty()) return std::nullopt;
+    MailMessage notice;
+    notice.from = ctx_.options.smtp.from;
+    notice.to = a.email;
+    notice.subject = "The address of your Pillfall account is changing";
+    notice.body = "Hello,\n\nSomeone asked to change the e-mail address of your Pillfall account from " + a.email +
+                  "\nto " + email + ". The change takes effect once it is confirmed from the new address.\n\n" +
+                  "If that was not you, keep " + a.email + " as the account's address with " +
+                  CodeLink(c.undoCode) +
+                  "\nThat also undoes the change if it has been confirmed, and signs out every device.\n"
+                  "It works for " + lasting(ctx_.options.emailUndoLifetimeMs) + ".\n";
+    // The confirmation has gone: a notice that cannot be sent is logged, not
+    // a failure of the change (the old address may be long dead).
+    if (auto err = ctx_.mailer.Send(notice))
+        std::fprintf(stderr, "pillfall-cloud: could not send the address-change notice: %s\n", err->c_str());
+    return std::nullopt;
+}
+
+Reply AccountService::ApplyEmailCode(const ApiRequest& req) {
+    bool bad = false;
+    auto code = StringField(req.body, "oobCode", bad);
+    if (bad) return BadField("OOB_CODE");
+    return ApplyEmailCodeWith(code.value_or(""));
+}
+
+// A confirmation sets the new address, proven; an undo puts the old one
+// back. Either way the account's sessions and reset codes end: what signs in
+// to the account has changed.
+Reply AccountService::ApplyEmailCodeWith(const std::string& code) {
+    auto invalid = [] { return ErrorReply(400, ae::kInvalidCredential, ae::kInvalidResetCodeText); };
+    if (code.empty() || code.size() > 128) return invalid();
+    const int64_t now = ctx_.clock.NowMs();
+    auto conn = ctx_.db.Acquire();
+    try {
+        Transaction tx(*conn, TxKind::Write);
+        auto rows = conn->Query("SELECT uid, purpose, email, verified, expires_at FROM email_codes WHERE hash = ?",
+                                {HashSecret(code)});
+        if (rows.empty() || rows[0].Int(4) <= now) return invalid();
+        const std::string uid = rows[0].Text(0), purpose = rows[0].Text(1);
+        const std::string email = rows[0].IsNull(2) ? "" : rows[0].Text(2);
+        const bool verified = rows[0].Int(3) != 0;
+        auto account = FindByUid(*conn, uid);
+        if (!account) return invalid();
+        if (!email.empty()) {
+            auto holder = FindByEmail(*conn, email);
+            if (holder && holder->uid != uid) {
+                if (holder->verified) return ErrorReply(400, ae::kEmailAlreadyInUse, ae::kEmailInUseText);
+                // Whoever holds the address has never proven it; the one who
+                // just did takes it. That account stays, without an address.
+                conn->Exec("UPDATE accounts SET email = NULL, email_key = NULL, email_verified = 0 WHERE uid = ?",
+                           {holder->uid});
+                conn->Exec("DELETE FROM reset_codes WHERE uid = ?", {holder->uid});
+            }
+        }
+        conn->Exec("UPDATE accounts SET email = ?, email_key = ?, email_verified = ? WHERE uid = ?",
+                   {email.empty() ? SqlValue() : SqlValue(email), email.empty() ? SqlValue() : SqlValue(EmailKey(email)),
+                    int64_t{verified ? 1 : 0}, uid});
+        if (purpose == "undo") conn->Exec("DELETE FROM email_codes WHERE uid = ?", {uid});
+        else conn->Exec("DELETE FROM email_codes WHERE uid = ? AND purpose = 'confirm'", {uid});
+        conn->Exec("DELETE FROM reset_codes WHERE uid = ?", {uid});
+        ctx_.tokens.RevokeAll(*conn, uid);
+        tx.Commit();
+        return JsonReply({{"email", email}, {"localId", uid}, {"action", purpose == "undo" ? "undone" : "confirmed"}});
     } catch (const SqlError& e) {
         if (IsConstraint(e)) return ErrorReply(400, ae::kEmailAlreadyInUse, ae::kEmailInUseText);
         throw;
@@ -378,6 +524,7 @@ Reply AccountService::Delete(const ApiRequest& req) {
         return ErrorReply(400, ae::kRequiresRecentLogin, ae::kRecentLoginText);
     conn->Exec("DELETE FROM accounts WHERE uid = ?", {owner->uid});
     conn->Exec("DELETE FROM reset_codes WHERE uid = ?", {owner->uid});
+    conn->Exec("DELETE FROM email_codes WHERE uid = ?", {owner->uid});
     // The record goes too, whatever the client does next: a deleted player's
     // name and score must not stay public.
     if (onDelete_) onDelete_(*conn, owner->uid);
@@ -474,7 +621,8 @@ Reply AccountService::ResetPasswordWith(const std::string& code, const std::stri
     const std::optional<std::string> uid = codeIsLive(*conn);
     if (!uid) return invalid();
     conn->Exec("DELETE FROM reset_codes WHERE uid = ?", {*uid});
-    conn->Exec("UPDATE accounts SET password_hash = ? WHERE uid = ?", {*hash, *uid});
+    // The code went to the account's address: using it proves the address.
+    conn->Exec("UPDATE accounts SET password_hash = ?, email_verified = 1 WHERE uid = ?", {*hash, *uid});
     ctx_.tokens.RevokeAll(*conn, *uid);
     auto account = FindByUid(*conn, *uid);
     tx.Commit();

@@ -29,11 +29,24 @@ public:
     Reply ResetPassword(const ApiRequest& req);
     // The reset itself, for the JSON call and the reset page alike.
     Reply ResetPasswordWith(const std::string& code, const std::string& password);
+    // A code mailed for a change of address: the new address's confirms the
+    // change, the old address's undoes it. For the JSON call and the page.
+    Reply ApplyEmailCode(const ApiRequest& req);
+    Reply ApplyEmailCodeWith(const std::string& code);
 
 private:
     struct Account {
         std::string uid, email, passwordHash, displayName, provider;
+        bool verified = false;  // a code mailed to `email` was used
     };
+    struct EmailChange {
+        std::string confirmCode, undoCode;  // no undo code when there was no old address
+    };
+    EmailChange RequestEmailChange(SqlConnection& conn, const Account& a, const std::string& email, int64_t now);
+    // Sends the code to the new address and the notice to the old; the error when the first could not go.
+    std::optional<std::string> SendEmailChangeMails(const Account& a, const std::string& email, const EmailChange& c);
+    // "this page: URL" for a server, "the code CODE" where no page can be opened.
+    std::string CodeLink(const std::string& code) const;
     std::optional<Account> FindByEmail(SqlConnection& conn, const std::string& email);
     std::optional<Account> FindByUid(SqlConnection& conn, const std::string& uid);
     nlohmann::json Profile(const Account& a) const;

@@ -12,6 +12,8 @@ inline constexpr int kInvalidEmail = 11;
 inline constexpr int kWrongPassword = 12;
 inline constexpr int kTooManyRequests = 13;
 inline constexpr int kUserNotFound = 14;
+// A sign-in with a wrong password or an unknown e-mail: one answer for both.
+inline constexpr int kInvalidLoginCredentials = 15;
 inline constexpr int kInvalidUserToken = 17;
 inline constexpr int kUserTokenExpired = 18;
 inline constexpr int kWeakPassword = 23;
@@ -22,6 +24,7 @@ inline constexpr const char* kInvalidEmailText = "The email address is badly for
 inline constexpr const char* kUserNotFoundText =
     "There is no user record corresponding to this identifier. The user may have been deleted.";
 inline constexpr const char* kWrongPasswordText = "The password is invalid or the user does not have a password.";
+inline constexpr const char* kInvalidLoginCredentialsText = "Wrong e-mail or password";
 inline constexpr const char* kEmailInUseText = "The email address is already in use by another account.";
 inline constexpr const char* kRecentLoginText =
     "This operation is sensitive and requires recent authentication. Log in again before retrying this request.";

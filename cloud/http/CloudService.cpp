@@ -5,6 +5,7 @@
 
 #include "cloud/auth/AuthErrors.h"
 #include "cloud/http/QueryString.h"
+#include "cloud/http/EmailCodePage.h"
 #include "cloud/http/ResetPage.h"
 #include "cloud/http/StaticFiles.h"
 #include "cloud/mail/OutboxMailer.h"
@@ -102,6 +103,12 @@ HttpResponse CloudService::Handle(const HttpRequest& req) {
     HttpResponse out;
     out.status = reply.status;
     out.contentType = reply.contentType;
+    out.headers = std::move(reply.headers);
+    // Every API answer but the two probes carries a token, a private record
+    // or an answer that depends on who asks: no cache on the way may keep it.
+    const std::string path = req.target.substr(0, req.target.find('?'));
+    if (path.rfind("/v1/", 0) == 0 && path != "/v1/health" && path != "/v1/ready")
+        out.headers.emplace_back("Cache-Control", "no-store");
     out.body = reply.raw.empty() ? reply.body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
                                  : std::move(reply.raw);
     return out;
@@ -133,6 +140,11 @@ Reply CloudService::Route(const HttpRequest& req) {
     if (!path) return ErrorReply(400, 1, "Broken percent-escape in path");
     if (*path == "/v1/health") return req.method == "GET" ? Health() : WrongMethod();
     if (*path == "/v1/ready") return req.method == "GET" ? Ready() : WrongMethod();
+    if (*path == "/email") {
+        if (req.method == "GET") return EmailCodePageForm(query);
+        if (req.method == "POST") return EmailCodePageSubmit(*accounts_, req.body);
+        return WrongMethod();
+    }
     if (*path == "/reset") {
         if (req.method == "GET") return ResetPageForm(query);
         if (req.method == "POST") return ResetPageSubmit(*accounts_, req.body);
@@ -166,6 +178,7 @@ Reply CloudService::Accounts(const std::string& action, const ApiRequest& api) {
     if (action == "delete") return accounts_->Delete(api);
     if (action == "sendPasswordReset") return accounts_->SendPasswordReset(api);
     if (action == "resetPassword") return accounts_->ResetPassword(api);
+    if (action == "applyEmailCode") return accounts_->ApplyEmailCode(api);
     return NotFound();
 }
 

@@ -39,6 +39,7 @@ public:
     RunService& runs() { return *runs_; }
     VerifierPool* verifiers() { return verifiers_.get(); }
     const CloudOptions& options() const { return options_; }
+    const PasswordHasher& hasher() const { return ctx_->hasher; }
     // Where players reach this service (links in mails); set before serving,
     // once the listening port is known.
     void SetPublicUrl(std::string url) { options_.publicUrl = std::move(url); }

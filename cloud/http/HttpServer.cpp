@@ -12,6 +12,12 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -23,6 +29,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cloud/http/ConnectionTable.h"
 #include "cloud/runs/VerifierPool.h"
 
 namespace cloud {
@@ -77,6 +84,34 @@ std::optional<LoopAnswer> FramingProblem(const http::request_parser<http::string
     return std::nullopt;
 }
 
+// Where the header in `data` ends (just past its empty line), looking from
+// `from` on; npos while it has not.
+size_t HeaderEnd(beast::string_view data, size_t from) {
+    from = from < 3 ? 0 : from - 3;
+    auto at = data.find("\r\n\r\n", from);
+    return at == beast::string_view::npos ? at : at + 4;
+}
+
+// A line of the header that starts with a space or a tab continues the one
+// before it (obsolete line folding). Proxies disagree on whether the fold
+// joins the lines or starts a field of its own, so it is refused wherever it is.
+bool HasObsFold(beast::string_view head) {
+    for (size_t at = head.find("\r\n"); at != beast::string_view::npos && at + 2 < head.size();
+         at = head.find("\r\n", at + 2))
+        if (head[at + 2] == ' ' || head[at + 2] == '\t') return true;
+    return false;
+}
+
+// HTTP/1.1 names the host in every request (a proxy routes by it); one
+// without, or with two, is refused rather than guessed at.
+std::optional<LoopAnswer> HostProblem(const http::request_parser<http::string_body>::value_type& req) {
+    auto hosts = req.equal_range(http::field::host);
+    const auto n = std::distance(hosts.first, hosts.second);
+    if (n > 1) return LoopAnswer{http::status::bad_request, "More than one Host"};
+    if (n == 0 && req.version() >= 11) return LoopAnswer{http::status::bad_request, "Host is missing"};
+    return std::nullopt;
+}
+
 std::optional<LoopAnswer> ReadProblem(const error_code& ec) {
     if (ec == http::error::body_limit) return LoopAnswer{http::status::payload_too_large, "Request body too large"};
     if (ec == http::error::header_limit)
@@ -90,16 +125,28 @@ std::optional<LoopAnswer> ReadProblem(const error_code& ec) {
 
 }  // namespace
 
+// What the connection table needs to reach one connection's socket: its
+// strand (the socket is only touched there) and its descriptor.
+struct SocketHandle {
+    asio::any_io_executor strand;
+    tcp::socket* socket = nullptr;  // while its session runs; set and cleared on the strand
+    std::atomic<int> fd{-1};
+};
+
+static ConnectionLimits LimitsOf(const ServerOptions& o) {
+    return ConnectionLimits{o.maxConnections, o.maxConnectionsPerAddress, o.maxConnectionsPerPrefix, o.maxQueuedBytes,
+                            o.slowReaderMs};
+}
+
 struct HttpServer::Impl {
-    Impl(CloudService& s, ServerOptions o) : service(s), options(o), pool(o.threads < 1 ? 1 : o.threads) {}
+    Impl(CloudService& s, ServerOptions o)
+        : service(s), options(o), table(LimitsOf(o)), pool(o.threads < 1 ? 1 : o.threads) {}
 
     CloudService& service;
     ServerOptions options;
 
     // Declared before the loop: sessions torn down with the loop still count out here.
-    mutable std::mutex countMutex;
-    std::unordered_map<std::string, size_t> perAddress;
-    size_t total = 0;
+    ConnectionTable table;
 
     asio::io_context loop;
     tcp::acceptor acceptor{loop};
@@ -156,24 +203,24 @@ struct HttpServer::Impl {
         return out;
     }
 
-    // Counts a new connection in; false when a limit says no.
-    bool Admit(const std::string& address) {
-        std::lock_guard lock(countMutex);
-        auto& mine = perAddress[address];
-        const bool proxy = options.trustedProxies.Trusts(address);
-        if (total >= options.maxConnections || (!proxy && mine >= options.maxConnectionsPerAddress)) {
-            if (mine == 0) perAddress.erase(address);
-            return false;
-        }
-        ++mine;
-        ++total;
-        return true;
-    }
-    void Leave(const std::string& address) {
-        std::lock_guard lock(countMutex);
-        auto it = perAddress.find(address);
-        if (it != perAddress.end() && --it->second == 0) perAddress.erase(it);
-        --total;
+    static ConnectionTable::Hooks HooksFor(const std::shared_ptr<SocketHandle>& h) {
+        ConnectionTable::Hooks hooks;
+        hooks.close = [h](bool abort) {
+            asio::post(h->strand, [h, abort] {
+                if (!h->socket) return;
+                error_code ec;
+                // A slow reader's unsent bytes would otherwise stay with the
+                // kernel, trickling out to the client that does not read.
+                if (abort) h->socket->set_option(asio::socket_base::linger(true, 0), ec);
+                h->socket->close(ec);
+            });
+        };
+        hooks.unsent = [h]() -> size_t {
+            int n = 0;
+            const int fd = h->fd;
+            return fd >= 0 && ::ioctl(fd, SIOCOUTQ, &n) == 0 && n > 0 ? static_cast<size_t>(n) : 0;
+        };
+        return hooks;
     }
 
     // Best effort, never waits: the connection is over the limit, so it gets
@@ -181,7 +228,7 @@ struct HttpServer::Impl {
     static void Refuse(tcp::socket& socket) {
         static const std::string body = ErrorBody("Too many connections");
         static const std::string text = "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\n"
-                                        "Content-Length: " +
+                                        "X-Content-Type-Options: nosniff\r\nContent-Length: " +
                                         std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
         error_code ec;
         socket.non_blocking(true, ec);
@@ -191,8 +238,10 @@ struct HttpServer::Impl {
     }
 
     asio::awaitable<void> AcceptLoop();
-    asio::awaitable<void> Session(tcp::socket socket, std::string address);
-    asio::awaitable<bool> Answer(beast::tcp_stream& stream, http::response<http::string_body>& res);
+    asio::awaitable<void> Session(tcp::socket socket, std::string address, ConnectionTable::Id id,
+                                  std::shared_ptr<SocketHandle> handle);
+    asio::awaitable<bool> Answer(beast::tcp_stream& stream, ConnectionTable::Id id, const SocketHandle& handle,
+                                 http::response<http::string_body>& res);
     asio::awaitable<void> Linger(beast::tcp_stream& stream, size_t upTo);
 };
 
@@ -211,20 +260,34 @@ asio::awaitable<void> HttpServer::Impl::AcceptLoop() {
         auto peer = socket.remote_endpoint(ec);
         if (ec) continue;
         std::string address = peer.address().to_string();
-        if (!Admit(address)) {
+        auto handle = std::make_shared<SocketHandle>();
+        handle->strand = socket.get_executor();
+        const auto id = table.Admit(address, options.trustedProxies.Trusts(address), HooksFor(handle));
+        if (id == 0) {
             Refuse(socket);
             continue;
         }
         socket.set_option(tcp::no_delay(true), ec);
+        // A small fixed buffer rather than the kernel's own, which grows to
+        // megabytes for each client that reads slowly.
+        if (options.sendBufferBytes) socket.set_option(asio::socket_base::send_buffer_size(static_cast<int>(options.sendBufferBytes)), ec);
+        handle->fd = socket.native_handle();
         auto executor = socket.get_executor();
-        asio::co_spawn(executor, Session(std::move(socket), std::move(address)), asio::detached);
+        asio::co_spawn(executor, Session(std::move(socket), std::move(address), id, std::move(handle)), asio::detached);
     }
 }
 
-asio::awaitable<bool> HttpServer::Impl::Answer(beast::tcp_stream& stream, http::response<http::string_body>& res) {
+asio::awaitable<bool> HttpServer::Impl::Answer(beast::tcp_stream& stream, ConnectionTable::Id id,
+                                               const SocketHandle& handle, http::response<http::string_body>& res) {
     error_code ec;
+    res.set("X-Content-Type-Options", "nosniff");
+    // The body plus a generous header: what this answer holds until the kernel has it all.
+    table.Queue(id, res.body().size() + 512);
     stream.expires_after(std::chrono::milliseconds(options.writeTimeoutMs));
     co_await http::async_write(stream, res, asio::redirect_error(asio::use_awaitable, ec));
+    int unsent = 0;
+    if (!ec && ::ioctl(handle.fd, SIOCOUTQ, &unsent) != 0) unsent = 0;
+    table.Written(id, unsent > 0 ? static_cast<size_t>(unsent) : 0);
     co_return !ec;
 }
 
@@ -242,14 +305,21 @@ asio::awaitable<void> HttpServer::Impl::Linger(beast::tcp_stream& stream, size_t
     }
 }
 
-asio::awaitable<void> HttpServer::Impl::Session(tcp::socket socket, std::string address) {
+asio::awaitable<void> HttpServer::Impl::Session(tcp::socket socket, std::string address, ConnectionTable::Id id,
+                                                std::shared_ptr<SocketHandle> handle) {
+    beast::tcp_stream stream(std::move(socket));
+    // Declared after the stream, so the table lets go of the socket before it closes.
     struct Counted {
         Impl& impl;
-        const std::string& address;
-        ~Counted() { impl.Leave(address); }
-    } counted{*this, address};
-
-    beast::tcp_stream stream(std::move(socket));
+        ConnectionTable::Id id;
+        SocketHandle& handle;
+        ~Counted() {
+            impl.table.Leave(id);
+            handle.fd = -1;
+            handle.socket = nullptr;
+        }
+    } counted{*this, id, *handle};
+    handle->socket = &stream.socket();
     beast::flat_buffer buffer(64 * 1024);
     const size_t bodyLimit = service.options().maxBodyBytes;
     auto refuse = [&](const LoopAnswer& a, unsigned version) {
@@ -266,23 +336,49 @@ asio::awaitable<void> HttpServer::Impl::Session(tcp::socket socket, std::string 
         if (buffer.size() == 0) {
             // Waiting for the next request: give back what the last one grew.
             buffer.shrink_to_fit();
+            // Idle: the one state in which the connection may be closed to make room for another.
+            table.Idle(id);
             stream.expires_after(std::chrono::milliseconds(options.idleTimeoutMs));
             size_t n = co_await stream.async_read_some(buffer.prepare(512), asio::redirect_error(asio::use_awaitable, ec));
+            if (ec || !table.Busy(id)) break;
+            buffer.commit(n);
+        }
+
+        stream.expires_after(std::chrono::milliseconds(options.headerTimeoutMs));
+        // The whole header first, as sent, to look for folded lines (the
+        // parser unfolds them without a word); the parser then reads it from the buffer.
+        size_t headEnd = beast::string_view::npos;
+        for (size_t seen = 0;;) {
+            const beast::string_view data(static_cast<const char*>(buffer.data().data()), buffer.size());
+            headEnd = HeaderEnd(data, seen);
+            if (headEnd != beast::string_view::npos || buffer.size() > options.maxHeaderBytes ||
+                buffer.size() >= buffer.max_size())
+                break;
+            seen = buffer.size();
+            const size_t room = std::min<size_t>(4096, buffer.max_size() - buffer.size());
+            size_t n = co_await stream.async_read_some(buffer.prepare(room), asio::redirect_error(asio::use_awaitable, ec));
             if (ec) break;
             buffer.commit(n);
         }
+        if (ec && !ReadProblem(ec)) break;
+        std::optional<LoopAnswer> problem;
+        if (ec) problem = ReadProblem(ec);
+        if (!problem && headEnd != beast::string_view::npos &&
+            HasObsFold(beast::string_view(static_cast<const char*>(buffer.data().data()), headEnd)))
+            problem = LoopAnswer{http::status::bad_request, "Folded header lines are not accepted"};
 
         http::request_parser<http::string_body> parser;
         parser.header_limit(static_cast<std::uint32_t>(options.maxHeaderBytes));
         parser.body_limit(bodyLimit);
-        stream.expires_after(std::chrono::milliseconds(options.headerTimeoutMs));
-        co_await http::async_read_header(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
-        std::optional<LoopAnswer> problem;
-        if (ec) {
-            problem = ReadProblem(ec);
-            if (!problem) break;
-        } else {
-            problem = FramingProblem(parser.get());
+        if (!problem) {
+            co_await http::async_read_header(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
+            if (ec) {
+                problem = ReadProblem(ec);
+                if (!problem) break;
+            } else {
+                problem = FramingProblem(parser.get());
+                if (!problem) problem = HostProblem(parser.get());
+            }
         }
         if (!problem && !parser.is_done()) {
             auto expect = parser.get()[http::field::expect];
@@ -304,7 +400,7 @@ asio::awaitable<void> HttpServer::Impl::Session(tcp::socket socket, std::string 
             // The rest of the stream cannot be trusted to start a request: answer and close.
             auto res = refuse(*problem, version);
             if (options.accessLog) std::fprintf(stderr, "- - %d\n", static_cast<int>(problem->status));
-            if (co_await Answer(stream, res)) co_await Linger(stream, bodyLimit);
+            if (co_await Answer(stream, id, *handle, res)) co_await Linger(stream, bodyLimit);
             break;
         }
 
@@ -332,10 +428,27 @@ asio::awaitable<void> HttpServer::Impl::Session(tcp::socket socket, std::string 
             // The request runs on a worker; this coroutine waits without holding a thread.
             stream.expires_never();
             try {
-                out = co_await asio::co_spawn(
-                    pool,
-                    [this, &req]() -> asio::awaitable<HttpResponse> { co_return service.Handle(req); },
-                    asio::use_awaitable);
+                // While answers pile up for slow readers no new one is made
+                // (the worker looks just before it starts, and the request
+                // waits here, holding no thread): the memory bound holds, and
+                // fast readers' answers drain in moments.
+                std::optional<HttpResponse> made;
+                asio::steady_timer room(stream.get_executor());
+                while (!made && !stopped) {
+                    if (!table.Crowded())
+                        made = co_await asio::co_spawn(
+                            pool,
+                            [this, &req]() -> asio::awaitable<std::optional<HttpResponse>> {
+                                if (table.Crowded()) co_return std::nullopt;
+                                co_return service.Handle(req);
+                            },
+                            asio::use_awaitable);
+                    if (made) break;
+                    room.expires_after(std::chrono::milliseconds(5));
+                    co_await room.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+                }
+                if (!made) break;
+                out = std::move(*made);
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "pillfall-cloud: request failed: %s\n", e.what());
                 out.status = 500;
@@ -353,14 +466,22 @@ asio::awaitable<void> HttpServer::Impl::Session(tcp::socket socket, std::string 
             auto path = req.target.substr(0, req.target.find('?'));
             std::fprintf(stderr, "%s %s %d\n", req.method.c_str(), path.c_str(), out.status);
         }
-        if (!co_await Answer(stream, res) || !res.keep_alive()) break;
+        if (!co_await Answer(stream, id, *handle, res) || !res.keep_alive()) break;
     }
     error_code ignored;
     stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
 }
 
 HttpServer::HttpServer(CloudService& service, ServerOptions options)
-    : impl_(std::make_unique<Impl>(service, options)) {}
+    : impl_(std::make_unique<Impl>(service, options)) {
+#if defined(__GLIBC__)
+    // Answer texts are made on a worker and freed on the loop once written;
+    // the worker's heap would keep each one's pages for good. Blocks this
+    // big come straight from the system and go straight back (the default
+    // threshold climbs to 32 MiB after the first big block is freed).
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
 
 HttpServer::~HttpServer() {
     Stop();
@@ -418,9 +539,8 @@ void HttpServer::Stop() {
     s.loop.stop();
 }
 
-size_t HttpServer::OpenConnections() const {
-    std::lock_guard lock(impl_->countMutex);
-    return impl_->total;
-}
+size_t HttpServer::OpenConnections() const { return impl_->table.Open(); }
+
+size_t HttpServer::QueuedBytes() const { return impl_->table.Queued(); }
 
 }  // namespace cloud

@@ -29,10 +29,24 @@ struct ServerOptions {
     int64_t idleTimeoutMs = 60'000;  // a kept-alive connection with no request in flight
     int64_t writeTimeoutMs = 30'000;
 
-    // Connections beyond these are answered 503 and closed at once.
+    // Caps on open connections. At a cap the connection idle for longest in
+    // the full group (all, the address, its /24 or /64) is closed to make
+    // room; only when none of them is idle is the new one answered 503 and
+    // closed at once.
     size_t maxConnections = 10'000;
     size_t maxConnectionsPerAddress = 256;
+    size_t maxConnectionsPerPrefix = 1024;  // 0: no per-prefix cap
     size_t maxHeaderBytes = 16 * 1024;
+
+    // Memory that slow readers can pin. Each socket's kernel send buffer is
+    // set to `sendBufferBytes` (the kernel books up to twice that; 0 leaves
+    // the kernel's own, which grows to megabytes). Past `maxQueuedBytes` of
+    // answers waiting for clients (in our memory and the kernel's; 0: no
+    // cap), connections whose answer has waited `slowReaderMs` are closed,
+    // oldest first, and new requests wait for room before they start.
+    size_t sendBufferBytes = 64 * 1024;
+    size_t maxQueuedBytes = 32 * 1024 * 1024;
+    int64_t slowReaderMs = 250;
 
     // Load balancers whose X-Forwarded-For is believed (see TrustedProxies).
     // Their connections carry many clients, so the per-address connection
@@ -61,6 +75,8 @@ public:
 
     // Connections open right now (for tests and the operator's log).
     size_t OpenConnections() const;
+    // Answer bytes waiting for clients (in our memory and the kernel's).
+    size_t QueuedBytes() const;
 
 private:
     struct Impl;

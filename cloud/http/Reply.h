@@ -4,6 +4,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace cloud {
 
@@ -12,6 +14,7 @@ struct Reply {
     nlohmann::json body = nlohmann::json::object();
     std::string contentType = "application/json";
     std::string raw;  // used instead of `body` for non-JSON answers (pictures)
+    std::vector<std::pair<std::string, std::string>> headers;  // further answer headers (the reset page's policy)
     // Memory the answer holds against a budget, given back once its text is made.
     std::shared_ptr<void> hold;
 

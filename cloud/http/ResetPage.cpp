@@ -1,5 +1,9 @@
 #include "cloud/http/ResetPage.h"
 
+#include <sodium.h>
+
+#include <cstring>
+
 #include "cloud/http/QueryString.h"
 
 namespace cloud {
@@ -23,6 +27,20 @@ std::string Escape(const std::string& text) {
     return out;
 }
 
+// The page's one style sheet, allowed by its hash: nothing else may load or run.
+constexpr const char* kStyle = "body{font-family:sans-serif;max-width:30em;margin:2em auto}";
+
+const std::string& StyleHash() {
+    static const std::string hash = [] {
+        unsigned char digest[crypto_hash_sha256_BYTES];
+        crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(kStyle), std::strlen(kStyle));
+        char text[sodium_base64_ENCODED_LEN(crypto_hash_sha256_BYTES, sodium_base64_VARIANT_ORIGINAL)];
+        sodium_bin2base64(text, sizeof text, digest, sizeof digest, sodium_base64_VARIANT_ORIGINAL);
+        return std::string("'sha256-") + text + "'";
+    }();
+    return hash;
+}
+
 Reply Html(int status, const std::string& title, const std::string& content) {
     Reply r;
     r.status = status;
@@ -30,8 +48,9 @@ Reply Html(int status, const std::string& title, const std::string& content) {
     r.raw = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
             "<meta name=\"referrer\" content=\"no-referrer\"><title>" +
-            Escape(title) + "</title></head>\n<body style=\"font-family: sans-serif; max-width: 30em; margin: 2em auto\">\n<h1>" +
-            Escape(title) + "</h1>\n" + content + "</body></html>\n";
+            Escape(title) + "</title><style>" + kStyle + "</style></head>\n<body>\n<h1>" + Escape(title) + "</h1>\n" +
+            content + "</body></html>\n";
+    r.headers = ResetPageHeaders();
     return r;
 }
 
@@ -57,6 +76,18 @@ std::string Field(const std::map<std::string, std::string>& fields, const char* 
 }
 
 }  // namespace
+
+std::vector<std::pair<std::string, std::string>> ResetPageHeaders() {
+    // The link carries a live code: no cache keeps the page, no other site
+    // frames it (to trick a click) or learns the address from a referrer,
+    // and the form posts only back here.
+    return {{"Content-Security-Policy", "default-src 'none'; style-src " + StyleHash() +
+                                            "; form-action 'self'; frame-ancestors 'none'; base-uri 'none'"},
+            {"X-Frame-Options", "DENY"},
+            {"Referrer-Policy", "no-referrer"},
+            {"Cache-Control", "no-store"},
+            {"X-Content-Type-Options", "nosniff"}};
+}
 
 Reply ResetPageForm(const std::string& query) {
     auto params = ParseQueryString(query);

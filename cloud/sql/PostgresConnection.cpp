@@ -157,11 +157,16 @@ PGresult* PostgresConnection::RunOnce(std::string_view sql, const SqlArgs& args)
     // Class 57P (the server is shutting down, or killed this backend) and 08
     // (connection exceptions) say nothing about the statement itself.
     const bool gone = Broken() || (state && (std::string_view(state, 2) == "08" || std::string_view(state, 3) == "57P"));
-    auto kind = gone                                          ? SqlError::Kind::Unavailable
+    // 53100: the server could not extend a file (a full disk, a quota). The
+    // statement was fine; it may go through later, like one on a dead link.
+    const bool noSpace = state && std::string_view(state) == "53100";
+    auto kind = gone || noSpace                               ? SqlError::Kind::Unavailable
                 : state && state[0] == '2' && state[1] == '3' ? SqlError::Kind::Constraint
                                                               : SqlError::Kind::Other;
     std::string msg = PQresultErrorMessage(res);
     PQclear(res);
+    while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+    if (noSpace) OutOfSpace("postgresql: " + msg);
     throw SqlError(kind, "postgresql: " + msg);
 }
 

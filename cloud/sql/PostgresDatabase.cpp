@@ -8,6 +8,7 @@ namespace cloud {
 PostgresDatabase::PostgresDatabase(std::string url, size_t maxConnections)
     : url_(std::move(url)), max_(maxConnections < 1 ? 1 : maxConnections) {
     idle_.push_back(std::make_unique<PostgresConnection>(url_));
+    idle_.back()->ReportSpaceTo(&space_);
     open_ = 1;
 }
 
@@ -38,6 +39,7 @@ ConnectionLease PostgresDatabase::Acquire() {
     lock.unlock();
     try {
         auto conn = std::make_unique<PostgresConnection>(url_);
+        conn->ReportSpaceTo(&space_);
         conn->StartLease();
         return ConnectionLease(*this, std::move(conn));
     } catch (...) {
@@ -63,7 +65,7 @@ void PostgresDatabase::Release(std::unique_ptr<SqlConnection> conn) {
     freed_.notify_one();
 }
 
-bool PostgresDatabase::Probe() {
+bool PostgresDatabase::Answers() {
     std::lock_guard lock(probeMutex_);
     try {
         if (!probe_ || probe_->Broken()) {

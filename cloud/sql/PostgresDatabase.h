@@ -30,7 +30,7 @@ public:
     std::string Describe() const override;
     // On a connection of its own, so a pool busy to its last connection still
     // reads as a store that answers.
-    bool Probe() override;
+    bool Answers() override;
 
     // Connections found dead and dropped since start (for tests and logs).
     size_t Replaced() const { return replaced_; }

@@ -25,6 +25,11 @@ CREATE TABLE IF NOT EXISTS rate_limits (key TEXT PRIMARY KEY, window_start INTEG
 CREATE TABLE IF NOT EXISTS attempts (
     key TEXT PRIMARY KEY, window_start INTEGER NOT NULL, hits INTEGER NOT NULL, not_before INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS reset_codes (hash TEXT PRIMARY KEY, uid TEXT NOT NULL, expires_at INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS email_codes (
+    hash TEXT PRIMARY KEY, uid TEXT NOT NULL, purpose TEXT NOT NULL, email TEXT, verified INTEGER NOT NULL,
+    expires_at INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS email_codes_uid ON email_codes(uid);
+CREATE TABLE IF NOT EXISTS store_probe (id INTEGER PRIMARY KEY, filler TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS social_tokens (
     hash TEXT PRIMARY KEY, account TEXT NOT NULL, display_name TEXT NOT NULL, expires_at INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS sb_index (uid TEXT PRIMARY KEY, cls INTEGER NOT NULL, num REAL NOT NULL, str TEXT NOT NULL);
@@ -59,6 +64,12 @@ CREATE TABLE IF NOT EXISTS rate_limits (key TEXT PRIMARY KEY, window_start BIGIN
 CREATE TABLE IF NOT EXISTS attempts (
     key TEXT PRIMARY KEY, window_start BIGINT NOT NULL, hits INTEGER NOT NULL, not_before BIGINT NOT NULL);
 CREATE TABLE IF NOT EXISTS reset_codes (hash TEXT PRIMARY KEY, uid TEXT NOT NULL, expires_at BIGINT NOT NULL);
+ALTER TABLE accounts ADD COLUMN IF NOT EXISTS email_verified INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE IF NOT EXISTS email_codes (
+    hash TEXT PRIMARY KEY, uid TEXT NOT NULL, purpose TEXT NOT NULL, email TEXT, verified INTEGER NOT NULL,
+    expires_at BIGINT NOT NULL);
+CREATE INDEX IF NOT EXISTS email_codes_uid ON email_codes(uid);
+CREATE TABLE IF NOT EXISTS store_probe (id INTEGER PRIMARY KEY, filler TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS social_tokens (
     hash TEXT PRIMARY KEY, account TEXT NOT NULL, display_name TEXT NOT NULL, expires_at BIGINT NOT NULL);
 CREATE TABLE IF NOT EXISTS sb_index (uid TEXT COLLATE "C" PRIMARY KEY, cls INTEGER NOT NULL,
@@ -89,9 +100,12 @@ void ApplySchema(SqlDatabase& db) {
     if (db.dialect() == Dialect::Sqlite) {
         auto& conn = static_cast<SqliteConnection&>(*lease);
         conn.ExecScript(std::string("BEGIN IMMEDIATE;") + kSqlite);
-        // SQLite has no ADD COLUMN IF NOT EXISTS: a store from before `issued_at` gets it here,
-        // in the same transaction, so two programs opening it at once do not both add it.
-        if (conn.Query("SELECT 1 FROM pragma_table_info('run_levels') WHERE name = 'issued_at'", {}).empty())
+        // SQLite has no ADD COLUMN IF NOT EXISTS: stores made before a column get it here, in the
+        // same transaction, so two programs opening one at once do not both add it. Whether an
+        // account's address was proven by a code mailed to it; when each level's seed went out.
+        if (lease->Query("SELECT 1 FROM pragma_table_info('accounts') WHERE name = 'email_verified'", {}).empty())
+            conn.ExecScript("ALTER TABLE accounts ADD COLUMN email_verified INTEGER NOT NULL DEFAULT 0;");
+        if (lease->Query("SELECT 1 FROM pragma_table_info('run_levels') WHERE name = 'issued_at'", {}).empty())
             conn.ExecScript("ALTER TABLE run_levels ADD COLUMN issued_at INTEGER NOT NULL DEFAULT 0;");
         conn.ExecScript("COMMIT;");
     } else {

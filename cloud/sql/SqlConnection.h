@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cloud/sql/SqlValue.h"
+#include "cloud/sql/StoreSpace.h"
 
 namespace cloud {
 
@@ -35,6 +36,17 @@ public:
     // service instance on the same store. Backends with a single writer at a
     // time need none.
     virtual void LockForTransaction(int64_t key, bool shared) = 0;
+
+    // Where a write that fails for want of space is reported (the store's).
+    void ReportSpaceTo(StoreSpace* space) { space_ = space; }
+
+protected:
+    void OutOfSpace(const std::string& cause) const {
+        if (space_) space_->Full(cause);
+    }
+
+private:
+    StoreSpace* space_ = nullptr;
 };
 
 }  // namespace cloud

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cloud/sql/SqlConnection.h"
+#include "cloud/sql/StoreSpace.h"
 
 namespace cloud {
 
@@ -37,10 +38,12 @@ public:
     virtual std::string Describe() const = 0;  // for logs: never holds a password
     // Why the store can no longer be trusted with writes (until a restart), if so.
     virtual std::optional<std::string> Lost() const { return std::nullopt; }
-    // Whether the store answers a trivial statement right now (readiness).
-    // Blocks; a backend whose pool can run dry overrides it so a busy pool
-    // does not read as a dead store.
-    virtual bool Probe() {
+    // Readiness: the store answers, and takes writes. Blocks.
+    bool Probe() { return Answers() && WritesWork(); }
+    // Whether the store answers a trivial statement right now. A backend
+    // whose pool can run dry overrides it so a busy pool does not read as a
+    // dead store.
+    virtual bool Answers() {
         if (Lost()) return false;
         try {
             auto conn = Acquire();
@@ -50,8 +53,15 @@ public:
             return false;
         }
     }
+    // Once a write has failed for want of space, whether one goes through
+    // now (a probe's own, of 256 KiB, so a little room freed by a deletion
+    // does not count); true while no write has failed so.
+    bool WritesWork();
+    StoreSpace& space() { return space_; }
 
 protected:
+    StoreSpace space_;
+
     friend class ConnectionLease;
     virtual void Release(std::unique_ptr<SqlConnection> conn) = 0;
 };

@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "cloud/sql/SqlError.h"
 #include "cloud/sql/SqliteDatabase.h"
 
@@ -48,8 +51,28 @@ SqliteConnection::~SqliteConnection() {
 }
 
 void SqliteConnection::Fail(const std::string& what, int rc) const {
+    // No room: the disk or a quota is full, or the file may grow no more (a
+    // size limit, or the page cap). The write may go through later. A write
+    // the system refused counts too, whatever its errno (SQLite does not
+    // always keep it): the store takes no writes either way.
+    const int os = sqlite3_system_errno(db_);
+    const int extended = sqlite3_extended_errcode(db_);
+    const bool noSpace = (rc & 0xff) == SQLITE_FULL || extended == SQLITE_IOERR_WRITE ||
+                         ((rc & 0xff) == SQLITE_IOERR && (os == ENOSPC || os == EDQUOT || os == EFBIG));
+    if (noSpace) {
+        const std::string cause = "sqlite " + what + ": " + sqlite3_errmsg(db_) + (os ? std::string(" (") + std::strerror(os) + ")" : "");
+        OutOfSpace(cause);
+        throw SqlError(SqlError::Kind::Unavailable, cause);
+    }
     auto kind = (rc & 0xff) == SQLITE_CONSTRAINT ? SqlError::Kind::Constraint : SqlError::Kind::Other;
     throw SqlError(kind, what + ": " + sqlite3_errmsg(db_));
+}
+
+void SqliteConnection::LimitPages(int64_t maxPages) {
+    if (maxPages == pageLimit_) return;
+    // The largest count SQLite takes is its default: no cap.
+    ExecScript("PRAGMA max_page_count = " + std::to_string(maxPages > 0 ? maxPages : 4294967294LL) + ";");
+    pageLimit_ = maxPages;
 }
 
 void SqliteConnection::ExecScript(const std::string& sql) {

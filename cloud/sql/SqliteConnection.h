@@ -30,6 +30,8 @@ public:
     void ExecScript(const std::string& sql);
     // Statements that write, and commits, are refused once `watch` says the file is gone.
     void Watch(StoreWatch* watch) { watch_ = watch; }
+    // Caps the file at `maxPages` pages (0: no cap); a write that needs more fails as on a full disk.
+    void LimitPages(int64_t maxPages);
 
 private:
     struct StmtDeleter {
@@ -46,6 +48,7 @@ private:
 
     sqlite3* db_ = nullptr;
     StoreWatch* watch_ = nullptr;
+    int64_t pageLimit_ = 0;
     std::unique_lock<std::mutex> writeLock_;
     std::unordered_map<std::string, Stmt> cache_;
 };

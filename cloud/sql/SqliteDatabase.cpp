@@ -33,6 +33,15 @@ SqliteDatabase::SqliteDatabase(std::filesystem::path file) : file_(std::move(fil
     idle_.push_back(std::make_unique<SqliteConnection>(file_, writer_));
     watch_ = std::make_unique<StoreWatch>(file_);
     static_cast<SqliteConnection&>(*idle_.back()).Watch(watch_.get());
+    idle_.back()->ReportSpaceTo(&space_);
+}
+
+void SqliteDatabase::LimitPages(int64_t maxPages) { pageLimit_ = maxPages; }
+
+int64_t SqliteDatabase::PageCount() {
+    auto conn = Acquire();
+    auto rows = conn->Query("PRAGMA page_count", {});
+    return rows.empty() ? 0 : rows[0].Int(0);
 }
 
 std::optional<std::string> SqliteDatabase::Lost() const {
@@ -48,11 +57,14 @@ ConnectionLease SqliteDatabase::Acquire() {
         if (!idle_.empty()) {
             auto conn = std::move(idle_.back());
             idle_.pop_back();
+            static_cast<SqliteConnection&>(*conn).LimitPages(pageLimit_);
             return ConnectionLease(*this, std::move(conn));
         }
     }
     auto conn = std::make_unique<SqliteConnection>(file_, writer_);
     conn->Watch(watch_.get());
+    conn->ReportSpaceTo(&space_);
+    conn->LimitPages(pageLimit_);
     return ConnectionLease(*this, std::move(conn));
 }
 

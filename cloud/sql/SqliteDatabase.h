@@ -38,6 +38,11 @@ public:
     ConnectionLease Acquire() override;
     std::string Describe() const override;
     std::optional<std::string> Lost() const override;
+    // Caps the file's size in pages from the next use of each connection on
+    // (0: no cap): the store then fails writes as on a full disk, which is
+    // how the tests fill it.
+    void LimitPages(int64_t maxPages);
+    int64_t PageCount();
 
 private:
     void Release(std::unique_ptr<SqlConnection> conn) override;
@@ -47,6 +52,7 @@ private:
     std::mutex writer_;
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<SqlConnection>> idle_;
+    std::atomic<int64_t> pageLimit_{0};
 };
 
 }  // namespace cloud

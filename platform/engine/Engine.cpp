@@ -316,9 +316,24 @@ void Engine::Unsubscribe(SubscriptionId id) {
     EraseIf(subscriptions_, [&](const Subscription& s) { return s.id == id.id; });
 }
 
+// The loading frame reads the clock as a first frame does: its own step past the new start.
+void Engine::RestartClock() {
+    const double restarted = nextSceneClock_ + static_cast<double>(deltaTime_);
+    const double shift = restarted - time_;
+    nextSceneClock_ = 0;
+    time_ = restarted;
+    for (auto& r : routines_) {
+        if (!r->handle || r->handle.done()) continue;
+        RoutineWait& w = r->handle.promise().wait;
+        if (w.kind == WaitKind::GameSeconds) w.until += shift;
+    }
+    for (Delayed& d : delayed_) d.due += shift;
+}
+
 void Engine::PerformSceneLoad() {
     std::string name = std::move(pendingScene_);
     pendingScene_.clear();
+    RestartClock();
     for (GameObject* o : objects_)
         if (!o->transform_.parent_ && !o->keepOnLoad_) o->destroyMarked_ = true;
     anyMarked_ = true;

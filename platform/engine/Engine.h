@@ -6,7 +6,8 @@
 //
 // One frame (Step), in this order:
 //   0. completions posted by background threads run (MainThreadQueue);
-//   1. a scene load requested earlier happens: objects not kept are removed,
+//   1. a scene load requested earlier happens: the game clock restarts (it
+//      reads this frame's step), objects not kept are removed,
 //      the new scene is built (Awake as the build completes), then the
 //      scene-loaded handlers and OnLevelWasLoaded run;
 //   2. Start for components that have not started;
@@ -62,6 +63,10 @@ public:
     void MakeCurrent();
 
     // --- time ---
+    // Game time counts from the frame that loaded the current scene: each
+    // scene load restarts it at 0 (game-time waits of kept objects move with
+    // it), so the float timers of a level read the same after minutes or weeks
+    // of the app, and a level plays frame for frame as one started on its own.
     float time() const { return static_cast<float>(time_); }
     double timePrecise() const { return time_; }
     float deltaTime() const { return deltaTime_; }
@@ -70,9 +75,12 @@ public:
     float timeScale() const { return timeScale_; }
     void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
     uint64_t frameCount() const { return frame_; }
-    // Before the first frame only: sets the game clock, so that a replay of
-    // something recorded far into a session rounds its float times the same.
+    // Sets the game clock now (as if the app had run that long since the last load).
     void StartClockAt(double seconds) { time_ = seconds; }
+    // The next scene load restarts the game clock at `seconds` instead of 0,
+    // once: the replay of a level recorded by an older game, whose clock ran
+    // on across scenes, so that its float timers round as they did then.
+    void StartNextSceneClockAt(double seconds) { nextSceneClock_ = seconds; }
     // Longest real step a measured frame may take (a stall does not teleport the game).
     void SetMaxDeltaTime(float seconds) { maxDelta_ = seconds; }
 
@@ -273,6 +281,7 @@ private:
     void AwakeNow(Component& c);
     void AwakeSubtree(GameObject& obj);
     void PerformSceneLoad();
+    void RestartClock();
     void RunStarts();
     void RunUpdates();
     void RunRoutines();
@@ -363,6 +372,7 @@ private:
     uint64_t nextSubscription_ = 1;
 
     double time_ = 0;
+    double nextSceneClock_ = 0;
     double realtime_ = 0;
     float deltaTime_ = 0;
     float unscaledDeltaTime_ = 0;

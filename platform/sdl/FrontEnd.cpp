@@ -106,7 +106,8 @@ bool FrontEnd::SaveScreenshot(const std::string& path, std::string* error) {
         if (error) *error = std::string("cannot read the window's pixels (") + SDL_GetError() + ")";
         return false;
     }
-    return WritePng(path, image, error);
+    // The screen is opaque: no alpha channel to write, a quarter less to deflate.
+    return WritePng(path, image, error, {.alpha = false});
 }
 
 }  // namespace sdl

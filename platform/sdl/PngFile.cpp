@@ -36,10 +36,14 @@ bool Encode(FILE* file, const engine::Image& image, const PngStyle& style) {
     }
     png_init_io(png, file);
     // Fast deflate by default: the default level spends several times as long
-    // for a file a little smaller. One filter for every row: trying all five
-    // per row and keeping the best costs as much as the deflate itself.
+    // for a file a little smaller. No row filter: on the game's pictures
+    // (gradients and flat fields) the fast deflate finds its matches in the
+    // raw rows as well, and filtering them costs a fifth of the time for a
+    // larger file. Smallest tries all five filters per row at the best level.
     png_set_compression_level(png, style.smallest ? 9 : 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, style.smallest ? PNG_ALL_FILTERS : PNG_FILTER_SUB);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, style.smallest ? PNG_ALL_FILTERS : PNG_FILTER_NONE);
+    // Deflated output leaves in larger pieces: fewer calls into the file.
+    png_set_compression_buffer_size(png, 1u << 16);
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                  style.alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

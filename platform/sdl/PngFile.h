@@ -10,7 +10,7 @@ namespace sdl {
 struct PngStyle {
     bool alpha = true;     // RGBA; false drops the alpha channel (RGB)
     // A screenshot is written once and read by a test or a person: fast
-    // deflate with one filter. Smallest tries every filter at the best level,
+    // deflate, rows unfiltered. Smallest tries every filter at the best level,
     // for pictures kept in the repository.
     bool smallest = false;
 };

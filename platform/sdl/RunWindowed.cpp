@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -63,6 +64,13 @@ private:
     Uint64 last_, start_;
 };
 
+void ReportFirstFrame(const char* what) {
+    const double now =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    std::printf("first frame %s at %.6f s (monotonic clock)\n", what, now);
+    std::fflush(stdout);
+}
+
 bool ScreenshotDue(const WindowOptions& o, int frame, double seconds) {
     if (o.screenshotPath.empty()) return false;
     if (o.screenshotFrames > 0 && frame >= o.screenshotFrames) return true;
@@ -91,6 +99,10 @@ int RunWindowed(engine::Engine& engine, const WindowOptions& options,
     int frame = 0;
     constexpr int kMaxStepsAFrame = 4;
     double owed = 0;  // real time not yet stepped, with realTimeStepSeconds
+    // The first frame worth reporting shows the game after a step: frames
+    // before it (a clock that has not yet owed a whole step) show a scene whose
+    // objects have not started.
+    bool stepped = false, reported = !options.reportFirstFrame;
     while (!engine.quitting()) {
         if (!fe.PollEvents(engine)) break;
         if (options.borrowWindow && options.borrowWindow(fe)) {
@@ -101,6 +113,7 @@ int RunWindowed(engine::Engine& engine, const WindowOptions& options,
         }
         const double measured = std::clamp(clock.Lap(), 0.0, static_cast<double>(options.maxStepSeconds));
         const auto stepBy = [&](double dt) {
+            stepped = true;
             if (options.beforeStep) options.beforeStep(engine);
             engine.Step(static_cast<float>(dt));
             if (audio) audio->Pump(engine.unscaledDeltaTime());
@@ -121,6 +134,10 @@ int RunWindowed(engine::Engine& engine, const WindowOptions& options,
         const bool drawn = paced ? fe.DrawIfChanged(engine) : (fe.Draw(engine), true);
         ++frame;
         if (ScreenshotDue(options, frame, clock.SinceStart())) {
+            if (!reported && stepped) {
+                SDL_RenderFlush(&fe.window().renderer());  // drawn, not only queued
+                ReportFirstFrame("drawn");
+            }
             std::string error;
             const bool saved = fe.SaveScreenshot(options.screenshotPath, &error);
             if (!saved) std::fprintf(stderr, "pillfall: screenshot failed: %s\n", error.c_str());
@@ -128,6 +145,10 @@ int RunWindowed(engine::Engine& engine, const WindowOptions& options,
             return saved ? 0 : 1;
         }
         if (drawn) fe.Present();
+        if (!reported && drawn && stepped) {
+            ReportFirstFrame("presented");
+            reported = true;
+        }
         if (options.maxFrames > 0 && frame >= options.maxFrames) break;
         // With vsync the present has mostly waited already; without it (or with
         // a renderer that claims it and does not wait, as offscreen ones do) this does.

@@ -25,6 +25,7 @@
     X(SDL_DestroyTexture) \
     X(SDL_DestroyWindow) \
     X(SDL_FreeSurface) \
+    X(SDL_GL_GetProcAddress) \
     X(SDL_GameControllerClose) \
     X(SDL_GameControllerGetButtonFromString) \
     X(SDL_GameControllerGetJoystick) \
@@ -63,6 +64,7 @@
     X(SDL_RenderCopyF) \
     X(SDL_RenderFillRect) \
     X(SDL_RenderFillRectF) \
+    X(SDL_RenderFlush) \
     X(SDL_RenderPresent) \
     X(SDL_RenderReadPixels) \
     X(SDL_RenderSetClipRect) \
@@ -114,6 +116,7 @@ bool Load(std::string* error = nullptr);
 #define SDL_DestroyTexture ::sdl::api::SDL_DestroyTexture
 #define SDL_DestroyWindow ::sdl::api::SDL_DestroyWindow
 #define SDL_FreeSurface ::sdl::api::SDL_FreeSurface
+#define SDL_GL_GetProcAddress ::sdl::api::SDL_GL_GetProcAddress
 #define SDL_GameControllerClose ::sdl::api::SDL_GameControllerClose
 #define SDL_GameControllerGetButtonFromString ::sdl::api::SDL_GameControllerGetButtonFromString
 #define SDL_GameControllerGetJoystick ::sdl::api::SDL_GameControllerGetJoystick
@@ -152,6 +155,7 @@ bool Load(std::string* error = nullptr);
 #define SDL_RenderCopyF ::sdl::api::SDL_RenderCopyF
 #define SDL_RenderFillRect ::sdl::api::SDL_RenderFillRect
 #define SDL_RenderFillRectF ::sdl::api::SDL_RenderFillRectF
+#define SDL_RenderFlush ::sdl::api::SDL_RenderFlush
 #define SDL_RenderPresent ::sdl::api::SDL_RenderPresent
 #define SDL_RenderReadPixels ::sdl::api::SDL_RenderReadPixels
 #define SDL_RenderSetClipRect ::sdl::api::SDL_RenderSetClipRect

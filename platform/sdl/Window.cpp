@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/engine/ui/Canvas.h"
+#include "platform/sdl/RendererChoice.h"
 
 namespace sdl {
 namespace {
@@ -20,17 +21,13 @@ void DefaultSize(int& width, int& height) {
 }
 
 // A window no one sees (the offscreen and dummy drivers: captures, tests,
-// benchmarks) is drawn by SDL's own software renderer. A GL context there would
-// be a software rasterizer too, slower for these pictures, and it loads a
-// large driver, starts a thread per core and holds tens of megabytes. A
-// renderer named in SDL_RENDER_DRIVER is still honoured.
+// benchmarks) is drawn by SDL's own software renderer: GL there would be a
+// software rasterizer too (see RendererChoice).
 bool NothingShown() {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver) return false;
     const std::string name(driver);
-    if (name != "offscreen" && name != "dummy") return false;
-    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    return !asked || !*asked;
+    return name == "offscreen" || name == "dummy";
 }
 
 }  // namespace
@@ -48,11 +45,25 @@ Window::OpenResult Window::Open(const WindowOptions& options) {
     SDL_SetWindowMinimumSize(window.get(), 180, 320);
     const Uint32 vsyncFlag = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     RendererPtr renderer;
-    const bool unseen = NothingShown();
+    const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool chosen = !named || !*named;  // a renderer named in SDL_RENDER_DRIVER is the user's choice
+    bool software = false;
+    if (chosen && options.renderer == RendererKind::Software) software = true;
+    if (chosen && options.renderer == RendererKind::Automatic) software = NothingShown() || DisplayLacksGpu();
+    if (!software) {
+        LimitSoftwareGlThreads();
+        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | vsyncFlag));
+        // A display that did not say: GL's own name tells. The driver stays
+        // loaded until the window closes, but draws nothing more.
+        if (renderer && chosen && options.renderer == RendererKind::Automatic && DrawnBySoftwareGl(*renderer)) {
+            renderer.reset();
+            software = true;
+        }
+    }
     // The software renderer draws into the window's surface, which SDL would
-    // otherwise hand to a GL texture to show: none of that for an unseen window.
-    if (unseen && !SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (!unseen) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | vsyncFlag));
+    // otherwise hand to a GL texture to show (or first open GL to find out
+    // whether to): none of that where GL is not wanted.
+    if (software && !SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!renderer) return {nullptr, std::string("cannot draw into the window (") + SDL_GetError() + ")"};
     SDL_RendererInfo info{};

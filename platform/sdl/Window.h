@@ -1,8 +1,9 @@
 #pragma once
 // The game's window: resizable, portrait, drawn at the screen's real pixel
-// density, with vsync when the display offers it. Falls back to SDL's
-// software renderer where there is no accelerated one (offscreen or dummy
-// video drivers, bare X servers).
+// density, with vsync when the display offers it. Drawn by GL where a GPU
+// is behind it, and by SDL's software renderer where there is none (offscreen
+// or dummy video drivers, X servers without direct rendering, a software GL:
+// see RendererChoice).
 #include <SDL.h>
 
 #include <memory>

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/ImageEffect.h"
+#include "platform/sdl/RendererChoice.h"
 
 namespace engine {
 class AudioDevice;
@@ -25,6 +26,8 @@ struct WindowOptions {
     int width = 0;
     int height = 0;
     bool vsync = true;
+    // GL where a GPU draws it, SDL's software renderer where the CPU would (see RendererChoice).
+    RendererKind renderer = RendererKind::Automatic;
     // Open filling the screen (the desktop's own mode, so no mode switch).
     bool fullscreen = false;
     // Runs when the window went to or from filling the screen (F11, Alt+Enter,
@@ -48,6 +51,11 @@ struct WindowOptions {
     std::string screenshotPath;
     int screenshotFrames = 0;
     float screenshotAfterSeconds = 0;
+    // Print to stdout when the first frame after a step of the game was
+    // presented (or, in a capture, drawn, before its picture is written), in
+    // seconds on the monotonic clock: a benchmark compares it with when it
+    // started the program.
+    bool reportFirstFrame = false;
     // Quit after this many frames (0: run until the window closes).
     int maxFrames = 0;
 

@@ -11,6 +11,7 @@ inline constexpr int kInvalidEmail = 11;
 inline constexpr int kWrongPassword = 12;
 inline constexpr int kTooManyRequests = 13;
 inline constexpr int kUserNotFound = 14;
+inline constexpr int kInvalidLoginCredentials = 15;  // wrong password or unknown e-mail, told apart by nobody
 inline constexpr int kInvalidUserToken = 17;
 inline constexpr int kUserTokenExpired = 18;
 inline constexpr int kWeakPassword = 23;

@@ -22,9 +22,13 @@ struct Loop {
     std::unique_ptr<sdl::FrontEnd> frontEnd;
     engine::AudioDevice* audio = nullptr;
     double lastMs = 0;
+    double owed = 0;   // real time not yet stepped, with realTimeStepSeconds
     long frames = 0;   // frames run
     long painted = 0;  // of them, frames drawn and presented
 };
+
+// Steps a frame may take to catch up with the clock (real-time stepping).
+constexpr int kMaxStepsAFrame = 4;
 
 // The one loop of the page; it lives until the page is closed.
 Loop* g_loop = nullptr;
@@ -56,12 +60,26 @@ void Frame(void* arg) {
     const double measured = loop.lastMs > 0 ? (now - loop.lastMs) / 1000.0 : 1.0 / 60.0;
     loop.lastMs = now;
     // A tab in the background gets no frames; coming back is one clamped step, not a jump.
-    const double dt = loop.options.fixedStepSeconds > 0
-                          ? loop.options.fixedStepSeconds
-                          : std::clamp(measured, 0.0, static_cast<double>(loop.options.maxStepSeconds));
-    if (loop.options.beforeStep) loop.options.beforeStep(*loop.engine);
-    loop.engine->Step(static_cast<float>(dt));
-    if (loop.audio) loop.audio->Pump(loop.engine->unscaledDeltaTime());
+    const double clamped = std::clamp(measured, 0.0, static_cast<double>(loop.options.maxStepSeconds));
+    const auto stepBy = [&loop](double dt) {
+        if (loop.options.beforeStep) loop.options.beforeStep(*loop.engine);
+        loop.engine->Step(static_cast<float>(dt));
+        if (loop.audio) loop.audio->Pump(loop.engine->unscaledDeltaTime());
+    };
+    if (loop.options.fixedStepSeconds > 0) {
+        stepBy(loop.options.fixedStepSeconds);
+    } else if (loop.options.realTimeStepSeconds > 0) {
+        // A recorded level: steps of the one length a replay takes, as many as
+        // the clock has moved (within half a step), so the game never runs ahead
+        // of real time on a fast display and keeps up on a slow one. Time the
+        // page was given no frames for is not made up: the game falls behind.
+        const double step = loop.options.realTimeStepSeconds;
+        loop.owed = std::min(loop.owed + clamped, kMaxStepsAFrame * step);
+        for (int i = 0; i < kMaxStepsAFrame && loop.owed >= step / 2 && !loop.engine->quitting(); ++i, loop.owed -= step)
+            stepBy(step);
+    } else {
+        stepBy(clamped);
+    }
     // A frame that would draw what the canvas shows is neither drawn nor
     // presented: the canvas keeps its picture, and an idle menu costs the
     // page its engine step and little else.

@@ -1,7 +1,8 @@
 #pragma once
 // The game's loop in a web page. A page cannot loop inside main(): the browser
 // calls us once per display frame (emscripten_set_main_loop) and we step,
-// pump the audio and draw each time, unless the frame would look the same as
+// pump the audio and draw each time (a recorded level steps in whole 1/60 s
+// steps at the clock's pace, as the desktop window does), unless the frame would look the same as
 // the one on the canvas (then nothing is drawn). The canvas follows the page's size
 // at the screen's pixel density, so a phone held upright plays portrait.
 //
@@ -25,7 +26,8 @@ namespace web {
 int RunInBrowser(engine::Engine& engine, const sdl::WindowOptions& options,
                  const std::function<engine::AudioDevice*()>& openAudio);
 
-// Frames run so far (each an engine step), for the page's tests and benchmarks.
+// Frames run so far (each an engine step, or as many as the clock owes when the
+// game steps in real time), for the page's tests and benchmarks.
 long FramesDrawn();
 // Of those, the frames that were drawn and presented.
 long FramesPainted();

@@ -39,13 +39,29 @@ class AccountsTest : public StoreTest {};
 struct Mail {
     std::string text, code, link;
 };
+Mail ReadMail(const std::filesystem::path& file);
 Mail LastMail(const std::filesystem::path& outbox) {
     std::vector<std::filesystem::path> mails;
     for (const auto& e : std::filesystem::directory_iterator(outbox))
         if (e.path().extension() == ".eml") mails.push_back(e.path());
     std::sort(mails.begin(), mails.end());
     if (mails.empty()) return {};
-    std::ifstream in(mails.back());
+    return ReadMail(mails.back());
+}
+// The last mail to `to` (by name).
+Mail MailTo(const std::filesystem::path& outbox, const std::string& to) {
+    std::vector<std::filesystem::path> mails;
+    for (const auto& e : std::filesystem::directory_iterator(outbox))
+        if (e.path().extension() == ".eml") mails.push_back(e.path());
+    std::sort(mails.begin(), mails.end());
+    for (auto it = mails.rbegin(); it != mails.rend(); ++it) {
+        Mail m = ReadMail(*it);
+        if (m.text.find("To: " + to + "\r\n") != std::string::npos) return m;
+    }
+    return {};
+}
+Mail ReadMail(const std::filesystem::path& file) {
+    std::ifstream in(file);
     Mail m;
     m.text.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto link = m.text.find("http://");
@@ -104,15 +120,82 @@ TEST_P(AccountsTest, SignInWithPassword) {
         {"missing e-mail", {{"password", "x"}}, 400, ae::kMissingEmail, ae::kMissingEmailText},
         {"missing password", {{"email", "ann@example.com"}}, 400, ae::kMissingPassword, ae::kMissingPasswordText},
         {"malformed", {{"email", "ann"}, {"password", "x"}}, 400, ae::kInvalidEmail, ae::kInvalidEmailText},
-        {"unknown", {{"email", "bob@example.com"}, {"password", "secret1"}}, 400, ae::kUserNotFound,
-         ae::kUserNotFoundText},
-        {"wrong password", {{"email", "ann@example.com"}, {"password", "secret2"}}, 400, ae::kWrongPassword,
-         ae::kWrongPasswordText},
+        {"unknown", {{"email", "bob@example.com"}, {"password", "secret1"}}, 400, ae::kInvalidLoginCredentials,
+         ae::kInvalidLoginCredentialsText},
+        {"wrong password", {{"email", "ann@example.com"}, {"password", "secret2"}}, 400,
+         ae::kInvalidLoginCredentials, ae::kInvalidLoginCredentialsText},
         {"ok, any case of the address", {{"email", "ANN@example.com"}, {"password", "secret1"}}, 200, 0, nullptr},
     };
     for (const auto& c : cases) ExpectAnswer(c, s.Post("/v1/accounts:signInWithPassword", c.body));
     auto ok = s.Post("/v1/accounts:signInWithPassword", {{"email", "ann@example.com"}, {"password", "secret1"}});
     EXPECT_EQ(ok.body["localId"], u.uid);
+}
+
+// By default a wrong password and an unknown address are one answer, and both
+// cost a password hash, so neither the code nor the time tells them apart;
+// asked to, the service keeps the two codes apart.
+TEST_P(AccountsTest, SignInTellsNobodyWhichAddressesHaveAccounts) {
+    PF_SKIP_WITHOUT_STORE();
+    for (const bool distinct : {false, true}) {
+        auto opts = TestServer::Cheap();
+        opts.distinctSignInErrors = distinct;
+        auto& s = Server(opts);
+        SignUp(s, distinct ? "dee@example.com" : "ann@example.com", "secret1");
+        const std::string known = distinct ? "dee@example.com" : "ann@example.com";
+        struct Row {
+            const char* what;
+            std::string email, password;
+            int code;
+            const char* message;
+        };
+        const Row rows[] = {
+            {"wrong password", known, "secret2", distinct ? ae::kWrongPassword : ae::kInvalidLoginCredentials,
+             distinct ? ae::kWrongPasswordText : ae::kInvalidLoginCredentialsText},
+            {"unknown e-mail", "nobody@example.com", "secret2",
+             distinct ? ae::kUserNotFound : ae::kInvalidLoginCredentials,
+             distinct ? ae::kUserNotFoundText : ae::kInvalidLoginCredentialsText},
+        };
+        for (const auto& r : rows) {
+            SCOPED_TRACE(std::string(r.what) + (distinct ? ", distinct" : ""));
+            const size_t before = s.service().hasher().gate().passes();
+            auto a = s.Post("/v1/accounts:signInWithPassword", {{"email", r.email}, {"password", r.password}});
+            EXPECT_EQ(a.status, 400) << a.raw;
+            EXPECT_EQ(a.code(), r.code);
+            EXPECT_EQ(a.message(), r.message);
+            // The unknown address's first miss also makes the stand-in hash.
+            EXPECT_GE(s.service().hasher().gate().passes(), before + 1);
+        }
+        // Once the stand-in exists, a miss costs exactly one check, as a wrong password does.
+        const size_t before = s.service().hasher().gate().passes();
+        s.Post("/v1/accounts:signInWithPassword", {{"email", "ghost@example.com"}, {"password", "secret1"}});
+        EXPECT_EQ(s.service().hasher().gate().passes(), before + 1);
+    }
+}
+
+// Each password hash holds its whole memory cost: sixteen sign-ins at once on
+// eight workers run no more hashes at a time than the budget has room for;
+// the rest wait their turn and all go through.
+TEST_P(AccountsTest, SignInsHashNoMoreAtOnceThanTheBudgetHolds) {
+    PF_SKIP_WITHOUT_STORE();
+    auto opts = TestServer::Cheap();
+    opts.argon2MemLimitBytes = 8 * 1024 * 1024;  // long enough a hash for sign-ins to overlap
+    opts.hashBudgetBytes = 2 * opts.argon2MemLimitBytes + 1;
+    auto& s = Server(opts);
+    EXPECT_EQ(s.service().hasher().gate().slots(), 2u);
+    SignUp(s, "ann@example.com", "secret1");
+    std::atomic<int> ok{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 16; ++i)
+        threads.emplace_back([&] {
+            httplib::Client c("127.0.0.1", s.port());
+            auto r = c.Post("/v1/accounts:signInWithPassword",
+                            json{{"email", "ann@example.com"}, {"password", "secret1"}}.dump(), "application/json");
+            if (r && r->status == 200) ++ok;
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(ok, 16);
+    EXPECT_LE(s.service().hasher().gate().peak(), 2u);
+    EXPECT_GT(s.service().hasher().gate().waited(), 0u);
 }
 
 TEST_P(AccountsTest, FailedSignInsAreLimitedPerAccountAndAddressAndPerAddress) {
@@ -124,7 +207,7 @@ TEST_P(AccountsTest, FailedSignInsAreLimitedPerAccountAndAddressAndPerAddress) {
     SignUp(s, "ann@example.com", "secret1");
     auto wrong = json{{"email", "ann@example.com"}, {"password", "nope!!"}};
     auto right = json{{"email", "ann@example.com"}, {"password", "secret1"}};
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", wrong).code(), ae::kWrongPassword);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", wrong).code(), ae::kInvalidLoginCredentials);
     // Blocked from here now, even with the right password: the limit is checked first.
     auto blocked = s.Post("/v1/accounts:signInWithPassword", right);
     EXPECT_EQ(blocked.status, 429);
@@ -134,8 +217,8 @@ TEST_P(AccountsTest, FailedSignInsAreLimitedPerAccountAndAddressAndPerAddress) {
     EXPECT_EQ(PostFrom(s.port(), "127.0.0.2", "/v1/accounts:signInWithPassword", right).status, 200);
     // Unknown accounts count against the address: two more failures reach 5.
     auto other = json{{"email", "ghost@example.com"}, {"password", "secret1"}};
-    EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", other).code(), ae::kUserNotFound);
-    EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", other).code(), ae::kUserNotFound);
+    EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", other).code(), ae::kInvalidLoginCredentials);
+    EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", other).code(), ae::kInvalidLoginCredentials);
     EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", other).code(), ae::kTooManyRequests);
     // The window passes and the account signs in again.
     s.clock().Advance(opts.failureWindowMs + 1);
@@ -166,21 +249,21 @@ TEST_P(AccountsTest, AStrangersGuessesNeverLockTheOwnerOut) {
         int code;
     };
     const Row rows[] = {
-        {"stranger A guesses", 0, "127.0.0.2", false, 400, ae::kWrongPassword},
-        {"A again", 0, "127.0.0.2", false, 400, ae::kWrongPassword},
-        {"A a third time", 0, "127.0.0.2", false, 400, ae::kWrongPassword},
+        {"stranger A guesses", 0, "127.0.0.2", false, 400, ae::kInvalidLoginCredentials},
+        {"A again", 0, "127.0.0.2", false, 400, ae::kInvalidLoginCredentials},
+        {"A a third time", 0, "127.0.0.2", false, 400, ae::kInvalidLoginCredentials},
         {"A has used up its pair", 0, "127.0.0.2", false, 429, ae::kTooManyRequests},
-        {"stranger B: the 4th failure on the account", 0, "127.0.0.3", false, 400, ae::kWrongPassword},
-        {"B: the 5th starts the delay", 0, "127.0.0.3", false, 400, ae::kWrongPassword},
+        {"stranger B: the 4th failure on the account", 0, "127.0.0.3", false, 400, ae::kInvalidLoginCredentials},
+        {"B: the 5th starts the delay", 0, "127.0.0.3", false, 400, ae::kInvalidLoginCredentials},
         {"B at once: the delay holds", 0, "127.0.0.3", false, 429, ae::kTooManyRequests},
         {"the owner from its own address", 0, owner, true, 200, 0},
         {"the owner's password from a new address waits too", 0, "127.0.0.9", true, 429, ae::kTooManyRequests},
-        {"a second later B may guess again", 1000, "127.0.0.3", false, 400, ae::kWrongPassword},
+        {"a second later B may guess again", 1000, "127.0.0.3", false, 400, ae::kInvalidLoginCredentials},
         {"the delay has doubled", 1000, "127.0.0.4", false, 429, ae::kTooManyRequests},
-        {"after it, C guesses", 1000, "127.0.0.4", false, 400, ae::kWrongPassword},
+        {"after it, C guesses", 1000, "127.0.0.4", false, 400, ae::kInvalidLoginCredentials},
         {"the owner again", 0, owner, true, 200, 0},
-        {"the delay reaches its cap", 4000, "127.0.0.5", false, 400, ae::kWrongPassword},
-        {"and stays there: the 9th failure", 4000, "127.0.0.6", false, 400, ae::kWrongPassword},
+        {"the delay reaches its cap", 4000, "127.0.0.5", false, 400, ae::kInvalidLoginCredentials},
+        {"and stays there: the 9th failure", 4000, "127.0.0.6", false, 400, ae::kInvalidLoginCredentials},
         {"past the account's limit nothing from elsewhere is checked", 60000, "127.0.0.7", true, 429,
          ae::kTooManyRequests},
         {"the owner, all the same", 0, owner, true, 200, 0},
@@ -209,7 +292,7 @@ TEST_P(AccountsTest, ParallelGuessesAreCountedBeforeAnyIsChecked) {
                             json{{"email", "ann@example.com"}, {"password", "guess!!"}}.dump(), "application/json");
             auto j = r ? json::parse(r->body, nullptr, false) : json();
             const int code = j.is_object() && j.contains("error") ? j["error"].value("code", 0) : 0;
-            if (code == ae::kWrongPassword) ++wrong;
+            if (code == ae::kInvalidLoginCredentials) ++wrong;
             else if (code == ae::kTooManyRequests && r->status == 429) ++refused;
             else ++other;
         });
@@ -374,11 +457,21 @@ TEST_P(AccountsTest, SensitiveChangesNeedARecentSignIn) {
     EXPECT_EQ(ok.status, 200) << ok.raw;
 }
 
+// A password reset proves the address: the code went there.
+void ProveAddress(TestServer& s, const std::string& email) {
+    std::filesystem::remove_all(s.outbox());
+    ASSERT_EQ(s.Post("/v1/accounts:sendPasswordReset", {{"email", email}}).status, 200);
+    ASSERT_EQ(s.Post("/v1/accounts:resetPassword", {{"oobCode", MailTo(s.outbox(), email).code}, {"newPassword", "secret1"}})
+                  .status,
+              200);
+}
+
 TEST_P(AccountsTest, UpdateValidatesAndRevokesOldTokens) {
     PF_SKIP_WITHOUT_STORE();
     auto& s = Server();
     auto ann = SignUp(s, "ann@example.com");
     SignUp(s, "bob@example.com");
+    ProveAddress(s, "bob@example.com");
     const Case cases[] = {
         {"nothing to update", json::object(), 400, ae::kFailure, nullptr},
         {"empty e-mail", {{"email", ""}}, 400, ae::kMissingEmail, nullptr},
@@ -396,8 +489,143 @@ TEST_P(AccountsTest, UpdateValidatesAndRevokesOldTokens) {
     EXPECT_EQ(s.Post("/v1/token", {{"refreshToken", ann.refreshToken}}).code(), ae::kInvalidUserToken);
     EXPECT_EQ(s.Post("/v1/accounts:lookup", json::object(), changed.body["idToken"]).status, 200);
     EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", {{"email", "ann@example.com"}, {"password", "secret1"}}).code(),
-              ae::kWrongPassword);
+              ae::kInvalidLoginCredentials);
     EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", {{"email", "ann@example.com"}, {"password", "secret2"}}).status,
+              200);
+}
+
+// A change of address counts only once the code mailed to the new address is
+// used; the old address is told and can keep itself, even after.
+TEST_P(AccountsTest, ANewAddressCountsOnceItsMailedCodeIsUsed) {
+    PF_SKIP_WITHOUT_STORE();
+    auto& s = Server();
+    auto ann = SignUp(s, "ann@example.com");
+    auto signIn = [&](const std::string& email) {
+        return s.Post("/v1/accounts:signInWithPassword", {{"email", email}, {"password", "secret1"}});
+    };
+    auto asked = s.Post("/v1/accounts:update", {{"email", "ann.new@example.com"}}, ann.idToken);
+    ASSERT_EQ(asked.status, 200) << asked.raw;
+    EXPECT_EQ(asked.body["email"], "ann@example.com");
+    EXPECT_EQ(asked.body["pendingEmail"], "ann.new@example.com");
+    EXPECT_EQ(s.Post("/v1/accounts:lookup", json::object(), ann.idToken).body["users"][0]["email"], "ann@example.com");
+    EXPECT_EQ(signIn("ann.new@example.com").code(), ae::kInvalidLoginCredentials);
+    EXPECT_EQ(signIn("ann@example.com").status, 200);
+
+    const Mail confirm = MailTo(s.outbox(), "ann.new@example.com");
+    const Mail notice = MailTo(s.outbox(), "ann@example.com");
+    ASSERT_FALSE(confirm.code.empty()) << confirm.text;
+    ASSERT_FALSE(notice.code.empty()) << notice.text;
+    EXPECT_NE(confirm.link.find("/email?code="), std::string::npos) << confirm.link;
+    EXPECT_NE(notice.text.find("ann.new@example.com"), std::string::npos);
+    EXPECT_NE(confirm.code, notice.code);
+
+    const Case codes[] = {
+        {"a guess", {{"oobCode", "guess"}}, 400, ae::kInvalidCredential, nullptr},
+        {"no code", json::object(), 400, ae::kInvalidCredential, nullptr},
+        {"the new address's code", {{"oobCode", confirm.code}}, 200, 0, nullptr},
+        {"used once only", {{"oobCode", confirm.code}}, 400, ae::kInvalidCredential, nullptr},
+    };
+    for (const auto& c : codes) ExpectAnswer(c, s.Post("/v1/accounts:applyEmailCode", c.body));
+    EXPECT_EQ(signIn("ann.new@example.com").status, 200);
+    EXPECT_EQ(signIn("ann@example.com").code(), ae::kInvalidLoginCredentials);
+    // New sign-in data: the sessions from before have ended.
+    EXPECT_EQ(s.Post("/v1/accounts:lookup", json::object(), ann.idToken).code(), ae::kInvalidUserToken);
+
+    // The old address's code brings it back, after the confirmation too.
+    auto undo = s.Post("/v1/accounts:applyEmailCode", {{"oobCode", notice.code}});
+    ASSERT_EQ(undo.status, 200) << undo.raw;
+    EXPECT_EQ(undo.body["email"], "ann@example.com");
+    EXPECT_EQ(signIn("ann@example.com").status, 200);
+    EXPECT_EQ(signIn("ann.new@example.com").code(), ae::kInvalidLoginCredentials);
+
+    // A code not used in time is gone; the account keeps its address.
+    auto fresh = signIn("ann@example.com");
+    std::filesystem::remove_all(s.outbox());
+    ASSERT_EQ(s.Post("/v1/accounts:update", {{"email", "ann.late@example.com"}}, fresh.body["idToken"]).status, 200);
+    const std::string late = MailTo(s.outbox(), "ann.late@example.com").code;
+    s.clock().Advance(24 * 60 * 60 * 1000);
+    EXPECT_EQ(s.Post("/v1/accounts:applyEmailCode", {{"oobCode", late}}).code(), ae::kInvalidCredential);
+    EXPECT_EQ(signIn("ann@example.com").status, 200);
+}
+
+// Nobody takes an address without proving it; one held without proof never
+// shuts its owner out, and one proven is nobody else's.
+TEST_P(AccountsTest, AnUnprovenAddressNeverBlocksItsOwner) {
+    PF_SKIP_WITHOUT_STORE();
+    auto& s = Server();
+    auto mallory = SignUp(s, "mallory@example.com");
+    // Asking for someone else's address takes nothing from them.
+    ASSERT_EQ(s.Post("/v1/accounts:update", {{"email", "alice@example.com"}}, mallory.idToken).status, 200);
+    EXPECT_EQ(s.Post("/v1/accounts:signUp", {{"email", "alice@example.com"}, {"password", "secret1"}}).status, 200);
+
+    // An address signed up by someone who never proved it: its owner claims it
+    // from an account of their own with the code mailed there.
+    SignUp(s, "carol@example.com", "squatter1");
+    auto carol = SignUp(s, "carol.other@example.com");
+    auto claim = s.Post("/v1/accounts:update", {{"email", "CAROL@example.com"}}, carol.idToken);
+    ASSERT_EQ(claim.status, 200) << claim.raw;
+    ASSERT_EQ(s.Post("/v1/accounts:applyEmailCode", {{"oobCode", MailTo(s.outbox(), "CAROL@example.com").code}}).status,
+              200);
+    EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", {{"email", "carol@example.com"}, {"password", "secret1"}}).body["localId"],
+              carol.uid);
+    EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", {{"email", "carol@example.com"}, {"password", "squatter1"}}).code(),
+              ae::kInvalidLoginCredentials);
+
+    // Proven now: nobody else may ask for it, nor claim it with an older code.
+    auto dave = SignUp(s, "dave@example.com");
+    const Case taken = {"a proven address", {{"email", "carol@example.com"}}, 400, ae::kEmailAlreadyInUse,
+                        ae::kEmailInUseText};
+    ExpectAnswer(taken, s.Post("/v1/accounts:update", taken.body, dave.idToken));
+    // Once alice has proven her address, the code mallory had mailed to it
+    // takes nothing from her either.
+    const std::string older = MailTo(s.outbox(), "alice@example.com").code;
+    ProveAddress(s, "alice@example.com");
+    EXPECT_EQ(s.Post("/v1/accounts:applyEmailCode", {{"oobCode", older}}).code(), ae::kEmailAlreadyInUse);
+    EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", {{"email", "alice@example.com"}, {"password", "secret1"}}).status,
+              200);
+}
+
+// Anyone signed in may name any address; the mails it gets are counted with
+// its reset mails, so nobody can flood a stranger's mailbox.
+TEST_P(AccountsTest, AddressConfirmationsCountAgainstTheAddresssMails) {
+    PF_SKIP_WITHOUT_STORE();
+    auto opts = TestServer::Cheap();
+    opts.resetMailsPerEmail = 2;
+    auto& s = Server(opts);
+    auto ann = SignUp(s, "ann@example.com");
+    SignUp(s, "eve@example.com");
+    const std::string reset = "/v1/accounts:sendPasswordReset";
+    EXPECT_EQ(s.Post(reset, {{"email", "eve@example.com"}}).status, 200);
+    EXPECT_EQ(s.Post("/v1/accounts:update", {{"email", "eve@example.com"}}, ann.idToken).status, 200);
+    auto third = s.Post("/v1/accounts:update", {{"email", "EVE@example.com"}}, ann.idToken);
+    EXPECT_EQ(third.status, 429) << third.raw;
+    EXPECT_EQ(third.code(), ae::kTooManyRequests);
+    EXPECT_EQ(s.Post(reset, {{"email", "eve@example.com"}}).code(), ae::kTooManyRequests);
+    EXPECT_EQ(s.Post("/v1/accounts:update", {{"email", "ann.other@example.com"}}, ann.idToken).status, 200);
+}
+
+// The mail's link opens a page with a button; only the button uses the code.
+TEST_P(AccountsTest, TheAddressPageUsesTheCodeOnlyWhenAsked) {
+    PF_SKIP_WITHOUT_STORE();
+    auto& s = Server();
+    auto ann = SignUp(s, "ann@example.com");
+    ASSERT_EQ(s.Post("/v1/accounts:update", {{"email", "ann2@example.com"}}, ann.idToken).status, 200);
+    const Mail m = MailTo(s.outbox(), "ann2@example.com");
+    const std::string target = m.link.substr(m.link.find("/email"));
+    auto form = s.Call("GET", target);
+    EXPECT_EQ(form.status, 200);
+    EXPECT_NE(form.raw.find("value=\"" + m.code + "\""), std::string::npos) << form.raw;
+    EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", {{"email", "ann2@example.com"}, {"password", "secret1"}}).code(),
+              ae::kInvalidLoginCredentials);
+    httplib::Client c("127.0.0.1", s.port());
+    auto bad = c.Post("/email", "code=guess", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(bad->status, 400);
+    auto done = c.Post("/email", "code=" + m.code, "application/x-www-form-urlencoded");
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->status, 200);
+    EXPECT_NE(done->body.find("ann2@example.com"), std::string::npos) << done->body;
+    EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", {{"email", "ann2@example.com"}, {"password", "secret1"}}).status,
               200);
 }
 
@@ -409,7 +637,7 @@ TEST_P(AccountsTest, DeleteEndsTheAccountAndItsTokens) {
     EXPECT_EQ(s.Post("/v1/accounts:lookup", json::object(), u.idToken).code(), ae::kInvalidUserToken);
     EXPECT_EQ(s.Post("/v1/token", {{"refreshToken", u.refreshToken}}).code(), ae::kInvalidUserToken);
     EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", {{"email", "ann@example.com"}, {"password", "secret1"}}).code(),
-              ae::kUserNotFound);
+              ae::kInvalidLoginCredentials);
     EXPECT_EQ(s.Post("/v1/accounts:signUp", {{"email", "ann@example.com"}, {"password", "secret1"}}).status, 200);
 }
 
@@ -532,7 +760,12 @@ TEST_P(AccountsTest, ResetCodesDieWithTimeAndWithNewSignInData) {
         code = mailCode();
         auto changed = s.Post("/v1/accounts:update", c.change, fresh.body["idToken"]);
         ASSERT_EQ(changed.status, 200) << c.what << changed.raw;
-        if (c.change.contains("email")) u.email = c.change["email"];
+        if (c.change.contains("email")) {
+            // The new address counts, and the old code dies, once it is confirmed.
+            u.email = c.change["email"];
+            const std::string confirm = MailTo(s.outbox(), u.email).code;
+            EXPECT_EQ(s.Post("/v1/accounts:applyEmailCode", {{"oobCode", confirm}}).status, 200);
+        }
         EXPECT_EQ(reset(code).code(), ae::kInvalidCredential) << c.what;
     }
     code = mailCode();

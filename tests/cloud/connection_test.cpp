@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -92,53 +93,90 @@ TEST_P(ConnectionTest, AHeaderTrickledByteByByteIsCutAtItsDeadline) {
     EXPECT_LT(ms, 2500);
 }
 
-TEST_P(ConnectionTest, ConnectionLimitsPerAddressAndInAll) {
+// At a cap the newest player still gets in: the connection idle for longest
+// in the full group (the address, its /24, or all) is closed for it. Only
+// when none in that group is idle is the new one refused.
+TEST_P(ConnectionTest, AtACapTheLongestIdleConnectionMakesRoom) {
     PF_SKIP_WITHOUT_STORE();
     auto opts = TestServer::Small();
     opts.maxConnectionsPerAddress = 3;
-    opts.maxConnections = 5;
+    opts.maxConnectionsPerPrefix = 4;
+    opts.maxConnections = 6;
     auto& s = Server(TestServer::Cheap(), opts);
     auto waitForCount = [&](size_t n) {
         for (int i = 0; i < 200 && s.http().OpenConnections() != n; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return s.http().OpenConnections();
     };
+    const std::string request = "GET /v1/health HTTP/1.1\r\nHost: x\r\n\r\n";
+    const std::string started = "GET /v1/health HTTP/1.1\r\n";  // a header on its way: busy, never closed for room
 
     struct Step {
+        const char* name;
         const char* source;
-        bool admitted;
+        bool idle;           // sends a whole request and waits for the next; else starts one
+        const char* closes;  // the earlier connection closed to make room, if any
     };
-    // 127.0.0.2 and .3 are other addresses of the loopback network.
+    // 127.0.0.x share a /24; 127.0.1.1 is another network.
     const Step steps[] = {
-        {"127.0.0.1", true}, {"127.0.0.1", true}, {"127.0.0.1", true},
-        {"127.0.0.1", false},  // fourth from one address
-        {"127.0.0.2", true}, {"127.0.0.2", true},
-        {"127.0.0.3", false},  // sixth in all
+        {"a1", "127.0.0.1", true, nullptr},
+        {"a2", "127.0.0.1", false, nullptr},
+        {"a3", "127.0.0.1", true, nullptr},
+        {"a4", "127.0.0.1", true, "a1"},   // fourth from one address: a1 idled first (a2 is busy)
+        {"b1", "127.0.0.2", true, nullptr},
+        {"b2", "127.0.0.2", true, "a3"},   // fifth in the /24: its longest idle
+        {"c1", "127.0.1.1", true, nullptr},
+        {"c2", "127.0.1.1", true, nullptr},
+        {"c3", "127.0.1.1", true, "a4"},   // seventh in all: the longest idle anywhere
     };
-    std::vector<std::unique_ptr<RawConn>> open;
-    size_t admitted = 0;
+    std::map<std::string, std::unique_ptr<RawConn>> open;
     for (const auto& st : steps) {
-        SCOPED_TRACE(std::string(st.source) + " #" + std::to_string(open.size()));
+        SCOPED_TRACE(st.name);
         auto c = std::make_unique<RawConn>(s.port(), st.source);
         ASSERT_TRUE(c->connected());
-        if (st.admitted) {
-            ++admitted;
-            EXPECT_EQ(waitForCount(admitted), admitted);
-            ASSERT_TRUE(c->Send("GET /v1/health HTTP/1.1\r\nHost: x\r\n\r\n"));
-            EXPECT_EQ(c->ReadAnswer(2000), 200);
-            open.push_back(std::move(c));
-        } else {
-            std::string body;
-            EXPECT_EQ(c->ReadAnswer(2000, &body), 503);
-            EXPECT_NE(body.find("Too many connections"), std::string::npos);
-            EXPECT_TRUE(c->ClosedWithin(2000));
+        if (st.closes) {
+            EXPECT_TRUE(open.at(st.closes)->ClosedWithin(2000)) << st.closes << " should have made room";
+            open.erase(st.closes);
         }
+        EXPECT_EQ(waitForCount(open.size() + 1), open.size() + 1);
+        ASSERT_TRUE(c->Send(st.idle ? request : started));
+        if (st.idle) {
+            EXPECT_EQ(c->ReadAnswer(2000), 200);
+        }
+        open[st.name] = std::move(c);
     }
+    // The others are untouched: the busy one finishes its request, the idle ones make another.
+    ASSERT_TRUE(open.at("a2")->Send("Host: x\r\n\r\n"));
+    EXPECT_EQ(open.at("a2")->ReadAnswer(2000), 200);
+    for (const char* name : {"b1", "b2", "c1", "c2", "c3"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(open.at(name)->Send(request));
+        EXPECT_EQ(open.at(name)->ReadAnswer(2000), 200);
+    }
+    open.clear();
+    ASSERT_EQ(waitForCount(0), 0u);
+
+    // A full address with nothing idle refuses, even with idle connections elsewhere.
+    std::vector<std::unique_ptr<RawConn>> busy;
+    for (int i = 0; i < 3; ++i) {
+        busy.push_back(std::make_unique<RawConn>(s.port(), "127.0.2.1"));
+        ASSERT_TRUE(busy.back()->Send(started));
+    }
+    RawConn elsewhere(s.port(), "127.0.3.1");
+    ASSERT_TRUE(elsewhere.Send(request));
+    EXPECT_EQ(elsewhere.ReadAnswer(2000), 200);
+    RawConn refused(s.port(), "127.0.2.1");
+    std::string body;
+    EXPECT_EQ(refused.ReadAnswer(2000, &body), 503);
+    EXPECT_NE(body.find("Too many connections"), std::string::npos);
+    EXPECT_TRUE(refused.ClosedWithin(2000));
+    ASSERT_TRUE(elsewhere.Send(request));
+    EXPECT_EQ(elsewhere.ReadAnswer(2000), 200) << "an idle connection of another address stays";
     // A closed connection gives its place back.
-    open.erase(open.begin());
-    EXPECT_EQ(waitForCount(admitted - 1), admitted - 1);
-    RawConn again(s.port(), "127.0.0.1");
-    ASSERT_TRUE(again.Send("GET /v1/health HTTP/1.1\r\nHost: x\r\n\r\n"));
+    busy.erase(busy.begin());
+    EXPECT_EQ(waitForCount(3), 3u);
+    RawConn again(s.port(), "127.0.2.1");
+    ASSERT_TRUE(again.Send(request));
     EXPECT_EQ(again.ReadAnswer(2000), 200);
 }
 
@@ -149,6 +187,7 @@ TEST_P(ConnectionTest, AmbiguousFramingIsRefusedAndChangesNothing) {
     const std::string target = "/v1/db/users/" + u.uid + "/save";
     ASSERT_EQ(s.Call("PUT", target, "\"kept\"", u.idToken).status, 200);
     const std::string head = "PUT " + target + " HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + u.idToken + "\r\n";
+    const std::string bare = "PUT " + target + " HTTP/1.1\r\nAuthorization: Bearer " + u.idToken + "\r\n";
 
     struct Case {
         const char* what;
@@ -169,6 +208,13 @@ TEST_P(ConnectionTest, AmbiguousFramingIsRefusedAndChangesNothing) {
         {"a header over the limit", head + "X-Big: " + std::string(20000, 'a') + "\r\nContent-Length: 5\r\n\r\n\"bad\"", 431},
         {"no request line", "\"bad\"\r\n\r\n", 400},
         {"a space in the field name", head + "Content-Length : 5\r\n\r\n\"bad\"", 400},
+        {"HTTP/1.1 without Host", bare + "Content-Length: 5\r\n\r\n\"bad\"", 400},
+        {"two Hosts", head + "Host: y\r\nContent-Length: 5\r\n\r\n\"bad\"", 400},
+        {"a folded line (space)", head + "X-Note: one\r\n two\r\nContent-Length: 5\r\n\r\n\"bad\"", 400},
+        {"a folded line (tab)", head + "X-Note: one\r\n\ttwo\r\nContent-Length: 5\r\n\r\n\"bad\"", 400},
+        {"a folded Host", bare + "Host:\r\n x\r\nContent-Length: 5\r\n\r\n\"bad\"", 400},
+        {"a folded Content-Length", head + "Content-Length:\r\n 5\r\n\r\n\"bad\"", 400},
+        {"a fold right after the request line", bare + " Host: x\r\nContent-Length: 5\r\n\r\n\"bad\"", 400},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -195,6 +241,89 @@ TEST_P(ConnectionTest, AmbiguousFramingIsRefusedAndChangesNothing) {
     EXPECT_EQ(ok.ReadAnswer(3000), 200);
     EXPECT_EQ(ok.ReadAnswer(3000), 200);
     EXPECT_EQ(s.Call("GET", target, "", u.idToken).body, "p2");
+
+    // HTTP/1.0 names no host: it still gets in, and a value with inner spaces is no fold.
+    RawConn old(s.port());
+    ASSERT_TRUE(old.Send("PUT " + target + " HTTP/1.0\r\nAuthorization: Bearer " + u.idToken +
+                         "\r\nX-Note: one two\r\nContent-Length: 4\r\n\r\n\"10\""));
+    EXPECT_EQ(old.ReadAnswer(3000), 200);
+    EXPECT_EQ(s.Call("GET", target, "", u.idToken).body, "10");
+}
+
+// Clients that ask for big answers and never read them cannot pin the
+// server's memory: past the cap on queued answer bytes a connection whose
+// answer has waited long enough to count as slow is cut, and the others read
+// theirs whole.
+TEST_P(ConnectionTest, SlowReadersAreCutPastTheQueuedBytesCap) {
+    PF_SKIP_WITHOUT_STORE();
+    auto opts = TestServer::Small();
+    opts.sendBufferBytes = 16 * 1024;
+    opts.maxQueuedBytes = 1024 * 1024;
+    opts.slowReaderMs = 200;
+    auto& s = Server(TestServer::Cheap(), opts);
+    auto u = SignUp(s, "big@example.com");
+    const std::string part(400 * 1024, 'x');
+    for (const char* key : {"a", "b"})
+        ASSERT_EQ(s.Call("PUT", "/v1/db/users/" + u.uid + "/" + key, json(part).dump(), u.idToken).status, 200);
+    const std::string read = "GET /v1/db/users/" + u.uid + " HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + u.idToken +
+                             "\r\n\r\n";
+    auto waitFor = [&](auto done) {
+        for (int i = 0; i < 300 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return done();
+    };
+
+    // One reader that does not read holds its whole answer: under the cap, so it stays.
+    RawConn first(s.port(), "127.0.0.2");
+    ASSERT_TRUE(first.Send(read));
+    ASSERT_TRUE(waitFor([&] { return s.http().QueuedBytes() > 700 * 1024; })) << s.http().QueuedBytes();
+    const size_t open = s.http().OpenConnections();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // A second one passes the cap: the first, whose answer has waited past the slow mark, goes.
+    RawConn second(s.port(), "127.0.0.3");
+    ASSERT_TRUE(second.Send(read));
+    // The second's answer has begun, so it has been counted in (the first is
+    // not read from before that: reading it would make it a fast reader).
+    const std::string head = second.ReadUntil("\r\n\r\n", 5000);
+    ASSERT_EQ(head.rfind("HTTP/1.1 200", 0), 0u) << head;
+    EXPECT_EQ(s.http().OpenConnections(), open);
+    EXPECT_LE(s.http().QueuedBytes(), opts.maxQueuedBytes);
+    EXPECT_TRUE(first.ClosedWithin(3000));
+    const size_t length = std::stoul(head.substr(head.find("Content-Length: ") + 16));
+    std::string body;
+    for (int i = 0; i < 50 && body.size() < length; ++i) body += second.ReadUntil(std::string(1, '\0'), 100);
+    EXPECT_EQ(json::parse(body, nullptr, false).value("a", ""), part);
+    // Read to the end, it gives its share back.
+    EXPECT_TRUE(waitFor([&] { return s.http().QueuedBytes() == 0; })) << s.http().QueuedBytes();
+}
+
+// The server's end of each connection has the send buffer it was given, so
+// the kernel cannot grow it to megabytes for a client that reads slowly.
+// The server runs in this process: its sockets are ours to look at.
+TEST_P(ConnectionTest, EachConnectionHasTheSendBufferItWasGiven) {
+    PF_SKIP_WITHOUT_STORE();
+    auto opts = TestServer::Small();
+    opts.sendBufferBytes = 48 * 1024;
+    auto& s = Server(TestServer::Cheap(), opts);
+    RawConn c(s.port(), "127.0.0.5");
+    ASSERT_TRUE(c.Send("GET /v1/health HTTP/1.1\r\nHost: x\r\n\r\n"));
+    ASSERT_EQ(c.ReadAnswer(2000), 200);
+    int found = 0;
+    for (int fd = 0; fd < 4096; ++fd) {
+        sockaddr_in mine{}, peer{};
+        socklen_t n = sizeof mine, m = sizeof peer;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&mine), &n) != 0 || mine.sin_family != AF_INET ||
+            ntohs(mine.sin_port) != s.port() || ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &m) != 0)
+            continue;
+        char from[INET_ADDRSTRLEN] = {};
+        ::inet_ntop(AF_INET, &peer.sin_addr, from, sizeof from);
+        if (std::string(from) != "127.0.0.5") continue;
+        int size = 0;
+        socklen_t k = sizeof size;
+        ASSERT_EQ(::getsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, &k), 0);
+        EXPECT_EQ(size, 2 * 48 * 1024) << "the kernel books twice what it is given";
+        ++found;
+    }
+    EXPECT_EQ(found, 1);
 }
 
 PF_STORE_SUITE(ConnectionTest);

@@ -108,14 +108,14 @@ TEST_P(ProxyTest, PerAddressLimitsKeyOnTheForwardedClient) {
     // A guesser behind the proxy, forging an entry for the owner's address.
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(PostFrom(port, "127.0.0.1", signIn, wrong, "", via("203.0.113.5, 198.51.100.7")).code(),
-                  ae::kWrongPassword);
+                  ae::kInvalidLoginCredentials);
     EXPECT_EQ(PostFrom(port, "127.0.0.1", signIn, right, "", via("198.51.100.7")).code(), ae::kTooManyRequests);
     // The owner behind the same proxy is not held up.
     EXPECT_EQ(PostFrom(port, "127.0.0.1", signIn, right, "", via("203.0.113.5")).status, 200);
 
     // A peer that is no trusted proxy is counted as itself, whatever it says.
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(PostFrom(port, "127.0.0.2", signIn, wrong, "", via("203.0.113.9")).code(), ae::kWrongPassword);
+        EXPECT_EQ(PostFrom(port, "127.0.0.2", signIn, wrong, "", via("203.0.113.9")).code(), ae::kInvalidLoginCredentials);
     EXPECT_EQ(PostFrom(port, "127.0.0.2", signIn, right, "", via("203.0.113.9")).code(), ae::kTooManyRequests);
     EXPECT_EQ(PostFrom(port, "127.0.0.1", signIn, right, "", via("203.0.113.9")).status, 200);
 }
@@ -140,9 +140,12 @@ TEST_P(ProxyTest, AProxyIsNotHeldToTheConnectionLimitOfOneAddress) {
     RawConn other(s.port(), "127.0.0.2");
     ASSERT_TRUE(other.Send(health));
     EXPECT_EQ(other.ReadAnswer(5000), 200);
+    // A seventh gets in all the same: the connection idle for longest (the
+    // proxy's first) is closed for it.
     RawConn over(s.port(), "127.0.0.3");
     over.Send(health);
-    EXPECT_EQ(over.ReadAnswer(5000), 503);
+    EXPECT_EQ(over.ReadAnswer(5000), 200);
+    EXPECT_TRUE(open.front()->ClosedWithin(2000));
 }
 
 PF_STORE_SUITE(ProxyTest);

@@ -242,6 +242,59 @@ TEST(Scenes, LoadHappensNextFrameKeepsKeptObjectsAndNotifiesAfterBuilding) {
     EXPECT_EQ(e.activeScene(), "Two");
 }
 
+TEST(Scenes, EachLoadRestartsTheGameClockAndKeptWaitsKeepTheirFrames) {
+    // A kept object's wait, delayed call and delayed destruction, begun a month
+    // into the app's life, end in the frame they would have without the load.
+    const auto dueFrames = [](bool load) {
+        Engine e;
+        Log log;
+        e.RegisterScene("Two", [](Engine&) {});
+        e.StartClockAt(31.0 * 24 * 3600);
+        auto& kept = e.CreateObject("kept");
+        e.DontDestroyOnLoad(&kept);
+        auto& r = kept.AddComponent<Recorder>(log, "K");
+        r.DefineInvokable("Later", [&] { log.push_back("K:invoke"); });
+        r.Invoke("Later", 1.0f);
+        r.StartRoutine(r.Waiter(1.0f));
+        auto& doomed = e.CreateObject("doomed");
+        e.DontDestroyOnLoad(&doomed);
+        ObjectRef d = &doomed;
+        e.Destroy(&doomed, 1.0f);
+        e.Step(kDt);
+        if (load) e.LoadScene("Two");
+        e.Step(kDt);
+        // The loading frame reads the clock as a level's first frame does.
+        EXPECT_EQ(e.timePrecise(), load ? kDt : 31.0 * 24 * 3600 + 2 * kDt);
+        Log due;
+        for (int i = 0; i < 6; ++i) {
+            log.clear();
+            const bool alive = d.alive();
+            e.Step(kDt);
+            const std::string at = "@" + std::to_string(e.frameCount());
+            if (alive && !d.alive()) due.push_back("destroyed" + at);
+            for (const std::string& line : log)
+                if (line == "K:invoke" || line == "K:routine-end") due.push_back(line + at);
+        }
+        return due;
+    };
+    // Begun at the month's mark, due 1 s later: the fourth frame of 0.25 s.
+    const Log want{"destroyed@4", "K:routine-end@4", "K:invoke@4"};
+    EXPECT_EQ(dueFrames(false), want);
+    EXPECT_EQ(dueFrames(true), want);
+}
+
+TEST(Scenes, AReplayCanStartTheNextSceneOnAnOlderGamesClock) {
+    Engine e;
+    e.RegisterScene("Level", [](Engine&) {});
+    e.StartNextSceneClockAt(80000);
+    e.LoadScene("Level");
+    e.Step(kDt);
+    EXPECT_EQ(e.timePrecise(), 80000 + kDt);
+    e.LoadScene("Level");  // once only: the next load starts at 0 again
+    e.Step(kDt);
+    EXPECT_EQ(e.timePrecise(), kDt);
+}
+
 namespace {
 class Solo : public Component {
 public:

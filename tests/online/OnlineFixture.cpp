@@ -36,6 +36,7 @@ void OnlineFixture::BuildStartScreen(engine::Engine& e) {
     ui.AccSetWarningUI = Screen(e, root, "AccSetWarningUI");
     ui.AccSetSuccessUI = Screen(e, root, "AccSetSuccessUI");
     ui.SuccessfulEmailUI = Screen(e, root, "SuccessfulEmailUI");
+    ui.ConfirmEmailUI = Screen(e, root, "ConfirmEmailUI");
     ui.SuccessfullDeleteDialog = Screen(e, root, "SuccessfullDeleteDialog");
     ui.AccountSettingsUI = Screen(e, root, "AccountSettingsUI");
     ui.DeleteAccountDialogUI = Screen(e, root, "DeleteAccountDialogUI");

@@ -186,7 +186,7 @@ TEST_F(Account, DeletionRemovesRecordFilesAndAccountButNothingElse) {
     EXPECT_TRUE(files_.Exists(signedOut));
     auto again = cloud().Auth().SignInWithEmailAndPassword("newt@example.com", "secret1");
     ASSERT_TRUE(RunUntil([&] { return again.IsCompleted(); }));
-    EXPECT_EQ(again.Error().code, ae::kUserNotFound);
+    EXPECT_EQ(again.Error().code, ae::kInvalidLoginCredentials);
 }
 
 TEST_F(Account, DeletionFailuresAndTheRestoredSessionRule) {

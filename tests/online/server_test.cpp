@@ -64,6 +64,34 @@ TEST_F(Server, AnOldSignInCannotDeleteTheAccount) {
     EXPECT_TRUE(online().user);
 }
 
+// A shared server keeps the old address until the code mailed to the new one
+// is used: the player is told to look there, and nothing is stamped.
+TEST_F(Server, AChangedAddressWaitsForTheCodeMailedThere) {
+    OnDevice("first");
+    RegisterAndPlay("ann@example.com", "Ann", 300);
+    const auto stamp = Record(online().user->UserId).Child("LastUpdateDate").ValueText();
+    online().ChangeEmailStart("ann.new@example.com");
+    ASSERT_TRUE(RunUntil([&] { return Shown(ui_->ConfirmEmailUI); }));
+    EXPECT_FALSE(Shown(ui_->AccSetSuccessUI));
+    EXPECT_FALSE(Shown(ui_->AccSetWarningUI));
+    EXPECT_EQ(cloud().Auth().CurrentUser()->email, "ann@example.com");
+    EXPECT_EQ(Record(online().user->UserId).Child("LastUpdateDate").ValueText(), stamp);
+}
+
+// The server answers a wrong password and an unknown address alike; so does the game.
+TEST_F(Server, AWrongPasswordAndAnUnknownAddressReadTheSame) {
+    OnDevice("first");
+    RegisterAndPlay("ann@example.com", "Ann", 300);
+    online().SignOut();
+    for (const char* email : {"ann@example.com", "nobody@example.com"}) {
+        SCOPED_TRACE(email);
+        CloseDialogs();
+        online().LoginStart(email, "wrong!!");
+        ASSERT_TRUE(RunUntil([&] { return Shown(ui_->WarningUI); }));
+        EXPECT_EQ(LoginWarning(), "Wrong e-mail or password");
+    }
+}
+
 // A level lost while the server was away: its deletion waits on the device
 // and, once the server is back, beats the older cloud save at every launch.
 TEST_F(Server, AGameLostOfflineDoesNotComeBackFromTheCloud) {

@@ -46,8 +46,12 @@ TEST_F(SignIn, EmailSignInFailuresPickTheirMessageByCode) {
         std::optional<Fault> fault;
         std::string message;
     } cases[] = {
-        {"ann@example.com", "wrong!", std::nullopt, "Wrong password!"},
-        {"bob@example.com", "secret1", std::nullopt, "Account does not exist!"},
+        // A wrong password and an unknown address read the same.
+        {"ann@example.com", "wrong!", std::nullopt, "Wrong e-mail or password"},
+        {"bob@example.com", "secret1", std::nullopt, "Wrong e-mail or password"},
+        // So do the two codes a server with distinct answers sends.
+        {"ann@example.com", "secret1", Fault::Fail(ae::kWrongPassword, "x"), "Wrong e-mail or password"},
+        {"ann@example.com", "secret1", Fault::Fail(ae::kUserNotFound, "x"), "Wrong e-mail or password"},
         {"", "secret1", std::nullopt, "Missing email!"},
         {"ann@example.com", "", std::nullopt, "Missing password!"},
         {"not-an-address", "secret1", std::nullopt, "Invalid email!"},
@@ -82,7 +86,7 @@ TEST_F(SignIn, TooManyWrongPasswordsSayHowLongToWait) {
         CloseDialogs();
         online().LoginStart("ann@example.com", "wrong!");
         ASSERT_TRUE(RunUntil([&] { return Shown(ui_->WarningUI); }));
-        ASSERT_EQ(LoginWarning(), "Wrong password!");
+        ASSERT_EQ(LoginWarning(), "Wrong e-mail or password");
     }
     CloseDialogs();
     online().LoginStart("ann@example.com", "secret1");

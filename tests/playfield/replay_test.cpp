@@ -92,7 +92,7 @@ TEST(Replay, StateAfterAFixedSeedAndBotIsPinned) {
     // shows up here; when a change is meant, update the constant with it.
     const std::string dump = Play(42, 8, 3, 60 * 60, true, nullptr, nullptr).dump();
     EXPECT_EQ(dump, Play(42, 8, 3, 60 * 60, true, nullptr, nullptr).dump());
-    EXPECT_EQ(Fnv1a(dump), 4154132946181235834ULL) << dump;
+    EXPECT_EQ(Fnv1a(dump), 9527245813451245190ULL) << dump;
 }
 
 TEST(Autoplay, ClearsLowLevels) {

@@ -270,6 +270,7 @@ TEST(Cli, FlagsOutsideTheirRangeAreRefused) {
         {"--window-size 99999999999x500", "--window-size: expected WIDTHxHEIGHT"},
         {"--window-size 1920x1080", "--window-size is for the window, not --headless"},
         {"--fullscreen", "--fullscreen is for the window, not --headless"},
+        {"--renderer opengl", "--renderer: expected auto, software or gpu, not 'opengl'"},
     };
     const auto run = [](const std::string& args) {
         return RunGameApart("", "--headless " + args + (args.find("--frames") == 0 ? "" : " --frames 1"));
@@ -288,6 +289,17 @@ TEST(Cli, FlagsOutsideTheirRangeAreRefused) {
         EXPECT_EQ(r.code, 0) << args << "\n" << r.err;
         EXPECT_EQ(r.err, "") << args;
     }
+}
+
+TEST(Cli, TheRendererComesFromTheFlagElseTheEnvironment) {
+    const SplitResult bad = RunGameApart("PILLFALL_RENDERER=fast", "--headless --frames 1");
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_EQ(bad.err, "pillfall: PILLFALL_RENDERER: expected auto, software or gpu, not 'fast'\n");
+    for (const char* args : {"--renderer software", "--renderer gpu", "--renderer auto"}) {
+        const SplitResult r = RunGameApart("PILLFALL_RENDERER=fast", std::string("--headless --frames 1 ") + args);
+        EXPECT_EQ(r.code, 0) << args << "\n" << r.err;  // the flag wins, and the variable is not read
+    }
+    EXPECT_EQ(RunGameApart("PILLFALL_RENDERER=software", "--headless --frames 1").code, 0);
 }
 
 TEST(Cli, StartRefusesTheLevelFlagsItWouldIgnore) {

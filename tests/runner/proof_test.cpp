@@ -157,6 +157,10 @@ TEST(ProofFormat, RefusesFormatTwoFieldsOutOfRange) {
         {with(32, le(301, 2)), "out of range"},
         {with(34, le(std::bit_cast<uint64_t>(-1.0), 8)), "start clock"},
         {with(34, le(std::bit_cast<uint64_t>(std::numeric_limits<double>::quiet_NaN()), 8)), "start clock"},
+        // A forged clock far into the app's life, where float timers would let the pills fall late.
+        {with(34, le(std::bit_cast<uint64_t>(proof::kMaxStartClock + 0.5), 8)), "start clock of 86400.5 s is over the limit of 86400 s"},
+        {with(34, le(std::bit_cast<uint64_t>(31.0 * 24 * 3600), 8)), "start clock of 2.6784e+06 s is over the limit"},
+        {with(34, le(std::bit_cast<uint64_t>(std::numeric_limits<double>::max()), 8)), "over the limit of 86400 s"},
         {with(42, le(std::bit_cast<uint32_t>(std::numeric_limits<float>::infinity()), 4)), "curtain"},
         {with(42, le(std::bit_cast<uint32_t>(3.0f), 4)), "curtain"},
         {curtainOff(), "unknown flags"},  // a cut-off with no curtain
@@ -167,6 +171,10 @@ TEST(ProofFormat, RefusesFormatTwoFieldsOutOfRange) {
         EXPECT_FALSE(d.proof) << error;
         EXPECT_NE(d.error.find(error), std::string::npos) << d.error;
     }
+    // A whole day in is still a session an older game could have recorded.
+    const proof::Decoded day = proof::Decode(with(34, le(std::bit_cast<uint64_t>(proof::kMaxStartClock), 8)));
+    ASSERT_TRUE(day.proof) << day.error;
+    EXPECT_EQ(day.proof->startClock, proof::kMaxStartClock);
 }
 
 TEST(ProofRecorder, KeepsOnlyChanges) {

@@ -40,6 +40,12 @@ struct App {
     }
     ~App() { engine.Quit(); }
 
+    void Steps(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            driver->BeforeStep(engine);
+            engine.Step(1.0f / 60.0f);
+        }
+    }
     // Steps until the run keeps `levels` proofs (or a limit); false at the limit.
     bool PlayUntilKept(size_t levels, int limit = 40000) {
         for (int i = 0; i < limit; ++i) {
@@ -73,8 +79,10 @@ TEST(RunRecording, LevelsPlayedThroughTheAppReplayToTheSameEnd) {
     EXPECT_EQ(first.virusLevel, 1);
     EXPECT_EQ(first.startScore, 0u);
     EXPECT_EQ(first.end, proof::End::Complete);
-    // Begun far into the app's life, behind the curtain of the change of scene.
-    EXPECT_GT(first.startClock, 5.0);
+    // Begun far into the app's life, behind the curtain of the change of scene,
+    // on the clock the level scene restarted.
+    EXPECT_GT(app.engine.frameCount(), 400u);
+    EXPECT_EQ(first.startClock, 0);
     ASSERT_TRUE(first.curtainCutOff.has_value());
     EXPECT_EQ(app.Run().levels[0].number, 1);
     EXPECT_EQ(app.Run().level, 2);  // a complete level leads on to the next
@@ -87,9 +95,10 @@ TEST(RunRecording, LevelsPlayedThroughTheAppReplayToTheSameEnd) {
     proof::LevelProof bare = first;
     bare.curtainCutOff.reset();
     EXPECT_FALSE(runner::Verify(bare).accepted);
-    proof::LevelProof early = first;
-    early.startClock = 0;
-    EXPECT_FALSE(runner::Verify(early).accepted);  // float times round differently that far from 0
+    // And the clock: on a clock run on from the start screen, as an older game's, float times round otherwise.
+    proof::LevelProof ranOn = first;
+    ranOn.startClock = 41.25;
+    EXPECT_FALSE(runner::Verify(ranOn).accepted);
 
     // Next level: the score carries on, and the level replays on its own seed.
     app.ui = {};
@@ -101,6 +110,26 @@ TEST(RunRecording, LevelsPlayedThroughTheAppReplayToTheSameEnd) {
     EXPECT_NE(second.seed, first.seed);
     const runner::Verdict v2 = runner::Verify(second);
     EXPECT_TRUE(v2.accepted) << v2.reason;
+}
+
+TEST(RunRecording, ALevelStartedAMonthIntoTheAppPlaysAsOneStartedAtOnce) {
+    // The app left on its start screen for a month, then the same clicks: the
+    // level's proof, frame for frame, is the one of a fresh start.
+    const auto firstProof = [](bool late) {
+        App app(kStartLevelOne);
+        app.Steps(30);
+        if (late) app.engine.StartClockAt(31.0 * 24 * 3600);
+        EXPECT_TRUE(app.PlayUntilKept(1));
+        return app.Run().levels.empty() ? std::string() : app.Run().levels[0].proof;
+    };
+    const std::string fresh = firstProof(false), late = firstProof(true);
+    ASSERT_FALSE(fresh.empty());
+    EXPECT_EQ(late, fresh);
+    proof::KeptLevel kept;
+    kept.proof = late;
+    const proof::LevelProof p = Decoded(kept);
+    EXPECT_EQ(p.startClock, 0);
+    EXPECT_TRUE(runner::Verify(p).accepted);
 }
 
 TEST(RunRecording, AResumedRunGoesOnWithItsSavedProofs) {

@@ -2,7 +2,10 @@
 // opens, draws a few frames of a scene, and the pixels are what they should be.
 #include <gtest/gtest.h>
 
+#include <png.h>
+
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/engine/Camera.h"
@@ -59,7 +62,18 @@ TEST(FrontEndWindow, OpensDrawsAndReadsBack) {
     const std::string path = (std::filesystem::temp_directory_path() / "pf_sdl_window_test.png").string();
     std::string error;
     ASSERT_TRUE(fe.SaveScreenshot(path, &error)) << error;
-    EXPECT_GT(std::filesystem::file_size(path), 100u);
+    // Written without an alpha channel (the screen is opaque), every pixel as read back.
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&png, path.c_str())) << png.message;
+    EXPECT_EQ(png.format & PNG_FORMAT_FLAG_ALPHA, 0u);
+    png.format = PNG_FORMAT_BGRA;  // 0xAARRGGBB words on a little-endian machine
+    engine::Image saved(static_cast<int>(png.width), static_cast<int>(png.height));
+    ASSERT_TRUE(png_image_finish_read(&png, nullptr, saved.pixels.data(), 0, nullptr)) << png.message;
+    ASSERT_EQ(saved.width, w);
+    ASSERT_EQ(saved.height, h);
+    EXPECT_TRUE(saved.pixels == img.pixels);
     std::filesystem::remove(path);
 }
 

@@ -164,8 +164,8 @@ TEST_P(ServicesTest, FailuresCarryThePublishedCodesAndFullTexts) {
         int code;
     };
     Row rows[] = {
-        {dev.Auth().SignInWithEmailAndPassword("ann@example.com", "wrong!"), ae::kWrongPassword},
-        {dev.Auth().SignInWithEmailAndPassword("bob@example.com", "secret1"), ae::kUserNotFound},
+        {dev.Auth().SignInWithEmailAndPassword("ann@example.com", "wrong!"), ae::kInvalidLoginCredentials},
+        {dev.Auth().SignInWithEmailAndPassword("bob@example.com", "secret1"), ae::kInvalidLoginCredentials},
         {dev.Auth().SignInWithEmailAndPassword("", "secret1"), ae::kMissingEmail},
         {dev.Auth().CreateUserWithEmailAndPassword("ann@example.com", "secret1"), ae::kEmailAlreadyInUse},
         {dev.Auth().CreateUserWithEmailAndPassword("new@example.com", "123"), ae::kWeakPassword},

@@ -87,6 +87,10 @@ const Switch kSwitches[] = {
     {"OpenSocialSuccessUI", &UIManagerScript::OpenSocialSuccessUI, {}, {"SocialSuccessUI"}, ""},
     {"OpenAccSetSuccessUI", &UIManagerScript::OpenAccSetSuccessUI, {}, {"AccSetSuccessUI"}, ""},
     {"OpenSuccessfulEmailUI", &UIManagerScript::OpenSuccessfulEmailUI, {}, {"SuccessfulEmailUI"}, ""},
+    {"OpenConfirmEmailUI", &UIManagerScript::OpenConfirmEmailUI, {}, {"ConfirmEmailUI"}, ""},
+    {"CloseConfirmEmailUI", &UIManagerScript::CloseConfirmEmailUI,
+     {"ConfirmEmailUI", "ChangeEmailDialogUI", "ChangePasswordDialogUI", "ChangeUsernameDialogUI"}, {},
+     "ButtonClick"},
 };
 
 class NavigationTest : public StartSceneTest {

@@ -26,9 +26,11 @@ let lastPage = null;  // whose console a failure shows
 function sleep(ms) { return new Promise((r) => setTimeout(r, ms)); }
 
 // The service on a free loopback port, with a store of its own; resolves to its base address.
-function startCloud(dir) {
+// `scores` is its board: open (clients write their best score) or verified (the
+// service replays each level's proof, with the verifier beside it).
+function startCloud(dir, scores = 'open', listen = '127.0.0.1:0') {
   return new Promise((resolve, reject) => {
-    const child = spawn(cloudBinary, ['serve', '--scores', 'open', '--listen', '127.0.0.1:0', '--store', 'sqlite:' + path.join(dir, 'cloud.sqlite'),
+    const child = spawn(cloudBinary, ['serve', '--scores', scores, '--listen', listen, '--store', 'sqlite:' + path.join(dir, 'cloud.sqlite'),
       '--outbox', path.join(dir, 'outbox'), '--web', web, '--argon2-ops', '1', '--argon2-mem-kib', '8192'],
     { stdio: ['ignore', 'pipe', 'pipe'] });
     let seen = '';
@@ -96,6 +98,14 @@ async function holdKey(page, key, n = 3) {
   await waitFrames(page, 2);
 }
 
+// A short press, for a player that checks what it did.
+async function tapKey(page, key) {
+  await page.keyboard.down(key);
+  await waitFrames(page, 2);
+  await page.keyboard.up(key);
+  await waitFrames(page, 1);
+}
+
 // How many distinct colours a screenshot has (sampled), decoded by the page itself.
 async function colourCount(page, png) {
   return page.evaluate(async (b64) => {
@@ -148,6 +158,244 @@ async function toLevel(page) {
   // The pill takes keys once the level has opened: wait for it to fall its first row.
   const first = await waitFor(page, 'a pill in a level', (st) => st.scene === 'GameLevel' && st.pill, 30000);
   return waitFor(page, 'the pill falling', (st) => st.pill && st.pill[0][1] < first.pill[0][1], 30000);
+}
+
+// A new account through the account screen; back on the start screen, signed in.
+async function register(page) {
+  let s = await waitFor(page, 'the start screen', (st) => st.scene === 'StartScene' && st.shown.includes('StartUI'));
+  if (s.shown.includes('HowToPlayUI')) await click(page, 'CloseHowToPlayUI');
+  const name = 'web' + Date.now().toString(36);
+  const account = { name, email: name + '@example.com', password: 'correct horse 42' };
+  await click(page, 'OpenRegisterEmailUIScreen_2');
+  await waitFor(page, 'the account screen', (st) => st.shown.includes('RegisterEmailUI'));
+  await click(page, 'OpenRegisterDialog');
+  await typeInto(page, 'usernameRegisterField', account.name);
+  await typeInto(page, 'emailRegisterField', account.email);
+  await typeInto(page, 'passwordRegisterField', account.password);
+  await typeInto(page, 'passwordRegisterVerifyField', account.password);
+  await click(page, 'RegisterButton');
+  await waitFor(page, 'signed in after registering', (st) => st.texts.usernameField === name, 30000);
+  await welcomed(page);
+  return account;
+}
+
+async function typeInto(page, field, text) {
+  await click(page, field);
+  await page.keyboard.type(text, { delay: 20 });
+  await waitFrames(page, 2);
+}
+
+// The welcome message after a sign-in leads back to the settings, and they to the start screen.
+async function welcomed(page) {
+  await waitFor(page, 'the welcome message', (st) => st.shown.includes('SuccessUI'));
+  await click(page, 'ReturnFromRegisterEmailToSettings');
+  await waitFor(page, 'the settings', (st) => st.shown.includes('SettingstUI'));
+  await click(page, 'CloseSettingsUI');
+  await waitFor(page, 'the start screen', (st) => st.shown.length === 1 && st.shown[0] === 'StartUI');
+}
+
+// A player of the test's own, steering from the state the page reports: for
+// each pill it picks the resting place that best lines up colours (clears with
+// viruses first), turns and moves the pill there at the top and holds it down.
+// Once the score is above `untilScore` it stops steering and lets the pills
+// pile up in the middle, so the level soon ends (lost, with that score).
+const kColours = { r: 'r', b: 'b', y: 'y', R: 'r', B: 'b', Y: 'y' };
+
+function boardOf(st) {
+  const h = st.grid.length, w = st.grid[0].length;
+  const cell = [];  // cell[x][y], y up: null when empty, else { colour, virus }
+  for (let x = 0; x < w; x++) {
+    cell.push([]);
+    for (let y = 0; y < h; y++) {
+      const ch = st.grid[h - 1 - y][x];
+      cell[x].push(kColours[ch] ? { colour: kColours[ch], virus: ch === ch.toLowerCase() } : ch === '.' ? null : { colour: '?' });
+    }
+  }
+  return { w, h, cell };
+}
+
+// The pill's halves in the state's order, by colour: read while both show (a
+// standing pill at the top has a half in the row above the field).
+function pillColours(st) {
+  const h = st.grid.length;
+  const at = ([x, y]) => (y < h ? kColours[st.grid[h - 1 - y][x]] : undefined);
+  const c = st.pill.map(at);
+  return c[0] && c[1] ? c : null;
+}
+
+// Where the pill stands, its colours left (or lower) one first.
+function pillOf(st, halves) {
+  const [a, b] = st.pill;
+  const flat = a[1] === b[1];
+  const first = flat ? (a[0] < b[0] ? 0 : 1) : (a[1] < b[1] ? 0 : 1);
+  return { flat, x: Math.min(a[0], b[0]), colours: [halves[first], halves[1 - first]] };
+}
+
+function runLength(board, x, y, dx, dy, colour) {
+  let n = 1, viruses = 0;
+  for (const sign of [1, -1]) {
+    for (let i = 1; ; i++) {
+      const cx = x + sign * dx * i, cy = y + sign * dy * i;
+      if (cx < 0 || cy < 0 || cx >= board.w || cy >= board.h) break;
+      const c = board.cell[cx][cy];
+      if (!c || c.colour !== colour) break;
+      n++;
+      if (c.virus) viruses++;
+    }
+  }
+  return { n, viruses };
+}
+
+function bestPlace(board, colours) {
+  let best = null;
+  const landing = (x) => { let y = board.h - 1; while (y > 0 && !board.cell[x][y - 1]) y--; return y; };
+  for (const flat of [true, false]) {
+    for (const order of [[0, 1], [1, 0]]) {
+      for (let x = 0; x + (flat ? 1 : 0) < board.w; x++) {
+        const y = flat ? Math.max(landing(x), landing(x + 1)) : landing(x);
+        const cells = flat ? [[x, y], [x + 1, y]] : [[x, y], [x, y + 1]];
+        if (cells.some(([cx, cy]) => cy >= board.h - 2)) continue;  // too near the top
+        cells.forEach(([cx, cy], i) => { board.cell[cx][cy] = { colour: colours[order[i]] }; });
+        let score = -3 * y;
+        cells.forEach(([cx, cy], i) => {
+          for (const [dx, dy] of [[1, 0], [0, 1]]) {
+            const run = runLength(board, cx, cy, dx, dy, colours[order[i]]);
+            score += run.n >= 4 ? 100 + 1000 * run.viruses : 10 * (run.n - 1) + 6 * run.viruses;
+          }
+          const below = cy > 0 && board.cell[cx][cy - 1];
+          if (below && below.virus && below.colour !== colours[order[i]]) score -= 15;  // covers a virus
+        });
+        cells.forEach(([cx, cy]) => { board.cell[cx][cy] = null; });
+        if (!best || score > best.score) best = { score, flat, x, colours: order.map((i) => colours[i]) };
+      }
+    }
+  }
+  return best;
+}
+
+// `onScored` runs once, when the score first goes above `untilScore`.
+async function playLevel(page, untilScore, timeoutMs, onScored = null) {
+  const until = Date.now() + timeoutMs;
+  const over = (st) => st.complete || st.failed;
+  let st = await state(page);
+  while (!over(st)) {
+    if (Date.now() > until) throw new Error('the level did not end in time; last state: ' + JSON.stringify(st).slice(0, 400));
+    if (onScored && st.score > untilScore) {
+      await onScored();
+      onScored = null;
+    }
+    if (!st.pill) { await sleep(20); st = await state(page); continue; }
+    const halves = pillColours(st);
+    if (!halves) { await sleep(20); st = await state(page); continue; }
+    const board = boardOf(st);
+    for (const [x, y] of st.pill) board.cell[x][y] = null;  // the pill is no part of what it lands on
+    const target = st.score <= untilScore ? bestPlace(board, pillOf(st, halves).colours) : null;
+    // Turns, then moves, each checked against what the page reports.
+    for (let tries = 0; target && tries < 12; tries++) {
+      const now = pillOf(st, halves);
+      // Two frames down, one up: a press the game missed is seen in the next state and made again.
+      if (now.flat !== target.flat || now.colours[0] !== target.colours[0] || now.colours[1] !== target.colours[1]) await tapKey(page, ' ');
+      else if (now.x > target.x) await tapKey(page, 'ArrowLeft');
+      else if (now.x < target.x) await tapKey(page, 'ArrowRight');
+      else break;
+      st = await state(page);
+      if (over(st) || !st.pill) break;
+    }
+    // Down until this pill rests: the next one shows at the top.
+    let low = st.pill ? Math.max(st.pill[0][1], st.pill[1][1]) : 0;
+    await page.keyboard.down('ArrowDown');
+    for (;;) {
+      await sleep(15);
+      st = await state(page);
+      if (over(st) || !st.pill) break;
+      const top = Math.max(st.pill[0][1], st.pill[1][1]);
+      if (top > low) break;
+      low = top;
+    }
+    await page.keyboard.up('ArrowDown');
+    await waitFrames(page, 2);
+    st = await state(page);
+  }
+  return st;
+}
+
+// A verified server of its own for a case (the default board: a score gets
+// there only as the replayed end of a level the server handed out the seed
+// for), and a page of a new browser profile on it. The case may stop the
+// server and start it again at the same address with the same store.
+async function withVerifiedServer(browser, run) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pf-web-verified-'));
+  let cloud = await startCloud(dir, 'verified');
+  const address = cloud.base.replace(/^http:\/\//, '');
+  const handle = { base: cloud.base };
+  handle.stop = () => new Promise((resolve) => {
+    if (cloud.child.exitCode !== null) { resolve(); return; }
+    cloud.child.once('exit', () => resolve());
+    cloud.child.kill('SIGTERM');
+  });
+  const restart = async () => { cloud = await startCloud(dir, 'verified', address); };
+  const context = await browser.createBrowserContext();
+  try {
+    await run(handle, await openGame(context, cloud.base), restart);
+  } finally {
+    await context.close();
+    await handle.stop();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// Level 0 at the high speed from the stage settings: a short level.
+async function toFastLevel(page) {
+  await click(page, 'OpenStageSettingsUI');
+  await waitFor(page, 'the stage settings', (st) => st.shown.includes('StageSettingsUI'));
+  await click(page, '_highSpeedToggle');
+  await click(page, 'GetSettingsAndLoadLevel');
+  await waitFor(page, 'a pill in a level', (st) => st.scene === 'GameLevel' && st.pill, 30000);
+  const { st: first, now: t0 } = await stamped(page);
+  if (first.level !== 0 || first.speed !== 3) throw new Error(`expected level 0 at speed 3, got ${first.level} at ${first.speed}`);
+  return { first, t0 };
+}
+
+// The state and the page's clock (ms) read together, between two frames.
+async function stamped(page) {
+  const [text, now] = await page.evaluate(() => [Module.ccall('pf_state_json', 'string', [], []), performance.now()]);
+  return { st: JSON.parse(text), now };
+}
+
+async function waitForBoard(base, account, score) {
+  const until = Date.now() + 30000;
+  for (;;) {
+    const seen = await boardRow(base, account);
+    if (seen.row && seen.row.HighScore === score) return;
+    if (Date.now() > until) throw new Error(`the board never showed ${score}: ${JSON.stringify(seen.board).slice(0, 400)}`);
+    await sleep(250);
+  }
+}
+
+// Plays until a level ends with a score; one lost with none (the test's
+// player is no master) is restarted, which is a new run on a new seed.
+// Returns the level's first and last states and when it started.
+async function playForScore(page, first, t0, onScored = null) {
+  for (let attempt = 1; ; attempt++) {
+    const end = await playLevel(page, 0, 60000, onScored);
+    if (end.score > 0) return { first, t0, end };
+    if (attempt === 3) throw new Error('three levels ended with no score: ' + JSON.stringify(end).slice(0, 400));
+    await click(page, 'RestartButton');
+    await waitFor(page, 'the level again', (st) => st.scene === 'GameLevel' && st.pill && !st.failed && st.frame > end.frame, 30000);
+    ({ st: first, now: t0 } = await stamped(page));
+  }
+}
+
+// The service's board, as any signed-in player reads it: the account's row.
+async function boardRow(base, account) {
+  const post = (url, body, token) => fetch(base + url, { method: 'POST', body: JSON.stringify(body),
+    headers: Object.assign({ 'Content-Type': 'application/json' }, token ? { Authorization: 'Bearer ' + token } : {}) });
+  const signedIn = await (await post('/v1/accounts:signInWithPassword', { email: account.email, password: account.password })).json();
+  const answer = await fetch(base + '/v1/scoreboard?orderBy=' + encodeURIComponent('"HighScore"') + '&top=10&uid=' + signedIn.localId,
+    { headers: { Authorization: 'Bearer ' + signedIn.idToken } });
+  const board = await answer.json();
+  const row = (board.top || []).find((r) => r.key === signedIn.localId);
+  return { row: row ? row.value : null, board };
 }
 
 const leftmost = (pill) => Math.min(pill[0][0], pill[1][0]);
@@ -293,32 +541,7 @@ const cases = {
   async 'register, sign in and see the scoreboard'(browser, base) {
     const context = await browser.createBrowserContext();
     const page = await openGame(context, base);
-    let s = await waitFor(page, 'the start screen', (st) => st.scene === 'StartScene' && st.shown.includes('StartUI'));
-    if (s.shown.includes('HowToPlayUI')) await click(page, 'CloseHowToPlayUI');
-    const name = 'web' + Date.now().toString(36);
-    const email = name + '@example.com', password = 'correct horse 42';
-    const typeInto = async (field, text) => {
-      await click(page, field);
-      await page.keyboard.type(text, { delay: 20 });
-      await waitFrames(page, 2);
-    };
-    await click(page, 'OpenRegisterEmailUIScreen_2');
-    await waitFor(page, 'the account screen', (st) => st.shown.includes('RegisterEmailUI'));
-    await click(page, 'OpenRegisterDialog');
-    await typeInto('usernameRegisterField', name);
-    await typeInto('emailRegisterField', email);
-    await typeInto('passwordRegisterField', password);
-    await typeInto('passwordRegisterVerifyField', password);
-    await click(page, 'RegisterButton');
-    s = await waitFor(page, 'signed in after registering', (st) => st.texts.usernameField === name, 30000);
-    const welcomed = async () => {
-      await waitFor(page, 'the welcome message', (st) => st.shown.includes('SuccessUI'));
-      await click(page, 'ReturnFromRegisterEmailToSettings');  // the message leads back to the settings
-      await waitFor(page, 'the settings', (st) => st.shown.includes('SettingstUI'));
-      await click(page, 'CloseSettingsUI');
-      await waitFor(page, 'the start screen', (st) => st.shown.length === 1 && st.shown[0] === 'StartUI');
-    };
-    await welcomed();
+    const { name, email, password } = await register(page);
 
     await click(page, 'SignOutButton');
     // Signed out, the start screen offers the sign-in button again.
@@ -329,11 +552,11 @@ const cases = {
     }
     await click(page, 'OpenRegisterEmailUIScreen_2');
     await waitFor(page, 'the account screen', (st) => st.shown.includes('RegisterEmailUI'));
-    await typeInto('emailLoginField', email);
-    await typeInto('passwordLoginField', password);
+    await typeInto(page, 'emailLoginField', email);
+    await typeInto(page, 'passwordLoginField', password);
     await click(page, 'LoginButton');
     await waitFor(page, 'signed in again', (st) => st.texts.usernameField === name, 30000);
-    await welcomed();
+    await welcomed(page);
     await click(page, 'ScoreboardScreen');
     await waitFor(page, 'the scoreboard', (st) => st.shown.includes('ScoreboardUI'));
     const rowsUntil = Date.now() + 15000;
@@ -345,6 +568,49 @@ const cases = {
     await page.screenshot({ path: path.join(outDir, 'scoreboard.png') });
     if (rows === 'null') throw new Error('the scoreboard shows no row');
     await context.close();
+  },
+
+  async 'a level played in the page reaches the verified board'(browser) {
+    await withVerifiedServer(browser, async (cloud, page) => {
+      const account = await register(page);
+      const level = await toFastLevel(page);
+      // Played as it comes, in real time: the server refuses a proof that arrives sooner than its frames take.
+      const { first, t0, end } = await playForScore(page, level.first, level.t0);
+      // Whole 1/60 s steps at the clock's pace: never more of them than real
+      // time has had room for (within the two frames either reading may fall between).
+      const last = await stamped(page);
+      const stepped = (last.st.frame - first.frame) / 60, took = (last.now - t0) / 1000;
+      if (stepped > took + 2 / 60) throw new Error(`the level ran ahead of the clock: ${stepped.toFixed(3)} s of frames in ${took.toFixed(3)} s`);
+      const unverified = await page.evaluate(() => Module.ccall('pf_ui_rect', 'string', ['string'], ['UnverifiedScore']));
+      if (unverified !== 'null') throw new Error('a level played on the server\'s seed says its score is unverified');
+      await waitForBoard(cloud.base, account, end.score);
+      console.log(`  level ${end.complete ? 'complete' : 'lost'} with ${end.score}: ${stepped.toFixed(2)} s of frames in ${took.toFixed(2)} s; verified on the board`);
+    });
+  },
+
+  async 'a proof the server was away for is kept in the browser and sent on the next visit'(browser) {
+    await withVerifiedServer(browser, async (cloud, page, restart) => {
+      const account = await register(page);
+      const level = await toFastLevel(page);
+      // The server goes away before the level ends: its proof cannot be sent.
+      const { end } = await playForScore(page, level.first, level.t0, () => cloud.stop());
+      const unsent = () => page.evaluate(() => Module.FS.readdir('/pillfall').filter((n) => n.startsWith('UnsentProofs_')));
+      const kept = await unsent();
+      if (kept.length !== 1) throw new Error('no unsent proofs file in the data folder: ' + JSON.stringify(kept));
+      await page.waitForFunction(() => Module.pfStorageSettled(), { timeout: 10000 });
+      // Back the next day: the page's memory is gone, IndexedDB is what is left.
+      await restart();
+      await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.evaluate(() => location.reload())]);
+      await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun && Module.ccall &&
+        Module.ccall('pf_frames_drawn', 'number', [], []) > 0, { timeout: 30000 });
+      await waitForBoard(cloud.base, account, end.score);
+      const until = Date.now() + 10000;
+      while ((await unsent()).length) {
+        if (Date.now() > until) throw new Error('the unsent proofs file stayed after its proof was taken');
+        await sleep(100);
+      }
+      console.log(`  kept ${kept[0]}, sent on reload; ${end.score} verified on the board`);
+    });
   },
 
   async 'from a static host the game plays offline and says so'(browser) {
@@ -365,6 +631,12 @@ const cases = {
       await waitFor(page, 'the start screen', (st) => st.scene === 'StartScene' && st.shown.includes('StartUI'));
       const note = await page.evaluate(() => document.getElementById('status').textContent);
       if (!/offline/i.test(note)) throw new Error('the page does not say it is offline: "' + note + '"');
+      // A level played here is on a seed of the game's own: its end says the score stays unverified.
+      await toLevel(page);
+      await playLevel(page, -1, 40000);
+      const unverified = await page.evaluate(() => Module.ccall('pf_ui_rect', 'string', ['string'], ['UnverifiedScore']));
+      if (unverified === 'null') throw new Error('the level end of an offline level does not say its score is unverified');
+      await page.screenshot({ path: path.join(outDir, 'offline-level-end.png') });
     } finally {
       await context.close();
       server.close();
