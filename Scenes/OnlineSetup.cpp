@@ -78,7 +78,15 @@ CloudManager::Config OnlineConfigFor(const GameResources& resources,
                                         std::function<void(services::CloudServicesOptions&)> tune) {
     CloudManager::Config config;
     services::CloudServicesOptions options = CloudOptionsFor(resources.settings, resources.dataFolder);
-    if (resources.servicesInline) options.workerThreads = 0;
+    if (resources.servicesInline) {
+        options.workerThreads = 0;
+        // A headless run steps faster than the wall: its embedded board keeps the game's time, so that a
+        // level it plays takes as long there as it would in the window.
+        options.embeddedClockSeconds = [] {
+            const engine::Engine* e = engine::Engine::CurrentOrNull();
+            return e ? e->realtime() : 0.0;
+        };
+    }
     options.embeddedVerifier = resources.embeddedVerifier;
     if (tune) tune(options);
     config.makeServices = [options](engine::MainThreadQueue& queue) {

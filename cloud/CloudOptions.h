@@ -31,7 +31,16 @@ struct VerifierOptions {
     // leaves it to the next one after that at the latest.
     int64_t leaseMs = 60 * 1000;
     int pollMs = 200;      // how often an idle worker looks for proofs sent to other instances
-    int maxAttempts = 3;   // verifiers that may die on one proof before it is refused
+    // Verifiers that may crash on one proof (abort or fault, as running out of
+    // the memory limit ends one) before it is refused. A verifier that cannot
+    // start, is killed from outside or hangs is not the proof's doing: that
+    // proof waits in the queue, however often it happens.
+    int maxAttempts = 3;
+    // After such a fault a worker waits this long (doubling with each fault
+    // in a row, up to `faultBackoffMaxMs`), then leases again only once its
+    // verifier answers the version handshake.
+    int64_t faultBackoffMs = 500;
+    int64_t faultBackoffMaxMs = 30 * 1000;
 };
 
 struct CloudOptions {

@@ -122,7 +122,8 @@ void RunManager::Resume(const std::optional<proof::GameRun>& saved) {
         Note("the saved game has no run; its scores stay unverified");
     }
     SendUnsent();
-    // The level the save stopped at is still open at the service: it hands out a new seed for it.
+    // The level the save stopped at is still open at the service: it hands out that level's seed again,
+    // so the resumed level is the same field the save's level started on.
     AskSeed(false);
 }
 

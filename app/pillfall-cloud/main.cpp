@@ -120,6 +120,19 @@ int Serve(ServeArgs args, cloud::CloudOptions options) {
         return 2;
     }
 
+    // A verified board whose verifier does not run would take proofs and never decide them.
+    std::string verifierRules;
+    if (options.scores == cloud::ScoreMode::Verified && options.verifier.workers > 0) {
+        const auto program = options.verifier.program.empty() ? cloud::VerifierPool::DefaultProgram() : options.verifier.program;
+        std::string why;
+        const auto rules = cloud::VerifierPool::Handshake(program, why);
+        if (!rules) {
+            std::fprintf(stderr, "pillfall-cloud: the verifier does not run: %s (--verifier PATH names it)\n", why.c_str());
+            return 2;
+        }
+        verifierRules = ", rules version " + std::to_string(*rules);
+    }
+
     // Signals are taken by one thread that stops the server; block them everywhere else.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
@@ -177,9 +190,10 @@ int Serve(ServeArgs args, cloud::CloudOptions options) {
     else
         std::printf("pillfall-cloud: demo social provider off (--demo-social turns it on)\n");
     if (options.scores == cloud::ScoreMode::Verified)
-        std::printf("pillfall-cloud: verified scores, %d verifier process%s (%s)\n", options.verifier.workers,
+        std::printf("pillfall-cloud: verified scores, %d verifier process%s (%s%s)\n", options.verifier.workers,
                     options.verifier.workers == 1 ? "" : "es",
-                    (options.verifier.program.empty() ? cloud::VerifierPool::DefaultProgram() : options.verifier.program).c_str());
+                    (options.verifier.program.empty() ? cloud::VerifierPool::DefaultProgram() : options.verifier.program).c_str(),
+                    verifierRules.c_str());
     else
         std::printf("pillfall-cloud: open scores: clients write HighScore\n");
     // What sign-ins may cost in memory at most, for the operator's budget.

@@ -7,6 +7,8 @@
 //   pillfall-verify --serve     proofs on standard input, each "LENGTH\n" and
 //                               that many bytes; one verdict line each on
 //                               standard output (how the service's workers run)
+//   pillfall-verify --version   "pillfall-verify rules version N": the rules it
+//                               replays (the service's handshake before it serves)
 #include <CLI/CLI.hpp>
 #include <sys/resource.h>
 
@@ -117,9 +119,13 @@ int main(int argc, char** argv) {
     app.add_option("--memory-mib", memoryMib, "Address-space limit of the process in MiB (0: none)")
         ->check(CLI::Range(0, 1 << 20));
     app.add_flag("--no-state", noState, "Leave the end state out of the verdict");
+    app.set_version_flag("--version", "pillfall-verify rules version " + std::to_string(proof::kRulesVersion),
+                         "Print the rules version this verifier replays and exit");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "pillfall-verify: %s\n", e.what());

@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -42,8 +43,18 @@ public:
     cloud::CloudService& service() { return *service_; }
     cloud::HttpServer& http() { return *server_; }
 
+    // Moves the service's clock on: a bench that plays levels faster than a
+    // player sends their proofs as if each level had taken its time.
+    void AdvanceClock(int64_t ms) { clock_.ahead += ms; }
+
 private:
-    cloud::SystemClock clock_;
+    class AheadClock final : public cloud::Clock {
+    public:
+        int64_t NowMs() const override { return system.NowMs() + ahead.load(); }
+        cloud::SystemClock system;
+        std::atomic<int64_t> ahead{0};
+    };
+    AheadClock clock_;
     std::unique_ptr<cloud::CloudService> service_;
     std::unique_ptr<cloud::HttpServer> server_;
     std::thread thread_;

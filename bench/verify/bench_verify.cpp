@@ -89,6 +89,8 @@ void SubmissionDelay(const std::string& store, int clients, int rounds, int veri
     std::mutex mutex, playing;
     std::vector<double> delays;
     std::atomic<int> failures{0}, ready{0};
+    std::atomic<uint32_t> longest{0};  // frames of the longest level played
+    std::atomic<bool> advanced{false};
     std::vector<std::thread> threads;
     auto t0 = Clock::now();
     for (int c = 0; c < clients; ++c) {
@@ -112,9 +114,21 @@ void SubmissionDelay(const std::string& store, int clients, int rounds, int veri
                 levels.emplace_back(j["runId"].get<std::string>(),
                                     runner::PlayAutoplayProof({5, 3, false, j["seed"].get<uint64_t>(), 0}, resources));
             }
+            for (const auto& l : levels) {
+                uint32_t seen = longest;
+                while (l.second.frames > seen && !longest.compare_exchange_weak(seen, l.second.frames)) {
+                }
+            }
             ++ready;
             while (ready < clients) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            if (c == 0) t0 = Clock::now();
+            if (c == 0) {
+                // The bot plays far faster than a player: the service's clock moves on by the longest
+                // level's time at 60 frames a second, so every proof arrives as a real game's would.
+                server.AdvanceClock(int64_t{longest.load()} * 1000 / 60 + 1000);
+                t0 = Clock::now();
+                advanced = true;
+            }
+            while (!advanced) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             for (const auto& [runId, p] : levels) {
                 const std::string body = nlohmann::json{{"proof", Base64(proof::Encode(p))}}.dump();
                 auto sent = http->Post("/v1/runs/" + runId + "/levels/1/proof", auth, body, "application/json");

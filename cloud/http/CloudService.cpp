@@ -270,8 +270,11 @@ Reply CloudService::Health() {
 
 Reply CloudService::Ready() {
     if (!db_->Probe()) return ErrorReply(503, 1, "Store unavailable");
+    if (!VerifiersRun()) return ErrorReply(503, 1, kNoVerifierRuns);
     return JsonReply({{"status", "ready"}});
 }
+
+bool CloudService::VerifiersRun() const { return !verifiers_ || verifiers_->CanVerify(); }
 
 // "", "/ID", "/ID/levels", "/ID/levels/N/proof"
 Reply CloudService::Runs(const HttpRequest& req, const std::string& path, ApiRequest& api) {

@@ -30,6 +30,8 @@ public:
     SqlDatabase& database() { return *db_; }
     // Whether the store answers now (blocks; the server's readiness probe calls it).
     bool StoreAnswers() { return db_->Probe(); }
+    // False while this instance has verifier workers and none of them can run a verifier.
+    bool VerifiersRun() const;
     // Sends the reads that may be a little stale to these replicas (set
     // before serving).
     void UseReadReplicas(std::unique_ptr<ReadReplicas> replicas);

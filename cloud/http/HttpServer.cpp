@@ -30,6 +30,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cloud/http/ConnectionTable.h"
+#include "cloud/runs/VerifierPool.h"
 
 namespace cloud {
 namespace {
@@ -192,6 +193,10 @@ struct HttpServer::Impl {
         if (service.database().Lost() || (!health && !Ready())) {
             out.status = 503;
             out.body = ErrorBody("Store unavailable");
+        } else if (!health && !service.VerifiersRun()) {
+            // Proofs would only queue up here: a balancer sends players to an instance that decides them.
+            out.status = 503;
+            out.body = ErrorBody(kNoVerifierRuns);
         } else {
             out.body = health ? R"({"status":"ok"})" : R"({"status":"ready"})";
         }

@@ -2,6 +2,9 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "cloud/auth/AuthErrors.h"
 #include "cloud/auth/Authenticator.h"
 #include "cloud/auth/Secrets.h"
@@ -56,17 +59,18 @@ std::optional<int> LevelParam(const nlohmann::json& body) {
 
 }  // namespace
 
+int64_t RunService::MinPlayMs(uint32_t frames) {
+    const int64_t playMs = int64_t{frames} * 1000 / 60;
+    return playMs - kClockSlackMs - playMs * kClockSlackPercent / 100;
+}
+
 RunService::RunService(ServiceContext& ctx, ScoreboardIndex& index) : ctx_(ctx), index_(index) {}
 
-Reply RunService::IssueSeed(SqlConnection& conn, const std::string& runId, int level, bool fresh) {
+Reply RunService::IssueSeed(SqlConnection& conn, const std::string& runId, int level) {
     const int64_t seed = NewSeed();
-    if (fresh) {
-        conn.Exec("INSERT INTO run_levels(run_id, n, seed, state) VALUES (?, ?, ?, 'issued')",
-                  {runId, int64_t{level}, seed});
-        conn.Exec("UPDATE runs SET levels = ? WHERE id = ?", {int64_t{level}, runId});
-    } else {
-        conn.Exec("UPDATE run_levels SET seed = ? WHERE run_id = ? AND n = ?", {seed, runId, int64_t{level}});
-    }
+    conn.Exec("INSERT INTO run_levels(run_id, n, seed, state, issued_at) VALUES (?, ?, ?, 'issued', ?)",
+              {runId, int64_t{level}, seed, ctx_.clock.NowMs()});
+    conn.Exec("UPDATE runs SET levels = ? WHERE id = ?", {int64_t{level}, runId});
     return JsonReply({{"runId", runId}, {"level", level}, {"seed", seed}});
 }
 
@@ -83,7 +87,7 @@ Reply RunService::StartRun(const ApiRequest& req) {
     if (!recent.empty() && recent[0].Int(0) >= kRunsPerWindow)
         return ErrorReply(429, auth_error::kTooManyRequests, "Too many runs started: try again in an hour.");
     conn->Exec("INSERT INTO runs(id, uid, created_at, levels) VALUES (?, ?, ?, 0)", {id, owner->uid, now});
-    reply = IssueSeed(*conn, id, 1, true);
+    reply = IssueSeed(*conn, id, 1);
     tx.Commit();
     return reply;
 }
@@ -98,15 +102,22 @@ Reply RunService::NextLevel(const ApiRequest& req, const std::string& runId) {
     Transaction tx(*conn, TxKind::Write);
     auto run = conn->Query("SELECT levels FROM runs WHERE id = ? AND uid = ?", {runId, owner->uid});
     if (run.empty()) return NoRun();
+    // A refused level is the end of its run, whatever was asked for after it.
+    auto refused = conn->Query("SELECT n FROM run_levels WHERE run_id = ? AND state = 'refused' ORDER BY n LIMIT 1", {runId});
+    if (!refused.empty())
+        return ErrorReply(409, 1, "This run has ended: its level " + std::to_string(refused[0].Int(0)) +
+                                      " was refused. A new game starts a new run.");
     const int issued = static_cast<int>(run[0].Int(0));
-    auto last = conn->Query("SELECT state, claimed_end FROM run_levels WHERE run_id = ? AND n = ?",
+    auto last = conn->Query("SELECT state, claimed_end, seed FROM run_levels WHERE run_id = ? AND n = ?",
                             {runId, int64_t{issued}});
     const std::string state = last.empty() ? "" : last[0].Text(0);
     if (*level == issued && state == "issued") {
-        // A resumed level starts again on a seed nobody has seen yet.
-        reply = IssueSeed(*conn, runId, *level, false);
-    } else if (*level == issued + 1 && !last.empty() && state != "issued" && state != "refused" && last[0].Int(1) == 1) {
-        reply = IssueSeed(*conn, runId, *level, true);
+        // One field per level: a resumed level (or an answer lost on the way) gets the seed it already had.
+        tx.Commit();
+        return JsonReply({{"runId", runId}, {"level", *level}, {"seed", last[0].Int(2)}});
+    }
+    if (*level == issued + 1 && !last.empty() && state != "issued" && last[0].Int(1) == 1) {
+        reply = IssueSeed(*conn, runId, *level);
     } else {
         return ErrorReply(409, 1, "Level " + std::to_string(*level) + " cannot start in this run: its level " +
                                       std::to_string(issued) + " is " + (state == "issued" ? "still open" : "not a completed level"));
@@ -136,7 +147,7 @@ Reply RunService::SubmitProof(const ApiRequest& req, const std::string& runId, i
     Transaction tx(*conn, TxKind::Write);
     conn->LockForTransaction(LockKeyFor("users/" + owner->uid), false);
     auto row = conn->Query(
-        "SELECT l.state, l.seed FROM run_levels l JOIN runs r ON r.id = l.run_id WHERE l.run_id = ? AND l.n = ? AND r.uid = ?",
+        "SELECT l.state, l.seed, l.issued_at FROM run_levels l JOIN runs r ON r.id = l.run_id WHERE l.run_id = ? AND l.n = ? AND r.uid = ?",
         {runId, int64_t{level}, owner->uid});
     if (row.empty()) return ErrorReply(404, 1, "No such level in this run");
     if (row[0].Text(0) != "issued")
@@ -144,11 +155,30 @@ Reply RunService::SubmitProof(const ApiRequest& req, const std::string& runId, i
     if (static_cast<uint64_t>(row[0].Int(1)) != header->seed)
         return ErrorReply(400, de::kInvalidValue,
                           "Invalid proof: its seed is not the one this service issued for level " + std::to_string(level));
+    const int64_t now = ctx_.clock.NowMs();
+    const int64_t elapsedMs = now - row[0].Int(2);
+    if (elapsedMs < MinPlayMs(header->frames)) {
+        // Played faster than the game runs (a bot offline, a sped-up clock): the level is refused, and its run ends.
+        char played[32], since[32];
+        std::snprintf(played, sizeof played, "%.1f", header->frames / 60.0);
+        std::snprintf(since, sizeof since, "%.1f", std::max<int64_t>(elapsedMs, 0) / 1000.0);
+        const std::string reason = "its " + std::to_string(header->frames) + " frames take " + played +
+                                   " s to play at 60 a second, but its seed was issued only " + since + " s before";
+        conn->Exec(
+            "UPDATE run_levels SET state = 'refused', reason = ?, start_score = ?, claimed_score = ?, claimed_end = ?, "
+            "virus_level = ?, speed = ?, six = ?, submitted_at = ?, decided_at = ? WHERE run_id = ? AND n = ?",
+            {reason, header->startScore, header->endScore, int64_t{header->end}, int64_t{header->virusLevel},
+             int64_t{header->speed}, int64_t{header->sixColours ? 1 : 0}, now, now, runId, int64_t{level}});
+        tx.Commit();
+        std::fprintf(stderr, "pillfall-cloud: run %s level %d refused: played faster than real time (%s)\n",
+                     runId.c_str(), level, reason.c_str());
+        return ErrorReply(400, de::kInvalidValue, "Refused: " + reason + ". The run ends here.");
+    }
     conn->Exec(
         "UPDATE run_levels SET state = 'queued', proof = ?, start_score = ?, claimed_score = ?, claimed_end = ?, "
         "virus_level = ?, speed = ?, six = ?, submitted_at = ? WHERE run_id = ? AND n = ?",
         {ToBase64(*bytes), header->startScore, header->endScore, int64_t{header->end}, int64_t{header->virusLevel},
-         int64_t{header->speed}, int64_t{header->sixColours ? 1 : 0}, ctx_.clock.NowMs(), runId, int64_t{level}});
+         int64_t{header->speed}, int64_t{header->sixColours ? 1 : 0}, now, runId, int64_t{level}});
     RecomputePending(*conn, owner->uid);
     tx.Commit();
     if (onQueued_) onQueued_();
@@ -218,11 +248,12 @@ std::optional<LeasedProof> RunService::Lease(const std::string& worker) {
     return p;
 }
 
-void RunService::Release(const LeasedProof& p, const std::string& worker) {
+void RunService::Release(const LeasedProof& p, const std::string& worker, bool counted) {
     auto conn = ctx_.db.Acquire();
     Transaction tx(*conn, TxKind::Write);
-    conn->Exec("UPDATE run_levels SET lease_owner = NULL, lease_until = 0 WHERE run_id = ? AND n = ? AND lease_owner = ? "
-               "AND state = 'queued'",
+    conn->Exec(std::string("UPDATE run_levels SET lease_owner = NULL, lease_until = 0") +
+                   (counted ? "" : ", attempts = attempts - 1") +
+                   " WHERE run_id = ? AND n = ? AND lease_owner = ? AND state = 'queued'",
                {p.runId, int64_t{p.level}, worker});
     tx.Commit();
 }
@@ -230,7 +261,8 @@ void RunService::Release(const LeasedProof& p, const std::string& worker) {
 std::optional<ProofVerdict> RunService::RefuseUnreplayed(const LeasedProof& p, int maxAttempts) {
     ProofVerdict v;
     if (p.attempts > maxAttempts) {
-        v.reason = "the verifier stopped on this proof " + std::to_string(maxAttempts) + " times";
+        v.reason = "the verifier crashed on this proof " + std::to_string(maxAttempts) +
+                   " times (a replay past the memory limit ends so)";
     } else if (p.level > 1 && p.previousState == "refused") {
         v.reason = "the run's previous level was refused";
     } else if (p.startScore != (p.level == 1 ? 0 : p.previousScore)) {

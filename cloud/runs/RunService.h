@@ -3,9 +3,11 @@
 // proofs queued in the store, verdicts, and (with verified scores) the best
 // verified score written to `HighScore` by the service alone.
 //
-// A run is a game from score 0 through its next levels. Each level gets a
-// seed from here; its proof comes back when the level ends and waits in
-// `run_levels` until a verifier worker leases it. A lease has an expiry, so a
+// A run is a game from score 0 through its next levels. Each level gets one
+// seed from here, fixed once issued (a new field only with a new run, which
+// the runs-per-hour limit counts), and a refused level ends its run. The
+// level's proof comes back when it ends and waits in `run_levels` until a
+// verifier worker leases it. A lease has an expiry, so a
 // worker that dies leaves the proof to the next one; a verdict is stored only
 // by the worker still holding the lease, so no proof is decided twice.
 #include <cstdint>
@@ -37,6 +39,13 @@ struct LeasedProof {
     int previousNextLevel = 0, previousNextSpeed = 1, previousSix = 0;
 };
 
+// A level's frames take their time at 60 a second, pauses included; a proof
+// that arrives sooner after its seed was issued is refused. The slack allows
+// for clocks that drift apart (the game's steps against the wall, one
+// instance's clock against another's).
+inline constexpr int64_t kClockSlackMs = 2000;
+inline constexpr int64_t kClockSlackPercent = 1;
+
 struct ProofVerdict {
     bool accepted = false;
     int64_t score = 0;  // the replay's end score
@@ -53,11 +62,17 @@ public:
     Reply SubmitProof(const ApiRequest& req, const std::string& runId, int level);
     Reply Describe(const ApiRequest& req, const std::string& runId);
 
+    // The least time after its seed was issued that a proof of `frames` frames may arrive.
+    static int64_t MinPlayMs(uint32_t frames);
+
     // The oldest waiting proof whose previous level has its verdict, leased
     // to `worker` until now + leaseMs; nullopt when none waits.
     std::optional<LeasedProof> Lease(const std::string& worker);
-    // Gives a lease back at once (the worker's verifier died, not the proof's fault).
-    void Release(const LeasedProof& p, const std::string& worker);
+    // Gives a lease back at once. `counted`: the verifier crashed on this
+    // proof, which counts against it; otherwise the fault was the verifier's
+    // (it could not start, was killed from outside, hung) and the lease is
+    // not counted as an attempt.
+    void Release(const LeasedProof& p, const std::string& worker, bool counted);
     // The checks that need no replay (chain, settings, attempts); a refusal when one fails.
     static std::optional<ProofVerdict> RefuseUnreplayed(const LeasedProof& p, int maxAttempts);
     // Stores the verdict if `worker` still holds the lease; false when it had
@@ -71,7 +86,7 @@ private:
     void RecomputePending(SqlConnection& conn, const std::string& uid);
     void SetServiceField(SqlConnection& conn, const std::string& uid, const char* field, const nlohmann::json& value);
     int64_t HighScoreOf(SqlConnection& conn, const std::string& uid);
-    Reply IssueSeed(SqlConnection& conn, const std::string& runId, int level, bool fresh);
+    Reply IssueSeed(SqlConnection& conn, const std::string& runId, int level);
 
     ServiceContext& ctx_;
     ScoreboardIndex& index_;

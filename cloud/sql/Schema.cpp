@@ -44,7 +44,8 @@ CREATE TABLE IF NOT EXISTS run_levels (
     virus_level INTEGER NOT NULL DEFAULT 0, speed INTEGER NOT NULL DEFAULT 1, six INTEGER NOT NULL DEFAULT 0,
     verified_score INTEGER, next_level INTEGER, next_speed INTEGER, reason TEXT,
     lease_owner TEXT, lease_until INTEGER NOT NULL DEFAULT 0, attempts INTEGER NOT NULL DEFAULT 0,
-    submitted_at INTEGER NOT NULL DEFAULT 0, decided_at INTEGER, PRIMARY KEY (run_id, n));
+    submitted_at INTEGER NOT NULL DEFAULT 0, decided_at INTEGER, issued_at INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (run_id, n));
 CREATE INDEX IF NOT EXISTS run_levels_queue ON run_levels(state, submitted_at);
 )SQL";
 
@@ -88,6 +89,8 @@ CREATE TABLE IF NOT EXISTS run_levels (
     lease_owner TEXT, lease_until BIGINT NOT NULL DEFAULT 0, attempts INTEGER NOT NULL DEFAULT 0,
     submitted_at BIGINT NOT NULL DEFAULT 0, decided_at BIGINT, PRIMARY KEY (run_id, n));
 CREATE INDEX IF NOT EXISTS run_levels_queue ON run_levels(state, submitted_at);
+-- When each level's seed went out (stores from before it: 0, no bound for their open levels).
+ALTER TABLE run_levels ADD COLUMN IF NOT EXISTS issued_at BIGINT NOT NULL DEFAULT 0;
 )SQL";
 
 }  // namespace
@@ -96,11 +99,15 @@ void ApplySchema(SqlDatabase& db) {
     auto lease = db.Acquire();
     if (db.dialect() == Dialect::Sqlite) {
         auto& conn = static_cast<SqliteConnection&>(*lease);
-        conn.ExecScript(std::string("BEGIN IMMEDIATE;") + kSqlite + "COMMIT;");
-        // Whether an account's address was proven by a code mailed to it;
-        // stores made before it have none (SQLite has no ADD COLUMN IF NOT EXISTS).
+        conn.ExecScript(std::string("BEGIN IMMEDIATE;") + kSqlite);
+        // SQLite has no ADD COLUMN IF NOT EXISTS: stores made before a column get it here, in the
+        // same transaction, so two programs opening one at once do not both add it. Whether an
+        // account's address was proven by a code mailed to it; when each level's seed went out.
         if (lease->Query("SELECT 1 FROM pragma_table_info('accounts') WHERE name = 'email_verified'", {}).empty())
             conn.ExecScript("ALTER TABLE accounts ADD COLUMN email_verified INTEGER NOT NULL DEFAULT 0;");
+        if (lease->Query("SELECT 1 FROM pragma_table_info('run_levels') WHERE name = 'issued_at'", {}).empty())
+            conn.ExecScript("ALTER TABLE run_levels ADD COLUMN issued_at INTEGER NOT NULL DEFAULT 0;");
+        conn.ExecScript("COMMIT;");
     } else {
         // Instances starting together would race on CREATE; the lock makes it one at a time.
         static_cast<PostgresConnection&>(*lease).ExecScript(std::string("BEGIN;") + kPostgres + "COMMIT;");

@@ -51,7 +51,7 @@ std::unique_ptr<Transport> MakeTransport(const CloudServicesOptions& o, std::str
         cloudOptions.verifier.pollMs = 5000;
     }
     try {
-        return std::make_unique<EmbeddedTransport>(o.dataFolder / "cloud", cloudOptions);
+        return std::make_unique<EmbeddedTransport>(o.dataFolder / "cloud", cloudOptions, o.embeddedClockSeconds);
     } catch (const std::exception& e) {
         startupError = std::string("the embedded cloud could not start: ") + e.what();
         return std::make_unique<OfflineTransport>(startupError);

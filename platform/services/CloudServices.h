@@ -8,6 +8,7 @@
 // engine drains it every frame.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,10 @@ struct CloudServicesOptions {
     // `HighScore`). Else it is verified: the service replays each level's
     // proof with this program (pillfall-verify) before a score counts.
     std::filesystem::path embeddedVerifier;
+    // The embedded service's time in seconds, read on the thread that sends
+    // each request: a headless run's own clock (which runs faster than the
+    // wall), so that its levels take the time they play; none: the system clock.
+    std::function<double()> embeddedClockSeconds;
 };
 
 // The verifier a verified embedded board runs: `named` when given, else

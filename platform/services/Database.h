@@ -86,7 +86,7 @@ public:
     // scores. "verified" or "open" (the client writes HighScore itself).
     virtual engine::Task<std::string> GetScoresMode() = 0;
     virtual engine::Task<RunLevelSeed> StartRun() = 0;
-    // The next level's seed, or a new one for the level still open (a resume).
+    // The next level's seed, or again the seed of the level still open (a resume).
     virtual engine::Task<RunLevelSeed> StartRunLevel(const std::string& runId, int level) = 0;
     // The level's proof, as Base64 text of its bytes.
     virtual engine::Task<engine::Unit> SubmitProof(const std::string& runId, int level, std::string proofBase64) = 0;

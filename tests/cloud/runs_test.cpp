@@ -13,8 +13,10 @@
 #include "Scripts/proof/LevelProof.h"
 #include "app/pillfall/InputScript.h"
 #include "app/pillfall/ProofReplay.h"
+#include "cloud/runs/ProofHeader.h"
 #include "cloud/runs/RunService.h"
 #include "cloud/runs/VerifierPool.h"
+#include "cloud/sql/OpenDatabase.h"
 #include "support/StoreParam.h"
 
 namespace cloudtest {
@@ -36,6 +38,9 @@ cloud::CloudOptions Verified(int workers) {
     // A sanitized build on a busy machine replays ten times slower; the
     // refusals tested here are not the time limit.
     o.verifier.cpuSeconds = 120;
+    // The clock moves on by each level's playing time, and the built-in
+    // player now and then takes most of an hour over one: sign-ins outlast it.
+    o.idTokenLifetimeMs = int64_t{30} * 24 * 60 * 60 * 1000;
     return o;
 }
 
@@ -64,11 +69,38 @@ class RunsTest : public StoreTest {
 protected:
     static std::string RunPath(const std::string& run) { return "/v1/runs/" + run; }
 
-    static Answer Submit(TestServer& s, const TestUser& u, const std::string& run, int level, const std::string& bytes) {
+    // Sends a proof once its level could have been played: the test's clock
+    // moves on by the level's frames at 60 a second (`inRealTime` false: at once).
+    static Answer Submit(TestServer& s, const TestUser& u, const std::string& run, int level, const std::string& bytes,
+                         bool inRealTime = true) {
+        std::string error;
+        if (auto header = cloud::ReadProofHeader(bytes, error); header && inRealTime)
+            s.clock().Advance(int64_t{header->frames} * 1000 / 60 + 1);
         return s.Post(RunPath(run) + "/levels/" + std::to_string(level) + "/proof", {{"proof", Base64(bytes)}}, u.idToken);
     }
-    static Answer Submit(TestServer& s, const TestUser& u, const std::string& run, int level, const LevelProof& p) {
-        return Submit(s, u, run, level, proof::Encode(p));
+    static Answer Submit(TestServer& s, const TestUser& u, const std::string& run, int level, const LevelProof& p,
+                         bool inRealTime = true) {
+        return Submit(s, u, run, level, proof::Encode(p), inRealTime);
+    }
+    static Answer Ask(TestServer& s, const TestUser& u, const std::string& run, int level) {
+        return s.Post(RunPath(run) + "/levels", {{"level", level}}, u.idToken);
+    }
+    // A new run whose level 1 (level 0 at speed 3) the built-in player clears; its proof not sent yet.
+    static std::pair<std::string, LevelProof> RunWithAClearedLevel(TestServer& s, const TestUser& u) {
+        for (int again = 0; again < 5; ++again) {
+            Answer start = s.Post("/v1/runs", json::object(), u.idToken);
+            EXPECT_EQ(start.status, 200) << start.raw;
+            LevelProof p = Play(0, 3, start.body["seed"], 0);
+            if (p.end == proof::End::Complete) return {start.body["runId"], p};
+        }
+        ADD_FAILURE() << "the built-in player lost level 1 five times";
+        return {};
+    }
+    static std::string LevelState(TestServer& s, const TestUser& u, const std::string& run, int level) {
+        const json levels = s.Call("GET", RunPath(run), "", u.idToken).body["levels"];
+        for (const auto& l : levels)
+            if (l["level"] == level) return l["state"];
+        return "";
     }
 
     // The run's level once its verdict is in.
@@ -102,15 +134,9 @@ TEST_P(RunsTest, PlayedRunWithResumeIsVerifiedAndReachesTheBoard) {
     const TestUser u = SignUp(front, "runner@example.com");
     Answer start = front.Post("/v1/runs", json::object(), u.idToken);
     ASSERT_EQ(start.status, 200) << start.raw;
-    const std::string run = start.body["runId"];
     ASSERT_EQ(start.body["level"], 1);
-
-    LevelProof p1 = Play(0, 1, start.body["seed"], 0);
-    for (int again = 0; p1.end != proof::End::Complete && again < 5; ++again) {
-        Answer resumed = front.Post(RunPath(run) + "/levels", {{"level", 1}}, u.idToken);
-        ASSERT_EQ(resumed.status, 200) << resumed.raw;
-        p1 = Play(0, 1, resumed.body["seed"], 0);
-    }
+    // The built-in player loses a level now and then: the next try is a new run, as it would be for a player.
+    auto [run, p1] = RunWithAClearedLevel(front, u);
     ASSERT_EQ(p1.end, proof::End::Complete);
     ASSERT_EQ(Submit(front, u, run, 1, p1).status, 202);
     // Waiting for its verdict, the claim shows in the player's own record only.
@@ -119,31 +145,18 @@ TEST_P(RunsTest, PlayedRunWithResumeIsVerifiedAndReachesTheBoard) {
     EXPECT_FALSE(record.contains("HighScore"));
     EXPECT_TRUE(Board(front, u)["user"].is_null());
 
-    Answer second = front.Post(RunPath(run) + "/levels", {{"level", 2}}, u.idToken);
+    Answer second = Ask(front, u, run, 2);
     ASSERT_EQ(second.status, 200) << second.raw;
-    // The game closed during level 2 and resumed it later: the level starts
-    // again on a new seed, and the first one is no good any more.
-    Answer resumed = front.Post(RunPath(run) + "/levels", {{"level", 2}}, u.idToken);
+    // The game closed during level 2 and resumed it later: the level goes on on its own seed.
+    Answer resumed = Ask(front, u, run, 2);
     ASSERT_EQ(resumed.status, 200) << resumed.raw;
-    EXPECT_NE(resumed.body["seed"], second.body["seed"]);
-    const LevelProof stale = Play(1, 1, second.body["seed"], p1.endScore);
-    Answer refused = Submit(front, u, run, 2, stale);
-    EXPECT_EQ(refused.status, 400);
-    EXPECT_NE(refused.message().find("seed"), std::string::npos) << refused.raw;
-
-    // The built-in player loses a level now and then; resuming once more
-    // gives a new seed, as it would for a player.
-    LevelProof p2 = Play(1, 1, resumed.body["seed"], p1.endScore);
-    for (int again = 0; p2.end != proof::End::Complete && again < 5; ++again) {
-        resumed = front.Post(RunPath(run) + "/levels", {{"level", 2}}, u.idToken);
-        ASSERT_EQ(resumed.status, 200) << resumed.raw;
-        p2 = Play(1, 1, resumed.body["seed"], p1.endScore);
-    }
+    EXPECT_EQ(resumed.body["seed"], second.body["seed"]);
+    const LevelProof p2 = Play(1, 3, resumed.body["seed"], p1.endScore);
     ASSERT_EQ(p2.end, proof::End::Complete);
     ASSERT_EQ(Submit(front, u, run, 2, p2).status, 202);
-    Answer third = front.Post(RunPath(run) + "/levels", {{"level", 3}}, u.idToken);
+    Answer third = Ask(front, u, run, 3);
     ASSERT_EQ(third.status, 200) << third.raw;
-    const LevelProof p3 = Play(2, 1, third.body["seed"], p2.endScore);
+    const LevelProof p3 = Play(2, 3, third.body["seed"], p2.endScore);
     ASSERT_EQ(Submit(front, u, run, 3, p3).status, 202);
     EXPECT_EQ(Record(front, u).value(cloud::kPendingField, json()), p3.endScore);
 
@@ -159,6 +172,78 @@ TEST_P(RunsTest, PlayedRunWithResumeIsVerifiedAndReachesTheBoard) {
     ASSERT_EQ(board["top"].size(), 1u) << board;
     EXPECT_EQ(board["top"][0]["key"], u.uid);
     EXPECT_EQ(board["top"][0]["value"]["HighScore"], p3.endScore);
+}
+
+// What a client that does not play fair tries, each refused or of no use.
+TEST_P(RunsTest, CheatsAreRefusedOrOfNoUse) {
+    PF_SKIP_WITHOUT_STORE();
+    TestServer& server = Server(Verified(1));
+    struct Cheat {
+        const char* name;
+        std::function<void(TestServer&, const TestUser&)> tryIt;
+    };
+    const Cheat cheats[] = {
+        {"asking again for the open level's seed (seed shopping)",
+         [](TestServer& s, const TestUser& u) {
+             Answer start = s.Post("/v1/runs", json::object(), u.idToken);
+             const std::string run = start.body["runId"];
+             for (int i = 0; i < 5; ++i) {
+                 Answer again = Ask(s, u, run, 1);
+                 ASSERT_EQ(again.status, 200) << again.raw;
+                 EXPECT_EQ(again.body["seed"], start.body["seed"]);
+             }
+             // The next level's seed is as fixed once it is out.
+             auto [cleared, p] = RunWithAClearedLevel(s, u);
+             ASSERT_EQ(Submit(s, u, cleared, 1, p).status, 202);
+             Answer second = Ask(s, u, cleared, 2);
+             ASSERT_EQ(second.status, 200) << second.raw;
+             for (int i = 0; i < 3; ++i) EXPECT_EQ(Ask(s, u, cleared, 2).body["seed"], second.body["seed"]);
+         }},
+        {"a proof sent sooner than its frames take to play",
+         [](TestServer& s, const TestUser& u) {
+             auto [run, p] = RunWithAClearedLevel(s, u);
+             ASSERT_GT(p.frames, 600u);
+             // Just inside the slack is still in time for a real player; a millisecond sooner is not.
+             const int64_t least = cloud::RunService::MinPlayMs(p.frames);
+             EXPECT_LT(least, int64_t{p.frames} * 1000 / 60);
+             s.clock().Advance(least - 1);
+             Answer fast = Submit(s, u, run, 1, p, /*inRealTime=*/false);
+             EXPECT_EQ(fast.status, 400) << fast.raw;
+             EXPECT_EQ(fast.code(), 4);
+             EXPECT_NE(fast.message().find("s to play at 60 a second, but its seed was issued only"), std::string::npos)
+                 << fast.raw;
+             EXPECT_EQ(LevelState(s, u, run, 1), "refused");
+             EXPECT_EQ(Submit(s, u, run, 1, p).status, 409) << "the level has had its one proof";
+             auto [inTime, q] = RunWithAClearedLevel(s, u);
+             s.clock().Advance(cloud::RunService::MinPlayMs(q.frames));
+             EXPECT_EQ(Submit(s, u, inTime, 1, q, /*inRealTime=*/false).status, 202);
+             EXPECT_EQ(Decided(s, u, inTime, 1)["state"], "accepted");
+         }},
+        {"asking for seeds after a refused level",
+         [](TestServer& s, const TestUser& u) {
+             // Refused at once (too fast) and refused by the replay (a forged score).
+             auto [fast, p] = RunWithAClearedLevel(s, u);
+             ASSERT_EQ(Submit(s, u, fast, 1, p, /*inRealTime=*/false).status, 400);
+             auto [forged, q] = RunWithAClearedLevel(s, u);
+             q.endScore += 1000;
+             ASSERT_EQ(Submit(s, u, forged, 1, q).status, 202);
+             // The next level was handed out while level 1 waited for its verdict.
+             ASSERT_EQ(Ask(s, u, forged, 2).status, 200);
+             ASSERT_EQ(Decided(s, u, forged, 1)["state"], "refused");
+             for (const std::string& run : {fast, forged}) {
+                 for (int level : {1, 2, 3}) {
+                     Answer a = Ask(s, u, run, level);
+                     EXPECT_EQ(a.status, 409) << level << ": " << a.raw;
+                     EXPECT_NE(a.message().find("This run has ended: its level 1 was refused"), std::string::npos) << a.raw;
+                 }
+             }
+         }},
+    };
+    int n = 0;
+    for (const Cheat& c : cheats) {
+        SCOPED_TRACE(c.name);
+        c.tryIt(server, SignUp(server, "cheat" + std::to_string(n++) + "@example.com"));
+    }
 }
 
 TEST_P(RunsTest, RefusedProofsNeverReachTheBoard) {
@@ -335,26 +420,136 @@ TEST_P(RunsTest, ExpiredLeaseGoesToAnotherWorkerAndIsDecidedOnce) {
     EXPECT_EQ(Record(s, u).value("HighScore", json()), p.endScore);
 }
 
-TEST_P(RunsTest, KilledVerifierLosesNoProof) {
+// A verifier that dies from outside (killed, stopped until it times out)
+// costs the proof nothing: it stays queued and is accepted once a verifier
+// runs. One that crashes on the proof itself (as running out of its memory
+// limit does) counts, and the proof is refused after the attempts allowed.
+TEST_P(RunsTest, VerifierFaultsLeaveHonestProofsQueued) {
     PF_SKIP_WITHOUT_STORE();
-    TestServer& s = Server(Verified(1));
-    std::atomic<int> leases{0};
-    s.service().verifiers()->OnLeased([&](const cloud::LeasedProof&, pid_t pid) {
-        if (leases++ == 0) kill(pid, SIGKILL);  // dies with the proof in hand
-    });
-    const TestUser u = SignUp(s, "killed@example.com");
-    Answer start = s.Post("/v1/runs", json::object(), u.idToken);
-    const std::string run = start.body["runId"];
-    const LevelProof p = Play(0, 3, start.body["seed"], 0);
+    struct Case {
+        const char* name;
+        int signal;  // sent to the verifier with the proof in hand
+        int times;
+        const char* state;
+        int attempts;  // counted against the proof in the end
+    };
+    const Case cases[] = {
+        {"killed from outside, more often than the attempts allowed", SIGKILL, 4, "accepted", 1},
+        {"terminated from outside", SIGTERM, 4, "accepted", 1},
+        {"hanging until the service gives up on it", SIGSTOP, 1, "accepted", 1},
+        {"crashing on the proof", SIGABRT, 3, "refused", 4},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cloud::CloudOptions o = Verified(1);
+        o.verifier.faultBackoffMs = 10;
+        o.verifier.faultBackoffMaxMs = 50;
+        if (c.signal == SIGSTOP) {
+            // The wait for a verdict is the longer of the lease less a second and three times the CPU limit.
+            o.verifier.cpuSeconds = 1;
+            o.verifier.leaseMs = 3000;
+        }
+        TestServer& s = Server(o);
+        std::atomic<int> leases{0};
+        s.service().verifiers()->OnLeased([&](const cloud::LeasedProof&, pid_t pid) {
+            if (leases++ < c.times) kill(pid, c.signal);
+        });
+        const TestUser u = SignUp(s, "fault" + std::to_string(n++) + "@example.com");
+        auto [run, p] = RunWithAClearedLevel(s, u);
+        ASSERT_EQ(Submit(s, u, run, 1, p).status, 202);
+        const json l = Decided(s, u, run, 1);
+        EXPECT_EQ(l["state"], c.state) << l;
+        if (std::string(c.state) == "refused") {
+            EXPECT_NE(l.value("reason", "").find("crashed on this proof 3 times"), std::string::npos) << l;
+        }
+        {
+            auto conn = s.service().database().Acquire();
+            auto rows = conn->Query("SELECT attempts FROM run_levels WHERE run_id = ?", {run});
+            ASSERT_EQ(rows.size(), 1u);
+            EXPECT_EQ(rows[0].Int(0), c.attempts);
+        }
+        EXPECT_EQ(s.service().verifiers()->decided(), 1);
+        if (std::string(c.state) == "accepted") {
+            EXPECT_EQ(Record(s, u).value("HighScore", json()), p.endScore);
+        }
+        servers_.clear();
+    }
+}
+
+// No verifier at the named place: honest proofs wait, the instance is not
+// ready, and once the program is there they are verified and it is ready again.
+TEST_P(RunsTest, AMissingVerifierLeavesProofsQueuedUntilOneRuns) {
+    PF_SKIP_WITHOUT_STORE();
+    const std::filesystem::path program = folder_ / "bin" / "pillfall-verify";
+    cloud::CloudOptions o = Verified(1);
+    o.verifier.program = program;
+    o.verifier.faultBackoffMs = 10;
+    o.verifier.faultBackoffMaxMs = 100;
+    TestServer& s = Server(o);
+    EXPECT_EQ(s.Call("GET", "/v1/ready").status, 200) << "not known yet: no verifier was needed";
+    const TestUser u = SignUp(s, "missing@example.com");
+    auto [run, p] = RunWithAClearedLevel(s, u);
     ASSERT_EQ(Submit(s, u, run, 1, p).status, 202);
+    auto ready = [&](int status) {
+        for (int i = 0; i < 1000 && s.Call("GET", "/v1/ready").status != status; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return s.Call("GET", "/v1/ready");
+    };
+    Answer notReady = ready(503);
+    EXPECT_EQ(notReady.status, 503);
+    EXPECT_NE(notReady.message().find("No verifier runs"), std::string::npos) << notReady.raw;
+    EXPECT_EQ(s.Call("GET", "/v1/health").status, 200) << "alive, only not ready";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // many tries, none counted
+    EXPECT_EQ(LevelState(s, u, run, 1), "queued");
+
+    std::filesystem::create_directories(program.parent_path());
+    std::filesystem::create_symlink(PILLFALL_VERIFY_BINARY, program);
     EXPECT_EQ(Decided(s, u, run, 1)["state"], "accepted");
-    EXPECT_EQ(leases, 2);
-    EXPECT_EQ(s.service().verifiers()->decided(), 1);
+    EXPECT_EQ(ready(200).status, 200);
     auto conn = s.service().database().Acquire();
-    auto rows = conn->Query("SELECT attempts FROM run_levels WHERE run_id = ?", {run});
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].Int(0), 2);
-    EXPECT_EQ(Record(s, u).value("HighScore", json()), p.endScore);
+    EXPECT_EQ(conn->Query("SELECT attempts FROM run_levels WHERE run_id = ?", {run}).at(0).Int(0), 1);
+}
+
+// A store made before levels kept the time their seed went out gains the
+// column when the service opens it, and its runs go on.
+TEST_P(RunsTest, AStoreFromBeforeIssueTimesGainsThem) {
+    PF_SKIP_WITHOUT_STORE();
+    {
+        auto db = cloud::OpenDatabase(spec_, 1);
+        auto conn = db->Acquire();
+        conn->Exec("ALTER TABLE run_levels DROP COLUMN issued_at");
+    }
+    TestServer& s = Server(Verified(1));
+    const TestUser u = SignUp(s, "older@example.com");
+    auto [run, p] = RunWithAClearedLevel(s, u);
+    Answer again = Ask(s, u, run, 1);
+    EXPECT_EQ(again.status, 200) << again.raw;
+    EXPECT_EQ(again.body["seed"], p.seed);
+    EXPECT_EQ(Submit(s, u, run, 1, p, /*inRealTime=*/false).status, 400) << "the bound holds on the old store too";
+    auto [next, q] = RunWithAClearedLevel(s, u);
+    ASSERT_EQ(Submit(s, u, next, 1, q).status, 202);
+    EXPECT_EQ(Decided(s, u, next, 1)["state"], "accepted");
+}
+
+// The handshake `serve` makes before it starts, and each worker after a fault.
+TEST(VerifierHandshake, AnswersTheRulesVersionOrWhyNot) {
+    std::string why;
+    EXPECT_EQ(cloud::VerifierPool::Handshake(PILLFALL_VERIFY_BINARY, why), proof::kRulesVersion) << why;
+    struct Case {
+        const char* program;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"/no/such/pillfall-verify", "cannot start /no/such/pillfall-verify"},
+        {"/bin/false", "is not a verifier that runs here"},
+        {"/bin/echo", "is not a verifier that runs here"},
+    };
+    for (const Case& c : cases) {
+        why.clear();
+        EXPECT_FALSE(cloud::VerifierPool::Handshake(c.program, why)) << c.program;
+        EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    }
 }
 
 PF_STORE_SUITE(RunsTest);

@@ -1,8 +1,8 @@
 // A window-side run against the real service with a verified board: the
 // game signs up, starts a run on the service's seed, plays its first level
 // through the whole app, sends the proof (once the service can be reached),
-// takes the next level's seed from the service, resumes an open level on a
-// new seed, and the verified score reaches the board; a new game the service
+// takes the next level's seed from the service, resumes an open level on
+// its own seed, and the verified score reaches the board; a new game the service
 // does not answer in time is played offline. The service is the
 // `pillfall-cloud` program (`serve`, verified by default), verifying with
 // `pillfall-verify`.
@@ -98,6 +98,7 @@ TEST(RunOnline, AWindowRunsLevelsReachTheVerifiedBoard) {
         app.CloseFirstDialogs();
         online()->Services()->Faults().Inject("runs.proof", services::Fault::Fail(1, "A network error has occurred."));
         ASSERT_TRUE(app.ClearALevel());
+        const auto cleared = std::chrono::steady_clock::now();
         const proof::GameRun first = *runs()->run();
         const proof::KeptLevel& one = first.levels.back();
         EXPECT_EQ(one.runId, first.runId);
@@ -105,6 +106,11 @@ TEST(RunOnline, AWindowRunsLevelsReachTheVerifiedBoard) {
         app.Settle(60);
         EXPECT_FALSE(runs()->run()->levels.back().sent);
         EXPECT_FALSE(app.engine.Find("UnverifiedScore"));  // hidden: the score goes to the verified board
+        // The headless game plays far faster than a player; the service takes a proof only once its
+        // frames could have been played at 60 a second, so the test waits that long (from the level's
+        // end: its seed was issued before, on a try of ClearALevel's the test cannot see).
+        const uint32_t frames = proof::Decode(one.proof).proof->frames;
+        std::this_thread::sleep_until(cleared + std::chrono::milliseconds(int64_t{frames} * 1000 / 60));
 
         // Next level: the kept proof goes first, then the service hands out level 2's seed.
         app.Click({{30, "click NextLevelButton"}});
@@ -114,7 +120,7 @@ TEST(RunOnline, AWindowRunsLevelsReachTheVerifiedBoard) {
         EXPECT_TRUE(runs()->LevelVerifiable());
         const uint64_t levelTwoSeed = *runs()->levelSeed();
 
-        // To the menu in the middle of level 2 and back with Resume: the same run, a new seed for the open level.
+        // To the menu in the middle of level 2 and back with Resume: the same run, and the open level's own seed.
         ASSERT_TRUE(app.StepUntil([&] { return app.CurtainOpen(); }, 2000));
         app.Click({{10, "click MenuButton"}});
         ASSERT_TRUE(app.StepUntil([&] { return app.AtStart(); }, 2000)) << app.State(2000);
@@ -125,7 +131,7 @@ TEST(RunOnline, AWindowRunsLevelsReachTheVerifiedBoard) {
         EXPECT_EQ(runs()->run()->runId, first.runId);
         EXPECT_EQ(runs()->run()->level, 2);
         EXPECT_TRUE(runs()->LevelVerifiable());
-        EXPECT_NE(*runs()->levelSeed(), levelTwoSeed);
+        EXPECT_EQ(*runs()->levelSeed(), levelTwoSeed);
 
         // The service does not answer a new game in time: it is played on a local seed, and
         // nothing of it can reach the board.

@@ -353,7 +353,7 @@ TEST_P(ServicesTest, RunsOnAVerifiedBoardAndNoneOnAnOpenOne) {
     EXPECT_FALSE(first.runId.empty());
     const services::RunLevelSeed resumed = Ok(dev.Db().StartRunLevel(first.runId, 1));
     EXPECT_EQ(resumed.runId, first.runId);
-    EXPECT_NE(resumed.seed, first.seed);
+    EXPECT_EQ(resumed.seed, first.seed);  // one field per level: asking again gets the same
     // The service reads a proof's header when it takes it: garbage is refused as an invalid value.
     EXPECT_EQ(Await(dev.Db().SubmitProof(first.runId, 1, "AAAA")).Error().code, services::db_error::kInvalidValue);
     EXPECT_EQ(Await(dev.Db().RootReference().Child("users").Child(uid).Child("HighScore").SetValue(120)).Error().code,

@@ -41,7 +41,15 @@ void PrepareStoreFolder(const fs::path& folder, const fs::path& store) {
 
 }  // namespace
 
-EmbeddedTransport::EmbeddedTransport(const std::filesystem::path& dataFolder, cloud::CloudOptions options) {
+EmbeddedTransport::EmbeddedTransport(const std::filesystem::path& dataFolder, cloud::CloudOptions options,
+                                     std::function<double()> clockSeconds)
+    : clockSeconds_(std::move(clockSeconds)) {
+    if (clockSeconds_) {
+        startMs_ = clock_.system.NowMs();
+        clock_.now = startMs_;
+        clockStart_ = clockSeconds_();
+        clock_.follow = true;
+    }
     PrepareStoreFolder(dataFolder, dataFolder / "cloud.sqlite");
     options.outbox = dataFolder / "outbox";
     // Nobody can open a page of the embedded service: its mails send the
@@ -60,6 +68,10 @@ EmbeddedTransport::EmbeddedTransport(const std::filesystem::path& dataFolder, cl
 EmbeddedTransport::~EmbeddedTransport() = default;
 
 WireResponse EmbeddedTransport::Send(const WireRequest& req) {
+    if (clockSeconds_) {
+        const int64_t ms = startMs_ + static_cast<int64_t>((clockSeconds_() - clockStart_) * 1000);
+        if (ms > clock_.now) clock_.now = ms;  // never back
+    }
     cloud::HttpRequest in;
     in.method = req.method;
     in.target = req.target;
