@@ -8,7 +8,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <random>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -19,6 +22,7 @@
 #include "cloud/http/CloudService.h"
 #include "cloud/http/HttpServer.h"
 #include "cloud/sql/OpenDatabase.h"
+#include "cloud/sql/SqlConnection.h"
 
 namespace bench {
 
@@ -99,6 +103,34 @@ inline std::string ArgOr(int argc, char** argv, const std::string& name, const s
     for (int i = 1; i + 1 < argc; ++i)
         if (argv[i] == "--" + name) return argv[i + 1];
     return fallback;
+}
+
+// One line of /proc/self/status ("VmRSS:", "VmHWM:"), in KiB; 0 when missing.
+inline long StatusKiB(const char* field) {
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::strlen(field)));
+    return 0;
+}
+
+// `users` players written straight into the store, inside the caller's
+// transaction: a name, a best score (from a fixed seed, so every run ranks
+// the same), optionally a small save, and their scoreboard index rows. Their
+// ids are "bench" and 23 digits.
+inline void InsertPlayers(cloud::SqlConnection& conn, int users, bool withSave) {
+    std::mt19937 rng(7);
+    for (int i = 0; i < users; ++i) {
+        char uid[32];
+        std::snprintf(uid, sizeof uid, "bench%023d", i);
+        const std::string base = std::string("users/") + uid;
+        const int score = static_cast<int>(rng() % 1000000);
+        conn.Exec("INSERT INTO nodes(path, value) VALUES (?, ?)", {base + "/username", "\"player" + std::to_string(i) + "\""});
+        conn.Exec("INSERT INTO nodes(path, value) VALUES (?, ?)", {base + "/HighScore", std::to_string(score)});
+        if (withSave)
+            conn.Exec("INSERT INTO nodes(path, value) VALUES (?, ?)", {base + "/save", "\"" + std::string(344, 'Q') + "\""});
+        conn.Exec("INSERT INTO sb_index(uid, cls, num, str) VALUES (?, 3, ?, '')", {std::string(uid), double(score)});
+    }
 }
 
 }  // namespace bench

@@ -16,47 +16,13 @@
 #include <atomic>
 
 #include "BenchServer.h"
-
-namespace {
-
-// A non-blocking loopback connection from `source`; -1 when it fails.
-int Open(int port, const std::string& source) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return -1;
-    sockaddr_in from{};
-    from.sin_family = AF_INET;
-    ::inet_pton(AF_INET, source.c_str(), &from.sin_addr);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(port));
-    ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
-        ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    ::fcntl(fd, F_SETFL, O_NONBLOCK);
-    return fd;
-}
-
-bool SendAll(int fd, const std::string& text) {
-    return ::send(fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
-}
-
-void RaiseDescriptorLimit() {
-    rlimit lim{};
-    getrlimit(RLIMIT_NOFILE, &lim);
-    lim.rlim_cur = lim.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &lim);
-}
-
-}  // namespace
+#include "BenchSockets.h"
 
 int main(int argc, char** argv) {
     const int idle = std::stoi(bench::ArgOr(argc, argv, "idle", "1000"));
     const int slow = std::stoi(bench::ArgOr(argc, argv, "slow", "200"));
     const double seconds = std::stod(bench::ArgOr(argc, argv, "seconds", "10"));
-    RaiseDescriptorLimit();
+    bench::RaiseDescriptorLimit();
     const std::string store = "sqlite:/tmp/pf-bench-connections.sqlite";
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(store.substr(7) + suffix);
     cloud::CloudOptions options;
@@ -74,8 +40,8 @@ int main(int argc, char** argv) {
     std::vector<int> idleFds;
     const std::string health = "GET /v1/health HTTP/1.1\r\nHost: bench\r\n\r\n";
     for (int i = 0; i < idle; ++i) {
-        int fd = Open(port, "127.0.0." + std::to_string(2 + i % 8));
-        if (fd < 0 || !SendAll(fd, health)) {
+        int fd = bench::OpenFrom(port, "127.0.0." + std::to_string(2 + i % 8), true);
+        if (fd < 0 || !bench::SendAll(fd, health)) {
             std::fprintf(stderr, "cannot open idle connection %d\n", i);
             return 1;
         }
@@ -97,8 +63,8 @@ int main(int argc, char** argv) {
     // The body kind sends its whole header at once, so it is the body deadline that cuts it.
     const size_t bodyStart = slowBody.find("\r\n\r\n") + 4;
     auto reopen = [&](size_t i) {
-        Slow s{Open(port, "127.0.1." + std::to_string(1 + i % 4)), i % 2 ? bodyStart : 16};
-        if (s.fd >= 0) SendAll(s.fd, (i % 2 ? slowBody : slowHeader).substr(0, s.sent));
+        Slow s{bench::OpenFrom(port, "127.0.1." + std::to_string(1 + i % 4), true), i % 2 ? bodyStart : 16};
+        if (s.fd >= 0) bench::SendAll(s.fd, (i % 2 ? slowBody : slowHeader).substr(0, s.sent));
         return s;
     };
     std::thread feeder([&] {
@@ -109,7 +75,7 @@ int main(int argc, char** argv) {
                 const std::string& text = i % 2 ? slowBody : slowHeader;
                 char drop[512];
                 bool cut = s.fd < 0 || s.sent >= text.size() || ::recv(s.fd, drop, sizeof drop, 0) == 0 ||
-                           !SendAll(s.fd, text.substr(s.sent, 1));
+                           !bench::SendAll(s.fd, text.substr(s.sent, 1));
                 if (cut) {
                     if (s.fd >= 0) ::close(s.fd);
                     s = reopen(i);

@@ -27,45 +27,13 @@
 #include <fstream>
 
 #include "BenchServer.h"
+#include "BenchSockets.h"
 
 extern char** environ;
 
 namespace {
 
 using Steady = std::chrono::steady_clock;
-
-void RaiseDescriptorLimit() {
-    rlimit lim{};
-    getrlimit(RLIMIT_NOFILE, &lim);
-    lim.rlim_cur = lim.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &lim);
-}
-
-// A loopback connection from `source`; -1 when it fails.
-int Open(int port, const std::string& source, bool nonBlocking) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return -1;
-    sockaddr_in from{};
-    from.sin_family = AF_INET;
-    ::inet_pton(AF_INET, source.c_str(), &from.sin_addr);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(port));
-    ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
-        ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    if (nonBlocking) ::fcntl(fd, F_SETFL, O_NONBLOCK);
-    return fd;
-}
-
-bool SendAll(int fd, const std::string& text) {
-    return ::send(fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
-}
 
 // The crowd's process: holds the connections until stdin closes, then prints
 // how often the server closed one of them.
@@ -84,8 +52,8 @@ int Crowd(int port, int idle, int addresses, int reconnectMs) {
         m.source = "127.0.0." + std::to_string(10 + static_cast<int>(i) % addresses);
         // Each one's next request falls somewhere in the coming 50 s.
         m.next = start + std::chrono::milliseconds(static_cast<long>(i * 50'000 / crowd.size()));
-        m.fd = Open(port, m.source, true);
-        if (m.fd >= 0 && SendAll(m.fd, ask)) ++opened;
+        m.fd = bench::OpenFrom(port, m.source, true);
+        if (m.fd >= 0 && bench::SendAll(m.fd, ask)) ++opened;
     }
     std::fprintf(stderr, "crowd: %ld connections opened in %.1f s\n", opened, bench::MsSince(start) / 1000);
     std::vector<pollfd> fds;
@@ -120,11 +88,11 @@ int Crowd(int port, int idle, int addresses, int reconnectMs) {
         for (auto& m : crowd) {
             if (m.next > now) continue;
             if (m.fd < 0) {
-                m.fd = Open(port, m.source, true);
-                if (m.fd >= 0) SendAll(m.fd, ask);
+                m.fd = bench::OpenFrom(port, m.source, true);
+                if (m.fd >= 0) bench::SendAll(m.fd, ask);
                 m.next = now + std::chrono::seconds(50);
             } else {
-                SendAll(m.fd, ask);
+                bench::SendAll(m.fd, ask);
                 m.next = now + std::chrono::seconds(50);
             }
         }
@@ -133,18 +101,10 @@ int Crowd(int port, int idle, int addresses, int reconnectMs) {
     return 0;
 }
 
-long StatusKiB(const char* field) {
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::strlen(field)));
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    RaiseDescriptorLimit();
+    bench::RaiseDescriptorLimit();
     const int idle = std::stoi(bench::ArgOr(argc, argv, "idle", "10000"));
     const int addresses = std::stoi(bench::ArgOr(argc, argv, "addresses", "50"));
     const int reconnectMs = std::stoi(bench::ArgOr(argc, argv, "reconnect-ms", "1000"));
@@ -171,7 +131,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < players; ++i)
             accounts.push_back(bench::SignUp(*c, "p" + std::to_string(i) + "@bench.invalid"));
     }
-    const long rssBefore = StatusKiB("VmRSS:");
+    const long rssBefore = bench::StatusKiB("VmRSS:");
 
     // The crowd, in a process of its own (each end of 10,000 connections is a descriptor).
     int toCrowd[2], fromCrowd[2];
@@ -204,7 +164,7 @@ int main(int argc, char** argv) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     held = server.http().OpenConnections();
-    const long rssHeld = StatusKiB("VmRSS:");
+    const long rssHeld = bench::StatusKiB("VmRSS:");
     std::printf("crowd of %d from %d addresses: %zu connections open at the server after %.1f s; server RSS %.0f MiB "
                 "before the crowd, %.0f MiB with it\n",
                 idle, addresses, held, bench::MsSince(waitStart) / 1000, static_cast<double>(rssBefore) / 1024,
@@ -226,12 +186,12 @@ int main(int argc, char** argv) {
                 const std::string source =
                     i % 2 ? "127.0.0." + std::to_string(200 + i / 2 % 50) : "127.0.1." + std::to_string(1 + i / 2);
                 const auto t0 = Steady::now();
-                int fd = Open(port, source, false);
+                int fd = bench::OpenFrom(port, source, false);
                 timeval tv{5, 0};
                 if (fd >= 0) ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
                 auto call = [&](const std::string& req) {
                     std::string got;
-                    if (fd < 0 || !SendAll(fd, req)) return std::string();
+                    if (fd < 0 || !bench::SendAll(fd, req)) return std::string();
                     char buf[8192];
                     for (;;) {
                         auto head = got.find("\r\n\r\n");

@@ -15,18 +15,6 @@
 #include "BenchServer.h"
 #include "cloud/sql/Transaction.h"
 
-namespace {
-
-long StatusKiB(const char* field) {
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::strlen(field)));
-    return 0;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     const int users = std::stoi(bench::ArgOr(argc, argv, "users", "1000000"));
     const int clients = std::stoi(bench::ArgOr(argc, argv, "clients", "64"));
@@ -47,17 +35,7 @@ int main(int argc, char** argv) {
     {
         auto conn = server.service().database().Acquire();
         cloud::Transaction tx(*conn, cloud::TxKind::Write);
-        std::mt19937 rng(7);
-        for (int i = 0; i < users; ++i) {
-            char uid[32];
-            std::snprintf(uid, sizeof uid, "bench%023d", i);
-            const std::string base = std::string("users/") + uid;
-            const int score = static_cast<int>(rng() % 1000000);
-            conn->Exec("INSERT INTO nodes(path, value) VALUES (?, ?)", {base + "/username", "\"player" + std::to_string(i) + "\""});
-            conn->Exec("INSERT INTO nodes(path, value) VALUES (?, ?)", {base + "/HighScore", std::to_string(score)});
-            conn->Exec("INSERT INTO nodes(path, value) VALUES (?, ?)", {base + "/save", "\"" + std::string(344, 'Q') + "\""});
-            conn->Exec("INSERT INTO sb_index(uid, cls, num, str) VALUES (?, 3, ?, '')", {std::string(uid), double(score)});
-        }
+        bench::InsertPlayers(*conn, users, true);
         // Each client's own record: 20,000 leaves, about 1 MB, just under the quota.
         for (const auto& a : accounts) {
             const std::string base = "users/" + a.uid + "/stats/";
@@ -74,7 +52,7 @@ int main(int argc, char** argv) {
         auto r = c->Get("/v1/scoreboard?orderBy=%22HighScore%22&top=10", h);  // loads the index
         if (!r || r->status != 200) return 1;
     }
-    const long base = StatusKiB("VmRSS:");
+    const long base = bench::StatusKiB("VmRSS:");
     std::printf("%d users, index loaded: RSS %.0f MiB\n", users, static_cast<double>(base) / 1024);
 
     std::atomic<bool> stop{false};
@@ -104,7 +82,7 @@ int main(int argc, char** argv) {
     long peak = base;
     auto start = std::chrono::steady_clock::now();
     while (bench::MsSince(start) < seconds * 1000) {
-        peak = std::max(peak, StatusKiB("VmRSS:"));
+        peak = std::max(peak, bench::StatusKiB("VmRSS:"));
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     stop = true;
@@ -113,7 +91,7 @@ int main(int argc, char** argv) {
     std::printf("%d clients reading for %.0f s (%ld reads, %.0f MB answered, %ld failed), %zu workers: RSS peak %.0f MiB "
                 "(high-water mark %.0f MiB), %.0f MiB after\n",
                 clients, seconds, reads.load(), static_cast<double>(bytes.load()) / 1e6, failures.load(), threads,
-                static_cast<double>(peak) / 1024, static_cast<double>(StatusKiB("VmHWM:")) / 1024,
-                static_cast<double>(StatusKiB("VmRSS:")) / 1024);
+                static_cast<double>(peak) / 1024, static_cast<double>(bench::StatusKiB("VmHWM:")) / 1024,
+                static_cast<double>(bench::StatusKiB("VmRSS:")) / 1024);
     return failures == 0 ? 0 : 1;
 }

@@ -15,31 +15,13 @@
 
 namespace {
 
-long StatusKiB(const char* field) {
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::strlen(field)));
-    return 0;
-}
-
 // N players with a name, a best score and a small save, straight into the
 // store, then the index loaded by one scoreboard query.
 bool LoadPlayers(bench::BenchServer& server, int users, const std::string& idToken) {
     {
         auto conn = server.service().database().Acquire();
         cloud::Transaction tx(*conn, cloud::TxKind::Write);
-        std::mt19937 rng(7);
-        for (int i = 0; i < users; ++i) {
-            char uid[32];
-            std::snprintf(uid, sizeof uid, "bench%023d", i);
-            const std::string base = std::string("users/") + uid;
-            const int score = static_cast<int>(rng() % 1000000);
-            conn->Exec("INSERT INTO nodes(path, value) VALUES (?, ?)", {base + "/username", "\"player" + std::to_string(i) + "\""});
-            conn->Exec("INSERT INTO nodes(path, value) VALUES (?, ?)", {base + "/HighScore", std::to_string(score)});
-            conn->Exec("INSERT INTO nodes(path, value) VALUES (?, ?)", {base + "/save", "\"" + std::string(344, 'Q') + "\""});
-            conn->Exec("INSERT INTO sb_index(uid, cls, num, str) VALUES (?, 3, ?, '')", {std::string(uid), double(score)});
-        }
+        bench::InsertPlayers(*conn, users, true);
         conn->Exec("INSERT INTO sb_log(uid) VALUES (NULL)");
         tx.Commit();
     }
@@ -73,7 +55,7 @@ int main(int argc, char** argv) {
         }
     }
     if (users > 0 && !LoadPlayers(server, users, firstToken)) return 1;
-    const long rest = StatusKiB("VmRSS:");
+    const long rest = bench::StatusKiB("VmRSS:");
     std::atomic<bool> stop{false};
     std::atomic<long> done{0}, failures{0}, peak{rest};
     std::vector<std::thread> threadsRunning;
@@ -91,7 +73,7 @@ int main(int argc, char** argv) {
     }
     while (bench::MsSince(start) < seconds * 1000) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        peak = std::max(peak.load(), StatusKiB("VmRSS:"));
+        peak = std::max(peak.load(), bench::StatusKiB("VmRSS:"));
     }
     stop = true;
     for (auto& t : threadsRunning) t.join();

@@ -29,14 +29,6 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-long StatusKiB(const char* field) {
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::strlen(field)));
-    return 0;
-}
-
 // Kernel memory of the sockets the server holds on `port`, in KiB.
 long ServerSocketsKiB(int port) {
     // Every state: a socket closed with bytes still queued lingers on in the kernel.
@@ -110,16 +102,7 @@ int main(int argc, char** argv) {
     {
         auto conn = server.service().database().Acquire();
         cloud::Transaction tx(*conn, cloud::TxKind::Write);
-        std::mt19937 rng(7);
-        for (int i = 0; i < users; ++i) {
-            char uid[32];
-            std::snprintf(uid, sizeof uid, "bench%023d", i);
-            const std::string base = std::string("users/") + uid;
-            const int score = static_cast<int>(rng() % 1000000);
-            conn->Exec("INSERT INTO nodes(path, value) VALUES (?, ?)", {base + "/username", "\"player" + std::to_string(i) + "\""});
-            conn->Exec("INSERT INTO nodes(path, value) VALUES (?, ?)", {base + "/HighScore", std::to_string(score)});
-            conn->Exec("INSERT INTO sb_index(uid, cls, num, str) VALUES (?, 3, ?, '')", {std::string(uid), double(score)});
-        }
+        bench::InsertPlayers(*conn, users, false);
         // Each reader's own record: two values of 500,000 bytes, 1 MB, just under the quota.
         const std::string half = "\"" + std::string(500'000, 'v') + "\"";
         for (const auto& a : accounts)
@@ -133,7 +116,7 @@ int main(int argc, char** argv) {
         auto r = c->Get("/v1/scoreboard?orderBy=%22HighScore%22&top=10", h);  // loads the index
         if (!r || r->status != 200) return 1;
     }
-    const long rssBase = StatusKiB("VmRSS:");
+    const long rssBase = bench::StatusKiB("VmRSS:");
     const long kernelBase = ServerSocketsKiB(port);
     std::printf("%d users, index loaded: RSS %.0f MiB, server sockets %ld KiB; send buffer %zu KiB, queue cap %zu MiB\n",
                 users, static_cast<double>(rssBase) / 1024, kernelBase, serverOptions.sendBufferBytes / 1024,
@@ -217,7 +200,7 @@ int main(int argc, char** argv) {
     const auto start = Steady::now();
     long kernelNow = kernelBase;
     for (int tick = 0; bench::MsSince(start) < seconds * 1000; ++tick) {
-        const long rss = StatusKiB("VmRSS:");
+        const long rss = bench::StatusKiB("VmRSS:");
         if (tick % 5 == 0) kernelNow = ServerSocketsKiB(port);
         rssPeak = std::max(rssPeak, rss);
         kernelPeak = std::max(kernelPeak, kernelNow);
@@ -235,8 +218,8 @@ int main(int argc, char** argv) {
                 bench::Percentile(fastMs, 0.5), bench::Percentile(fastMs, 0.99), seconds);
     std::printf("  peak: RSS %.0f MiB (high-water mark %.0f MiB), server sockets %.0f MiB, the two together %.0f MiB; "
                 "answer bytes queued at most %.1f MiB; RSS %.0f MiB after\n",
-                static_cast<double>(rssPeak) / 1024, static_cast<double>(StatusKiB("VmHWM:")) / 1024,
+                static_cast<double>(rssPeak) / 1024, static_cast<double>(bench::StatusKiB("VmHWM:")) / 1024,
                 static_cast<double>(kernelPeak) / 1024, static_cast<double>(sumPeak) / 1024,
-                static_cast<double>(queuedPeak) / 1024, static_cast<double>(StatusKiB("VmRSS:")) / 1024);
+                static_cast<double>(queuedPeak) / 1024, static_cast<double>(bench::StatusKiB("VmRSS:")) / 1024);
     return 0;
 }
