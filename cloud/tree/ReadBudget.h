@@ -28,7 +28,9 @@ public:
         if (total_ == 0) return nullptr;
         if (cost > total_) cost = total_;
         std::unique_lock lock(mutex_);
+        ++waiting_;
         room_.wait(lock, [&] { return used_ + cost <= total_; });
+        --waiting_;
         used_ += cost;
         return std::shared_ptr<void>(this, [cost](ReadBudget* b) { b->Give(cost); });
     }
@@ -36,6 +38,12 @@ public:
     size_t InUse() {
         std::lock_guard lock(mutex_);
         return used_;
+    }
+    // Reads waiting for room now (one that fits takes it under the same lock
+    // and is never counted from outside).
+    size_t Waiting() {
+        std::lock_guard lock(mutex_);
+        return waiting_;
     }
 
 private:
@@ -57,6 +65,7 @@ private:
     std::condition_variable room_;
     size_t total_;
     size_t used_ = 0;
+    size_t waiting_ = 0;
 };
 
 }  // namespace cloud

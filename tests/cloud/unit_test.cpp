@@ -16,6 +16,12 @@
 
 namespace {
 
+// Until the other thread waits for room. Reserve counts itself and tries
+// under one lock, so a read that fits is never seen waiting.
+void WaitUntilWaiting(cloud::ReadBudget& budget) {
+    while (budget.Waiting() == 0) std::this_thread::yield();
+}
+
 // A read that does not fit waits for earlier ones to give their share back;
 // one bigger than the whole budget runs alone.
 TEST(ReadBudget, ReadsWaitForRoomAndGiveItBack) {
@@ -26,7 +32,7 @@ TEST(ReadBudget, ReadsWaitForRoomAndGiveItBack) {
         auto hold = budget.Reserve(50);
         bGot = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    WaitUntilWaiting(budget);
     EXPECT_FALSE(bGot) << "60 + 50 is over the budget of 100";
     a.reset();
     b.join();
@@ -39,7 +45,7 @@ TEST(ReadBudget, ReadsWaitForRoomAndGiveItBack) {
         EXPECT_EQ(budget.InUse(), 100u);
         bigGot = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    WaitUntilWaiting(budget);
     EXPECT_FALSE(bigGot);
     small.reset();
     big.join();

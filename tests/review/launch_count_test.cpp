@@ -8,20 +8,28 @@ namespace {
 
 using services::FakeReviewService;
 
-bool Requests(int32_t start) { return start == 5 || start == 10 || start >= 20; }
-
 TEST(LaunchCount, StartsFiveTenAndTwentyOnAskForAReview) {
+    // Whether each of the first 25 starts asks, written out start by start.
+    constexpr bool kAsks[26] = {
+        false,                                 // (no start 0)
+        false, false, false, false, true,      // 1-5
+        false, false, false, false, true,      // 6-10
+        false, false, false, false, false,     // 11-15
+        false, false, false, false, true,      // 16-20
+        true,  true,  true,  true,  true,      // 21-25
+    };
     ScratchFolder folder;
     for (int32_t start = 1; start <= 25; ++start) {
         SCOPED_TRACE(testing::Message() << "start " << start);
+        const bool asks = kAsks[start];
         auto record = std::make_shared<FakeReviewService::Record>();
         Launch app(folder, std::nullopt);
         RManager& prompt = Scenes::CreateReviewPrompt(app.e, app.prefs, FakeReviewService::Factory(record));
         app.Step(3);
         EXPECT_EQ(prompt._launchCount, start);
         EXPECT_EQ(app.prefs.GetInt(PreferenceKeys::kLaunchCount), start);
-        EXPECT_EQ(record->requests, Requests(start) ? 1 : 0);
-        EXPECT_EQ(record->launched.size(), Requests(start) ? 1u : 0u);
+        EXPECT_EQ(record->requests, asks ? 1 : 0);
+        EXPECT_EQ(record->launched.size(), asks ? 1u : 0u);
         EXPECT_FALSE(prompt._playReviewInfo.has_value());
     }
 }

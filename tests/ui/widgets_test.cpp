@@ -69,20 +69,25 @@ TEST_F(UiFixture, ButtonLooksFollowHoverPressAndInteractable) {
 }
 
 TEST_F(UiFixture, BoundHandlersOfDestroyedComponentsDoNothing) {
+    // The counts live in the test, so they can be read after the target is gone.
     struct Target : Component {
-        int calls = 0;
-        void Hit() { ++calls; }
+        int* calls = nullptr;
+        void Hit() { ++*calls; }
     };
+    int targetCalls = 0, otherCalls = 0;
     auto& target = e.CreateObject("Target").AddComponent<Target>();
-    int* calls = &target.calls;
+    target.calls = &targetCalls;
     auto& b = MakeButton("B", 0, 0, 100, 100, nullptr);
     b.onClick.AddListener(Bind(target, &Target::Hit));
+    b.onClick.AddListener([&] { ++otherCalls; });
     Click(50, 50);
-    EXPECT_EQ(*calls, 1);
+    EXPECT_EQ(targetCalls, 1);
+    EXPECT_EQ(otherCalls, 1);
     e.Destroy(&target.gameObject());
     Step();
-    Click(50, 50);  // no crash, no call
-    SUCCEED();
+    Click(50, 50);
+    EXPECT_EQ(targetCalls, 1) << "a destroyed component's handler ran";
+    EXPECT_EQ(otherCalls, 2) << "the click no longer reached the button's other listeners";
 }
 
 class ToggleTest : public UiFixture {
