@@ -104,6 +104,8 @@ void BuildCamera(engine::Engine& engine) {
 }
 
 void RegisterScenes(engine::Engine& engine, std::shared_ptr<const GameResources> resources) {
+    // Runs without the cells' pictures are the ones nobody watches: the looks of the screens stay as built too.
+    engine.SetLookUpdates(resources->looks);
     engine.RegisterScene(kGameLevel, [resources](engine::Engine& e) {
         // A run's level is played on its run's seed, set where a replay of its proof sets it: before anything is built.
         if (RunManager* runs = RunManager::_instance.get())

@@ -86,6 +86,9 @@ void PortraitLayout::Arrange(const Fit& fit) {
 
 void PortraitLayout::Update() {
     const engine::ui::Rect& view = engine().viewArea();
+    // Unseen, the view never changes after this first lay-out; the one that
+    // gives each level's camera its zoom goes on.
+    if (!drivesCamera && !engine().lookUpdates()) StopUpdates();
     if (!(view == laidOutFor_ && applied_.size() == items.size())) {
         laidOutFor_ = view;
         fit_ = FitFor(view, metrics);

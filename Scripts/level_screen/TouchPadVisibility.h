@@ -26,6 +26,10 @@ public:
     // Every frame: follows the last device and the setting.
     void Update() override {
         if (!padCanvas) return;
+        if (!engine().lookUpdates()) {
+            StopUpdates();
+            return;
+        }
         const LevelSettingsManager* s = LevelSettingsManager::_instance.get();
         const bool shown = Shown(s ? s->_touchPad : LevelSettingsManager::TouchPad::WhileTouched,
                                  engine().input().lastDevice());

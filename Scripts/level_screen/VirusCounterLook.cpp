@@ -1,8 +1,17 @@
 #include "Scripts/level_screen/VirusCounterLook.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 
-void VirusCounterLook::Update() { Refresh(); }
+void VirusCounterLook::Update() {
+    // The state reads the animator's parameters, not the clip picked here:
+    // unseen, the icon changes only when the win sets it (Refresh).
+    if (!engine().lookUpdates()) {
+        StopUpdates();
+        return;
+    }
+    Refresh();
+}
 
 namespace {
 // Assigned only when it differs: this runs every frame and mostly changes nothing.

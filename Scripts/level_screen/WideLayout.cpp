@@ -18,6 +18,8 @@ float WideLayout::ShiftFor(const engine::ui::Rect& view, const Item& item) {
 
 void WideLayout::Update() {
     const engine::ui::Rect& view = engine().viewArea();
+    // Unseen, the view never changes after this first lay-out.
+    if (!engine().lookUpdates()) StopUpdates();
     if (view == laidOutFor_ && applied_.size() == items.size()) return;
     laidOutFor_ = view;
     applied_.resize(items.size(), 0.0f);

@@ -6,7 +6,7 @@
 
 #include "platform/engine/WebPage.h"
 #include "platform/services/CloudServices.h"
-#include "platform/services/client/HttpTransport.h"
+#include "platform/services/client/LinkedTransports.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ public:
         mailboxes_.push_back(box);
         // Detached: a hung request must not hold up the game when it quits.
         std::thread([box, task, address = address_] {
-            services::HttpTransport http(address);
-            services::WireResponse answer = http.Send({"GET", "", "", ""});
+            const std::unique_ptr<services::Transport> http = services::MakeHttpTransport(address);
+            services::WireResponse answer = http->Send({"GET", "", "", ""});
             const bool ok = answer.status != 0 && answer.status < 400;
             std::lock_guard lock(box->mutex);
             if (!box->queue) return;

@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include "cloud/late/CurlApi.h"
+
 #include <cstring>
 #include <memory>
 

@@ -1,6 +1,8 @@
 #include "cloud/sql/PostgresConnection.h"
 
 #include <libpq-fe.h>
+
+#include "cloud/late/PqApi.h"
 #include <poll.h>
 
 #include <charconv>

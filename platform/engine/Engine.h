@@ -189,6 +189,14 @@ public:
         focused_ = on;
     }
 
+    // Whether components that only keep what is drawn current (button looks,
+    // HUD icons, the touch pad's showing, layouts) run every frame. Off in
+    // the verifier and headless runs, whose frames nobody sees: those
+    // components stop at their first frame, and nothing they set is game
+    // state. On by default.
+    bool lookUpdates() const { return lookUpdates_; }
+    void SetLookUpdates(bool on) { lookUpdates_ = on; }
+
     // The whole window in canvas units: the canvas (0, 0, 540, 960) and what
     // shows beside it in a window of another shape. The front end sets it
     // before each frame; headless, it is the canvas alone.
@@ -329,6 +337,7 @@ private:
     bool fullscreen_ = false;
     bool focused_ = true;
     uint32_t focusLosses_ = 0;
+    bool lookUpdates_ = true;
     ui::Rect viewArea_{0, 0, 540, 960};
     friend class GameObject;
     friend class Transform;

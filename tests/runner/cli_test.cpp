@@ -94,6 +94,17 @@ TEST(Cli, TheScoresFlagSetsTheEmbeddedBoardAndNeedsItsVerifier) {
     EXPECT_EQ(named.out, plain.out);
 }
 
+TEST(Cli, AHeadlessRunLoadsNoWindowNetworkOrPostgresLibrary) {
+    // SDL, libcurl and libpq (with the thirty-odd libraries under them) are opened when first called: a headless
+    // level on the embedded service calls none of them.
+    const SplitResult r = RunGameApart("LD_DEBUG=files", "--headless --level 3 --seed 2 --frames 120");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("\"frame\": 120"), std::string::npos) << r.out;
+    ASSERT_NE(r.err.find("libc.so"), std::string::npos) << "LD_DEBUG gave no list of files:\n" << r.err;
+    for (const char* library : {"libSDL", "libcurl", "libpq", "libgnutls", "libkrb5", "libldap"})
+        EXPECT_EQ(r.err.find(library), std::string::npos) << library << " is loaded:\n" << r.err;
+}
+
 TEST(Cli, SameFlagsSameStateByteForByte) {
     const std::string args = "--headless --level 7 --speed 3 --six-colours --seed 12 --autoplay --frames 1500";
     const Result a = RunGame(args), b = RunGame(args);

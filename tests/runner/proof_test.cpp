@@ -371,6 +371,18 @@ TEST(VerifierProgram, ExitCodesAndServeMode) {
     EXPECT_FALSE(lines[2]["accepted"]);
 }
 
+TEST(VerifierProgram, LoadsNoWindowSoundNetworkOrDatabaseLibrary) {
+    // The service starts a verifier per worker and asks its version first: it loads what a replay needs and no more.
+    const ProgramRun r = Verifier("--version", "");
+    EXPECT_EQ(r.code, 0) << r.out;
+    const ProgramRun loaded = testsupport::RunShell("LD_DEBUG=files '" + std::string(PILLFALL_VERIFY_BINARY) +
+                                                    "' --version 2>&1 >/dev/null");
+    ASSERT_NE(loaded.out.find("libc.so"), std::string::npos) << "LD_DEBUG gave no list of files:\n" << loaded.out;
+    for (const char* library : {"libSDL", "libfreetype", "libcurl", "libpq", "libsqlite3", "libsodium", "libturbojpeg",
+                                "libssl", "libgnutls", "libkrb5", "libldap"})
+        EXPECT_EQ(loaded.out.find(library), std::string::npos) << library << " is loaded:\n" << loaded.out;
+}
+
 }  // namespace
 
 namespace {

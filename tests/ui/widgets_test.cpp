@@ -68,6 +68,26 @@ TEST_F(UiFixture, ButtonLooksFollowHoverPressAndInteractable) {
     EXPECT_EQ(img.DrawnColor().a, b.tints.disabled.a);
 }
 
+TEST_F(UiFixture, UnwatchedButtonsStillClickButKeepTheirBuiltLook) {
+    // Where nobody sees the frames (the verifier, headless runs) the look is not kept up; what a button does is.
+    e.SetLookUpdates(false);
+    int clicks = 0;
+    auto& b = MakeButton("B", 0, 0, 100, 100, &clicks);
+    b.sprites = {"Hover", "Press", "Off"};
+    Image& img = *b.targetGraphic;
+    img.sprite = "Normal";
+    Step();
+    Move(50, 50);
+    Down(50, 50);
+    EXPECT_EQ(b.currentState(), SelectionState::Pressed);
+    EXPECT_EQ(img.DrawnSprite(), "Normal");
+    Up(50, 50);
+    EXPECT_EQ(clicks, 1);
+    b.interactable = false;
+    Step();
+    EXPECT_EQ(img.DrawnSprite(), "Normal");
+}
+
 TEST_F(UiFixture, BoundHandlersOfDestroyedComponentsDoNothing) {
     // The counts live in the test, so they can be read after the target is gone.
     struct Target : Component {

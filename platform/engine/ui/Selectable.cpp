@@ -1,5 +1,8 @@
 #include "platform/engine/ui/Selectable.h"
 
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+
 namespace engine::ui {
 
 SelectionState Selectable::currentState() const {
@@ -7,6 +10,14 @@ SelectionState Selectable::currentState() const {
     if (pointerDown_ && pointerInside_) return SelectionState::Pressed;
     if (pointerInside_ || focused_) return SelectionState::Hovered;
     return SelectionState::Normal;
+}
+
+void Selectable::Update() {
+    if (!engine().lookUpdates()) {
+        StopUpdates();
+        return;
+    }
+    ApplyLook();
 }
 
 void Selectable::ApplyLook() {

@@ -53,8 +53,9 @@ public:
     bool isPointerDown() const { return pointerDown_; }
     bool hasFocus() const { return focused_; }
 
-    // Called every frame while the object is active; keeps the look current.
-    void Update() override { ApplyLook(); }
+    // Called every frame while the object is active; keeps the look current
+    // (where nobody sees it, the look is left as built: see Engine::lookUpdates).
+    void Update() override;
     void ApplyLook();
 
     // --- the EventSystem's calls ---
