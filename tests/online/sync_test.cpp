@@ -102,16 +102,17 @@ TEST_F(Sync, TheWinningSaveTextGoesToTheLoser) {
 // Two profile loads, the first answered last: its older name must not
 // replace the newer one on the screen. The same for two scoreboard loads.
 TEST_F(Sync, AReplyOvertakenByALaterOneIsDropped) {
-    auto realMs = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     const char* future = "01/01/2099 00:00:00";  // the cloud's copy wins both loads
     SetRecord(uid_, {{"username", "Older"}, {"HighScore", 1}, {"LastUpdateDate", future}});
-    faults().Inject("db.get", Fault::Delay(800));
-    online().ReloadData();  // reads "Older" now, answers in 0.8 s
-    realMs(150);
+    auto profileGate = std::make_shared<services::FaultGate>();
+    faults().Inject("db.get", Fault::Held(profileGate));
+    online().ReloadData();  // reads "Older", and its answer waits for the gate
+    ASSERT_TRUE(RunUntil([&] { return profileGate->Held() == 1; }));
     SetRecord(uid_, {{"username", "Newer"}, {"HighScore", 2}, {"LastUpdateDate", future}});
     online().ReloadData();
     ASSERT_TRUE(RunUntil([&] { return Text(ui_->usernameField) == "Newer"; }));
-    realMs(900);
+    profileGate->Open();  // the first answer arrives last
+    ASSERT_TRUE(RunUntil([&] { return profileGate->Released() == 1; }));
     Settle(0.2f);
     EXPECT_EQ(Text(ui_->usernameField), "Newer");
     EXPECT_EQ(Text(ui_->highScoreField), "2");
@@ -120,14 +121,16 @@ TEST_F(Sync, AReplyOvertakenByALaterOneIsDropped) {
     online().ScoreboardButton();  // the board as it was: "Newer 2"
     Settle(0.1f);
     ASSERT_EQ(Rows(), (std::vector<std::string>{"1. Newer 2", "... ... 0"}));
-    faults().Inject("db.scoreboard", Fault::Delay(800));
+    auto boardGate = std::make_shared<services::FaultGate>();
+    faults().Inject("db.scoreboard", Fault::Held(boardGate));
     SetRecord(uid_, {{"username", "Newer"}, {"HighScore", 3}});
-    online().ScoreboardButton();  // answers "3" late
-    realMs(150);
+    online().ScoreboardButton();  // reads "3", and its answer waits
+    ASSERT_TRUE(RunUntil([&] { return boardGate->Held() == 1; }));
     SetRecord(uid_, {{"username", "Newer"}, {"HighScore", 4}});
     online().ScoreboardButton();
     ASSERT_TRUE(RunUntil([&] { return Rows() == std::vector<std::string>{"1. Newer 4", "... ... 0"}; }));
-    realMs(900);
+    boardGate->Open();
+    ASSERT_TRUE(RunUntil([&] { return boardGate->Released() == 1; }));
     Settle(0.2f);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"1. Newer 4", "... ... 0"}));
 }

@@ -54,8 +54,12 @@ public:
         };
         std::optional<Fault> fault = faults_.Take(operation);
         int holdBackMs = 0;
+        std::shared_ptr<FaultGate> gate;
         if (fault && fault->kind == Fault::Kind::Delay) {
             holdBackMs = fault->delayMs;
+            fault.reset();
+        } else if (fault && fault->kind == Fault::Kind::Held) {
+            gate = fault->gate;
             fault.reset();
         }
         if (fault) {
@@ -68,10 +72,12 @@ public:
             queue_.Post([finish, err] { finish(Completion<T>::Fail(err)); });
             return task;
         }
-        Enqueue([this, finish, holdBackMs, work = std::move(work)] {
+        Enqueue([this, finish, holdBackMs, gate, work = std::move(work)] {
             auto c = std::make_shared<Completion<T>>(work());
             if (holdBackMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(holdBackMs));
+            if (gate) gate->Hold();
             queue_.Post([finish, c] { finish(std::move(*c)); });
+            if (gate) gate->Passed();
         },
                 [this, task] { queue_.Post([task] { task.SetCanceled(); }); });
         return task;
