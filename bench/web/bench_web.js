@@ -18,8 +18,8 @@ const web = process.env.PF_WEB;
 const kib = (n) => Math.round(n / 1024);
 
 async function main() {
-  // The program's files under the build's content-hashed names.
-  const named = JSON.parse(fs.readFileSync(path.join(web, 'pillfall-files.json'), 'utf8'));
+  // The program's files under the build's content-hashed names (the map sits beside the served folder).
+  const named = JSON.parse(fs.readFileSync(path.join(web, '..', 'pillfall-files.json'), 'utf8'));
   const transferred = ['pillfall.wasm', 'pillfall.js', 'pillfall.data', 'pillfall.worker.js', 'pillfall.html', 'pillfall-page.js']
     .map((f) => ({ f, file: named[f] || f }))
     .map(({ f, file }) => ({ f, plain: fs.statSync(path.join(web, file)).size, gz: fs.statSync(path.join(web, file + '.gz')).size }));

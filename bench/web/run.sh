@@ -9,4 +9,4 @@ build=${2:-$root/build}
 cache_root=${PF_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/pillfall-web}
 driver="$cache_root/node-puppeteer-core-23.11.1"
 [ -d "$driver/node_modules/puppeteer-core" ] || { echo "bench-web: run make test-web once (it installs the driver)" >&2; exit 1; }
-NODE_PATH="$driver/node_modules" PF_WEB="$web" PF_CLOUD="$build/app/pillfall-cloud/pillfall-cloud" node "$here/bench_web.js"
+NODE_PATH="$driver/node_modules" PF_WEB="$web/site" PF_CLOUD="$build/app/pillfall-cloud/pillfall-cloud" node "$here/bench_web.js"

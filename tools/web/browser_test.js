@@ -108,10 +108,10 @@ async function tapKey(page, key) {
 
 // How many distinct colours a screenshot has (sampled), decoded by the page itself.
 async function colourCount(page, png) {
+  // Decoded from a Blob, not a data: address, which the page's content policy refuses.
   return page.evaluate(async (b64) => {
-    const img = new Image();
-    img.src = 'data:image/png;base64,' + b64;
-    await img.decode();
+    const bytes = Uint8Array.from(atob(b64), (ch) => ch.charCodeAt(0));
+    const img = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
     const c = document.createElement('canvas');
     c.width = img.width; c.height = img.height;
     const g = c.getContext('2d');
@@ -124,6 +124,9 @@ async function colourCount(page, png) {
 }
 
 // A phone held upright: its screen in CSS pixels at three device pixels each, touch only.
+// An address that maps to loopback but is no secure origin, as a phone on the network sees the server.
+const kInsecureHost = 'pillfall-lan.test';
+
 const kPhone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: false };
 
 async function openGame(browser, base, opts = {}) {
@@ -138,7 +141,7 @@ async function openGame(browser, base, opts = {}) {
   page.on('response', (r) => page.served.push({ url: r.url(), status: r.status(), headers: r.headers() }));
   lastPage = page;
   const t0 = Date.now();
-  await page.goto(base + '/', { waitUntil: 'load' });
+  await page.goto(base + (opts.at || '/'), { waitUntil: 'load' });
   await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun && Module.ccall &&
     Module.ccall('pf_frames_drawn', 'number', [], []) > 0, { timeout: 30000 });
   page.firstFrameMs = Date.now() - t0;
@@ -613,6 +616,72 @@ const cases = {
     });
   },
 
+  async 'one visit keeps the game for offline play at both of its addresses'(browser) {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pf-web-offline-'));
+    const own = await startCloud(dir);
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await openGame(context, own.base);
+      await page.evaluate(() => navigator.serviceWorker.ready.then(() => undefined));
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
+      const exited = new Promise((r) => own.child.once('exit', r));
+      own.child.kill('SIGTERM');
+      await exited;
+      await page.reload({ waitUntil: 'load' });
+      await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun &&
+        Module.ccall('pf_frames_drawn', 'number', [], []) > 0, { timeout: 30000 });
+      for (const at of ['/', '/pillfall.html']) {
+        const tab = await openGame(context, own.base, { at });
+        await waitFor(tab, 'the start screen offline at ' + at, (st) => st.scene === 'StartScene');
+        await tab.close();
+      }
+    } finally {
+      await context.close();
+      own.child.kill('SIGTERM');
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  },
+
+  async 'the server answers only the game\'s files, with validators and the page\'s policy'(browser, base) {
+    // The served folder holds the game's files and nothing of the build tree.
+    const allowed = /^(pillfall\.html|pillfall-page\.js|sw\.js|manifest\.webmanifest|icon\.svg|pillfall(\.worker)?\.[0-9a-f]{16}\.(js|wasm|data))(\.gz)?$/;
+    const stray = fs.readdirSync(web).filter((f) => !allowed.test(f));
+    if (stray.length) throw new Error('the served folder holds more than the game: ' + stray.join(' '));
+    for (const target of ['/CMakeCache.txt', '/compile_commands.json', '/CMakeFiles/pillfall.dir/app/pillfall/main.cpp.o',
+      '/pillfall.html.gz', '/test-out/start-screen.png']) {
+      const r = await fetch(base + target);
+      if (r.status !== 404) throw new Error(`${target}: ${r.status}, not 404`);
+    }
+    const first = await fetch(base + '/');
+    const tag = first.headers.get('etag');
+    if (!/^"[0-9a-f]{32}"$/.test(tag || '')) throw new Error('the page has no strong ETag: ' + tag);
+    const again = await fetch(base + '/', { headers: { 'If-None-Match': tag } });
+    if (again.status !== 304 || (await again.text()) !== '') throw new Error('a revalidation got ' + again.status);
+    const csp = first.headers.get('content-security-policy') || '';
+    if (!/script-src 'self' blob: 'wasm-unsafe-eval'/.test(csp) || /unsafe-eval'(?!.*wasm)/.test(csp.replace(/'wasm-unsafe-eval'/, '')))
+      throw new Error('the page\'s policy: ' + csp);
+    for (const h of ['referrer-policy', 'permissions-policy', 'x-content-type-options'])
+      if (!first.headers.get(h)) throw new Error('the page has no ' + h);
+    // Installed, the game opens at the address people are given.
+    const manifest = await (await fetch(base + '/manifest.webmanifest')).json();
+    const start = new URL(manifest.start_url, base + '/manifest.webmanifest').href;
+    if (start !== base + '/' || !manifest.id) throw new Error(`manifest id ${manifest.id}, start_url ${start}`);
+  },
+
+  async 'off a secure origin the page says it needs https or localhost'(browser, base) {
+    const page = await browser.newPage();
+    try {
+      await page.goto(base.replace('127.0.0.1', kInsecureHost) + '/', { waitUntil: 'load' });
+      await sleep(500);
+      const said = await page.evaluate(() => document.getElementById('status').textContent);
+      if (!/https/.test(said) || !/localhost/.test(said)) throw new Error('the page says "' + said + '"');
+      const started = await page.evaluate(() => typeof Module !== 'undefined');
+      if (started) throw new Error('the game was started where it cannot run');
+    } finally {
+      await page.close();
+    }
+  },
+
   async 'from a static host the game plays offline and says so'(browser) {
     // A plain file server: no API, no isolation headers (the service worker adds them).
     const http = require('http');
@@ -652,7 +721,7 @@ async function main() {
     executablePath: chromium,
     headless: true,
     args: ['--no-sandbox', '--disable-dev-shm-usage', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-      '--autoplay-policy=no-user-gesture-required'],
+      '--autoplay-policy=no-user-gesture-required', `--host-resolver-rules=MAP ${kInsecureHost} 127.0.0.1`],
   });
   let passed = 0, failed = 0;
   try {
