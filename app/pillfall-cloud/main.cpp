@@ -2,7 +2,7 @@
 //
 //   pillfall-cloud serve --listen 127.0.0.1:8080 --store sqlite:cloud.sqlite
 //   pillfall-cloud serve --listen 0.0.0.0:8080 --store postgresql://pillfall@db/pillfall
-//   pillfall-cloud serve --listen 127.0.0.1:8080 --store sqlite:cloud.sqlite --web build-web   (and the browser game)
+//   pillfall-cloud serve --listen 127.0.0.1:8080 --store sqlite:cloud.sqlite --web build-web/site   (and the browser game)
 //
 // Secrets never go on the command line (other users can read it): the SMTP
 // password comes from PF_SMTP_PASSWORD, a PostgreSQL password from the URL in
@@ -290,7 +290,7 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(64, 1 << 20))
         ->capture_default_str();
     std::string web;
-    serve->add_option("--web", web, "folder of the browser game (make web's build-web/) to serve beside the API")
+    serve->add_option("--web", web, "folder of the browser game (make web's build-web/site/) to serve beside the API")
         ->check(CLI::ExistingDirectory);
 
     CLI11_PARSE(app, argc, argv);

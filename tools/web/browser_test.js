@@ -17,7 +17,7 @@ const puppeteer = require('puppeteer-core');
 const web = process.env.PF_WEB;
 const cloudBinary = process.env.PF_CLOUD;
 const chromium = process.env.PF_CHROMIUM || '/usr/bin/chromium';
-const outDir = process.env.PF_WEB_OUT || path.join(web, 'test-out');
+const outDir = process.env.PF_WEB_OUT || path.join(web, '..', 'test-out');  // beside the served folder
 const only = process.argv[2] || '';
 const kCanvasW = 540, kCanvasH = 960;
 
