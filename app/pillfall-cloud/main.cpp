@@ -14,12 +14,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <thread>
 #include <unistd.h>
 
 #include "cloud/http/CloudService.h"
 #include "cloud/runs/VerifierPool.h"
 #include "cloud/http/HttpServer.h"
+#include "cloud/http/StaticFiles.h"
 #include "cloud/sql/OpenDatabase.h"
 #include "cloud/sql/PostgresDatabase.h"
 #include "cloud/sql/ReadReplicas.h"
@@ -112,6 +114,16 @@ int Serve(ServeArgs args, cloud::CloudOptions options) {
         if (url.rfind("postgresql://", 0) != 0 && url.rfind("postgres://", 0) != 0) {
             std::fprintf(stderr, "pillfall-cloud: --read-store wants a postgresql:// URL, got %s\n",
                          cloud::RedactUrlPassword(url).c_str());
+            return 2;
+        }
+    }
+    // The game's folder is checked before anything opens: a build tree passed
+    // by mistake is one line naming the staged folder, not a crash.
+    if (!options.webFolder.empty()) {
+        try {
+            cloud::StaticFiles check(options.webFolder);
+        } catch (const std::runtime_error& e) {
+            std::fprintf(stderr, "pillfall-cloud: %s\n", e.what());
             return 2;
         }
     }

@@ -28,10 +28,11 @@ function sleep(ms) { return new Promise((r) => setTimeout(r, ms)); }
 // The service on a free loopback port, with a store of its own; resolves to its base address.
 // `scores` is its board: open (clients write their best score) or verified (the
 // service replays each level's proof, with the verifier beside it).
-function startCloud(dir, scores = 'open', listen = '127.0.0.1:0') {
+// `site` is the folder it serves (the staged build unless a case brings its own).
+function startCloud(dir, scores = 'open', listen = '127.0.0.1:0', site = web) {
   return new Promise((resolve, reject) => {
     const child = spawn(cloudBinary, ['serve', '--scores', scores, '--listen', listen, '--store', 'sqlite:' + path.join(dir, 'cloud.sqlite'),
-      '--outbox', path.join(dir, 'outbox'), '--web', web, '--argon2-ops', '1', '--argon2-mem-kib', '8192'],
+      '--outbox', path.join(dir, 'outbox'), '--web', site, '--argon2-ops', '1', '--argon2-mem-kib', '8192'],
     { stdio: ['ignore', 'pipe', 'pipe'] });
     let seen = '';
     const timer = setTimeout(() => reject(new Error('pillfall-cloud did not start: ' + seen)), 15000);
@@ -635,6 +636,30 @@ const cases = {
         await waitFor(tab, 'the start screen offline at ' + at, (st) => st.scene === 'StartScene');
         await tab.close();
       }
+    } finally {
+      await context.close();
+      own.child.kill('SIGTERM');
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  },
+
+  async 'a pre-cache that fails is reported on the page'(browser) {
+    // The icon is the one file the page itself never waits for: without it
+    // the game starts, and only the worker's pre-cache fails.
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pf-web-precache-'));
+    const site = path.join(dir, 'site');
+    fs.cpSync(web, site, { recursive: true });
+    fs.rmSync(path.join(site, 'icon.svg'));
+    fs.rmSync(path.join(site, 'icon.svg.gz'), { force: true });
+    const own = await startCloud(dir, 'open', '127.0.0.1:0', site);
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await openGame(context, own.base);
+      const until = Date.now() + 10000;
+      while (!page.logs.some((l) => /offline play unavailable/.test(l)) && Date.now() < until) await sleep(50);
+      if (!page.logs.some((l) => /offline play unavailable/.test(l))) throw new Error('the failed pre-cache was not reported');
+      await page.waitForFunction(() => /could not be kept for offline play/.test(document.getElementById('status').textContent),
+        { timeout: 5000 });
     } finally {
       await context.close();
       own.child.kill('SIGTERM');
