@@ -693,6 +693,27 @@ const cases = {
     if (start !== base + '/' || !manifest.id) throw new Error(`manifest id ${manifest.id}, start_url ${start}`);
   },
 
+  async 'on a phone the Full screen control is legible and big enough to hit, and the page can zoom'(browser, base) {
+    const page = await openGame(browser, base, { viewport: kPhone });
+    try {
+      const control = await page.evaluate(() => {
+        const b = document.getElementById('fullscreen').getBoundingClientRect();
+        return { w: b.width, h: b.height, font: parseFloat(getComputedStyle(document.getElementById('fullscreen')).fontSize) };
+      });
+      if (control.w < 44 || control.h < 44 || control.font < 12)
+        throw new Error(`the Full screen control is ${control.w} x ${control.h} px, its text ${control.font} px`);
+      const meta = await page.evaluate(() => ({
+        viewport: document.querySelector('meta[name=viewport]').content,
+        description: (document.querySelector('meta[name=description]') || {}).content || '',
+      }));
+      if (/user-scalable\s*=\s*no|maximum-scale\s*=\s*1(\D|$)/.test(meta.viewport)) throw new Error('the page forbids zoom: ' + meta.viewport);
+      if (meta.description.length < 20) throw new Error('the page has no description');
+      await page.screenshot({ path: path.join(outDir, 'phone-fullscreen-control.png') });
+    } finally {
+      await page.close();
+    }
+  },
+
   async 'off a secure origin the page says it needs https or localhost'(browser, base) {
     const page = await browser.newPage();
     try {
