@@ -27,7 +27,9 @@ function lighthouse(url) {
   const runs = [];
   for (let i = 0; i < 3; i++) {
     const out = execFileSync(process.env.PF_LIGHTHOUSE, [url, '--only-categories=performance,accessibility',
-      '--output=json', '--quiet', '--chrome-flags=--headless=new --no-sandbox --disable-dev-shm-usage'],
+      '--output=json', '--quiet',
+      // The old headless mode: the new one loses the trace of the page's load here (NO_NAVSTART).
+      '--chrome-flags=--headless --no-sandbox --disable-dev-shm-usage --use-angle=swiftshader --enable-unsafe-swiftshader'],
     { env: { ...process.env, CHROME_PATH: process.env.PF_CHROMIUM || '/usr/bin/chromium' }, maxBuffer: 64 << 20 });
     const report = JSON.parse(out);
     runs.push({ performance: Math.round(report.categories.performance.score * 100),
