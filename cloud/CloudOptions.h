@@ -126,7 +126,7 @@ struct CloudOptions {
     // reset page is). Empty: no address players can open (the embedded
     // service); mails then send them to the game's own code entry.
     std::string publicUrl;
-    // The browser game's folder (make web's build-web/), served beside the API; empty: none.
+    // The browser game's folder (make web's build-web/site/), served beside the API; empty: none.
     std::filesystem::path webFolder;
 };
 

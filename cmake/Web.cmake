@@ -72,13 +72,14 @@ target_link_options(pillfall PRIVATE
     "SHELL:--preload-file ${pf_web_fonts}/DejaVuSans-Bold.ttf@${pf_web_fonts}/DejaVuSans-Bold.ttf")
 set_property(TARGET pillfall APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/pre.js)
 
-# The page, its manifest and service worker, with the program, at the top of
-# the build folder: that folder is what a server serves. The program's files
+# The page, its manifest and service worker, with the program, in the build
+# folder's site/: that folder, and not the build tree around it, is what a
+# server serves. The program's files
 # go there under content-hashed names, with pre-compressed twins (.gz) for the
 # server to send to browsers that take gzip (tools/web/stage.sh).
 file(GLOB pf_web_page CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/pillfall/web/*)
 add_custom_target(pillfall_web ALL
     COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tools/web/stage.sh ${CMAKE_CURRENT_SOURCE_DIR}/app/pillfall/web
-            $<TARGET_FILE_DIR:pillfall> ${CMAKE_BINARY_DIR}
+            $<TARGET_FILE_DIR:pillfall> ${CMAKE_BINARY_DIR}/site
     DEPENDS pillfall ${pf_web_page} ${CMAKE_CURRENT_SOURCE_DIR}/tools/web/stage.sh
     VERBATIM)

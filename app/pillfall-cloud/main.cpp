@@ -2,7 +2,7 @@
 //
 //   pillfall-cloud serve --listen 127.0.0.1:8080 --store sqlite:cloud.sqlite
 //   pillfall-cloud serve --listen 0.0.0.0:8080 --store postgresql://pillfall@db/pillfall
-//   pillfall-cloud serve --listen 127.0.0.1:8080 --store sqlite:cloud.sqlite --web build-web   (and the browser game)
+//   pillfall-cloud serve --listen 127.0.0.1:8080 --store sqlite:cloud.sqlite --web build-web/site   (and the browser game)
 //
 // Secrets never go on the command line (other users can read it): the SMTP
 // password comes from PF_SMTP_PASSWORD, a PostgreSQL password from the URL in
@@ -14,12 +14,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <thread>
 #include <unistd.h>
 
 #include "cloud/http/CloudService.h"
 #include "cloud/runs/VerifierPool.h"
 #include "cloud/http/HttpServer.h"
+#include "cloud/http/StaticFiles.h"
 #include "cloud/sql/OpenDatabase.h"
 #include "cloud/sql/PostgresDatabase.h"
 #include "cloud/sql/ReadReplicas.h"
@@ -112,6 +114,16 @@ int Serve(ServeArgs args, cloud::CloudOptions options) {
         if (url.rfind("postgresql://", 0) != 0 && url.rfind("postgres://", 0) != 0) {
             std::fprintf(stderr, "pillfall-cloud: --read-store wants a postgresql:// URL, got %s\n",
                          cloud::RedactUrlPassword(url).c_str());
+            return 2;
+        }
+    }
+    // The game's folder is checked before anything opens: a build tree passed
+    // by mistake is one line naming the staged folder, not a crash.
+    if (!options.webFolder.empty()) {
+        try {
+            cloud::StaticFiles check(options.webFolder);
+        } catch (const std::runtime_error& e) {
+            std::fprintf(stderr, "pillfall-cloud: %s\n", e.what());
             return 2;
         }
     }
@@ -304,7 +316,7 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(64, 1 << 20))
         ->capture_default_str();
     std::string web;
-    serve->add_option("--web", web, "folder of the browser game (make web's build-web/) to serve beside the API")
+    serve->add_option("--web", web, "folder of the browser game (make web's build-web/site/) to serve beside the API")
         ->check(CLI::ExistingDirectory);
 
     CLI11_PARSE(app, argc, argv);

@@ -9,4 +9,10 @@ build=${2:-$root/build}
 cache_root=${PF_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/pillfall-web}
 driver="$cache_root/node-puppeteer-core-23.11.1"
 [ -d "$driver/node_modules/puppeteer-core" ] || { echo "bench-web: run make test-web once (it installs the driver)" >&2; exit 1; }
-NODE_PATH="$driver/node_modules" PF_WEB="$web" PF_CLOUD="$build/app/pillfall-cloud/pillfall-cloud" node "$here/bench_web.js"
+# Lighthouse, pinned (the newer ones want a newer Node), installed once beside the driver.
+lighthouse="$cache_root/node-lighthouse-12.2.3"
+if [ ! -x "$lighthouse/node_modules/.bin/lighthouse" ]; then
+    mkdir -p "$lighthouse"
+    (cd "$lighthouse" && npm i -E --no-audit --no-fund --silent lighthouse@12.2.3 >/dev/null)
+fi
+PF_LIGHTHOUSE="$lighthouse/node_modules/.bin/lighthouse" NODE_PATH="$driver/node_modules" PF_WEB="$web/site" PF_CLOUD="$build/app/pillfall-cloud/pillfall-cloud" node "$here/bench_web.js"

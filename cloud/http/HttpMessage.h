@@ -14,6 +14,7 @@ struct HttpRequest {
     std::string body;
     std::string remoteAddress;
     std::string acceptEncoding;  // the Accept-Encoding header, if any (static files only)
+    std::string ifNoneMatch;     // the If-None-Match header, if any (static files only)
 };
 
 struct HttpResponse {

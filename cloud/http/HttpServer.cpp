@@ -410,6 +410,7 @@ asio::awaitable<void> HttpServer::Impl::Session(tcp::socket socket, std::string 
         req.target = std::string(in.target());
         req.authorization = std::string(in[http::field::authorization]);
         req.acceptEncoding = std::string(in[http::field::accept_encoding]);
+        req.ifNoneMatch = std::string(in[http::field::if_none_match]);
         req.body = std::move(in.body());
         if (options.trustedProxies.empty()) {
             req.remoteAddress = address;

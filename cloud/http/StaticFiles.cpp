@@ -7,6 +7,8 @@
 #include <string_view>
 #include <system_error>
 
+#include <sodium.h>
+
 #include "cloud/tree/Path.h"
 
 namespace cloud {
@@ -33,6 +35,48 @@ bool HasContentHash(const std::filesystem::path& file) {
             std::all_of(part.begin(), part.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
             return true;
         start = end;
+    }
+    return false;
+}
+
+// What the page may load and run: its own files, the program's script handed
+// to its threads as a blob: URL, the compiled wasm, and requests to this
+// origin (the API). Inline styles stay: the page and the runtime style the
+// canvas; no inline or foreign script runs, and nothing may frame the page.
+constexpr const char* kPagePolicy =
+    "default-src 'none'; script-src 'self' blob: 'wasm-unsafe-eval'; worker-src 'self' blob:; "
+    "connect-src 'self'; img-src 'self'; style-src 'self' 'unsafe-inline'; font-src 'self'; "
+    "manifest-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+// The game asks for none of these; a frame or script it loads may not either.
+constexpr const char* kPagePermissions =
+    "camera=(), microphone=(), geolocation=(), payment=(), usb=(), serial=(), bluetooth=(), "
+    "magnetometer=(), gyroscope=(), accelerometer=(), display-capture=()";
+
+// A strong validator: 128 bits of the answer's own bytes (the twin's, when
+// the twin is sent, so the two encodings never share a tag).
+std::string ContentTag(const std::string& body) {
+    unsigned char hash[16];
+    crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(body.data()), body.size(), nullptr, 0);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string tag = "\"";
+    for (unsigned char b : hash) {
+        tag += kHex[b >> 4];
+        tag += kHex[b & 15];
+    }
+    return tag + '"';
+}
+
+// If-None-Match is "*" or a comma-separated list of tags; a weak one (W/)
+// matches by its opaque part, as a GET's comparison allows.
+bool Matches(std::string_view ifNoneMatch, std::string_view tag) {
+    while (!ifNoneMatch.empty()) {
+        const std::size_t comma = ifNoneMatch.find(',');
+        std::string_view one = ifNoneMatch.substr(0, comma);
+        ifNoneMatch = comma == std::string_view::npos ? std::string_view() : ifNoneMatch.substr(comma + 1);
+        while (!one.empty() && (one.front() == ' ' || one.front() == '\t')) one.remove_prefix(1);
+        while (!one.empty() && (one.back() == ' ' || one.back() == '\t')) one.remove_suffix(1);
+        if (one.rfind("W/", 0) == 0) one.remove_prefix(2);
+        if (one == "*" || one == tag) return true;
     }
     return false;
 }
@@ -67,10 +111,14 @@ std::optional<std::string> ReadWhole(const std::filesystem::path& file) {
 }  // namespace
 
 StaticFiles::StaticFiles(const std::filesystem::path& folder) {
+    if (sodium_init() < 0) throw std::runtime_error("--web: the hash library did not start");
     std::error_code ec;
     root_ = std::filesystem::canonical(folder, ec);
     if (ec || !std::filesystem::is_directory(root_, ec))
         throw std::runtime_error("--web: " + folder.string() + " is not a folder");
+    if (std::filesystem::exists(root_ / "CMakeCache.txt", ec))
+        throw std::runtime_error("--web: " + folder.string() + " is a build tree; pass the folder make web stages: " +
+                                 (folder / "site").string());
 }
 
 const char* StaticFiles::ContentType(const std::filesystem::path& file) {
@@ -104,6 +152,9 @@ std::optional<HttpResponse> StaticFiles::Serve(const HttpRequest& req) const {
         const std::string p = part.string();
         if (p.empty() || p.front() == '.') return Plain(404, "not found\n");
     }
+    // The twins stand in for their files; on their own they would go out as
+    // bytes of no useful type.
+    if (std::filesystem::path(name).extension() == ".gz") return Plain(404, "not found\n");
     std::error_code ec;
     const std::filesystem::path file = std::filesystem::canonical(root_ / name, ec);
     const auto [rootEnd, fileAt] = std::mismatch(root_.begin(), root_.end(), file.begin(), file.end());
@@ -126,10 +177,21 @@ std::optional<HttpResponse> StaticFiles::Serve(const HttpRequest& req) const {
 
     HttpResponse r;
     r.contentType = ContentType(file);
-    if (req.method == "GET") r.body = std::move(*body);
-    if (gzipped) r.headers.emplace_back("Content-Encoding", "gzip");
+    const std::string tag = ContentTag(*body);
+    if (Matches(req.ifNoneMatch, tag)) {
+        r.status = 304;
+    } else if (req.method == "GET") {
+        r.body = std::move(*body);
+    }
+    if (gzipped && r.status != 304) r.headers.emplace_back("Content-Encoding", "gzip");
+    r.headers.emplace_back("ETag", tag);
     r.headers.emplace_back("Vary", "Accept-Encoding");
     r.headers.emplace_back("Cache-Control", HasContentHash(file) ? "public, max-age=31536000, immutable" : "no-cache");
+    if (file.extension() == ".html") {
+        r.headers.emplace_back("Content-Security-Policy", kPagePolicy);
+        r.headers.emplace_back("Referrer-Policy", "no-referrer");
+        r.headers.emplace_back("Permissions-Policy", kPagePermissions);
+    }
     Isolate(r);
     return r;
 }

@@ -92,7 +92,7 @@ TEST_F(StaticFilesTest, AnswersFilesOfTheFolderAndLeavesTheApiAlone) {
 
 TEST_F(StaticFilesTest, GzipTwinOnlyForClientsThatAcceptIt) {
     const cloud::StaticFiles files(root_);
-    cloud::HttpRequest req{"GET", "/pillfall.wasm", "", "", "", "gzip, deflate, br"};
+    cloud::HttpRequest req{"GET", "/pillfall.wasm", "", "", "", "gzip, deflate, br", ""};
     auto zipped = files.Serve(req);
     ASSERT_TRUE(zipped);
     EXPECT_EQ(zipped->body, "gzipped wasm");
@@ -108,7 +108,7 @@ TEST_F(StaticFilesTest, GzipTwinOnlyForClientsThatAcceptIt) {
 
 TEST_F(StaticFilesTest, PageIsCrossOriginIsolatedAndRevalidated) {
     const cloud::StaticFiles files(root_);
-    const auto page = files.Serve({"GET", "/", "", "", "", ""});
+    const auto page = files.Serve({"GET", "/", "", "", "", "", ""});
     ASSERT_TRUE(page);
     EXPECT_EQ(Header(*page, "Cross-Origin-Opener-Policy"), "same-origin");
     EXPECT_EQ(Header(*page, "Cross-Origin-Embedder-Policy"), "require-corp");
@@ -141,7 +141,7 @@ TEST_F(StaticFilesTest, LongCacheOnlyForNamesThatCarryAContentHash) {
         fs::create_directories((root_ / c.file).parent_path());
         Write(root_ / c.file, "x");
         const cloud::StaticFiles files(root_);
-        const auto answer = files.Serve({"GET", std::string("/") + c.file, "", "", "", ""});
+        const auto answer = files.Serve({"GET", std::string("/") + c.file, "", "", "", "", ""});
         ASSERT_TRUE(answer);
         ASSERT_EQ(answer->status, 200);
         EXPECT_EQ(Header(*answer, "Cache-Control"), c.policy);
@@ -149,10 +149,97 @@ TEST_F(StaticFilesTest, LongCacheOnlyForNamesThatCarryAContentHash) {
     // The gzip twin answers for the hashed name with the same policy.
     Write(root_ / "pillfall.0123456789abcdef.wasm.gz", "zipped");
     const cloud::StaticFiles files(root_);
-    const auto zipped = files.Serve({"GET", "/pillfall.0123456789abcdef.wasm", "", "", "", "gzip"});
+    const auto zipped = files.Serve({"GET", "/pillfall.0123456789abcdef.wasm", "", "", "", "gzip", ""});
     ASSERT_TRUE(zipped);
     EXPECT_EQ(zipped->body, "zipped");
     EXPECT_EQ(Header(*zipped, "Cache-Control"), kLong);
+}
+
+TEST_F(StaticFilesTest, GzipTwinIsNeverAFileOfItsOwn) {
+    const cloud::StaticFiles files(root_);
+    for (const char* accept : {"", "gzip"}) {
+        const auto twin = files.Serve({"GET", "/pillfall.wasm.gz", "", "", "", accept, ""});
+        ASSERT_TRUE(twin);
+        EXPECT_EQ(twin->status, 404) << "Accept-Encoding: " << accept;
+    }
+}
+
+// A revalidation costs a header, not the file: each answer's tag is its
+// bytes' hash, and a request naming it gets a bodiless 304.
+TEST_F(StaticFilesTest, StrongTagsFromTheContentAndNotModifiedAnswers) {
+    const cloud::StaticFiles files(root_);
+    const auto page = files.Serve({"GET", "/", "", "", "", "", ""});
+    ASSERT_TRUE(page);
+    const std::string tag = Header(*page, "ETag");
+    ASSERT_EQ(tag.size(), 34u) << tag;
+    EXPECT_EQ(tag.front(), '"') << "a strong tag, not W/";
+    const auto plain = files.Serve({"GET", "/pillfall.wasm", "", "", "", "", ""});
+    const auto zipped = files.Serve({"GET", "/pillfall.wasm", "", "", "", "gzip", ""});
+    ASSERT_TRUE(plain && zipped);
+    EXPECT_NE(Header(*plain, "ETag"), Header(*zipped, "ETag")) << "the two encodings are different bytes";
+
+    const struct {
+        std::string ifNoneMatch;
+        int status;
+    } cases[] = {
+        {tag, 304},
+        {"\"0123\", " + tag, 304},
+        {"W/" + tag, 304},
+        {"*", 304},
+        {"\"0123\"", 200},
+        {tag.substr(0, 33), 200},
+        {"", 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("If-None-Match: " + c.ifNoneMatch);
+        cloud::HttpRequest req{"GET", "/pillfall.html", "", "", "", "", c.ifNoneMatch};
+        const auto answer = files.Serve(req);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, c.status);
+        EXPECT_EQ(answer->body, c.status == 304 ? "" : "<html>page</html>");
+        EXPECT_EQ(Header(*answer, "ETag"), tag);
+        EXPECT_EQ(Header(*answer, "Cache-Control"), "no-cache");
+    }
+    // The page changes: the old tag no longer matches.
+    Write(root_ / "pillfall.html", "<html>new page</html>");
+    const auto changed = files.Serve({"GET", "/", "", "", "", "", tag});
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->status, 200);
+    EXPECT_NE(Header(*changed, "ETag"), tag);
+}
+
+// The page may run only this origin's scripts (and its blob: copy of the
+// program), may not be framed and sends no referrer; the other files need
+// no policy of their own.
+TEST_F(StaticFilesTest, PageCarriesItsContentPolicy) {
+    const cloud::StaticFiles files(root_);
+    const auto page = files.Serve({"GET", "/", "", "", "", "", ""});
+    ASSERT_TRUE(page);
+    const std::string csp = Header(*page, "Content-Security-Policy");
+    for (const char* rule : {"default-src 'none'", "script-src 'self' blob: 'wasm-unsafe-eval'", "connect-src 'self'",
+                             "frame-ancestors 'none'", "base-uri 'none'", "form-action 'none'"})
+        EXPECT_NE(csp.find(rule), std::string::npos) << rule << " in " << csp;
+    for (const char* loose : {"'unsafe-eval'", "*", "http:", "https:", "data:"})
+        EXPECT_EQ(csp.find(std::string(" ") + loose), std::string::npos) << loose << " in " << csp;
+    EXPECT_EQ(Header(*page, "Referrer-Policy"), "no-referrer");
+    EXPECT_NE(Header(*page, "Permissions-Policy").find("camera=()"), std::string::npos);
+    const auto wasm = files.Serve({"GET", "/pillfall.wasm", "", "", "", "", ""});
+    ASSERT_TRUE(wasm);
+    EXPECT_EQ(Header(*wasm, "Content-Security-Policy"), "");
+}
+
+// A build tree holds the builder's paths, objects and test output: the one
+// line names the staged folder to pass instead.
+TEST_F(StaticFilesTest, BuildTreeIsRefusedWithTheStagedFolderNamed) {
+    Write(root_ / "CMakeCache.txt", "CMAKE_HOME_DIRECTORY:INTERNAL=/home/builder/pillfall\n");
+    try {
+        cloud::StaticFiles files(root_);
+        FAIL() << "a build tree must not be served";
+    } catch (const std::runtime_error& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find((root_ / "site").string()), std::string::npos) << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
 }
 
 TEST_F(StaticFilesTest, MissingFolderIsOneClearError) {

@@ -17,7 +17,7 @@ const puppeteer = require('puppeteer-core');
 const web = process.env.PF_WEB;
 const cloudBinary = process.env.PF_CLOUD;
 const chromium = process.env.PF_CHROMIUM || '/usr/bin/chromium';
-const outDir = process.env.PF_WEB_OUT || path.join(web, 'test-out');
+const outDir = process.env.PF_WEB_OUT || path.join(web, '..', 'test-out');  // beside the served folder
 const only = process.argv[2] || '';
 const kCanvasW = 540, kCanvasH = 960;
 
@@ -28,10 +28,11 @@ function sleep(ms) { return new Promise((r) => setTimeout(r, ms)); }
 // The service on a free loopback port, with a store of its own; resolves to its base address.
 // `scores` is its board: open (clients write their best score) or verified (the
 // service replays each level's proof, with the verifier beside it).
-function startCloud(dir, scores = 'open', listen = '127.0.0.1:0') {
+// `site` is the folder it serves (the staged build unless a case brings its own).
+function startCloud(dir, scores = 'open', listen = '127.0.0.1:0', site = web) {
   return new Promise((resolve, reject) => {
     const child = spawn(cloudBinary, ['serve', '--scores', scores, '--listen', listen, '--store', 'sqlite:' + path.join(dir, 'cloud.sqlite'),
-      '--outbox', path.join(dir, 'outbox'), '--web', web, '--argon2-ops', '1', '--argon2-mem-kib', '8192'],
+      '--outbox', path.join(dir, 'outbox'), '--web', site, '--argon2-ops', '1', '--argon2-mem-kib', '8192'],
     { stdio: ['ignore', 'pipe', 'pipe'] });
     let seen = '';
     const timer = setTimeout(() => reject(new Error('pillfall-cloud did not start: ' + seen)), 15000);
@@ -108,10 +109,10 @@ async function tapKey(page, key) {
 
 // How many distinct colours a screenshot has (sampled), decoded by the page itself.
 async function colourCount(page, png) {
+  // Decoded from a Blob, not a data: address, which the page's content policy refuses.
   return page.evaluate(async (b64) => {
-    const img = new Image();
-    img.src = 'data:image/png;base64,' + b64;
-    await img.decode();
+    const bytes = Uint8Array.from(atob(b64), (ch) => ch.charCodeAt(0));
+    const img = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
     const c = document.createElement('canvas');
     c.width = img.width; c.height = img.height;
     const g = c.getContext('2d');
@@ -124,6 +125,9 @@ async function colourCount(page, png) {
 }
 
 // A phone held upright: its screen in CSS pixels at three device pixels each, touch only.
+// An address that maps to loopback but is no secure origin, as a phone on the network sees the server.
+const kInsecureHost = 'pillfall-lan.test';
+
 const kPhone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: false };
 
 async function openGame(browser, base, opts = {}) {
@@ -138,7 +142,7 @@ async function openGame(browser, base, opts = {}) {
   page.on('response', (r) => page.served.push({ url: r.url(), status: r.status(), headers: r.headers() }));
   lastPage = page;
   const t0 = Date.now();
-  await page.goto(base + '/', { waitUntil: 'load' });
+  await page.goto(base + (opts.at || '/'), { waitUntil: 'load' });
   await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun && Module.ccall &&
     Module.ccall('pf_frames_drawn', 'number', [], []) > 0, { timeout: 30000 });
   page.firstFrameMs = Date.now() - t0;
@@ -613,6 +617,117 @@ const cases = {
     });
   },
 
+  async 'one visit keeps the game for offline play at both of its addresses'(browser) {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pf-web-offline-'));
+    const own = await startCloud(dir);
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await openGame(context, own.base);
+      await page.evaluate(() => navigator.serviceWorker.ready.then(() => undefined));
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
+      const exited = new Promise((r) => own.child.once('exit', r));
+      own.child.kill('SIGTERM');
+      await exited;
+      await page.reload({ waitUntil: 'load' });
+      await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun &&
+        Module.ccall('pf_frames_drawn', 'number', [], []) > 0, { timeout: 30000 });
+      for (const at of ['/', '/pillfall.html']) {
+        const tab = await openGame(context, own.base, { at });
+        await waitFor(tab, 'the start screen offline at ' + at, (st) => st.scene === 'StartScene');
+        await tab.close();
+      }
+    } finally {
+      await context.close();
+      own.child.kill('SIGTERM');
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  },
+
+  async 'a pre-cache that fails is reported on the page'(browser) {
+    // The icon is the one file the page itself never waits for: without it
+    // the game starts, and only the worker's pre-cache fails.
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pf-web-precache-'));
+    const site = path.join(dir, 'site');
+    fs.cpSync(web, site, { recursive: true });
+    fs.rmSync(path.join(site, 'icon.svg'));
+    fs.rmSync(path.join(site, 'icon.svg.gz'), { force: true });
+    const own = await startCloud(dir, 'open', '127.0.0.1:0', site);
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await openGame(context, own.base);
+      const until = Date.now() + 10000;
+      while (!page.logs.some((l) => /offline play unavailable/.test(l)) && Date.now() < until) await sleep(50);
+      if (!page.logs.some((l) => /offline play unavailable/.test(l))) throw new Error('the failed pre-cache was not reported');
+      await page.waitForFunction(() => /could not be kept for offline play/.test(document.getElementById('status').textContent),
+        { timeout: 5000 });
+    } finally {
+      await context.close();
+      own.child.kill('SIGTERM');
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  },
+
+  async 'the server answers only the game\'s files, with validators and the page\'s policy'(browser, base) {
+    // The served folder holds the game's files and nothing of the build tree.
+    const allowed = /^(pillfall\.html|pillfall-page\.js|sw\.js|manifest\.webmanifest|icon\.svg|pillfall(\.worker)?\.[0-9a-f]{16}\.(js|wasm|data))(\.gz)?$/;
+    const stray = fs.readdirSync(web).filter((f) => !allowed.test(f));
+    if (stray.length) throw new Error('the served folder holds more than the game: ' + stray.join(' '));
+    for (const target of ['/CMakeCache.txt', '/compile_commands.json', '/CMakeFiles/pillfall.dir/app/pillfall/main.cpp.o',
+      '/pillfall.html.gz', '/test-out/start-screen.png']) {
+      const r = await fetch(base + target);
+      if (r.status !== 404) throw new Error(`${target}: ${r.status}, not 404`);
+    }
+    const first = await fetch(base + '/');
+    const tag = first.headers.get('etag');
+    if (!/^"[0-9a-f]{32}"$/.test(tag || '')) throw new Error('the page has no strong ETag: ' + tag);
+    const again = await fetch(base + '/', { headers: { 'If-None-Match': tag } });
+    if (again.status !== 304 || (await again.text()) !== '') throw new Error('a revalidation got ' + again.status);
+    const csp = first.headers.get('content-security-policy') || '';
+    if (!/script-src 'self' blob: 'wasm-unsafe-eval'/.test(csp) || /unsafe-eval'(?!.*wasm)/.test(csp.replace(/'wasm-unsafe-eval'/, '')))
+      throw new Error('the page\'s policy: ' + csp);
+    for (const h of ['referrer-policy', 'permissions-policy', 'x-content-type-options'])
+      if (!first.headers.get(h)) throw new Error('the page has no ' + h);
+    // Installed, the game opens at the address people are given.
+    const manifest = await (await fetch(base + '/manifest.webmanifest')).json();
+    const start = new URL(manifest.start_url, base + '/manifest.webmanifest').href;
+    if (start !== base + '/' || !manifest.id) throw new Error(`manifest id ${manifest.id}, start_url ${start}`);
+  },
+
+  async 'on a phone the Full screen control is legible and big enough to hit, and the page can zoom'(browser, base) {
+    const page = await openGame(browser, base, { viewport: kPhone });
+    try {
+      const control = await page.evaluate(() => {
+        const b = document.getElementById('fullscreen').getBoundingClientRect();
+        return { w: b.width, h: b.height, font: parseFloat(getComputedStyle(document.getElementById('fullscreen')).fontSize) };
+      });
+      if (control.w < 44 || control.h < 44 || control.font < 12)
+        throw new Error(`the Full screen control is ${control.w} x ${control.h} px, its text ${control.font} px`);
+      const meta = await page.evaluate(() => ({
+        viewport: document.querySelector('meta[name=viewport]').content,
+        description: (document.querySelector('meta[name=description]') || {}).content || '',
+      }));
+      if (/user-scalable\s*=\s*no|maximum-scale\s*=\s*1(\D|$)/.test(meta.viewport)) throw new Error('the page forbids zoom: ' + meta.viewport);
+      if (meta.description.length < 20) throw new Error('the page has no description');
+      await page.screenshot({ path: path.join(outDir, 'phone-fullscreen-control.png') });
+    } finally {
+      await page.close();
+    }
+  },
+
+  async 'off a secure origin the page says it needs https or localhost'(browser, base) {
+    const page = await browser.newPage();
+    try {
+      await page.goto(base.replace('127.0.0.1', kInsecureHost) + '/', { waitUntil: 'load' });
+      await sleep(500);
+      const said = await page.evaluate(() => document.getElementById('status').textContent);
+      if (!/https/.test(said) || !/localhost/.test(said)) throw new Error('the page says "' + said + '"');
+      const started = await page.evaluate(() => typeof Module !== 'undefined');
+      if (started) throw new Error('the game was started where it cannot run');
+    } finally {
+      await page.close();
+    }
+  },
+
   async 'from a static host the game plays offline and says so'(browser) {
     // A plain file server: no API, no isolation headers (the service worker adds them).
     const http = require('http');
@@ -652,7 +767,7 @@ async function main() {
     executablePath: chromium,
     headless: true,
     args: ['--no-sandbox', '--disable-dev-shm-usage', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-      '--autoplay-policy=no-user-gesture-required'],
+      '--autoplay-policy=no-user-gesture-required', `--host-resolver-rules=MAP ${kInsecureHost} 127.0.0.1`],
   });
   let passed = 0, failed = 0;
   try {

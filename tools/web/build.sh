@@ -1,7 +1,7 @@
 #!/bin/sh
-# make web: the game for the browser, into build-web/ (pillfall.html and its
-# .js, .wasm, .data and worker under content-hashed names, the manifest and the
-# service worker).
+# make web: the game for the browser, built in build-web/ and staged into
+# build-web/site/, the folder to serve (pillfall.html and its .js, .wasm, .data
+# and worker under content-hashed names, the manifest and the service worker).
 #   1. the Debian packages of tools/web/deps.txt (emscripten, Chromium, ...)
 #   2. the C libraries, built once into a cache outside the clone (build-deps.sh)
 #   3. the game, with emscripten's CMake toolchain
@@ -23,4 +23,4 @@ fi
 prefix=$("$here/build-deps.sh" | tail -n 1)
 emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPF_WEB_PREFIX="$prefix" >/dev/null
 cmake --build "$build" -j "$JOBS" --target pillfall_web
-cd "$build" && ls -l pillfall.html pillfall.*.js pillfall.*.wasm pillfall.*.data
+cd "$build/site" && ls -l pillfall.html pillfall.*.js pillfall.*.wasm pillfall.*.data

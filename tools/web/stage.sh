@@ -4,16 +4,17 @@
 #   tools/web/stage.sh PAGE_DIR PROGRAM_DIR OUT_DIR
 # PAGE_DIR holds our page files (app/pillfall/web), PROGRAM_DIR what emcc
 # wrote (pillfall.js, .worker.js, .wasm, .data), OUT_DIR the folder a server
-# serves.
+# serves (build-web/site). OUT_DIR holds the files to serve and nothing else:
+# the build tree beside it (its cache, objects, test output) is never reachable.
 #
 # The four big files go out under names that carry their content's hash
 # (pillfall.<16 hex>.wasm and so on), which the server lets browsers keep for a
 # year: a new build gives a changed file a new name, so nothing stale is ever
 # used. The page and the service worker keep their plain names (always asked
-# again) and learn the hashed names here: the page through window.pfFiles,
+# again) and learn the hashed names here: the page through its pf-files data block,
 # the worker through its file list and a cache named after the build. The
-# same map is written to pillfall-files.json for the tests and benchmarks.
-# Every served file of some size gets a .gz twin.
+# same map is written to pillfall-files.json beside OUT_DIR (not served) for the
+# tests and benchmarks. Every served file of some size gets a .gz twin.
 set -eu
 page=$1
 program=$2
@@ -62,7 +63,10 @@ build_id=$(printf '%s' "$map" | sha256sum | cut -c1-16)
 for f in "$page"/*; do
     base=${f##*/}
     case "$base" in
-    pillfall.html) sed "s|window.pfFiles = {[^}]*};|window.pfFiles = {$map};|" "$f" | put "$out/$base" ;;
+    pillfall.html)
+        sed "s|<script id=\"pf-files\" type=\"application/json\">{[^}]*}</script>|<script id=\"pf-files\" type=\"application/json\">{$map}</script>|" \
+            "$f" | put "$out/$base"
+        ;;
     sw.js)
         hashed=$(printf '%s' "$map" | sed 's/"[^"]*"://g; s/,/, /g')
         sed -e "s|^var CACHE = .*|var CACHE = 'pillfall-$build_id';|" \
@@ -71,7 +75,8 @@ for f in "$page"/*; do
     *) put "$out/$base" <"$f" ;;
     esac
 done
-printf '{%s}\n' "$map" | put "$out/pillfall-files.json"
+printf '{%s}\n' "$map" | put "$out/../pillfall-files.json"
+rm -f "$out/pillfall-files.json"
 
 for f in pillfall.html pillfall-page.js sw.js; do
     gzip -9 -n -c "$out/$f" | put "$out/$f.gz"

@@ -1,7 +1,7 @@
 #!/bin/sh
 # make test-web: the browser build in headless Chromium, served by
 # pillfall-cloud on loopback (tools/web/browser_test.js has the cases).
-#   WEB_BUILD  the browser build (default build-web)
+#   WEB_BUILD  the browser build (default build-web; its site/ is served)
 #   BUILD      the desktop build with pillfall-cloud (default build)
 # The test driver (puppeteer-core from npm) is installed once into the cache
 # folder beside the libraries, outside the clone.
@@ -18,9 +18,9 @@ if [ ! -f "$driver/node_modules/puppeteer-core/package.json" ]; then
     mkdir -p "$driver"
     (cd "$driver" && npm install --no-audit --no-fund --silent "puppeteer-core@$driver_version" >/dev/null)
 fi
-for f in "$web/pillfall.html" "$web/pillfall-files.json" "$build/app/pillfall-cloud/pillfall-cloud"; do
+for f in "$web/site/pillfall.html" "$web/pillfall-files.json" "$build/app/pillfall-cloud/pillfall-cloud"; do
     [ -e "$f" ] || { echo "test-web: $f is missing (make web; make build)" >&2; exit 1; }
 done
 
-NODE_PATH="$driver/node_modules" PF_WEB="$web" PF_CLOUD="$build/app/pillfall-cloud/pillfall-cloud" \
+NODE_PATH="$driver/node_modules" PF_WEB="$web/site" PF_CLOUD="$build/app/pillfall-cloud/pillfall-cloud" \
     PF_CHROMIUM=${PF_CHROMIUM:-/usr/bin/chromium} node "$here/browser_test.js" "$@"

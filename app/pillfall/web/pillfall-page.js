@@ -8,11 +8,36 @@
   var served = location.protocol === 'http:' || location.protocol === 'https:';
 
   // The build's content-hashed names of the program's files, written into the
-  // page by the build (none in a plain copy: then the plain names).
-  var files = window.pfFiles || {};
+  // page by the build as data, not script, so the page runs no inline script
+  // (none in a plain copy: then the plain names).
+  var files = {};
+  try { files = JSON.parse(document.getElementById('pf-files').textContent) || {}; } catch (e) {}
   function named(file) { return files[file] || file; }
 
   function say(text) { status.textContent = text; status.style.display = text ? '' : 'none'; }
+  canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+
+  // Browsers give shared memory, and so the game's threads, only to pages of
+  // a secure origin: https, or localhost on the machine itself. A plain-http
+  // address on the network cannot run the game, and the page says so in
+  // place of the loader.
+  if (served && !window.isSecureContext) {
+    say('Pillfall needs a secure address: open it over https, or at localhost on this machine.');
+    return;
+  }
+
+  // The worker keeps the game for offline play; when it cannot (a file it could
+  // not fetch, no room), the player hears so instead of finding out offline.
+  function offlineRefused(reason) {
+    console.warn('offline play unavailable: ' + reason);
+    refused = 'The game could not be kept for offline play: ' + reason;
+    if (running) note(refused);
+  }
+  if (served && 'serviceWorker' in navigator) {
+    navigator.serviceWorker.addEventListener('message', function (event) {
+      if (event.data && event.data.type === 'pf-precache-failed') offlineRefused(event.data.reason);
+    });
+  }
 
   // Threads need a cross-origin isolated page. Our server sends the headers; a
   // static host does not, and then the service worker adds them after one
@@ -32,9 +57,13 @@
     say('This browser cannot run the game here (no cross-origin isolation).');
   }
   sessionStorage.removeItem('pf-isolation-reload');
-  if (served && 'serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(function () {});
+  if (served && 'serviceWorker' in navigator) {
+    navigator.serviceWorker.register('sw.js').catch(function (e) { offlineRefused(e && e.message || String(e)); });
+  }
 
   var running = false;
+  var refused = '';  // why the worker could not keep the game, once the game runs
+  function note(text) { say(text); setTimeout(function () { if (status.textContent === text) say(''); }, 6000); }
   var offlineNote = 'Offline: no game server here, so no accounts or scoreboard.';
   var settings = { cloudEndpoint: 'off' };
 
@@ -53,6 +82,7 @@
       running = true;
       say(settings.cloudEndpoint === 'off' ? offlineNote : '');
       if (settings.cloudEndpoint === 'off') setTimeout(function () { say(''); }, 6000);
+      if (refused) note(refused);
       canvas.focus();
     },
     onAbort: function (what) { say('The game stopped: ' + what); }

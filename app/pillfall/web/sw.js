@@ -8,17 +8,32 @@
 // in the two lines below), so a file of that name never changes: it is
 // answered from the cache without asking the network. The cache is named
 // after the build, and a new build's worker drops the old one.
+//
+// The page is kept under each address it is opened at: the folder itself
+// ("./", the address people are given) and pillfall.html. Both go into the
+// cache at install, so the first offline start works after one visit.
 'use strict';
 var CACHE = 'pillfall-dev';
 var HASHED = [];
-var FILES = ['pillfall.html', 'pillfall-page.js', 'manifest.webmanifest', 'icon.svg'].concat(
+var FILES = ['./', 'pillfall.html', 'pillfall-page.js', 'manifest.webmanifest', 'icon.svg'].concat(
   HASHED.length ? HASHED : ['pillfall.js', 'pillfall.worker.js', 'pillfall.wasm', 'pillfall.data']);
 
 self.addEventListener('install', function (event) {
+  // A failed pre-cache fails the install, so the worker never takes over
+  // with a partial cache; the page hears why (see pillfall-page.js).
   event.waitUntil(caches.open(CACHE).then(function (cache) {
-    return cache.addAll(FILES).catch(function () {});
+    return cache.addAll(FILES).catch(function (e) {
+      tell({ type: 'pf-precache-failed', reason: String(e && e.message || e) });
+      throw e;
+    });
   }).then(function () { return self.skipWaiting(); }));
 });
+
+function tell(message) {
+  self.clients.matchAll({ includeUncontrolled: true, type: 'window' }).then(function (all) {
+    all.forEach(function (client) { client.postMessage(message); });
+  });
+}
 
 self.addEventListener('activate', function (event) {
   event.waitUntil(caches.keys().then(function (keys) {
