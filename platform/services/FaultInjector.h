@@ -69,10 +69,10 @@ struct Fault {
     int delayMs = 0;  // Delay: the request runs at once, its answer is held back this long
     std::shared_ptr<FaultGate> gate;  // Held: the request runs at once, its answer waits for the gate
 
-    static Fault Fail(int code, std::string message) { return {Kind::Fail, code, std::move(message)}; }
-    static Fault Cancel() { return {Kind::Cancel, 0, ""}; }
-    static Fault Hang() { return {Kind::Hang, 0, ""}; }
-    static Fault Delay(int ms) { return {Kind::Delay, 0, "", ms}; }
+    static Fault Fail(int code, std::string message) { return {Kind::Fail, code, std::move(message), 0, nullptr}; }
+    static Fault Cancel() { return {Kind::Cancel, 0, "", 0, nullptr}; }
+    static Fault Hang() { return {Kind::Hang, 0, "", 0, nullptr}; }
+    static Fault Delay(int ms) { return {Kind::Delay, 0, "", ms, nullptr}; }
     static Fault Held(std::shared_ptr<FaultGate> gate) { return {Kind::Held, 0, "", 0, std::move(gate)}; }
 };
 
