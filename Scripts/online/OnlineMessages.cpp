@@ -9,6 +9,11 @@ namespace OnlineMessages {
 
 namespace ae = services::auth_error;
 
+// The reset messages are picked by phrases of the service's texts: a text
+// reworded on the service's side stops the build here, not the message.
+static_assert(ae::TextHas(ae::kInvalidEmailText, kBadAddressPhrase), "the bad-address phrase left the service's text");
+static_assert(ae::TextHas(ae::kUserNotFoundText, kNoUserPhrase), "the no-user phrase left the service's text");
+
 namespace {
 
 // "... Try again in 12 minutes." in the service's text; none when it has no number.

@@ -11,9 +11,11 @@
 #include "cloud/sql/SqlError.h"
 #include "cloud/sql/Transaction.h"
 #include "cloud/tree/Path.h"
+#include "wire/AccountFields.h"
 
 namespace cloud {
 namespace ae = auth_error;
+namespace field = wire::account;
 namespace {
 
 // A string field of the body: nullopt when absent; `bad` set when present but
@@ -29,6 +31,35 @@ std::optional<std::string> StringField(const nlohmann::json& body, const char* n
 }
 
 Reply BadField(const char* name) { return ErrorReply(400, ae::kFailure, std::string("INVALID_") + name + ": must be a string"); }
+
+// What signs in: the e-mail, and the password where the request has one.
+struct Credentials {
+    std::string email;
+    std::string password;
+};
+
+// Reads the body's e-mail (and password, with `withPassword`) into `out`, or
+// returns the failure to answer. A field of the wrong type is named before a
+// missing one, a missing one before a malformed address, the e-mail before
+// the password each time: a request with several faults gets the same answer
+// from every route.
+std::optional<Reply> ReadCredentials(const nlohmann::json& body, bool withPassword, Credentials& out) {
+    bool bad = false;
+    auto email = StringField(body, field::kEmail, bad);
+    if (bad) return BadField("EMAIL");
+    std::optional<std::string> password;
+    if (withPassword) {
+        password = StringField(body, field::kPassword, bad);
+        if (bad) return BadField("PASSWORD");
+    }
+    if (!email || email->empty()) return ErrorReply(400, ae::kMissingEmail, ae::kMissingEmailText);
+    if (withPassword && (!password || password->empty()))
+        return ErrorReply(400, ae::kMissingPassword, ae::kMissingPasswordText);
+    if (!IsWellFormedEmail(*email)) return ErrorReply(400, ae::kInvalidEmail, ae::kInvalidEmailText);
+    out.email = std::move(*email);
+    if (password) out.password = std::move(*password);
+    return std::nullopt;
+}
 
 size_t CodePoints(const std::string& s) {
     size_t n = 0;
@@ -82,14 +113,14 @@ std::optional<AccountService::Account> AccountService::FindByUid(SqlConnection& 
 }
 
 nlohmann::json AccountService::Profile(const Account& a) const {
-    return {{"localId", a.uid}, {"email", a.email}, {"displayName", a.displayName}, {"providerId", a.provider}};
+    return {{field::kUid, a.uid}, {field::kEmail, a.email}, {field::kDisplayName, a.displayName}, {field::kProviderId, a.provider}};
 }
 
 nlohmann::json AccountService::SignedIn(const Account& a, const TokenPair& tokens) const {
     auto j = Profile(a);
-    j["idToken"] = tokens.idToken;
-    j["refreshToken"] = tokens.refreshToken;
-    j["expiresIn"] = std::to_string(ctx_.tokens.idLifetimeMs() / 1000);
+    j[field::kIdToken] = tokens.idToken;
+    j[field::kRefreshToken] = tokens.refreshToken;
+    j[field::kExpiresIn] = std::to_string(ctx_.tokens.idLifetimeMs() / 1000);
     return j;
 }
 
@@ -98,19 +129,13 @@ std::optional<Reply> AccountService::CheckNewPassword(const std::string& passwor
     if (password.size() > ctx_.options.maxPasswordBytes)
         return ErrorReply(400, ae::kFailure,
                           "Password must be at most " + std::to_string(ctx_.options.maxPasswordBytes) + " bytes");
-    if (CodePoints(password) < 6) return ErrorReply(400, ae::kWeakPassword, ae::kWeakPasswordText);
+    if (CodePoints(password) < field::kMinPasswordChars) return ErrorReply(400, ae::kWeakPassword, ae::kWeakPasswordText);
     return std::nullopt;
 }
 
 Reply AccountService::SignUp(const ApiRequest& req) {
-    bool bad = false;
-    auto email = StringField(req.body, "email", bad);
-    if (bad) return BadField("EMAIL");
-    auto password = StringField(req.body, "password", bad);
-    if (bad) return BadField("PASSWORD");
-    if (!email || email->empty()) return ErrorReply(400, ae::kMissingEmail, ae::kMissingEmailText);
-    if (!password || password->empty()) return ErrorReply(400, ae::kMissingPassword, ae::kMissingPasswordText);
-    if (!IsWellFormedEmail(*email)) return ErrorReply(400, ae::kInvalidEmail, ae::kInvalidEmailText);
+    Credentials c;
+    if (auto failure = ReadCredentials(req.body, true, c)) return *failure;
     {
         auto conn = ctx_.db.Acquire();
         Transaction tx(*conn, TxKind::Write);
@@ -118,13 +143,13 @@ Reply AccountService::SignUp(const ApiRequest& req) {
                                    ctx_.options.perClientWindowMs))
             return TooMany(ms);
         tx.Commit();
-        if (FindByEmail(*conn, *email)) return ErrorReply(400, ae::kEmailAlreadyInUse, ae::kEmailInUseText);
+        if (FindByEmail(*conn, c.email)) return ErrorReply(400, ae::kEmailAlreadyInUse, ae::kEmailInUseText);
     }
-    if (auto weak = CheckNewPassword(*password)) return *weak;
-    auto hash = ctx_.hasher.Hash(*password);
+    if (auto weak = CheckNewPassword(c.password)) return *weak;
+    auto hash = ctx_.hasher.Hash(c.password);
     if (!hash) return ErrorReply(503, ae::kFailure, "The service is busy. Try again later.");
 
-    Account a{NewUserId(), *email, *hash, "", "password", false};
+    Account a{NewUserId(), c.email, *hash, "", "password", false};
     const int64_t now = ctx_.clock.NowMs();
     auto conn = ctx_.db.Acquire();
     try {
@@ -186,15 +211,9 @@ void AccountService::SettleSignIn(SqlConnection& conn, const std::string& emailK
 }
 
 Reply AccountService::SignInWithPassword(const ApiRequest& req) {
-    bool bad = false;
-    auto email = StringField(req.body, "email", bad);
-    if (bad) return BadField("EMAIL");
-    auto password = StringField(req.body, "password", bad);
-    if (bad) return BadField("PASSWORD");
-    if (!email || email->empty()) return ErrorReply(400, ae::kMissingEmail, ae::kMissingEmailText);
-    if (!password || password->empty()) return ErrorReply(400, ae::kMissingPassword, ae::kMissingPasswordText);
-    if (!IsWellFormedEmail(*email)) return ErrorReply(400, ae::kInvalidEmail, ae::kInvalidEmailText);
-    const std::string key = EmailKey(*email);
+    Credentials c;
+    if (auto failure = ReadCredentials(req.body, true, c)) return *failure;
+    const std::string key = EmailKey(c.email);
 
     std::optional<Account> account;
     bool known = false;
@@ -204,20 +223,20 @@ Reply AccountService::SignInWithPassword(const ApiRequest& req) {
         auto conn = ctx_.db.Acquire();
         Transaction tx(*conn, TxKind::Write);
         if (const int64_t ms = CountSignIn(*conn, key, req.remoteAddress, known); ms > 0) return TooMany(ms);
-        account = FindByEmail(*conn, *email);
+        account = FindByEmail(*conn, c.email);
         tx.Commit();
     }
     // An unknown address costs the same hash as a wrong password, and by
     // default gets the same answer: neither the time nor the code tells a
     // prober who has an account.
     const bool distinct = ctx_.options.distinctSignInErrors;
-    const bool tooLong = password->size() > ctx_.options.maxPasswordBytes;
+    const bool tooLong = c.password.size() > ctx_.options.maxPasswordBytes;
     if (!account) {
-        if (!tooLong) ctx_.hasher.VerifyNobody(*password);
+        if (!tooLong) ctx_.hasher.VerifyNobody(c.password);
         return distinct ? ErrorReply(400, ae::kUserNotFound, ae::kUserNotFoundText)
                         : ErrorReply(400, ae::kInvalidLoginCredentials, ae::kInvalidLoginCredentialsText);
     }
-    if (tooLong || !ctx_.hasher.Verify(account->passwordHash, *password))
+    if (tooLong || !ctx_.hasher.Verify(account->passwordHash, c.password))
         return distinct ? ErrorReply(400, ae::kWrongPassword, ae::kWrongPasswordText)
                         : ErrorReply(400, ae::kInvalidLoginCredentials, ae::kInvalidLoginCredentialsText);
     const int64_t now = ctx_.clock.NowMs();
@@ -231,7 +250,7 @@ Reply AccountService::SignInWithPassword(const ApiRequest& req) {
 
 Reply AccountService::SignInWithIdp(const ApiRequest& req) {
     bool bad = false;
-    auto token = StringField(req.body, "providerToken", bad);
+    auto token = StringField(req.body, field::kProviderToken, bad);
     if (bad || !token || token->empty())
         return ErrorReply(400, ae::kInvalidCredential, ae::kInvalidCredentialText);
     const int64_t now = ctx_.clock.NowMs();
@@ -270,7 +289,7 @@ Reply AccountService::SignInWithIdp(const ApiRequest& req) {
 
 Reply AccountService::Refresh(const ApiRequest& req) {
     bool bad = false;
-    auto token = StringField(req.body, "refreshToken", bad);
+    auto token = StringField(req.body, field::kRefreshToken, bad);
     if (bad || !token || token->empty()) return ErrorReply(400, ae::kFailure, "MISSING_REFRESH_TOKEN");
     const int64_t now = ctx_.clock.NowMs();
     auto conn = ctx_.db.Acquire();
@@ -295,7 +314,7 @@ Reply AccountService::Refresh(const ApiRequest& req) {
 // forgets its tokens either way, and the answer tells a guesser nothing.
 Reply AccountService::SignOut(const ApiRequest& req) {
     bool bad = false;
-    auto token = StringField(req.body, "refreshToken", bad);
+    auto token = StringField(req.body, field::kRefreshToken, bad);
     if (bad || !token || token->empty()) return ErrorReply(400, ae::kFailure, "MISSING_REFRESH_TOKEN");
     auto conn = ctx_.db.Acquire();
     Transaction tx(*conn, TxKind::Write);
@@ -316,11 +335,11 @@ Reply AccountService::Lookup(const ApiRequest& req) {
 
 Reply AccountService::Update(const ApiRequest& req) {
     bool bad = false;
-    auto displayName = StringField(req.body, "displayName", bad);
+    auto displayName = StringField(req.body, field::kDisplayName, bad);
     if (bad) return BadField("DISPLAY_NAME");
-    auto email = StringField(req.body, "email", bad);
+    auto email = StringField(req.body, field::kEmail, bad);
     if (bad) return BadField("EMAIL");
-    auto password = StringField(req.body, "password", bad);
+    auto password = StringField(req.body, field::kPassword, bad);
     if (bad) return BadField("PASSWORD");
     if (!displayName && !email && !password) return ErrorReply(400, ae::kFailure, "Nothing to update");
     if (displayName && displayName->size() > ctx_.options.maxDisplayNameBytes)
@@ -465,7 +484,7 @@ std::optional<std::string> AccountService::SendEmailChangeMails(const Account& a
 
 Reply AccountService::ApplyEmailCode(const ApiRequest& req) {
     bool bad = false;
-    auto code = StringField(req.body, "oobCode", bad);
+    auto code = StringField(req.body, field::kCode, bad);
     if (bad) return BadField("OOB_CODE");
     return ApplyEmailCodeWith(code.value_or(""));
 }
@@ -551,11 +570,8 @@ std::string AccountService::ResetMailBody(const std::string& email, const std::s
 }
 
 Reply AccountService::SendPasswordReset(const ApiRequest& req) {
-    bool bad = false;
-    auto email = StringField(req.body, "email", bad);
-    if (bad) return BadField("EMAIL");
-    if (!email || email->empty()) return ErrorReply(400, ae::kMissingEmail, ae::kMissingEmailText);
-    if (!IsWellFormedEmail(*email)) return ErrorReply(400, ae::kInvalidEmail, ae::kInvalidEmailText);
+    Credentials c;
+    if (auto failure = ReadCredentials(req.body, false, c)) return *failure;
     std::string code = NewSecretToken();
     Account account;
     {
@@ -566,11 +582,11 @@ Reply AccountService::SendPasswordReset(const ApiRequest& req) {
         const auto& o = ctx_.options;
         if (auto ms = CountAttempt(*conn, "reset-from:" + req.remoteAddress, o.resetMailsPerClient, o.perClientWindowMs))
             return TooMany(ms);
-        if (auto ms = CountAttempt(*conn, "reset-to:" + EmailKey(*email), o.resetMailsPerEmail, o.perClientWindowMs))
+        if (auto ms = CountAttempt(*conn, "reset-to:" + EmailKey(c.email), o.resetMailsPerEmail, o.perClientWindowMs))
             return TooMany(ms);
         tx.Commit();
         Transaction write(*conn, TxKind::Write);
-        auto found = FindByEmail(*conn, *email);
+        auto found = FindByEmail(*conn, c.email);
         if (!found) return ErrorReply(400, ae::kUserNotFound, ae::kUserNotFoundText);
         account = *found;
         const int64_t now = ctx_.clock.NowMs();
@@ -590,9 +606,9 @@ Reply AccountService::SendPasswordReset(const ApiRequest& req) {
 
 Reply AccountService::ResetPassword(const ApiRequest& req) {
     bool bad = false;
-    auto code = StringField(req.body, "oobCode", bad);
+    auto code = StringField(req.body, field::kCode, bad);
     if (bad) return BadField("OOB_CODE");
-    auto password = StringField(req.body, "newPassword", bad);
+    auto password = StringField(req.body, field::kNewPassword, bad);
     if (bad) return BadField("PASSWORD");
     return ResetPasswordWith(code.value_or(""), password.value_or(""));
 }

@@ -1,13 +1,16 @@
 #include "platform/services/client/CloudAuthService.h"
 
 #include "platform/services/AuthError.h"
+#include "wire/AccountFields.h"
 
 namespace services {
 namespace {
 
+namespace field = wire::account;
+
 AuthUser UserFrom(const nlohmann::json& j) {
     auto str = [&](const char* k) { return j.contains(k) && j[k].is_string() ? j[k].get<std::string>() : ""; };
-    return {str("localId"), str("email"), str("displayName"), str("providerId")};
+    return {str(field::kUid), str(field::kEmail), str(field::kDisplayName), str(field::kProviderId)};
 }
 
 engine::TaskError NoUser() { return {auth_error::kNoSignedInUser, "No user is signed in."}; }
@@ -69,16 +72,16 @@ engine::Task<AuthUser> CloudAuthService::SignIn(const std::string& operation, co
 
 engine::Task<AuthUser> CloudAuthService::SignInWithEmailAndPassword(const std::string& email,
                                                                     const std::string& password) {
-    return SignIn("auth.signIn", "/v1/accounts:signInWithPassword", {{"email", email}, {"password", password}});
+    return SignIn("auth.signIn", "/v1/accounts:signInWithPassword", {{field::kEmail, email}, {field::kPassword, password}});
 }
 
 engine::Task<AuthUser> CloudAuthService::SignInWithCredential(const SocialCredential& credential) {
-    return SignIn("auth.signInWithCredential", "/v1/accounts:signInWithIdp", {{"providerToken", credential.accessToken}});
+    return SignIn("auth.signInWithCredential", "/v1/accounts:signInWithIdp", {{field::kProviderToken, credential.accessToken}});
 }
 
 engine::Task<AuthUser> CloudAuthService::CreateUserWithEmailAndPassword(const std::string& email,
                                                                         const std::string& password) {
-    return SignIn("auth.createUser", "/v1/accounts:signUp", {{"email", email}, {"password", password}});
+    return SignIn("auth.createUser", "/v1/accounts:signUp", {{field::kEmail, email}, {field::kPassword, password}});
 }
 
 engine::Task<engine::Unit> CloudAuthService::Update(const std::string& operation, nlohmann::json body) {
@@ -93,7 +96,7 @@ engine::Task<engine::Unit> CloudAuthService::Update(const std::string& operation
         const auto& j = std::get<nlohmann::json>(answer);
         AuthUser user = UserFrom(j);
         // A new e-mail or password ends the old session; the answer carries the new one.
-        if (j.contains("refreshToken")) client_.StartSession(user, j);
+        if (j.contains(field::kRefreshToken)) client_.StartSession(user, j);
         else client_.UpdateSavedUser(user);
         return Completion<engine::Unit>::Ok({}, [state, user, uid] {
             if (state->user && state->user->userId == uid) state->Set(user);
@@ -102,15 +105,15 @@ engine::Task<engine::Unit> CloudAuthService::Update(const std::string& operation
 }
 
 engine::Task<engine::Unit> CloudAuthService::UpdateDisplayName(const std::string& displayName) {
-    return Update("auth.updateDisplayName", {{"displayName", displayName}});
+    return Update("auth.updateDisplayName", {{field::kDisplayName, displayName}});
 }
 
 engine::Task<engine::Unit> CloudAuthService::UpdateEmail(const std::string& email) {
-    return Update("auth.updateEmail", {{"email", email}});
+    return Update("auth.updateEmail", {{field::kEmail, email}});
 }
 
 engine::Task<engine::Unit> CloudAuthService::UpdatePassword(const std::string& password) {
-    return Update("auth.updatePassword", {{"password", password}});
+    return Update("auth.updatePassword", {{field::kPassword, password}});
 }
 
 engine::Task<engine::Unit> CloudAuthService::DeleteUser() {
@@ -128,8 +131,8 @@ engine::Task<engine::Unit> CloudAuthService::DeleteUser() {
 }
 
 engine::Task<engine::Unit> CloudAuthService::SendPasswordResetEmail(const std::string& email) {
-    auto text = DumpOrNull({{"email", email}});
-    if (!text) return runner_.FailLater<engine::Unit>({auth_error::kInvalidEmail, "The email address is badly formatted."});
+    auto text = DumpOrNull({{field::kEmail, email}});
+    if (!text) return runner_.FailLater<engine::Unit>({auth_error::kInvalidEmail, auth_error::kInvalidEmailText});
     return runner_.Run<engine::Unit>("auth.sendPasswordReset", [this, text = *text]() {
         auto answer = ServiceClient::Parse(client_.Call({"POST", "/v1/accounts:sendPasswordReset", "", text}));
         if (auto* err = std::get_if<engine::TaskError>(&answer)) return Completion<engine::Unit>::Fail(*err);
@@ -139,7 +142,7 @@ engine::Task<engine::Unit> CloudAuthService::SendPasswordResetEmail(const std::s
 
 engine::Task<engine::Unit> CloudAuthService::ConfirmPasswordReset(const std::string& code,
                                                                   const std::string& newPassword) {
-    auto text = DumpOrNull({{"oobCode", code}, {"newPassword", newPassword}});
+    auto text = DumpOrNull({{field::kCode, code}, {field::kNewPassword, newPassword}});
     if (!text) return runner_.FailLater<engine::Unit>({auth_error::kFailure, "Text is not valid UTF-8"});
     return runner_.Run<engine::Unit>("auth.confirmPasswordReset", [this, text = *text]() {
         auto answer = ServiceClient::Parse(client_.Call({"POST", "/v1/accounts:resetPassword", "", text}));
@@ -153,7 +156,7 @@ void CloudAuthService::SignOut() {
     // copied refresh token dies with it. That call may fail (offline, a
     // service that is down): this device is signed out all the same.
     if (auto ended = client_.EndSession(); ended && !ended->refreshToken.empty()) {
-        if (auto text = DumpOrNull({{"refreshToken", ended->refreshToken}})) {
+        if (auto text = DumpOrNull({{field::kRefreshToken, ended->refreshToken}})) {
             runner_.Run<engine::Unit>("auth.signOut", [this, text = *text, id = ended->idToken]() {
                 client_.Call({"POST", "/v1/accounts:signOut", id, text});
                 return Completion<engine::Unit>::Ok({});

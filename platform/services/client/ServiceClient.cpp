@@ -1,9 +1,12 @@
 #include "platform/services/client/ServiceClient.h"
 
 #include "platform/services/AuthError.h"
+#include "wire/AccountFields.h"
 
 namespace services {
 namespace {
+
+namespace field = wire::account;
 
 constexpr auto kRefreshMargin = std::chrono::seconds(60);
 const char* const kNetworkText = "A network error (such as timeout, interrupted connection or unreachable host) has occurred.";
@@ -47,12 +50,12 @@ std::optional<SavedSession> ServiceClient::LoadSaved() {
 }
 
 void ServiceClient::StartSession(const AuthUser& user, const nlohmann::json& answer) {
-    SavedSession s{user, answer.value("refreshToken", "")};
-    long seconds = std::strtol(answer.value("expiresIn", "3600").c_str(), nullptr, 10);
+    SavedSession s{user, answer.value(field::kRefreshToken, "")};
+    long seconds = std::strtol(answer.value(field::kExpiresIn, "3600").c_str(), nullptr, 10);
     {
         std::lock_guard lock(mutex_);
         session_ = s;
-        idToken_ = answer.value("idToken", "");
+        idToken_ = answer.value(field::kIdToken, "");
         idExpires_ = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     }
     file_.Save(s);
@@ -88,7 +91,7 @@ std::optional<WireResponse> ServiceClient::RefreshOrFailure() {
         if (!session_) return Synthetic(401, auth_error::kNoSignedInUser, "No user is signed in.");
         refresh = session_->refreshToken;
     }
-    auto res = Call({"POST", "/v1/token", "", nlohmann::json{{"refreshToken", refresh}}.dump()});
+    auto res = Call({"POST", "/v1/token", "", nlohmann::json{{field::kRefreshToken, refresh}}.dump()});
     auto answer = Parse(res);
     if (std::holds_alternative<engine::TaskError>(answer)) {
         if (res.status == 401 || res.status == 400) {
@@ -98,10 +101,10 @@ std::optional<WireResponse> ServiceClient::RefreshOrFailure() {
         return res;
     }
     const auto& j = std::get<nlohmann::json>(answer);
-    long seconds = std::strtol(j.value("expiresIn", "3600").c_str(), nullptr, 10);
+    long seconds = std::strtol(j.value(field::kExpiresIn, "3600").c_str(), nullptr, 10);
     std::lock_guard lock(mutex_);
     if (!session_ || session_->refreshToken != refresh) return Synthetic(401, auth_error::kNoSignedInUser, "No user is signed in.");
-    idToken_ = j.value("idToken", "");
+    idToken_ = j.value(field::kIdToken, "");
     idExpires_ = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     return std::nullopt;
 }

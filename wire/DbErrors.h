@@ -1,0 +1,14 @@
+#pragma once
+// Failure codes of the JSON-tree database API, as they travel in an error
+// answer's `code`; the service sends them, the client tests for them.
+namespace wire::db_error {
+
+inline constexpr int kFailure = 1;  // internal or storage failure; also every network failure the client sees
+inline constexpr int kInvalidPath = 2;
+inline constexpr int kPermissionDenied = 3;
+inline constexpr int kInvalidValue = 4;
+inline constexpr int kIndexNotDefined = 5;
+
+inline constexpr const char* kPermissionDeniedText = "Permission denied";
+
+}  // namespace wire::db_error
