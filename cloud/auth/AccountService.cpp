@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 
 #include "cloud/auth/AuthErrors.h"
 #include "cloud/auth/Authenticator.h"
@@ -32,6 +33,24 @@ std::optional<std::string> StringField(const nlohmann::json& body, const char* n
 
 Reply BadField(const char* name) { return ErrorReply(400, ae::kFailure, std::string("INVALID_") + name + ": must be a string"); }
 
+// A string field a route reads: `label` names it in the failure text.
+struct TextField {
+    const char* name;
+    const char* label;
+    std::optional<std::string>* out;
+};
+
+// Reads the fields in order; the first of the wrong type is the answer, and
+// the fields after it are left unread.
+std::optional<Reply> ReadTextFields(const nlohmann::json& body, std::initializer_list<TextField> fields) {
+    for (const TextField& f : fields) {
+        bool bad = false;
+        *f.out = StringField(body, f.name, bad);
+        if (bad) return BadField(f.label);
+    }
+    return std::nullopt;
+}
+
 // What signs in: the e-mail, and the password where the request has one.
 struct Credentials {
     std::string email;
@@ -44,14 +63,10 @@ struct Credentials {
 // the password each time: a request with several faults gets the same answer
 // from every route.
 std::optional<Reply> ReadCredentials(const nlohmann::json& body, bool withPassword, Credentials& out) {
-    bool bad = false;
-    auto email = StringField(body, field::kEmail, bad);
-    if (bad) return BadField("EMAIL");
-    std::optional<std::string> password;
-    if (withPassword) {
-        password = StringField(body, field::kPassword, bad);
-        if (bad) return BadField("PASSWORD");
-    }
+    std::optional<std::string> email, password;
+    const TextField emailField{field::kEmail, "EMAIL", &email}, passwordField{field::kPassword, "PASSWORD", &password};
+    auto failure = withPassword ? ReadTextFields(body, {emailField, passwordField}) : ReadTextFields(body, {emailField});
+    if (failure) return failure;
     if (!email || email->empty()) return ErrorReply(400, ae::kMissingEmail, ae::kMissingEmailText);
     if (withPassword && (!password || password->empty()))
         return ErrorReply(400, ae::kMissingPassword, ae::kMissingPasswordText);
@@ -334,13 +349,11 @@ Reply AccountService::Lookup(const ApiRequest& req) {
 }
 
 Reply AccountService::Update(const ApiRequest& req) {
-    bool bad = false;
-    auto displayName = StringField(req.body, field::kDisplayName, bad);
-    if (bad) return BadField("DISPLAY_NAME");
-    auto email = StringField(req.body, field::kEmail, bad);
-    if (bad) return BadField("EMAIL");
-    auto password = StringField(req.body, field::kPassword, bad);
-    if (bad) return BadField("PASSWORD");
+    std::optional<std::string> displayName, email, password;
+    if (auto failure = ReadTextFields(req.body, {{field::kDisplayName, "DISPLAY_NAME", &displayName},
+                                                 {field::kEmail, "EMAIL", &email},
+                                                 {field::kPassword, "PASSWORD", &password}}))
+        return *failure;
     if (!displayName && !email && !password) return ErrorReply(400, ae::kFailure, "Nothing to update");
     if (displayName && displayName->size() > ctx_.options.maxDisplayNameBytes)
         return ErrorReply(400, ae::kFailure, "Display name must be at most " +
@@ -483,9 +496,8 @@ std::optional<std::string> AccountService::SendEmailChangeMails(const Account& a
 }
 
 Reply AccountService::ApplyEmailCode(const ApiRequest& req) {
-    bool bad = false;
-    auto code = StringField(req.body, field::kCode, bad);
-    if (bad) return BadField("OOB_CODE");
+    std::optional<std::string> code;
+    if (auto failure = ReadTextFields(req.body, {{field::kCode, "OOB_CODE", &code}})) return *failure;
     return ApplyEmailCodeWith(code.value_or(""));
 }
 
@@ -605,11 +617,10 @@ Reply AccountService::SendPasswordReset(const ApiRequest& req) {
 }
 
 Reply AccountService::ResetPassword(const ApiRequest& req) {
-    bool bad = false;
-    auto code = StringField(req.body, field::kCode, bad);
-    if (bad) return BadField("OOB_CODE");
-    auto password = StringField(req.body, field::kNewPassword, bad);
-    if (bad) return BadField("PASSWORD");
+    std::optional<std::string> code, password;
+    if (auto failure = ReadTextFields(req.body, {{field::kCode, "OOB_CODE", &code},
+                                                 {field::kNewPassword, "PASSWORD", &password}}))
+        return *failure;
     return ResetPasswordWith(code.value_or(""), password.value_or(""));
 }
 

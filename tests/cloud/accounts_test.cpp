@@ -112,6 +112,38 @@ TEST_P(AccountsTest, SignUpAnswersInTheHostedShape) {
     EXPECT_NE(a.body["idToken"], a.body["refreshToken"]);
 }
 
+// Every route that reads e-mail, password or a mailed code names the first
+// field of the wrong type, before any other check, and only that one.
+TEST_P(AccountsTest, AFieldOfTheWrongTypeIsNamedOnEveryRoute) {
+    PF_SKIP_WITHOUT_STORE();
+    auto& s = Server();
+    auto u = SignUp(s, "ann@example.com");
+    struct RouteCase {
+        const char* route;
+        json body;
+        const char* message;
+    };
+    const RouteCase cases[] = {
+        {"signUp", {{"email", 5}, {"password", 5}}, "INVALID_EMAIL: must be a string"},
+        {"signUp", {{"email", "ann@example.com"}, {"password", json::array()}}, "INVALID_PASSWORD: must be a string"},
+        {"signUp", {{"password", true}}, "INVALID_PASSWORD: must be a string"},
+        {"signInWithPassword", {{"email", json::object()}}, "INVALID_EMAIL: must be a string"},
+        {"signInWithPassword", {{"email", "nope"}, {"password", 1}}, "INVALID_PASSWORD: must be a string"},
+        {"sendPasswordReset", {{"email", 1}}, "INVALID_EMAIL: must be a string"},
+        {"update", {{"displayName", 1}, {"email", 1}}, "INVALID_DISPLAY_NAME: must be a string"},
+        {"update", {{"email", 1}, {"password", 1}}, "INVALID_EMAIL: must be a string"},
+        {"update", {{"displayName", "Ann"}, {"password", 1}}, "INVALID_PASSWORD: must be a string"},
+        {"resetPassword", {{"oobCode", 1}, {"newPassword", 1}}, "INVALID_OOB_CODE: must be a string"},
+        {"resetPassword", {{"oobCode", "x"}, {"newPassword", 1}}, "INVALID_PASSWORD: must be a string"},
+        {"applyEmailCode", {{"oobCode", json::array()}}, "INVALID_OOB_CODE: must be a string"},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.route) + " " + c.body.dump();
+        ExpectAnswer({what.c_str(), c.body, 400, ae::kFailure, c.message},
+                     s.Post(std::string("/v1/accounts:") + c.route, c.body, u.idToken));
+    }
+}
+
 TEST_P(AccountsTest, SignInWithPassword) {
     PF_SKIP_WITHOUT_STORE();
     auto& s = Server();
