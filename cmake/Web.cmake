@@ -30,6 +30,7 @@ if(NOT TARGET SDL2_ttf::SDL2_ttf)
 endif()
 
 foreach(dir
+        wire
         platform/engine
         platform/services
         platform/services/review

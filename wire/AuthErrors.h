@@ -3,8 +3,6 @@
 // answer's `code` and `message`. The service sends them and the game maps the
 // codes to its own messages and searches two of the texts, so both sides
 // include this one list: a number or a text changed here changes for both.
-#include <string_view>
-
 namespace wire::auth_error {
 
 inline constexpr int kFailure = 1;  // also every network failure the client sees
@@ -63,11 +61,5 @@ inline constexpr const char* kInvalidTokenText =
 inline constexpr const char* kTokenExpiredText = "The user's credential is no longer valid. The user must sign in again.";
 inline constexpr const char* kInvalidCredentialText = "The supplied auth credential is malformed or has expired.";
 inline constexpr const char* kInvalidResetCodeText = "The action code is invalid or has expired.";
-
-// True when `phrase` stands in `text`: a client that picks its message by a
-// phrase of the service's text checks it with this at compile time.
-constexpr bool TextHas(std::string_view text, std::string_view phrase) {
-    return text.find(phrase) != std::string_view::npos;
-}
 
 }  // namespace wire::auth_error

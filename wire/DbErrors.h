@@ -11,4 +11,11 @@ inline constexpr int kIndexNotDefined = 5;
 
 inline constexpr const char* kPermissionDeniedText = "Permission denied";
 
+// Failures a client tells apart by their text (they share kFailure).
+inline constexpr const char* kNotFoundText = "Not found";  // no such route: a service from before runs
+inline constexpr const char* kNoSuchRunText = "No such run";
+inline constexpr const char* kNoSuchLevelText = "No such level in this run";
+// Ends "Level 3 of this run already has its proof".
+inline constexpr const char* kProofSentPhrase = "already has its proof";
+
 }  // namespace wire::db_error

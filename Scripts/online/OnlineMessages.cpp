@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/services/AuthError.h"
+#include "wire/TextHas.h"
 
 namespace OnlineMessages {
 
@@ -11,8 +12,8 @@ namespace ae = services::auth_error;
 
 // The reset messages are picked by phrases of the service's texts: a text
 // reworded on the service's side stops the build here, not the message.
-static_assert(ae::TextHas(ae::kInvalidEmailText, kBadAddressPhrase), "the bad-address phrase left the service's text");
-static_assert(ae::TextHas(ae::kUserNotFoundText, kNoUserPhrase), "the no-user phrase left the service's text");
+static_assert(wire::TextHas(ae::kInvalidEmailText, kBadAddressPhrase), "the bad-address phrase left the service's text");
+static_assert(wire::TextHas(ae::kUserNotFoundText, kNoUserPhrase), "the no-user phrase left the service's text");
 
 namespace {
 

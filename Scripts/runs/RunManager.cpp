@@ -9,16 +9,24 @@
 #include "Scripts/playfield/ScoreManager.h"
 #include "platform/engine/Log.h"
 #include "platform/services/AuthError.h"
+#include "wire/TextHas.h"
 
 namespace {
 
 void Note(const std::string& line) { engine::Debug::Log("RunManager: " + line); }
 
+namespace de = services::db_error;
+
+// Both of the service's "no such" texts: no run, no such level in it.
+constexpr const char* kNoSuchPhrase = "No such";
+static_assert(wire::TextHas(de::kNoSuchRunText, kNoSuchPhrase) && wire::TextHas(de::kNoSuchLevelText, kNoSuchPhrase),
+              "the service's no-such texts lost their phrase");
+
 // The service will never take this proof (not one, a level already sent, no
 // such run): it is done with, not retried.
 bool Final(const engine::TaskError& e) {
-    return e.code == services::db_error::kInvalidValue || e.message.find("already has its proof") != std::string::npos ||
-           e.message.find("No such") != std::string::npos;
+    return e.code == de::kInvalidValue || e.message.find(de::kProofSentPhrase) != std::string::npos ||
+           e.message.find(kNoSuchPhrase) != std::string::npos;
 }
 
 }  // namespace

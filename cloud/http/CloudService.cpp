@@ -31,7 +31,7 @@ std::string BearerToken(const std::string& header) {
     return scheme == "bearer " ? header.substr(7) : "";
 }
 
-Reply NotFound() { return ErrorReply(404, 1, "Not found"); }
+Reply NotFound() { return ErrorReply(404, db_error::kFailure, db_error::kNotFoundText); }
 Reply WrongMethod() { return ErrorReply(405, 1, "Method not allowed"); }
 
 std::optional<long> IntParam(const std::map<std::string, std::string>& q, const char* name, long fallback) {

@@ -43,7 +43,7 @@ std::string ToBase64(const std::string& bytes) {
     return out;
 }
 
-Reply NoRun() { return ErrorReply(404, 1, "No such run"); }
+Reply NoRun() { return ErrorReply(404, de::kFailure, de::kNoSuchRunText); }
 
 // A level takes a minute or more to play; 120 new runs an hour is far past any player.
 constexpr int64_t kRunWindowMs = 60 * 60 * 1000;
@@ -149,9 +149,9 @@ Reply RunService::SubmitProof(const ApiRequest& req, const std::string& runId, i
     auto row = conn->Query(
         "SELECT l.state, l.seed, l.issued_at FROM run_levels l JOIN runs r ON r.id = l.run_id WHERE l.run_id = ? AND l.n = ? AND r.uid = ?",
         {runId, int64_t{level}, owner->uid});
-    if (row.empty()) return ErrorReply(404, 1, "No such level in this run");
+    if (row.empty()) return ErrorReply(404, de::kFailure, de::kNoSuchLevelText);
     if (row[0].Text(0) != "issued")
-        return ErrorReply(409, 1, "Level " + std::to_string(level) + " of this run already has its proof");
+        return ErrorReply(409, de::kFailure, "Level " + std::to_string(level) + " of this run " + de::kProofSentPhrase);
     if (static_cast<uint64_t>(row[0].Int(1)) != header->seed)
         return ErrorReply(400, de::kInvalidValue,
                           "Invalid proof: its seed is not the one this service issued for level " + std::to_string(level));

@@ -109,7 +109,7 @@ engine::Task<std::string> CloudDatabase::GetScoresMode() {
         auto answer = ServiceClient::Parse(client_.Call({"GET", "/v1/runs", "", ""}));
         // A service from before verified scores has no runs: its board is open.
         if (auto* err = std::get_if<engine::TaskError>(&answer)) {
-            if (err->code == db_error::kFailure && err->message.find("Not found") != std::string::npos)
+            if (err->code == db_error::kFailure && err->message.find(db_error::kNotFoundText) != std::string::npos)
                 return Completion<std::string>::Ok("open");
             return Completion<std::string>::Fail(*err);
         }
