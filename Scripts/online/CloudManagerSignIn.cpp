@@ -11,11 +11,13 @@
 #include "Scripts/persistence/SaveFileNames.h"
 #include "Scripts/persistence/SaveManager.h"
 #include "platform/engine/Log.h"
+#include "wire/SocialPictures.h"
 
 namespace {
 
 constexpr float kPictureWaitSeconds = 2.0f;
 constexpr const char* kPictureQuery = "me/picture?type=square&height=128&width=128";
+static_assert(wire::social::IsPictureSize(128), "the service would refuse the picture the game asks for");
 
 SignedInUser FromAuth(const services::AuthUser& u) { return {u.userId, u.displayName, u.email}; }
 

@@ -16,6 +16,7 @@
 #include "cloud/sql/SqlError.h"
 #include "cloud/tree/DbErrors.h"
 #include "cloud/tree/ValueRules.h"
+#include "wire/SocialPictures.h"
 
 namespace cloud {
 namespace {
@@ -214,8 +215,10 @@ Reply CloudService::Social(const std::string& route, const HttpRequest& req, con
     auto type = params->count("type") ? params->at("type") : "square";
     auto height = IntParam(*params, "height", 128);
     auto width = IntParam(*params, "width", 128);
-    if (type != "square" || !height || !width || *height != *width || *height < 8 || *height > 1024)
-        return ErrorReply(400, 1, "Pictures are square, 8 to 1024 pixels: type=square&height=N&width=N");
+    if (type != "square" || !height || !width || *height != *width || !wire::social::IsPictureSize(*height))
+        return ErrorReply(400, 1,
+                          "Pictures are square, " + std::to_string(wire::social::kMinPicturePixels) + " to " +
+                              std::to_string(wire::social::kMaxPicturePixels) + " pixels: type=square&height=N&width=N");
     auto jpeg = AvatarJpeg(who->account, static_cast<int>(*height));
     if (!jpeg) return ErrorReply(500, 1, "Could not draw the picture");
     Reply r;

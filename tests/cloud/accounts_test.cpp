@@ -829,6 +829,35 @@ TEST_P(AccountsTest, SocialSignInCreatesOneAccountPerSocialAccount) {
     EXPECT_EQ(s.Post("/v1/accounts:signInWithIdp", {{"providerToken", token}}).code(), ae::kInvalidCredential);
 }
 
+// The social kit draws square pictures from 8 to 1024 pixels a side; any
+// other size, however it is written, gets the one refusal.
+TEST_P(AccountsTest, SocialPicturesComeSquareWithinTheSizesDrawn) {
+    PF_SKIP_WITHOUT_STORE();
+    auto& s = Server();
+    const std::string token = s.Post("/v1/social:login", {{"account", "kim"}}).body["accessToken"];
+    struct PictureCase {
+        const char* query;
+        int status;
+    };
+    const PictureCase cases[] = {
+        {"", 200},  // 128, square
+        {"type=square&height=8&width=8", 200},
+        {"type=square&height=1024&width=1024", 200},
+        {"type=square&height=7&width=7", 400},
+        {"type=square&height=1025&width=1025", 400},
+        {"type=square&height=4294967304&width=4294967304", 400},  // 8 once cut to 32 bits
+        {"type=square&height=64&width=32", 400},
+        {"type=round&height=64&width=64", 400},
+    };
+    for (const auto& c : cases) {
+        auto a = s.Call("GET", std::string("/v1/social/me/picture?") + c.query, "", token);
+        EXPECT_EQ(a.status, c.status) << c.query;
+        if (c.status == 400) {
+            EXPECT_EQ(a.message(), "Pictures are square, 8 to 1024 pixels: type=square&height=N&width=N") << c.query;
+        }
+    }
+}
+
 PF_STORE_SUITE(AccountsTest);
 
 }  // namespace
