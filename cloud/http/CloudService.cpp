@@ -16,6 +16,7 @@
 #include "cloud/sql/SqlError.h"
 #include "cloud/tree/DbErrors.h"
 #include "cloud/tree/ValueRules.h"
+#include "wire/RunFields.h"
 #include "wire/SocialPictures.h"
 
 namespace cloud {
@@ -283,7 +284,8 @@ bool CloudService::VerifiersRun() const { return !verifiers_ || verifiers_->CanV
 Reply CloudService::Runs(const HttpRequest& req, const std::string& path, ApiRequest& api) {
     // Which board this is: the game asks before it plays online.
     if (path.empty() && req.method == "GET")
-        return JsonReply({{"scores", options_.scores == ScoreMode::Verified ? "verified" : "open"}});
+        return JsonReply({{wire::run::kScores,
+                           options_.scores == ScoreMode::Verified ? wire::run::kScoresVerified : wire::run::kScoresOpen}});
     if (options_.scores != ScoreMode::Verified)
         return ErrorReply(404, 1, "Scores are open on this service: the game writes HighScore itself");
     std::vector<std::string> parts;

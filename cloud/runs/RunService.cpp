@@ -13,9 +13,11 @@
 #include "cloud/tree/DatabaseApi.h"
 #include "cloud/tree/DbErrors.h"
 #include "cloud/tree/TreeStore.h"
+#include "wire/RunFields.h"
 
 namespace cloud {
 namespace de = db_error;
+namespace rf = wire::run;
 namespace {
 
 // Seeds travel as JSON numbers: 53 bits keep them exact in every client.
@@ -50,7 +52,7 @@ constexpr int64_t kRunWindowMs = 60 * 60 * 1000;
 constexpr int64_t kRunsPerWindow = 120;
 
 std::optional<int> LevelParam(const nlohmann::json& body) {
-    auto it = body.find("level");
+    auto it = body.find(rf::kLevel);
     if (it == body.end() || !it->is_number_integer()) return std::nullopt;
     const int64_t n = it->get<int64_t>();
     if (n < 1 || n > 100000) return std::nullopt;
@@ -71,7 +73,7 @@ Reply RunService::IssueSeed(SqlConnection& conn, const std::string& runId, int l
     conn.Exec("INSERT INTO run_levels(run_id, n, seed, state, issued_at) VALUES (?, ?, ?, 'issued', ?)",
               {runId, int64_t{level}, seed, ctx_.clock.NowMs()});
     conn.Exec("UPDATE runs SET levels = ? WHERE id = ?", {int64_t{level}, runId});
-    return JsonReply({{"runId", runId}, {"level", level}, {"seed", seed}});
+    return JsonReply({{rf::kRunId, runId}, {rf::kLevel, level}, {rf::kSeed, seed}});
 }
 
 Reply RunService::StartRun(const ApiRequest& req) {
@@ -114,7 +116,7 @@ Reply RunService::NextLevel(const ApiRequest& req, const std::string& runId) {
     if (*level == issued && state == "issued") {
         // One field per level: a resumed level (or an answer lost on the way) gets the seed it already had.
         tx.Commit();
-        return JsonReply({{"runId", runId}, {"level", *level}, {"seed", last[0].Int(2)}});
+        return JsonReply({{rf::kRunId, runId}, {rf::kLevel, *level}, {rf::kSeed, last[0].Int(2)}});
     }
     if (*level == issued + 1 && !last.empty() && state != "issued" && last[0].Int(1) == 1) {
         reply = IssueSeed(*conn, runId, *level);
@@ -131,7 +133,7 @@ Reply RunService::SubmitProof(const ApiRequest& req, const std::string& runId, i
     Reply reply;
     auto owner = AuthenticateOrRespond(ctx_, *conn, req, reply);
     if (!owner) return reply;
-    auto field = req.body.find("proof");
+    auto field = req.body.find(rf::kProof);
     if (field == req.body.end() || !field->is_string())
         return ErrorReply(400, de::kInvalidValue, "proof must be the Base64 text of a level proof");
     const std::string& text = field->get_ref<const std::string&>();

@@ -1,8 +1,11 @@
 #include "platform/services/client/CloudDatabase.h"
 
 #include "platform/services/AuthError.h"
+#include "wire/RunFields.h"
 
 namespace services {
+
+namespace rf = wire::run;
 namespace {
 
 std::string DbTarget(const std::vector<std::string>& keys) {
@@ -110,12 +113,12 @@ engine::Task<std::string> CloudDatabase::GetScoresMode() {
         // A service from before verified scores has no runs: its board is open.
         if (auto* err = std::get_if<engine::TaskError>(&answer)) {
             if (err->code == db_error::kFailure && err->message.find(db_error::kNotFoundText) != std::string::npos)
-                return Completion<std::string>::Ok("open");
+                return Completion<std::string>::Ok(rf::kScoresOpen);
             return Completion<std::string>::Fail(*err);
         }
         const auto& j = std::get<nlohmann::json>(answer);
-        const std::string mode = j.is_object() ? j.value("scores", "") : "";
-        return Completion<std::string>::Ok(mode == "verified" ? "verified" : "open");
+        const std::string mode = j.is_object() ? j.value(rf::kScores, "") : "";
+        return Completion<std::string>::Ok(mode == rf::kScoresVerified ? rf::kScoresVerified : rf::kScoresOpen);
     });
 }
 
@@ -124,22 +127,24 @@ engine::Task<RunLevelSeed> CloudDatabase::SeedCall(const std::string& operation,
         auto answer = ServiceClient::Parse(client_.AuthedCall({"POST", target, "", body}));
         if (auto* err = std::get_if<engine::TaskError>(&answer)) return Completion<RunLevelSeed>::Fail(*err);
         const auto& j = std::get<nlohmann::json>(answer);
-        if (!j.is_object() || !j.contains("runId") || !j["runId"].is_string() || !j.contains("seed") ||
-            !j["seed"].is_number_unsigned() || !j.contains("level") || !j["level"].is_number_integer())
+        if (!j.is_object() || !j.contains(rf::kRunId) || !j[rf::kRunId].is_string() || !j.contains(rf::kSeed) ||
+            !j[rf::kSeed].is_number_unsigned() || !j.contains(rf::kLevel) || !j[rf::kLevel].is_number_integer())
             return Completion<RunLevelSeed>::Fail({db_error::kFailure, "Unexpected answer"});
-        return Completion<RunLevelSeed>::Ok({j["runId"].get<std::string>(), j["level"].get<int>(), j["seed"].get<uint64_t>()});
+        return Completion<RunLevelSeed>::Ok(
+            {j[rf::kRunId].get<std::string>(), j[rf::kLevel].get<int>(), j[rf::kSeed].get<uint64_t>()});
     });
 }
 
 engine::Task<RunLevelSeed> CloudDatabase::StartRun() { return SeedCall("runs.start", "/v1/runs", "{}"); }
 
 engine::Task<RunLevelSeed> CloudDatabase::StartRunLevel(const std::string& runId, int level) {
-    return SeedCall("runs.level", "/v1/runs/" + EncodeComponent(runId) + "/levels", nlohmann::json{{"level", level}}.dump());
+    return SeedCall("runs.level", "/v1/runs/" + EncodeComponent(runId) + "/levels",
+                    nlohmann::json{{rf::kLevel, level}}.dump());
 }
 
 engine::Task<engine::Unit> CloudDatabase::SubmitProof(const std::string& runId, int level, std::string proofBase64) {
     const std::string target = "/v1/runs/" + EncodeComponent(runId) + "/levels/" + std::to_string(level) + "/proof";
-    return runner_.Run<engine::Unit>("runs.proof", [this, target, body = nlohmann::json{{"proof", std::move(proofBase64)}}.dump()]() {
+    return runner_.Run<engine::Unit>("runs.proof", [this, target, body = nlohmann::json{{rf::kProof, std::move(proofBase64)}}.dump()]() {
         auto answer = ServiceClient::Parse(client_.AuthedCall({"POST", target, "", body}));
         if (auto* err = std::get_if<engine::TaskError>(&answer)) return Completion<engine::Unit>::Fail(*err);
         return Completion<engine::Unit>::Ok({});
