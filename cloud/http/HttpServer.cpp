@@ -31,6 +31,7 @@
 
 #include "cloud/http/ConnectionTable.h"
 #include "cloud/runs/VerifierPool.h"
+#include "wire/ErrorAnswer.h"
 
 namespace cloud {
 namespace {
@@ -43,7 +44,7 @@ using boost::system::error_code;
 
 // The body of an error answer, as the service itself words them.
 std::string ErrorBody(const char* message) {
-    return nlohmann::json{{"error", {{"code", 1}, {"message", message}}}}.dump();
+    return wire::error_answer::Body(1, message).dump();
 }
 
 // An answer the loop gives without asking the service: framing faults and limits.

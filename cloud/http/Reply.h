@@ -1,11 +1,13 @@
 #pragma once
 // The answer to one API call, before it becomes HTTP: a status and a JSON body.
-// Errors have the body {"error": {"code": N, "message": TEXT}}.
+// Errors have the body {"error": {"code": N, "message": TEXT}} (wire/ErrorAnswer.h).
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "wire/ErrorAnswer.h"
 
 namespace cloud {
 
@@ -24,7 +26,7 @@ struct Reply {
 inline Reply ErrorReply(int status, int code, std::string message) {
     Reply r;
     r.status = status;
-    r.body = {{"error", {{"code", code}, {"message", std::move(message)}}}};
+    r.body = wire::error_answer::Body(code, std::move(message));
     return r;
 }
 

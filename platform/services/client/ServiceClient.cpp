@@ -2,6 +2,7 @@
 
 #include "platform/services/AuthError.h"
 #include "wire/AccountFields.h"
+#include "wire/ErrorAnswer.h"
 
 namespace services {
 namespace {
@@ -12,7 +13,7 @@ constexpr auto kRefreshMargin = std::chrono::seconds(60);
 const char* const kNetworkText = "A network error (such as timeout, interrupted connection or unreachable host) has occurred.";
 
 WireResponse Synthetic(int status, int code, const std::string& message) {
-    return {status, nlohmann::json{{"error", {{"code", code}, {"message", message}}}}.dump(), "application/json", ""};
+    return {status, wire::error_answer::Body(code, message).dump(), "application/json", ""};
 }
 
 }  // namespace
@@ -29,10 +30,12 @@ Answer ServiceClient::Parse(const WireResponse& res) {
     if (res.status == 0) return engine::TaskError{auth_error::kFailure, std::string(kNetworkText) + " [" + res.networkError + "]"};
     auto j = nlohmann::json::parse(res.body, nullptr, false);
     if (res.status >= 400) {
-        if (j.is_object() && j.contains("error") && j["error"].is_object()) {
-            const auto& e = j["error"];
-            int code = e.contains("code") && e["code"].is_number_integer() ? e["code"].get<int>() : 1;
-            std::string msg = e.contains("message") && e["message"].is_string() ? e["message"].get<std::string>() : "";
+        namespace ea = wire::error_answer;
+        if (j.is_object() && j.contains(ea::kError) && j[ea::kError].is_object()) {
+            const auto& e = j[ea::kError];
+            int code = e.contains(ea::kCode) && e[ea::kCode].is_number_integer() ? e[ea::kCode].get<int>() : 1;
+            std::string msg =
+                e.contains(ea::kMessage) && e[ea::kMessage].is_string() ? e[ea::kMessage].get<std::string>() : "";
             return engine::TaskError{code, msg};
         }
         return engine::TaskError{1, "The service answered HTTP " + std::to_string(res.status)};
