@@ -128,7 +128,10 @@ std::optional<AccountService::Account> AccountService::FindByUid(SqlConnection& 
 }
 
 nlohmann::json AccountService::Profile(const Account& a) const {
-    return {{field::kUid, a.uid}, {field::kEmail, a.email}, {field::kDisplayName, a.displayName}, {field::kProviderId, a.provider}};
+    return {{field::kUid, a.uid},
+            {field::kEmail, a.email},
+            {field::kDisplayName, a.displayName},
+            {field::kProviderId, a.provider}};
 }
 
 nlohmann::json AccountService::SignedIn(const Account& a, const TokenPair& tokens) const {
@@ -144,7 +147,8 @@ std::optional<Reply> AccountService::CheckNewPassword(const std::string& passwor
     if (password.size() > ctx_.options.maxPasswordBytes)
         return ErrorReply(400, ae::kFailure,
                           "Password must be at most " + std::to_string(ctx_.options.maxPasswordBytes) + " bytes");
-    if (CodePoints(password) < field::kMinPasswordChars) return ErrorReply(400, ae::kWeakPassword, ae::kWeakPasswordText);
+    if (CodePoints(password) < field::kMinPasswordChars)
+        return ErrorReply(400, ae::kWeakPassword, ae::kWeakPasswordText);
     return std::nullopt;
 }
 
