@@ -574,8 +574,8 @@ void StartSceneBuilder::HowToPlay(GameObject& canvas) {
         "Pills fall from the top. Slide them left and right, drop them faster and turn them.",
         "Line up four or more of one colour in a row or a column and they clear.",
         "A virus in a cleared line is gone. Clear every virus to finish the level.",
-        "Halves left hanging fall down and can clear more lines: a chain! Its badge counts the viruses it "
-        "cleared, and multiplies your points.",
+        ("Halves left hanging fall down and can clear more lines: a chain! Its badge counts the viruses it "
+         "cleared, and multiplies your points."),
         "With six colours, a half also clears the mixed viruses:",
     };
     constexpr int kPages = HowToPlayUIManager::kPages;
