@@ -17,6 +17,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Preferences.h"
 #include "platform/engine/audio/NullAudioDevice.h"
+#include "tests/support/TempFolder.h"
 
 using namespace engine;
 using namespace audiotest;
@@ -451,9 +452,8 @@ TEST_F(AudioManagerTest, ChainSoundsClimbAScaleToTheOctave) {
 // made, written at once by each switch. A store from before they were kept
 // reads as on, and so does a value that is neither 0 nor 1.
 TEST_F(AudioManagerTest, TheSwitchesAreKeptInTheStoreAndAnythingButZeroOrOneReadsOn) {
-    char pattern[] = "/tmp/pf-audio-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string path = std::string(pattern) + std::string(Preferences::kFileName);
+    const testsupport::TempFolder folder("audio");
+    const std::string path = folder.File(std::string(Preferences::kFileName));
     Files files{SilentLogSink()};
     Preferences prefs(files, path, SilentLogSink());
     prefs.SetInt(PreferenceKeys::kMusicOn, 0);
@@ -478,5 +478,4 @@ TEST_F(AudioManagerTest, TheSwitchesAreKeptInTheStoreAndAnythingButZeroOrOneRead
     const Preferences reread(files, path, SilentLogSink());  // what the next launch finds on disk
     EXPECT_EQ(reread.GetInt(PreferenceKeys::kMusicOn, -1), 1);
     EXPECT_EQ(reread.GetInt(PreferenceKeys::kSoundOn, -1), 0);
-    std::filesystem::remove_all(pattern);
 }

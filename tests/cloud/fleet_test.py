@@ -33,6 +33,10 @@ import time
 
 FAILURES = []
 
+# A replica bound longer than the test may run at all (its ctest timeout is
+# 240 s): reads within it are never passed over, however slow the machine.
+PATIENT_LAG_MS = 600_000
+
 
 def check(ok, what):
     if not ok:
@@ -510,6 +514,15 @@ def main():
         a_uid, a_token = players[1]
         b_token = players[2][1]
         c = Client(instances[2].port)
+        # "Within the bound" is checked on an instance of its own whose bound
+        # outlasts the whole run (the suite kills the test long before), so
+        # a slow machine can never carry the read past it; c's 3 s bound is
+        # what "past the bound" is checked on.
+        patient = Instance(args.cloud, work, "d", primary,
+                           ["--read-store", replica, "--max-replica-lag", str(PATIENT_LAG_MS)])
+        instances.append(patient)
+        patient.start()
+        d = Client(patient.port)
         # After the primary's restart the standby streams again only once it
         # has reconnected: wait until it has replayed all there is, and the
         # instance has seen so.
@@ -519,7 +532,6 @@ def main():
         time.sleep(0.5)
         before = c.call("GET", "/v1/db/users/%s/HighScore" % a_uid, token=b_token)[1]
         psql(replica, "SELECT pg_wal_replay_pause()")
-        paused = time.monotonic()
         check(c.call("PUT", "/v1/db/users/%s/HighScore" % a_uid, 99_000_000, a_token)[0] == 200,
               "a write through the replica's instance goes to the primary")
         # Every note of the primary's position taken from here on is past
@@ -527,10 +539,11 @@ def main():
         acked = time.monotonic()
         own = c.call("GET", "/v1/db/users/%s/HighScore" % a_uid, token=a_token)[1]
         check(own == 99_000_000, "a player's own read is the primary's (got %s)" % own)
-        other = c.call("GET", "/v1/db/users/%s/HighScore" % a_uid, token=b_token)[1]
-        if time.monotonic() - paused < 1.5:  # well inside the 3 s bound
-            check(other == before, "another player's read comes from the replica (got %s, it had %s)" %
-                  (other, before))
+        other = d.call("GET", "/v1/db/users/%s/HighScore" % a_uid, token=b_token)[1]
+        check(other == before, "another player's read comes from the replica (got %s, it had %s)" %
+              (other, before))
+        check(d.call("GET", "/v1/db/users/%s/HighScore" % a_uid, token=a_token)[1] == 99_000_000,
+              "a player's own read stays on the primary however long the bound")
         # Past the bound the replica is passed over.
         time.sleep(max(0.0, 3.5 - (time.monotonic() - acked)))
         other = c.call("GET", "/v1/db/users/%s/HighScore" % a_uid, token=b_token)[1]

@@ -15,6 +15,7 @@
 #include "support/PgCluster.h"
 #include "support/RawConn.h"
 #include "support/TestServer.h"
+#include "tests/support/TempFolder.h"
 
 namespace cloudtest {
 namespace {
@@ -154,7 +155,8 @@ TEST_F(PoolTest, AConnectionThatFailedIsDropped) {
 // The issue as a player sees it: after the store restarts, the service's
 // requests succeed, none fails once per stale connection.
 TEST_F(PoolTest, TheServiceAnswersRightAfterItsConnectionsAreKilled) {
-    const auto folder = std::filesystem::temp_directory_path() / ("pf-pool-" + std::to_string(::getpid()));
+    const testsupport::TempFolder scratch("pool");
+    const std::filesystem::path folder = scratch.path();
     TestServer s(url_, folder);
     auto user = SignUp(s, "ann@example.com");
     auto burst = [&] {
@@ -173,13 +175,13 @@ TEST_F(PoolTest, TheServiceAnswersRightAfterItsConnectionsAreKilled) {
     ASSERT_EQ(burst(), 0);
     admin_->KillOthers();
     EXPECT_EQ(burst(), 0);
-    std::filesystem::remove_all(folder);
 }
 
 // The loop answers health and readiness itself: with every worker stuck on a
 // lock in the store, both still come back at once.
 TEST_F(PoolTest, HealthAndReadinessDoNotWaitForWorkers) {
-    const auto folder = std::filesystem::temp_directory_path() / ("pf-busy-" + std::to_string(::getpid()));
+    const testsupport::TempFolder scratch("busy");
+    const std::filesystem::path folder = scratch.path();
     auto serverOptions = TestServer::Small();
     serverOptions.threads = 2;
     TestServer s(url_, folder, TestServer::Cheap(), serverOptions);
@@ -211,13 +213,13 @@ TEST_F(PoolTest, HealthAndReadinessDoNotWaitForWorkers) {
     }
     admin_->Run("COMMIT");
     for (auto& c : stuck) EXPECT_EQ(c->ReadAnswer(10'000), 200);
-    std::filesystem::remove_all(folder);
 }
 
 // Alive is not ready: a store that refuses connections makes the instance
 // not ready (503) while it stays healthy, and ready again once it is back.
 TEST_F(PoolTest, ReadinessFollowsTheStore) {
-    const auto folder = std::filesystem::temp_directory_path() / ("pf-ready-" + std::to_string(::getpid()));
+    const testsupport::TempFolder scratch("ready");
+    const std::filesystem::path folder = scratch.path();
     auto serverOptions = TestServer::Small();
     serverOptions.readyProbeMs = 50;
     serverOptions.readyStaleMs = 300;
@@ -240,7 +242,6 @@ TEST_F(PoolTest, ReadinessFollowsTheStore) {
               503);
     cluster.Run("ALTER DATABASE " + name + " ALLOW_CONNECTIONS true");
     EXPECT_EQ(waitFor(200), 200);
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

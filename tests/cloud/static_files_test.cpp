@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cloud/http/StaticFiles.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -17,9 +18,7 @@ namespace {
 class StaticFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/pf-static-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        base_ = pattern;
+        base_ = scratch_.path();
         root_ = base_ / "web";
         fs::create_directories(root_ / "sub");
         Write(root_ / "pillfall.html", "<html>page</html>");
@@ -30,7 +29,6 @@ protected:
         Write(base_ / "outside.txt", "outside");
         fs::create_symlink(base_ / "outside.txt", root_ / "escape.txt");
     }
-    void TearDown() override { fs::remove_all(base_); }
 
     static void Write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
     static std::string Header(const cloud::HttpResponse& r, const std::string& name) {
@@ -39,6 +37,7 @@ protected:
         return {};
     }
 
+    testsupport::TempFolder scratch_{"static"};
     fs::path base_, root_;
 };
 

@@ -60,12 +60,8 @@ std::string ShownControls(const engine::Engine& engine) {
 }  // namespace
 
 GalleryApp::GalleryApp(const Launch& launch) {
-    char pattern[] = "/tmp/pf-gallery-XXXXXX";
-    if (const char* made = mkdtemp(pattern)) folder_ = made;
-    if (folder_.empty()) {
-        error_ = "no scratch folder";
-        return;
-    }
+    scratch_ = std::make_unique<testsupport::TempFolder>("gallery");
+    folder_ = scratch_->path();
     if (!launch.players.empty()) {
         error_ = SeedPlayers(folder_, launch.players);
         if (!error_.empty()) return;
@@ -87,8 +83,7 @@ GalleryApp::GalleryApp(const Launch& launch) {
 GalleryApp::~GalleryApp() {
     engine_.Quit();
     driver_.reset();
-    std::error_code ec;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+    scratch_.reset();  // the data folder goes once nothing writes to it
 }
 
 void GalleryApp::Step(int frames) {

@@ -18,6 +18,7 @@
 #include "platform/engine/Image.h"
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/SdlLibrary.h"
+#include "tests/support/TempFolder.h"
 #include "platform/sdl/TextCheck.h"
 #include "platform/sdl/Window.h"
 
@@ -62,6 +63,7 @@ public:
     const Scenes::GameResources& resources() const { return *resources_; }
 
 private:
+    std::unique_ptr<testsupport::TempFolder> scratch_;
     std::string folder_;
     std::string error_;
     std::shared_ptr<const Scenes::GameResources> resources_;

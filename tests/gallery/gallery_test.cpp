@@ -27,6 +27,7 @@
 #include "app/pillfall/VersusWindow.h"
 #include "Scenes/LevelScreen.h"
 #include "platform/sdl/PngFile.h"
+#include "tests/support/TempFolder.h"
 
 namespace gallery {
 namespace {
@@ -282,9 +283,8 @@ TEST_P(VersusGallery, EveryShapeMatchesItsReference) {
     } else {
         options.sides[1].cpu = runner::Autoplayer::StrengthNamed("easy", 11);
     }
-    char pattern[] = "/tmp/pf-gallery-vs-XXXXXX";
-    const char* folder = mkdtemp(pattern);
-    ASSERT_TRUE(folder);
+    const testsupport::TempFolder scratch("gallery-vs");
+    const std::string& folder = scratch.path();
     for (const Shape& shape : kShapes) {
         SCOPED_TRACE(shape.Name());
         sdl::WindowOptions wo;
@@ -302,8 +302,6 @@ TEST_P(VersusGallery, EveryShapeMatchesItsReference) {
         ASSERT_EQ(frame.width, shape.width);
         CheckPicture(m.name + "_" + shape.Name(), frame);
     }
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, VersusGallery, ::testing::ValuesIn(Matches()),

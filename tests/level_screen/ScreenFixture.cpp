@@ -51,28 +51,16 @@ ScreenLevel::ScreenLevel(const ScreenOptions& o) {
     lo.sixColours = o.six;
     lo.curtainCover = o.curtainCover;
     lo.seed = o.seed;
-    if (!o.layout.empty()) {
-        auto parsed = runner::ParseLayout(o.layout, 8, 16);
-        EXPECT_EQ(parsed.error, "");
-        lo.layout = parsed.pieces;
-    }
-    if (!o.pills.empty()) {
-        auto parsed = runner::ParsePillList(o.pills);
-        EXPECT_EQ(parsed.error, "");
-        lo.pills = parsed.pills;
-    }
     if (o.before) o.before(*engine, *resources);
-    framesBefore = runner::PrepareLevel(*engine, lo, resources);
+    Prepare(testsupport::WithField(lo, o.layout, o.pills), resources);
 }
 
 void ScreenLevel::Script(const std::string& text) { EXPECT_EQ(script.Parse(text), ""); }
 
 void ScreenLevel::Run(int64_t frames) {
-    runner::RunOptions run;
-    run.frames = frames;
+    runner::RunOptions run = Options(frames);
     run.script = &script;
-    run.framesBeforeLevel = framesBefore;
-    runner::RunLevel(*engine, run);
+    Play(run);
 }
 
 int64_t ScreenLevel::RunUntil(const std::function<bool()>& done, int64_t bound) {

@@ -15,6 +15,7 @@
 #include "Scripts/persistence/SaveGame.h"
 #include "app/pillfall/HeadlessRunner.h"
 #include "platform/engine/Engine.h"
+#include "tests/support/HeadlessLevel.h"
 
 std::shared_ptr<Scenes::GameResources> TestResources();
 
@@ -53,11 +54,9 @@ struct ScreenOptions {
     }
 };
 
-struct ScreenLevel {
+struct ScreenLevel : testsupport::HeadlessLevel {
     std::shared_ptr<Scenes::GameResources> resources = TestResources();
-    std::unique_ptr<engine::Engine> engine = std::make_unique<engine::Engine>();
     runner::InputScript script;
-    int64_t framesBefore = 0;
 
     explicit ScreenLevel(const ScreenOptions& options = {});
 

@@ -28,6 +28,7 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/Text.h"
+#include "tests/support/TempFolder.h"
 
 namespace onlinetest {
 
@@ -70,15 +71,14 @@ protected:
         std::string name = std::string(info->test_suite_name()) + "-" + info->name();
         for (auto& c : name)
             if (c == '/') c = '_';
-        root_ = std::filesystem::temp_directory_path() / ("pf-online-" + std::to_string(::getpid()) + "-" + name);
-        std::filesystem::remove_all(root_);
-        std::filesystem::create_directories(root_);
+        scratch_ = std::make_unique<testsupport::TempFolder>("online-" + name);
+        root_ = scratch_->path();
         folder_ = (root_ / "device").string();
         std::filesystem::create_directories(folder_);
     }
     ~OnlineFixture() override {
         engine_.reset();
-        std::filesystem::remove_all(root_);
+        scratch_.reset();
     }
 
     // One run of the game on this device: a fresh engine, the start screen's
@@ -237,6 +237,7 @@ protected:
         return out;
     }
 
+    std::unique_ptr<testsupport::TempFolder> scratch_;  // removed once the engine is gone
     std::filesystem::path root_;
     std::string folder_;
     std::string socialAccount_ = "kim";

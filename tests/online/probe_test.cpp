@@ -7,6 +7,7 @@
 #include "OnlineFixture.h"
 #include "Scripts/online/ConnectionManager.h"
 #include "support/TestServer.h"
+#include "tests/support/TempFolder.h"
 
 namespace onlinetest {
 namespace {
@@ -80,8 +81,8 @@ TEST(PingProbe, ATcpPingNeedsNoPrivileges) {
 }
 
 TEST(ConnectivityProbeTest, TheDefaultAddressFollowsTheCloudEndpoint) {
-    auto root = std::filesystem::temp_directory_path() / ("pf-online-probe-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(root);
+    const testsupport::TempFolder folder("online-probe");
+    const std::filesystem::path root = folder.path();
     {
         cloudtest::TestServer server("sqlite:" + (root / "s.sqlite").string(), root);
         const std::string url = "http://127.0.0.1:" + std::to_string(server.port());
@@ -112,7 +113,6 @@ TEST(ConnectivityProbeTest, TheDefaultAddressFollowsTheCloudEndpoint) {
             EXPECT_EQ(task.Succeeded(), c.answers);
         }
     }
-    std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "TempFolder.h"
 #include "platform/engine/DataFolder.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/TextFile.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ TEST(DataFolder, FollowsXdgThenHomeAndHonoursTheOverride) {
 }
 
 TEST(DataFolder, EnsureCreatesOwnerOnlyFolders) {
-    TempFolder dir;
+    testsupport::TempFolder dir;
     const std::string path = dir.File("a/b/pillfall");
     ASSERT_TRUE(DataFolder::Ensure(path, engine::SilentLogSink()));
     struct stat st {};
@@ -44,7 +44,7 @@ TEST(DataFolder, EnsureCreatesOwnerOnlyFolders) {
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_TRUE(DataFolder::Ensure(path, engine::SilentLogSink())) << "an existing folder is fine";
 
-    TempFolder::Put(dir.File("file"), "x");
+    testsupport::PutFile(dir.File("file"), "x");
     std::vector<std::string> log;
     EXPECT_FALSE(DataFolder::Ensure(dir.File("file/sub"), [&](engine::LogLevel, std::string_view l) {
         log.emplace_back(l);
@@ -60,8 +60,8 @@ TEST(Settings, DefaultsAreWhatStoredFilesNeed) {
 }
 
 TEST(Settings, FileThenOverridesWin) {
-    TempFolder dir;
-    TempFolder::Put(dir.File("settings.json"),
+    testsupport::TempFolder dir;
+    testsupport::PutFile(dir.File("settings.json"),
                     R"({"savePassword": "FromFile", "cloudEndpoint": "off", "pingAddress": "::1"})");
     const auto result = Settings::Load(dir.File("settings.json"),
                                        {{"cloudEndpoint", "https://cloud.pillfall.example:8443/api"},
@@ -108,7 +108,7 @@ TEST(Settings, BadInputIsAClearErrorThatNamesTheKey) {
 struct UnreadableCase {
     std::string name, path, reason;
 };
-std::vector<UnreadableCase> UnreadableSettingsPaths(const TempFolder& dir) {
+std::vector<UnreadableCase> UnreadableSettingsPaths(const testsupport::TempFolder& dir) {
     std::filesystem::create_directory(dir.File("loop"));
     std::filesystem::create_directory_symlink("pillfall", dir.File("loop/pillfall"));
     std::filesystem::create_directories(dir.File("folder/pillfall/settings.json"));
@@ -118,7 +118,7 @@ std::vector<UnreadableCase> UnreadableSettingsPaths(const TempFolder& dir) {
     };
     if (::geteuid() != 0) {
         std::filesystem::create_directories(dir.File("closed/pillfall"));
-        TempFolder::Put(dir.File("closed/pillfall/settings.json"), "{}");
+        testsupport::PutFile(dir.File("closed/pillfall/settings.json"), "{}");
         ::chmod(dir.File("closed/pillfall").c_str(), 0);
         cases.push_back({"a closed folder", dir.File("closed/pillfall/settings.json"), "Permission denied"});
     }
@@ -126,7 +126,7 @@ std::vector<UnreadableCase> UnreadableSettingsPaths(const TempFolder& dir) {
 }
 
 TEST(Settings, AnUnreadableDefaultFileIsAWarningAndTheBuiltInValues) {
-    TempFolder dir;
+    testsupport::TempFolder dir;
     for (const auto& c : UnreadableSettingsPaths(dir)) {
         std::string warning;
         const auto result =
@@ -141,8 +141,8 @@ TEST(Settings, AnUnreadableDefaultFileIsAWarningAndTheBuiltInValues) {
 }
 
 TEST(Settings, AnUnreadableNamedFileIsAnErrorThatNamesIt) {
-    TempFolder dir;
-    TempFolder::Put(dir.File("plain"), "{}");
+    testsupport::TempFolder dir;
+    testsupport::PutFile(dir.File("plain"), "{}");
     auto cases = UnreadableSettingsPaths(dir);
     cases.push_back({"missing", dir.File("none.json"), "No such file or directory"});
     cases.push_back({"under a file", dir.File("plain/settings.json"), "Not a directory"});
@@ -157,8 +157,8 @@ TEST(Settings, AnUnreadableNamedFileIsAnErrorThatNamesIt) {
 }
 
 TEST(Settings, AMissingDefaultFileIsSilentAndABadOneIsStillAnError) {
-    TempFolder dir;
-    TempFolder::Put(dir.File("plain"), "{}");
+    testsupport::TempFolder dir;
+    testsupport::PutFile(dir.File("plain"), "{}");
     // Nothing there, or a file where a folder on the way should be: no settings file was set up.
     for (const std::string& path : {dir.File("none/settings.json"), dir.File("plain/settings.json")}) {
         std::string warning;
@@ -166,15 +166,15 @@ TEST(Settings, AMissingDefaultFileIsSilentAndABadOneIsStillAnError) {
         ASSERT_TRUE(result) << path;
         EXPECT_EQ(warning, "") << path;
     }
-    TempFolder::Put(dir.File("bad.json"), R"({"colour": "red"})");
+    testsupport::PutFile(dir.File("bad.json"), R"({"colour": "red"})");
     const auto bad = Settings::Load(dir.File("bad.json"), {}, Settings::FileRole::Default);
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error, dir.File("bad.json") + ": unknown setting \"colour\"");
 }
 
 TEST(TextFile, ReadsFilesAndRefusesWhatIsNotOne) {
-    TempFolder dir;
-    TempFolder::Put(dir.File("small"), "abc\n");
+    testsupport::TempFolder dir;
+    testsupport::PutFile(dir.File("small"), "abc\n");
     const auto ok = engine::ReadTextFile(dir.File("small"));
     ASSERT_TRUE(ok.text);
     EXPECT_EQ(*ok.text, "abc\n");

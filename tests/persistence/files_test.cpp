@@ -9,8 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "TempFolder.h"
 #include "platform/engine/Files.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ int InChild(Body body) {
 }
 
 TEST(Files, WriteReadReplaceDelete) {
-    TempFolder dir;
+    testsupport::TempFolder dir;
     Files files(engine::SilentLogSink());
     const std::string path = dir.File("SaveData_x");
     EXPECT_FALSE(files.Exists(path));
@@ -57,18 +57,18 @@ TEST(Files, WriteReadReplaceDelete) {
 }
 
 TEST(Files, EmptyFileExistsAndFolderDoesNot) {
-    TempFolder dir;
+    testsupport::TempFolder dir;
     Files files(engine::SilentLogSink());
-    TempFolder::Put(dir.File("FirstRun"), "");
+    testsupport::PutFile(dir.File("FirstRun"), "");
     EXPECT_TRUE(files.Exists(dir.File("FirstRun")));
     EXPECT_EQ(files.ReadAllText(dir.File("FirstRun")), "");
     EXPECT_FALSE(files.Exists(dir.path()));
 }
 
 TEST(Files, CrashBeforeRenameLeavesOldFileWhole) {
-    TempFolder dir;
+    testsupport::TempFolder dir;
     const std::string path = dir.File("SaveData_x");
-    TempFolder::Put(path, "old save");
+    testsupport::PutFile(path, "old save");
     const int status = InChild([&] {
         Files files(engine::SilentLogSink());
         files.SetBeforeRenameHook([](const std::string&) { ::_exit(42); });  // the power goes out here
@@ -76,18 +76,18 @@ TEST(Files, CrashBeforeRenameLeavesOldFileWhole) {
     });
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 42) << "the hook must have run";
-    EXPECT_EQ(TempFolder::Slurp(path), "old save");
+    EXPECT_EQ(testsupport::SlurpFile(path), "old save");
 
     // The stray temporary file of the crash does not get in the next write's way.
     Files files(engine::SilentLogSink());
     EXPECT_TRUE(files.WriteAllText(path, "new save"));
-    EXPECT_EQ(TempFolder::Slurp(path), "new save");
+    EXPECT_EQ(testsupport::SlurpFile(path), "new save");
 }
 
 TEST(Files, FullDiskKeepsOldFileAndLogsOnce) {
-    TempFolder dir;
+    testsupport::TempFolder dir;
     const std::string path = dir.File("UserData_x");
-    TempFolder::Put(path, "old profile");
+    testsupport::PutFile(path, "old profile");
     int pipeFds[2];
     ASSERT_EQ(::pipe(pipeFds), 0);
     const int status = InChild([&] {
@@ -108,12 +108,12 @@ TEST(Files, FullDiskKeepsOldFileAndLogsOnce) {
     ::close(pipeFds[1]);
     EXPECT_EQ(report[0], '0') << "the write must report failure";
     EXPECT_EQ(report[1], '1') << "exactly one log line";
-    EXPECT_EQ(TempFolder::Slurp(path), "old profile");
+    EXPECT_EQ(testsupport::SlurpFile(path), "old profile");
     EXPECT_EQ(dir.EntryCount(), 1u) << "the partial temporary file is removed";
 }
 
 TEST(Files, WriteIntoMissingFolderFailsWithOneWarning) {
-    TempFolder dir;
+    testsupport::TempFolder dir;
     Captured log;
     Files files(log.Sink());
     EXPECT_FALSE(files.WriteAllText(dir.File("no/such/folder/file"), "x"));
@@ -145,9 +145,9 @@ TEST(Files, TemporaryNamesAreTheWritesOwnPatternOnly) {
 }
 
 TEST(Files, StaleTemporariesOfOurFilesAreRemovedAndNothingElse) {
-    TempFolder dir;
+    testsupport::TempFolder dir;
     const std::string save = dir.File("SaveData_x");
-    TempFolder::Put(save, "old save");
+    testsupport::PutFile(save, "old save");
     // A write cut off by a kill, as it really happens.
     const int status = InChild([&] {
         Files files(engine::SilentLogSink());
@@ -174,7 +174,7 @@ TEST(Files, StaleTemporariesOfOurFilesAreRemovedAndNothingElse) {
         {"SaveData_x.old", 3600, true},
     };
     for (const Entry& e : entries) {
-        TempFolder::Put(dir.File(e.name), "x");
+        testsupport::PutFile(dir.File(e.name), "x");
         Age(dir.File(e.name), e.ageSeconds);
     }
     // Neither a folder nor a link (nor what it points at) is ever removed.
@@ -190,7 +190,7 @@ TEST(Files, StaleTemporariesOfOurFilesAreRemovedAndNothingElse) {
     for (const Entry& e : entries) EXPECT_EQ(std::filesystem::exists(dir.File(e.name)), e.kept) << e.name;
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("SaveData_z.tmp-eeeeee")));
     EXPECT_TRUE(std::filesystem::is_symlink(dir.File("SaveData_w.tmp-ffffff")));
-    EXPECT_EQ(TempFolder::Slurp(save), "old save");
+    EXPECT_EQ(testsupport::SlurpFile(save), "old save");
     EXPECT_EQ(files.RemoveStaleTemporaries(dir.File("missing"), std::chrono::seconds(60), ours), 0);
 }
 

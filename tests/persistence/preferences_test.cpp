@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Scripts/persistence/PreferenceKeys.h"
-#include "TempFolder.h"
 #include "platform/engine/Preferences.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ protected:
         return Preferences(files, Path(), [this](LogLevel, std::string_view l) { log.emplace_back(l); });
     }
 
-    TempFolder dir;
+    testsupport::TempFolder dir;
     Files files{engine::SilentLogSink()};
     std::vector<std::string> log;
 };
@@ -69,7 +69,7 @@ TEST_F(PreferencesTest, SaveWritesEvenWhenNothingChanged) {
 
 TEST_F(PreferencesTest, UnreadableStoreStartsFromDefaultsAndSaysSoOnce) {
     for (const char* junk : {"{not json", "[1,2]", "\"text\"", "\xff\xfe"}) {
-        TempFolder::Put(Path(), junk);
+        testsupport::PutFile(Path(), junk);
         log.clear();
         Preferences prefs = Open();
         EXPECT_EQ(prefs.GetInt(PreferenceKeys::kLaunchCount, 0), 0) << junk;
@@ -80,7 +80,7 @@ TEST_F(PreferencesTest, UnreadableStoreStartsFromDefaultsAndSaysSoOnce) {
 }
 
 TEST_F(PreferencesTest, OddEntriesAreSkippedNotFatal) {
-    TempFolder::Put(Path(), R"({"LaunchCount": 4, "MusicVolume": 0.5, "big": 99999999999, "list": [1], "b": true})");
+    testsupport::PutFile(Path(), R"({"LaunchCount": 4, "MusicVolume": 0.5, "big": 99999999999, "list": [1], "b": true})");
     Preferences prefs = Open();
     EXPECT_EQ(prefs.GetInt(PreferenceKeys::kLaunchCount, 0), 4);
     EXPECT_EQ(prefs.GetFloat(PreferenceKeys::kMusicVolume, 1), 0.5f);

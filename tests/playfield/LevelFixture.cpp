@@ -13,29 +13,17 @@ Level::Level(const std::string& layout, const std::string& pills, float level, i
     o.speed = speed;
     o.sixColours = six;
     o.seed = seed;
-    if (!layout.empty()) {
-        auto parsed = runner::ParseLayout(layout, 8, 16);
-        EXPECT_EQ(parsed.error, "");
-        o.layout = parsed.pieces;
-    }
-    if (!pills.empty()) {
-        auto parsed = runner::ParsePillList(pills);
-        EXPECT_EQ(parsed.error, "");
-        o.pills = parsed.pills;
-    }
-    framesBefore = runner::PrepareLevel(*engine, o);
+    Prepare(testsupport::WithField(o, layout, pills));
 }
 
 void Level::Script(const std::string& text) { EXPECT_EQ(script.Parse(text), ""); }
 
 void Level::Run(int64_t frames, bool untilEnd) {
-    runner::RunOptions run;
-    run.frames = frames;
+    runner::RunOptions run = Options(frames);
     run.script = &script;
     run.untilEnd = untilEnd;
-    run.framesBeforeLevel = framesBefore;
     run.autoplay = autoplay;
-    runner::RunLevel(*engine, run);
+    Play(run);
 }
 
 int64_t Level::RunUntilEnd(int64_t bound) {
@@ -48,7 +36,7 @@ GameFieldController& Level::field() const {
     return *engine->FindWithTag("GameField")->GetComponent<GameFieldController>();
 }
 
-nlohmann::ordered_json Level::state() const { return runner::LevelStateJson(*engine); }
+nlohmann::ordered_json Level::state() const { return State(); }
 
 std::string Level::row(int y) const {
     std::string out;

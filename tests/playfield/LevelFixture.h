@@ -9,11 +9,10 @@
 #include "Scripts/playfield/GameFieldController.h"
 #include "app/pillfall/HeadlessRunner.h"
 #include "platform/engine/Engine.h"
+#include "tests/support/HeadlessLevel.h"
 
-struct Level {
-    std::unique_ptr<engine::Engine> engine = std::make_unique<engine::Engine>();
+struct Level : testsupport::HeadlessLevel {
     runner::InputScript script;
-    int64_t framesBefore = 0;
     bool autoplay = false;
 
     // layout: 16 lines of 8 characters, top row first ("" for the random placement).

@@ -11,21 +11,19 @@ namespace {
 nlohmann::ordered_json Play(uint64_t seed, float level, int speed, int64_t frames, bool autoplay,
                             const runner::InputScript* script, runner::InputRecorder* recorder,
                             bool untilEnd = false) {
-    engine::Engine e;
     runner::LevelOptions o;
     o.seed = seed;
     o.level = level;
     o.speed = speed;
-    const int64_t before = runner::PrepareLevel(e, o);
-    runner::RunOptions run;
-    run.frames = frames;
+    testsupport::HeadlessLevel headless;
+    headless.Prepare(o);
+    runner::RunOptions run = headless.Options(frames);
     run.autoplay = autoplay;
     run.script = script;
     run.recorder = recorder;
-    run.framesBeforeLevel = before;
     run.untilEnd = untilEnd;
-    runner::RunLevel(e, run);
-    return runner::LevelStateJson(e);
+    headless.Play(run);
+    return headless.State();
 }
 }  // namespace
 
@@ -43,14 +41,15 @@ TEST(Replay, QuickTapsFromTheDeviceRecordAndReplayExactly) {
     // Device events come in between frames, several presses at a time; the
     // recording holds what each frame took, so the replay needs no device.
     runner::InputRecorder recorder;
-    engine::Engine e;
     runner::LevelOptions o;
     o.seed = 5;
     o.level = 2;
     o.speed = 2;
-    runner::RunOptions run;
+    testsupport::HeadlessLevel headless;
+    headless.Prepare(o);
+    engine::Engine& e = *headless.engine;
+    runner::RunOptions run = headless.Options(0);  // stepped below, not by the runner
     run.recorder = &recorder;
-    run.framesBeforeLevel = runner::PrepareLevel(e, o);
     runner::FrameDriver driver(run);
     const int64_t frames = 60 * 40;
     for (int64_t f = 1; f <= frames; ++f) {
@@ -73,7 +72,7 @@ TEST(Replay, QuickTapsFromTheDeviceRecordAndReplayExactly) {
         driver.BeforeStep(e);
         e.Step(run.dt);
     }
-    const auto original = runner::LevelStateJson(e);
+    const auto original = headless.State();
     runner::InputScript script;
     ASSERT_EQ(script.Parse(recorder.Text()), "");
     const auto replay = Play(5, 2, 2, frames, false, &script, nullptr);

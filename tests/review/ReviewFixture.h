@@ -15,7 +15,7 @@
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/services/review/FakeReviewService.h"
-#include "tests/save/ScratchFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace reviewtest {
 
@@ -23,7 +23,7 @@ constexpr float kDt = 1.0f / 60;
 
 class Launch {
 public:
-    Launch(const ScratchFolder& folder, std::optional<int32_t> storedCount)
+    Launch(const testsupport::TempFolder& folder, std::optional<int32_t> storedCount)
         : files(engine::SilentLogSink()),
           prefs(files, folder.File(std::string(engine::Preferences::kFileName)), engine::SilentLogSink()) {
         if (storedCount) prefs.SetInt(PreferenceKeys::kLaunchCount, *storedCount);

@@ -10,6 +10,7 @@
 #include "platform/services/review/DesktopReviewService.h"
 #include "platform/services/review/ReviewAnswer.h"
 #include "platform/services/review/ReviewPromptOverlay.h"
+#include "tests/support/TempFolder.h"
 
 namespace reviewtest {
 namespace {
@@ -26,7 +27,7 @@ protected:
     }
     bool PromptShows(Launch& app) const { return app.e.Find(services::ReviewPromptOverlay::kObjectName) != nullptr; }
 
-    ScratchFolder folder;
+    testsupport::TempFolder folder;
 };
 
 TEST_F(DesktopReview, AStarIsKeptAndARatedPlayerIsNotAskedAgain) {
@@ -219,7 +220,7 @@ std::string QuestionShown(Launch& app) {
 
 class ReviewPromptLook : public ::testing::Test {
 protected:
-    ScratchFolder folder;
+    testsupport::TempFolder folder;
 };
 
 // Nothing is chosen before the player chooses: the stars stand unlit, the

@@ -1,5 +1,6 @@
 // How starts are counted and which of them ask for a review.
 #include "ReviewFixture.h"
+#include "tests/support/TempFolder.h"
 
 #include <limits>
 
@@ -18,7 +19,7 @@ TEST(LaunchCount, StartsFiveTenAndTwentyOnAskForAReview) {
         false, false, false, false, true,      // 16-20
         true,  true,  true,  true,  true,      // 21-25
     };
-    ScratchFolder folder;
+    testsupport::TempFolder folder;
     for (int32_t start = 1; start <= 25; ++start) {
         SCOPED_TRACE(testing::Message() << "start " << start);
         const bool asks = kAsks[start];
@@ -35,7 +36,7 @@ TEST(LaunchCount, StartsFiveTenAndTwentyOnAskForAReview) {
 }
 
 TEST(LaunchCount, AbsentKeyStoresOneOnDisk) {
-    ScratchFolder folder;
+    testsupport::TempFolder folder;
     {
         Launch app(folder, std::nullopt);
         ASSERT_FALSE(app.prefs.HasKey(PreferenceKeys::kLaunchCount));
@@ -48,7 +49,7 @@ TEST(LaunchCount, AbsentKeyStoresOneOnDisk) {
 }
 
 TEST(LaunchCount, TheTopOfTheRangeDoesNotWrapAround) {
-    ScratchFolder folder;
+    testsupport::TempFolder folder;
     auto record = std::make_shared<FakeReviewService::Record>();
     Launch app(folder, std::numeric_limits<int32_t>::max());
     RManager& prompt = Scenes::CreateReviewPrompt(app.e, app.prefs, FakeReviewService::Factory(record));
@@ -58,7 +59,7 @@ TEST(LaunchCount, TheTopOfTheRangeDoesNotWrapAround) {
 }
 
 TEST(LaunchCount, AReturnToTheStartSceneIsNotANewLaunch) {
-    ScratchFolder folder;
+    testsupport::TempFolder folder;
     auto record = std::make_shared<FakeReviewService::Record>();
     Launch app(folder, 4);
     app.e.RegisterScene("StartScene", [&app, record](engine::Engine& e) {
@@ -75,7 +76,7 @@ TEST(LaunchCount, AReturnToTheStartSceneIsNotANewLaunch) {
 }
 
 TEST(ReviewRoutine, AFailedRequestLaunchesNothingAndTheStartStillCounts) {
-    ScratchFolder folder;
+    testsupport::TempFolder folder;
     auto record = std::make_shared<FakeReviewService::Record>();
     Launch app(folder, 9);
     RManager& prompt = Scenes::CreateReviewPrompt(app.e, app.prefs, FakeReviewService::Failing(record, 7));
@@ -87,7 +88,7 @@ TEST(ReviewRoutine, AFailedRequestLaunchesNothingAndTheStartStillCounts) {
 }
 
 TEST(ReviewRoutine, HoldsTheRequestResultUntilItsLaunchIsOver) {
-    ScratchFolder folder;
+    testsupport::TempFolder folder;
     auto record = std::make_shared<FakeReviewService::Record>();
     FakeReviewService::Options options;
     options.holdLaunches = true;
@@ -106,7 +107,7 @@ TEST(ReviewRoutine, HoldsTheRequestResultUntilItsLaunchIsOver) {
 }
 
 TEST(ReviewRoutine, WithoutAPreferenceStoreNothingIsCountedOrAsked) {
-    ScratchFolder folder;
+    testsupport::TempFolder folder;
     auto record = std::make_shared<FakeReviewService::Record>();
     Launch app(folder, 4);
     RManager& prompt = Scenes::CreateReviewPrompt(app.e, app.prefs, FakeReviewService::Factory(record));

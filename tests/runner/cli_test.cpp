@@ -15,6 +15,7 @@
 #include "Scripts/persistence/SaveGame.h"
 #include "Scripts/persistence/SavedScore.h"
 #include "tests/support/ShellRun.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -28,9 +29,16 @@ struct SplitResult {
     std::string out, err;
 };
 
+// The program's one scratch folder (every test runs in a process of its own),
+// removed when it ends; each test names its own files in it.
+std::filesystem::path Scratch() {
+    static const testsupport::TempFolder folder("cli");
+    return folder.path();
+}
+
 // The same with standard error apart, and `env` (VAR=value ...) before the program.
 SplitResult RunGameApart(const std::string& env, const std::string& args) {
-    const auto errFile = std::filesystem::temp_directory_path() / ("pillfall-cli-stderr-" + std::to_string(::getpid()));
+    const auto errFile = Scratch() / "stderr";
     const Result r = RunShell((env.empty() ? "" : "env " + env + " ") + "'" + PILLFALL_BINARY + "' " + args + " 2>'" +
                               errFile.string() + "'");
     std::ifstream in(errFile);
@@ -40,7 +48,7 @@ SplitResult RunGameApart(const std::string& env, const std::string& args) {
 }
 
 std::string TempFile(const std::string& name, const std::string& text) {
-    const auto path = std::filesystem::temp_directory_path() / ("pillfall-cli-" + name);
+    const auto path = Scratch() / name;
     std::ofstream(path) << text;
     return path.string();
 }
@@ -111,7 +119,7 @@ TEST(Cli, SameFlagsSameStateByteForByte) {
     ASSERT_EQ(a.code, 0) << a.out;
     EXPECT_EQ(a.out, b.out);
     EXPECT_NE(a.out.find("\"frame\": 1500"), std::string::npos);
-    const auto out = std::filesystem::temp_directory_path() / "pillfall-cli-state.json";
+    const auto out = Scratch() / "state.json";
     std::filesystem::remove(out);
     const Result c = RunGame(args + " --state-out " + out.string());
     EXPECT_EQ(c.code, 0);
@@ -122,7 +130,7 @@ TEST(Cli, SameFlagsSameStateByteForByte) {
 }
 
 TEST(Cli, RecordedRunReplays) {
-    const auto rec = std::filesystem::temp_directory_path() / "pillfall-cli-rec.txt";
+    const auto rec = Scratch() / "rec.txt";
     const Result played = RunGame("--headless --level 3 --seed 9 --autoplay --frames 2000 --record " + rec.string());
     ASSERT_EQ(played.code, 0);
     const Result replayed = RunGame("--headless --level 3 --seed 9 --frames 2000 --input " + rec.string());
@@ -130,7 +138,7 @@ TEST(Cli, RecordedRunReplays) {
 }
 
 TEST(Cli, TheWholeAppFromTheMenuIntoALevelAndBack) {
-    const auto data = std::filesystem::temp_directory_path() / "pillfall-cli-app";
+    const auto data = Scratch() / "app";
     std::filesystem::remove_all(data);
     const std::string ui = TempFile("ui.txt",
                                     "# a first launch: read how to play, set up a stage, play, go back\n"
@@ -182,7 +190,7 @@ std::string Layout(const std::string& bottomRowsTopFirst) {
 }  // namespace
 
 TEST(Cli, AClearedLevelSavesTheNextAndALostOneDeletesTheSave) {
-    const auto data = std::filesystem::temp_directory_path() / "pillfall-cli-saves";
+    const auto data = Scratch() / "saves";
     std::filesystem::remove_all(data);
     const auto save = data / "SaveData_00000000000000000000";
     const std::string win = TempFile("win.txt", Layout("...r....\n...r....\n...r....\n"));
@@ -219,7 +227,7 @@ TEST(Cli, MenuOnANearlyFullFieldKeepsTheSaveItWrote) {
     for (int y = 14; y >= 0; --y) rows += std::string("...") + "rby"[y % 3] + "....\n";
     const std::string full = TempFile("full.txt", Layout(rows));
     const std::string menu = TempFile("menu.txt", "30 click MenuButton\n");
-    const auto data = std::filesystem::temp_directory_path() / "pillfall-cli-menu";
+    const auto data = Scratch() / "menu";
     const auto save = data / "SaveData_00000000000000000000";
     for (int frames : {60, 88, 150}) {
         std::filesystem::remove_all(data);
@@ -242,7 +250,7 @@ TEST(Cli, RegisteringFromTheMenuIsTheSameOnEveryRun) {
                                     "430 click RegisterButton\n");
     std::string outputs[2];
     for (std::string& out : outputs) {
-        const auto data = std::filesystem::temp_directory_path() / "pillfall-cli-register";
+        const auto data = Scratch() / "register";
         std::filesystem::remove_all(data);
         const Result r = RunGame("--headless --start --data-dir " + data.string() + " --ui " + ui + " --frames 700");
         ASSERT_EQ(r.code, 0) << r.out;
@@ -363,7 +371,7 @@ void Reopen(const std::filesystem::path& root) {
 }  // namespace
 
 TEST(Cli, AnUnreadableDefaultSettingsFileIsOneWarningAndTheGameGoesOn) {
-    const auto root = std::filesystem::temp_directory_path() / "pillfall-cli-config";
+    const auto root = Scratch() / "config";
     const std::string args = "--headless --level 2 --seed 5 --frames 30";
     const auto cases = UnreadableConfigs(root);
     std::filesystem::create_directories(root / "empty");
@@ -406,7 +414,7 @@ TEST(Cli, AnUnreadableDefaultSettingsFileIsOneWarningAndTheGameGoesOn) {
 }
 
 TEST(Cli, AnUnreadableSettingsFileNamedByTheFlagStopsTheRun) {
-    const auto root = std::filesystem::temp_directory_path() / "pillfall-cli-named-config";
+    const auto root = Scratch() / "named-config";
     auto cases = UnreadableConfigs(root);
     std::ofstream(root / "plain") << "{}";
     for (ConfigCase& c : cases) c.configHome += "/pillfall/settings.json";
@@ -423,11 +431,11 @@ TEST(Cli, AnUnreadableSettingsFileNamedByTheFlagStopsTheRun) {
 
 TEST(Cli, ARecordingKeepsTheRepeatTimingItWasPlayedWith) {
     // The player's own timing, from the preferences of the data folder it plays in.
-    const auto data = std::filesystem::temp_directory_path() / "pillfall-cli-timing";
+    const auto data = Scratch() / "timing";
     std::filesystem::remove_all(data);
     std::filesystem::create_directories(data);
     std::ofstream(data / "Preferences.json") << R"({"RepeatDelayMs": 250, "RepeatIntervalMs": 40})";
-    const auto rec = std::filesystem::temp_directory_path() / "pillfall-cli-timing.txt";
+    const auto rec = Scratch() / "timing.txt";
     const std::string game = "--headless --level 4 --seed 3 --frames 1500 --cloud off ";
     const Result played = RunGame(game + "--autoplay --data-dir " + data.string() + " --record " + rec.string());
     ASSERT_EQ(played.code, 0) << played.out;

@@ -15,6 +15,7 @@
 #include "platform/services/AuthError.h"
 #include "platform/services/FaultInjector.h"
 #include "tests/runner/AppSession.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -25,17 +26,11 @@ using runtest::EndScore;
 class EmbeddedVerified : public ::testing::Test {
 protected:
     void SetUp() override {
-        work_ = fs::temp_directory_path() / ("pf-embedded-verified-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(work_);
-        fs::create_directories(work_);
         ro_ = Scenes::ResourceOptions::Headless();
-        ro_.dataFolder = work_.string();
+        ro_.dataFolder = work_.path();
         ro_.embeddedVerifier = PILLFALL_VERIFY_BINARY;  // the cloud endpoint stays the default, embedded
     }
-    void TearDown() override { fs::remove_all(work_); }
-
-    fs::path work_;
+    testsupport::TempFolder work_{"embedded-verified"};
     Scenes::ResourceOptions ro_;
 };
 
@@ -76,11 +71,11 @@ TEST_F(EmbeddedVerified, ALostLevelsUnsentProofIsSentAfterARestart) {
         ASSERT_EQ(proof::Decode(lost.proof).proof->end, proof::End::Failed);
         app.Settle(60);
         // The lost level took the save with it; its proof is still on the disk.
-        EXPECT_FALSE(fs::exists(*SaveFileNames::UserSave(work_.string(), uid)));
+        EXPECT_FALSE(fs::exists(*SaveFileNames::UserSave(work_.path(), uid)));
         ASSERT_EQ(AppSession::Runs()->unsent().levels.size(), 1u);
         EXPECT_EQ(AppSession::Runs()->unsent().levels[0], lost);
     }
-    const std::string file = *SaveFileNames::UnsentProofs(work_.string(), uid);
+    const std::string file = *SaveFileNames::UnsentProofs(work_.path(), uid);
     ASSERT_TRUE(fs::exists(file));
 
     // The app starts again, signs the player back in and sends the proof by itself.
@@ -106,7 +101,7 @@ TEST_F(EmbeddedVerified, ADamagedUnsentProofsFileIsDroppedWithOneLine) {
         uid = app.SignUp("ash@example.com", "Ash");
         ASSERT_FALSE(uid.empty());
     }
-    const std::string file = *SaveFileNames::UnsentProofs(work_.string(), uid);
+    const std::string file = *SaveFileNames::UnsentProofs(work_.path(), uid);
     std::ofstream(file) << "{\"Levels\": [{\"Run\": 7";
     std::vector<std::string> lines;
     auto previous = engine::Debug::SetSink([&](engine::LogLevel, std::string_view text) { lines.emplace_back(text); });

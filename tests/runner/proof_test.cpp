@@ -15,8 +15,9 @@
 #include "app/pillfall/HeadlessRunner.h"
 #include "app/pillfall/LevelState.h"
 #include "app/pillfall/ProofReplay.h"
-#include "platform/engine/audio/NullAudioDevice.h"
+#include "tests/support/HeadlessLevel.h"
 #include "tests/support/ShellRun.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -200,23 +201,20 @@ TEST(ProofReplay, AutoplayedLevelReplaysToTheSameStateAsTheHeadlessRun) {
     EXPECT_LT(proof::Encode(p).size(), proof::kMaxBytes);
 
     // The same level run the way `pillfall --headless --autoplay --until-end` runs it.
-    engine::Engine engine;
     runner::LevelOptions level;
     level.level = 2;
     level.speed = 2;
     level.seed = 77;
     level.startScore = 1500;
     auto resources = Scenes::LoadResources(Scenes::ResourceOptions::Headless());
-    runner::RunOptions run;
-    run.frames = proof::kMaxFrames;
+    testsupport::HeadlessLevel headless;
+    headless.Prepare(level, resources, /*nullAudio=*/true);
+    runner::RunOptions run = headless.Options(proof::kMaxFrames);
     run.untilEnd = true;
     run.autoplay = true;
-    run.framesBeforeLevel = runner::PrepareLevel(engine, level, resources);
-    engine::NullAudioDevice device(*resources->mixer);
-    run.audio = &device;
-    EXPECT_EQ(runner::RunLevel(engine, run), p.frames);
-    const auto direct = runner::LevelStateJson(engine);
-    engine.Quit();
+    EXPECT_EQ(headless.Play(run), p.frames);
+    const auto direct = headless.State();
+    headless.engine->Quit();
 
     const runner::Verdict v = runner::Verify(p, resources);
     EXPECT_TRUE(v.accepted) << v.reason;
@@ -233,18 +231,14 @@ TEST(ProofReplay, AutoplayedLevelReplaysToTheSameStateAsTheHeadlessRun) {
 
 // Runs one autoplayed level to its end with the given resources; its end state.
 std::string AutoplayedEndState(const runner::LevelOptions& level, const Scenes::ResourceOptions& options) {
-    engine::Engine engine;
-    auto resources = Scenes::LoadResources(options);
-    runner::RunOptions run;
-    run.frames = proof::kMaxFrames;
+    testsupport::HeadlessLevel headless;
+    headless.Prepare(level, Scenes::LoadResources(options), /*nullAudio=*/true);
+    runner::RunOptions run = headless.Options(proof::kMaxFrames);
     run.untilEnd = true;
     run.autoplay = true;
-    run.framesBeforeLevel = runner::PrepareLevel(engine, level, resources);
-    engine::NullAudioDevice device(*resources->mixer);
-    run.audio = &device;
-    runner::RunLevel(engine, run);
-    std::string state = runner::LevelStateJson(engine).dump();
-    engine.Quit();
+    headless.Play(run);
+    std::string state = headless.State().dump();
+    headless.engine->Quit();
     return state;
 }
 
@@ -330,11 +324,10 @@ TEST(ProofReplay, ControlsSettingsAreReplayedAsPlayed) {
 using ProgramRun = testsupport::ShellResult;
 
 ProgramRun Verifier(const std::string& args, const std::string& input = "") {
-    const auto in = std::filesystem::temp_directory_path() / ("pf-verify-in-" + std::to_string(::getpid()));
-    std::ofstream(in, std::ios::binary) << input;
-    ProgramRun r = testsupport::RunShell("'" + std::string(PILLFALL_VERIFY_BINARY) + "' " + args + " < '" + in.string() + "' 2>&1");
-    std::filesystem::remove(in);
-    return r;
+    const testsupport::TempFolder folder("verify-in");
+    const std::string in = folder.File("in");
+    testsupport::PutFile(in, input);
+    return testsupport::RunShell("'" + std::string(PILLFALL_VERIFY_BINARY) + "' " + args + " < '" + in + "' 2>&1");
 }
 
 TEST(VerifierProgram, ExitCodesAndServeMode) {

@@ -21,6 +21,7 @@
 
 #include "platform/services/FaultInjector.h"
 #include "tests/runner/AppSession.h"
+#include "tests/support/TempFolder.h"
 
 extern char** environ;
 
@@ -75,8 +76,8 @@ private:
 };
 
 TEST(RunOnline, AWindowRunsLevelsReachTheVerifiedBoard) {
-    const fs::path work = fs::temp_directory_path() / ("pf-run-online-" + std::to_string(::getpid()));
-    fs::remove_all(work);
+    const testsupport::TempFolder folder("run-online");
+    const fs::path work = folder.path();
     fs::create_directories(work / "device");
     Server server(work);
     ASSERT_NE(server.port(), 0) << server.log();  // verified is what `serve` keeps unless told
@@ -146,7 +147,6 @@ TEST(RunOnline, AWindowRunsLevelsReachTheVerifiedBoard) {
         // The verdicts come on the service's time: the board shows the verified end of level 1.
         EXPECT_EQ(app.BoardScore(uid, EndScore(one)), EndScore(one)) << server.log();
     }
-    fs::remove_all(work);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "ScratchFolder.h"
 #include "Scripts/level_screen/CurtainsController.h"
 #include "Scripts/online/CloudManager.h"
 #include "Scripts/persistence/SaveFileNames.h"
@@ -25,6 +24,7 @@
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
+#include "tests/support/TempFolder.h"
 
 namespace savetest {
 
@@ -96,7 +96,7 @@ protected:
         return back;
     }
 
-    ScratchFolder folder;
+    testsupport::TempFolder folder;
     std::vector<std::string> fileWarnings;
     std::vector<std::string> gameWarnings;
     engine::Files files;

@@ -16,6 +16,7 @@
 #include "platform/engine/ui/Text.h"
 #include "platform/sdl/FrontEnd.h"
 #include "platform/sdl/PngFile.h"
+#include "tests/support/TempFolder.h"
 
 using namespace engine;
 
@@ -59,7 +60,8 @@ TEST(FrontEndWindow, OpensDrawsAndReadsBack) {
     EXPECT_EQ(img.at(w / 2, h - 4), 0xFF0000FFu);
     EXPECT_EQ(img.at(2, 2), 0xFF00FF00u);
 
-    const std::string path = (std::filesystem::temp_directory_path() / "pf_sdl_window_test.png").string();
+    const testsupport::TempFolder folder("sdl-window");
+    const std::string path = folder.File("shot.png");
     std::string error;
     ASSERT_TRUE(fe.SaveScreenshot(path, &error)) << error;
     // Written without an alpha channel (the screen is opaque), every pixel as read back.
@@ -74,12 +76,12 @@ TEST(FrontEndWindow, OpensDrawsAndReadsBack) {
     ASSERT_EQ(saved.width, w);
     ASSERT_EQ(saved.height, h);
     EXPECT_TRUE(saved.pixels == img.pixels);
-    std::filesystem::remove(path);
 }
 
 TEST(PngFile, WritesWholeFilesAndReportsFailures) {
-    const auto dir = std::filesystem::temp_directory_path();
-    const std::string path = (dir / "pf_png_test.png").string();
+    const testsupport::TempFolder folder("png");
+    const std::filesystem::path dir = folder.path();
+    const std::string path = (dir / "png_test.png").string();
     engine::Image img(3, 2, 0x80FF0000u);
     ASSERT_TRUE(sdl::WritePng(path, img));
     std::FILE* f = std::fopen(path.c_str(), "rb");

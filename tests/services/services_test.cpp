@@ -12,6 +12,7 @@
 #include "platform/services/AuthError.h"
 #include "platform/services/CloudServices.h"
 #include "support/TestServer.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -26,16 +27,15 @@ protected:
         std::string name = info->name();
         for (auto& c : name)
             if (c == '/') c = '_';
-        folder_ = std::filesystem::temp_directory_path() / ("pf-services-" + std::to_string(::getpid()) + "-" + name);
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
+        scratch_ = std::make_unique<testsupport::TempFolder>("services-" + name);
+        folder_ = scratch_->path();
         if (GetParam() == "http")
             server_ = std::make_unique<cloudtest::TestServer>("sqlite:" + (folder_ / "server.sqlite").string(), folder_);
     }
     void TearDown() override {
         devices_.clear();
         server_.reset();
-        std::filesystem::remove_all(folder_);
+        scratch_.reset();
     }
 
     // One install of the game: its own data folder, the shared service.
@@ -69,6 +69,7 @@ protected:
         return task.Succeeded() ? task.Result() : T{};
     }
 
+    std::unique_ptr<testsupport::TempFolder> scratch_;  // removed after the devices and the server are gone
     std::filesystem::path folder_;
     engine::MainThreadQueue queue_;
     std::unique_ptr<cloudtest::TestServer> server_;
@@ -364,7 +365,8 @@ INSTANTIATE_TEST_SUITE_P(Clients, ServicesTest, ::testing::Values("embedded", "h
 
 TEST(OfflineServices, EveryRequestFailsAsANetworkFailure) {
     engine::MainThreadQueue queue;
-    auto dir = std::filesystem::temp_directory_path() / ("pf-services-off-" + std::to_string(::getpid()));
+    const testsupport::TempFolder scratch("services-off");
+    const auto dir = std::filesystem::path(scratch.path()) / "data";  // not made yet, as on a first start
     services::CloudServicesOptions o;
     o.dataFolder = dir;
     o.endpoint = "off";
@@ -384,7 +386,6 @@ TEST(OfflineServices, EveryRequestFailsAsANetworkFailure) {
     services::CloudServices unverifiable(o, queue);
     EXPECT_NE(unverifiable.StartupError().find("verified board cannot start: no verifier program at"), std::string::npos)
         << unverifiable.StartupError();
-    std::filesystem::remove_all(dir);
 }
 
 // The embedded store (e-mails, password hashes, token hashes) is the
@@ -392,8 +393,8 @@ TEST(OfflineServices, EveryRequestFailsAsANetworkFailure) {
 // earlier run left it readable.
 TEST(EmbeddedStore, IsReadableByItsOwnerOnly) {
     const mode_t oldMask = ::umask(022);
-    const auto dir = std::filesystem::temp_directory_path() / ("pf-services-store-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
+    const testsupport::TempFolder scratch("services-store");
+    const auto dir = std::filesystem::path(scratch.path()) / "data";
     auto modeOf = [](const std::filesystem::path& p) {
         struct stat st {};
         return ::stat(p.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
@@ -444,7 +445,6 @@ TEST(EmbeddedStore, IsReadableByItsOwnerOnly) {
             }
         }
     }
-    std::filesystem::remove_all(dir);
     ::umask(oldMask);
 }
 

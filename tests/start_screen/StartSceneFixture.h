@@ -21,25 +21,13 @@
 #include "platform/engine/audio/AudioMixer.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/services/review/FakeReviewService.h"
+#include "tests/support/TempFolder.h"
 
 namespace starttest {
 
 constexpr float kDt = 1.0f / 60;
 
-class TempFolder {
-public:
-    TempFolder() {
-        char pattern[] = "/tmp/pf-start-XXXXXX";
-        if (const char* made = mkdtemp(pattern)) path = made;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::string path;
-};
+using testsupport::TempFolder;
 
 inline std::shared_ptr<const engine::AudioClip> Clip(const std::string& name, double seconds) {
     auto c = std::make_shared<engine::AudioClip>();
@@ -62,7 +50,7 @@ protected:
     void Launch(const std::function<void(engine::Engine&)>& before = {}) {
         if (!resources_) {
             Scenes::ResourceOptions options = Scenes::ResourceOptions::Headless();
-            options.dataFolder = folder.path;
+            options.dataFolder = folder.path();
             options.settings.privacyUrl = privacyUrl;
             resources_ = Scenes::LoadResources(options);
         }

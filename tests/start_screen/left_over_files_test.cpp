@@ -21,16 +21,16 @@ void PutAged(const std::string& path, int seconds) {
 class LeftOverFiles : public StartSceneTest {};
 
 TEST_F(LeftOverFiles, TheGameStartRemovesItsOwnStaleTemporariesOnly) {
-    const std::string signedOut = folder.path + std::string(SaveFileNames::kSignedOutSave);
+    const std::string signedOut = folder.path() + std::string(SaveFileNames::kSignedOutSave);
     PutAged(signedOut + ".tmp-Qw3rt9", 600);
-    PutAged(folder.path + "/Preferences.json.tmp-a1b2c3", 600);
+    PutAged(folder.path() + "/Preferences.json.tmp-a1b2c3", 600);
     PutAged(signedOut + ".tmp-Zx9cv8", 2);   // being written by another copy right now
-    PutAged(folder.path + "/Photo.png.tmp-a1b2c3", 600);
+    PutAged(folder.path() + "/Photo.png.tmp-a1b2c3", 600);
     Launch();
     EXPECT_FALSE(std::filesystem::exists(signedOut + ".tmp-Qw3rt9"));
-    EXPECT_FALSE(std::filesystem::exists(folder.path + "/Preferences.json.tmp-a1b2c3"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() + "/Preferences.json.tmp-a1b2c3"));
     EXPECT_TRUE(std::filesystem::exists(signedOut + ".tmp-Zx9cv8"));
-    EXPECT_TRUE(std::filesystem::exists(folder.path + "/Photo.png.tmp-a1b2c3"));
+    EXPECT_TRUE(std::filesystem::exists(folder.path() + "/Photo.png.tmp-a1b2c3"));
 }
 
 }  // namespace

@@ -212,7 +212,7 @@ TEST_F(NavigationTest, TheFallbackWaitsInGameTime) {
 }
 
 TEST_F(NavigationTest, AFirstLaunchShowsHowToPlayAndWritesTheMarkerTheNextDoesNot) {
-    const std::string marker = SaveFileNames::FirstRun(folder.path);
+    const std::string marker = SaveFileNames::FirstRun(folder.path());
     ASSERT_FALSE(std::filesystem::exists(marker));
     Launch();
     EXPECT_TRUE(ui().HowToPlayUI->activeSelf());
@@ -226,8 +226,8 @@ TEST_F(NavigationTest, AFirstLaunchShowsHowToPlayAndWritesTheMarkerTheNextDoesNo
 }
 
 TEST_F(NavigationTest, AnyMarkerCountsEvenAnEmptyOne) {
-    std::filesystem::create_directories(folder.path);
-    ASSERT_TRUE(engine::Files().WriteAllText(SaveFileNames::FirstRun(folder.path), ""));
+    std::filesystem::create_directories(folder.path());
+    ASSERT_TRUE(engine::Files().WriteAllText(SaveFileNames::FirstRun(folder.path()), ""));
     Launch();
     EXPECT_FALSE(ui().HowToPlayUI->activeSelf());
 }

@@ -68,15 +68,15 @@ protected:
         oldPath_ = path ? path : "";
     }
     void TearDown() override { setenv("PATH", oldPath_.c_str(), 1); }
-    void UseFolderAsPath() { setenv("PATH", folder.path.c_str(), 1); }
+    void UseFolderAsPath() { setenv("PATH", folder.path().c_str(), 1); }
     void FakeXdgOpen() {
-        const std::string script = folder.path + "/xdg-open";
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" > \"" << folder.path << "/args\"\n";
+        const std::string script = folder.path() + "/xdg-open";
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" > \"" << folder.path() << "/args\"\n";
         chmod(script.c_str(), 0755);
     }
     std::string Recorded() {
         for (int i = 0; i < 200; ++i) {  // the browser runs detached; give the stand-in a moment
-            std::ifstream in(folder.path + "/args");
+            std::ifstream in(folder.path() + "/args");
             std::stringstream s;
             s << in.rdbuf();
             if (!s.str().empty()) return s.str();
@@ -96,7 +96,7 @@ TEST_F(XdgOpenTest, TheAddressIsOneArgumentAndNoShellReadsIt) {
     const std::string address = "https://pillfall.example/$(touch%20pwned);x";
     EXPECT_TRUE(engine::WebPage::XdgOpenLauncher()(address));
     EXPECT_EQ(Recorded(), "1|" + address + "\n");
-    EXPECT_FALSE(std::filesystem::exists(folder.path + "/pwned"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() + "/pwned"));
 }
 
 TEST_F(XdgOpenTest, NoXdgOpenOnThisDesktopIsAFailure) {

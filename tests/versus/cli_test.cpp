@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/ShellRun.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -23,8 +24,10 @@ Result RunGame(const std::string& args, bool withStderr = false) {
     return testsupport::RunShell(std::string("'") + PILLFALL_BINARY + "' " + args + (withStderr ? " 2>&1" : " 2>/dev/null"));
 }
 
+// Each test names its own files in the program's one scratch folder.
 std::string Temp(const std::string& name) {
-    return (std::filesystem::temp_directory_path() / ("pillfall-versus-" + std::to_string(::getpid()) + "-" + name)).string();
+    static const testsupport::TempFolder folder("versus-cli");
+    return folder.File(name);
 }
 
 std::string Slurp(const std::string& path) {

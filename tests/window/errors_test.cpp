@@ -8,13 +8,13 @@
 
 #include "AppRun.h"
 #include "PngRead.h"
-#include "TempDir.h"
 #include "platform/sdl/FrontEnd.h"
+#include "tests/support/TempFolder.h"
 
 namespace windowtest {
 namespace {
 
-std::vector<std::string> LevelShot(const TempDir& dir) {
+std::vector<std::string> LevelShot(const testsupport::TempFolder& dir) {
     return {"--level", "0", "--seed", "2", "--cloud", "off", "--data-dir", dir / "data", "--screenshot", dir / "shot.png",
             "--frames", "2"};
 }
@@ -28,7 +28,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 }  // namespace
 
 TEST(MissingDisplay, StopsWithOneLineSayingWhatToDo) {
-    TempDir dir;
+    testsupport::TempFolder dir;
     // No X11 or Wayland display (nor the runtime folder where Wayland looks for its default one) and no
     // driver named: SDL would fall back to an invisible window.
     auto args = LevelShot(dir);
@@ -55,7 +55,7 @@ std::vector<std::string> AllLines(const std::string& text) {
 }
 
 TEST(MissingDisplay, ComesBeforeTheSoundDeviceAndIsTheOnlyLine) {
-    TempDir dir;
+    testsupport::TempFolder dir;
     // Sound on, on a card that fails: were the device opened first, its warning (and ALSA's and
     // Wayland's own lines) would come before the display's.
     const AppResult r = RunApp(std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER ") +
@@ -68,7 +68,7 @@ TEST(MissingDisplay, ComesBeforeTheSoundDeviceAndIsTheOnlyLine) {
 }
 
 TEST(MissingSoundDevice, TheSoundLibrariesOwnLinesStayOffTheTerminal) {
-    TempDir dir;
+    testsupport::TempFolder dir;
     const AppResult r = RunApp(kNoSuchAlsaCard, LevelShot(dir), dir.path());
     EXPECT_EQ(r.exitCode, 0) << r.stderrText;
     const auto lines = AllLines(r.stderrText);
@@ -78,7 +78,7 @@ TEST(MissingSoundDevice, TheSoundLibrariesOwnLinesStayOffTheTerminal) {
 }
 
 TEST(MissingSoundDevice, WarnsOnceAndPlaysOnSilent) {
-    TempDir dir;
+    testsupport::TempFolder dir;
     const AppResult r = RunApp("SDL_AUDIODRIVER=no-such-driver", LevelShot(dir), dir.path());
     EXPECT_EQ(r.exitCode, 0) << r.stderrText;
     const auto lines = r.OwnLines();
@@ -89,7 +89,7 @@ TEST(MissingSoundDevice, WarnsOnceAndPlaysOnSilent) {
 }
 
 TEST(MissingSoundDevice, MuteAsksForNoneAndSaysNothing) {
-    TempDir dir;
+    testsupport::TempFolder dir;
     auto args = LevelShot(dir);
     args.push_back("--mute");
     const AppResult r = RunApp("SDL_AUDIODRIVER=no-such-driver", args, dir.path());
@@ -127,7 +127,7 @@ TEST(MissingFont, TheFrontEndDoesNotOpenAndNamesTheFileAndThePackage) {
 }
 
 TEST(ScreenshotFile, ThatCannotBeWrittenFailsTheRun) {
-    TempDir dir;
+    testsupport::TempFolder dir;
     auto args = LevelShot(dir);
     args[9] = dir / "no-such-folder/shot.png";
     args.push_back("--mute");

@@ -9,7 +9,6 @@
 #include "AppRun.h"
 #include "ColourProbe.h"
 #include "PngRead.h"
-#include "TempDir.h"
 #include "WindowLevel.h"
 #include "app/pillfall/HeadlessRunner.h"
 #include "app/pillfall/LevelLayout.h"
@@ -17,6 +16,7 @@
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/sdl/Viewport.h"
+#include "tests/support/TempFolder.h"
 
 namespace windowtest {
 namespace {
@@ -86,7 +86,7 @@ protected:
         return image;
     }
 
-    TempDir dir;
+    testsupport::TempFolder dir;
 };
 
 }  // namespace
@@ -124,7 +124,7 @@ TEST_P(Screenshot, ShowsEachVirusAtItsCellInItsColourAndThePillOfThatFrame) {
 INSTANTIATE_TEST_SUITE_P(Frames, Screenshot, ::testing::Values(3, 150));
 
 TEST(ScreenshotFrames, TheOlderFlagStillPicksTheFrame) {
-    TempDir dir;
+    testsupport::TempFolder dir;
     const std::string png = dir / "old.png";
     const AppResult r = RunApp("", {"--level", "0", "--seed", "5", "--mute", "--cloud", "off", "--data-dir", dir / "data",
                                     "--screenshot", png, "--screenshot-frames", "2"},
@@ -139,7 +139,7 @@ namespace windowtest {
 
 // The menu, as a returning player sees it once the loading overlay has gone.
 TEST(ScreenshotMenu, TheStartScreenShowsTheMenuButtons) {
-    TempDir dir;
+    testsupport::TempFolder dir;
     const std::string data = dir / "data";
     std::filesystem::create_directories(data);
     std::ofstream(data + "/FirstRun") << "0000-0000-0000-00000000";  // not a first launch: no how-to-play
@@ -187,7 +187,7 @@ class ScreenshotLandscape : public ::testing::TestWithParam<Shape> {};
 
 TEST_P(ScreenshotLandscape, FillsTheWindowAndKeepsTheHudInsideIt) {
     const Shape s = GetParam();
-    TempDir dir;
+    testsupport::TempFolder dir;
     const std::string png = dir / "wide.png";
     const std::string size = std::to_string(s.width) + "x" + std::to_string(s.height);
     const AppResult r = RunApp("", {"--level", "3", "--seed", "5", "--mute", "--cloud", "off", "--data-dir", dir / "data",

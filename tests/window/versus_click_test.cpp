@@ -9,13 +9,13 @@
 
 #include "Scenes/GameResources.h"
 #include "Scenes/VersusScreenBuilder.h"
-#include "TempDir.h"
 #include "WindowLevel.h"
 #include "app/pillfall/LevelLayout.h"
 #include "app/pillfall/VersusWindow.h"
 #include "platform/engine/audio/NullAudioDevice.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/sdl/FrontEnd.h"
+#include "tests/support/TempFolder.h"
 
 namespace windowtest {
 namespace {
@@ -134,7 +134,7 @@ TEST(VersusClick, PlayAgainOnTheResultStartsANewMatch) {
     // Play again, in the middle of the result's panel, left of its Menu.
     const SDL_FPoint again = Pixel(184, 672);
     for (const bool click : {false, true}) {
-        TempDir dir;
+        testsupport::TempFolder dir;
         runner::VersusPlay play;
         play.maxFrames = 40;
         play.recordPath = dir / "match.txt";

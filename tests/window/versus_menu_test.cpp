@@ -6,10 +6,10 @@
 #include "PngRead.h"
 #include "Scenes/GameLevelScene.h"
 #include "Scripts/start_screen/VersusDialog.h"
-#include "TempDir.h"
 #include "app/pillfall/VersusWindow.h"
 #include "platform/engine/Engine.h"
 #include "platform/sdl/RunWindowed.h"
+#include "tests/support/TempFolder.h"
 
 namespace windowtest {
 namespace {
@@ -70,7 +70,7 @@ MenuRun RunMenu(const std::string& shot, int frames, bool match) {
 }  // namespace
 
 TEST(VersusFromTheMenu, AMatchPlaysInTheMenusWindowAndTheMenuComesBackAsItWas) {
-    TempDir dir;
+    testsupport::TempFolder dir;
     const MenuRun alone = RunMenu(dir / "alone.png", 40, false);
     EXPECT_EQ(alone.matches, 0);
     const MenuRun withMatch = RunMenu(dir / "after.png", 40, true);

@@ -7,17 +7,17 @@
 
 #include "Scenes/GameResources.h"
 #include "Scripts/start_screen/VersusDialog.h"
-#include "TempDir.h"
 #include "app/pillfall/VersusMatch.h"
 #include "app/pillfall/VersusWindow.h"
 #include "platform/sdl/FrontEnd.h"
+#include "tests/support/TempFolder.h"
 
 namespace windowtest {
 namespace {
 
 // The frames the match stepped, from its recording's header.
 std::string PlayedFrames(bool leave) {
-    TempDir dir;
+    testsupport::TempFolder dir;
     sdl::WindowOptions wo;
     wo.width = 320;
     wo.height = 240;

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "AppRun.h"
-#include "TempDir.h"
+#include "tests/support/TempFolder.h"
 
 namespace windowtest {
 namespace {
@@ -30,7 +30,7 @@ std::string Headless(const std::string& dir, const std::string& args) {
 }  // namespace
 
 TEST(VersusRecord, AWindowMatchReplaysHeadlessExactly) {
-    TempDir dir;
+    testsupport::TempFolder dir;
     const std::string window = dir / "window.txt", headless = dir / "headless.txt";
     // Side one idle, the computer on side two; a capture run steps flat out at the fixed step (a small
     // window: the software renderer draws every frame).
@@ -52,7 +52,7 @@ TEST(VersusRecord, AWindowMatchReplaysHeadlessExactly) {
 }
 
 TEST(VersusRecord, AFileThatCannotBeWrittenIsOneLineAndAFailure) {
-    TempDir dir;
+    testsupport::TempFolder dir;
     const AppResult r = RunApp("", {"--versus", "cpu:easy", "--mute", "--record", dir / "no/such/folder/x.txt", "--screenshot",
                                     dir / "shot.png", "--frames", "5"},
                                dir.path());

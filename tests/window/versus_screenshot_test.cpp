@@ -9,13 +9,13 @@
 
 #include "AppRun.h"
 #include "PngRead.h"
-#include "TempDir.h"
 #include "app/pillfall/VersusWindow.h"
+#include "tests/support/TempFolder.h"
 
 namespace windowtest {
 namespace {
 
-engine::Image Capture(TempDir& dir, const std::string& size, std::vector<std::string> args) {
+engine::Image Capture(testsupport::TempFolder& dir, const std::string& size, std::vector<std::string> args) {
     const std::string shot = dir / ("versus-" + size + ".png");
     args.insert(args.end(), {"--mute", "--window-size", size, "--screenshot", shot});
     const AppResult r = RunApp("", args, dir.path());
@@ -37,7 +37,7 @@ TEST(VersusScreenshot, EachHalfShowsItsOwnFieldInLandscapeAndPortrait) {
     } cases[] = {{"1280x900", "5", true}, {"540x960", "5", true}, {"1280x900", "0", false}, {"540x960", "0", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.size) + " level2 " + c.level2);
-        TempDir dir;
+        testsupport::TempFolder dir;
         const engine::Image image =
             Capture(dir, c.size, {"--versus", "local", "--level", "5", "--level2", c.level2, "--seed", "9", "--frames", "40"});
         if (image.empty()) continue;
@@ -67,7 +67,7 @@ TEST(VersusScreenshot, EachHalfShowsItsOwnFieldInLandscapeAndPortrait) {
 TEST(VersusScreenshot, NoBarsAtAnyShape) {
     for (const char* size : {"1080x1920", "390x844", "360x800", "1920x1080", "2560x1080", "800x600"}) {
         SCOPED_TRACE(size);
-        TempDir dir;
+        testsupport::TempFolder dir;
         const engine::Image image = Capture(dir, size, {"--versus", "cpu:easy", "--level", "4", "--seed", "3", "--frames", "20"});
         if (image.empty()) continue;
         const int top = runner::MatchLayout(image.width, image.height).halves[0].y;
@@ -90,7 +90,7 @@ TEST(VersusScreenshot, NoBarsAtAnyShape) {
 // --until-end with a capture shows the match's result: a panel over the
 // middle of the window where, during play, the fields' seam and backdrop are.
 TEST(VersusScreenshot, TheResultScreenShowsOnceTheMatchIsOver) {
-    TempDir dir;
+    testsupport::TempFolder dir;
     // Side one drops every pill at once and fills its field first: side two wins both rounds.
     const std::string script = dir / "down.txt";
     std::ofstream(script) << "1-100000 down\n";

@@ -8,6 +8,7 @@
 
 #include "support/PgCluster.h"
 #include "support/TestServer.h"
+#include "tests/support/TempFolder.h"
 
 namespace cloudtest {
 
@@ -18,15 +19,13 @@ protected:
         std::string name = std::string(info->test_suite_name()) + "." + info->name();
         for (auto& c : name)
             if (c == '/') c = '_';
-        folder_ = std::filesystem::temp_directory_path() / ("pf-cloud-" + std::to_string(::getpid()) + "-" + name);
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
+        scratch_ = std::make_unique<testsupport::TempFolder>("cloud-" + name);
+        folder_ = scratch_->path();
         spec_ = NewStoreSpec();
     }
     void TearDown() override {
         servers_.clear();
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
+        scratch_.reset();
     }
 
     // A store of this test's kind; empty (and the test skipped) when PostgreSQL is absent.
@@ -51,6 +50,7 @@ protected:
 
     bool Skipped() const { return !skipped_.empty(); }
 
+    std::unique_ptr<testsupport::TempFolder> scratch_;  // removed once the servers are gone
     std::filesystem::path folder_;
     std::string spec_;
     std::string skipped_;
