@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "cloud/auth/AuthErrors.h"
+#include "cloud/auth/HashGate.h"
 #include "support/RawConn.h"
 #include "support/StoreParam.h"
 
@@ -210,24 +211,37 @@ TEST_P(AccountsTest, SignInTellsNobodyWhichAddressesHaveAccounts) {
 TEST_P(AccountsTest, SignInsHashNoMoreAtOnceThanTheBudgetHolds) {
     PF_SKIP_WITHOUT_STORE();
     auto opts = TestServer::Cheap();
-    opts.argon2MemLimitBytes = 8 * 1024 * 1024;  // long enough a hash for sign-ins to overlap
+    opts.argon2MemLimitBytes = 8 * 1024 * 1024;
     opts.hashBudgetBytes = 2 * opts.argon2MemLimitBytes + 1;
     auto& s = Server(opts);
-    EXPECT_EQ(s.service().hasher().gate().slots(), 2u);
+    // The service shows its gate read-only; the test takes slots in it itself.
+    auto& gate = const_cast<cloud::HashGate&>(s.service().hasher().gate());
+    EXPECT_EQ(gate.slots(), 2u);
     SignUp(s, "ann@example.com", "secret1");
+    const size_t hashedBefore = gate.passes();
     std::atomic<int> ok{0};
     std::vector<std::thread> threads;
-    for (int i = 0; i < 16; ++i)
-        threads.emplace_back([&] {
-            httplib::Client c("127.0.0.1", s.port());
-            auto r = c.Post("/v1/accounts:signInWithPassword",
-                            json{{"email", "ann@example.com"}, {"password", "secret1"}}.dump(), "application/json");
-            if (r && r->status == 200) ++ok;
-        });
+    {
+        // The test holds both slots, so every sign-in has to wait for one
+        // rather than hash beside them, however the threads are scheduled.
+        cloud::HashGate::Pass one(gate), two(gate);
+        for (int i = 0; i < 16; ++i)
+            threads.emplace_back([&] {
+                httplib::Client c("127.0.0.1", s.port());
+                c.set_read_timeout(60);
+                auto r = c.Post("/v1/accounts:signInWithPassword",
+                                json{{"email", "ann@example.com"}, {"password", "secret1"}}.dump(), "application/json");
+                if (r && r->status == 200) ++ok;
+            });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (gate.waited() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        EXPECT_GT(gate.waited(), 0u) << "no sign-in reached the gate";
+        EXPECT_EQ(gate.passes(), hashedBefore + 2) << "a sign-in hashed while the budget was full";
+    }
     for (auto& t : threads) t.join();
     EXPECT_EQ(ok, 16);
-    EXPECT_LE(s.service().hasher().gate().peak(), 2u);
-    EXPECT_GT(s.service().hasher().gate().waited(), 0u);
+    EXPECT_LE(gate.peak(), 2u);
+    EXPECT_EQ(gate.passes(), hashedBefore + 2 + 16);
 }
 
 TEST_P(AccountsTest, FailedSignInsAreLimitedPerAccountAndAddressAndPerAddress) {
