@@ -31,7 +31,7 @@ struct Harness {
         o.argon2MemLimitBytes = 8 * 1024;
         o.outbox = dir / "outbox";
         service = std::make_unique<cloud::CloudService>(cloud::OpenDatabase("sqlite:" + (dir / "f.sqlite").string(), 2), o, clock);
-        auto r = service->Handle({"POST", "/v1/accounts:signUp", "", R"({"email":"f@fuzz.invalid","password":"secret1"})", "fuzz", ""});
+        auto r = service->Handle({"POST", "/v1/accounts:signUp", "", R"({"email":"f@fuzz.invalid","password":"secret1"})", "fuzz", "", ""});
         auto j = nlohmann::json::parse(r.body, nullptr, false);
         if (j.is_object() && j.contains("idToken")) {
             token = j["idToken"];
