@@ -1,5 +1,7 @@
-// The desktop's ping (the browser has no sockets of its own: its ping is in FetchPing.cpp).
-#include "platform/services/Ping.h"
+#include "Scripts/online/PingProbe.h"
+
+// The browser has no sockets of its own: its ping is in FetchPing.cpp.
+#ifndef __EMSCRIPTEN__
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -13,7 +15,6 @@
 #include <cstring>
 #include <optional>
 
-namespace services {
 namespace {
 
 constexpr uint16_t kDefaultPort = 443;
@@ -113,6 +114,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Ping> StartPing(const std::string& address) { return std::make_unique<TcpPing>(address); }
+std::unique_ptr<Ping> StartTcpPing(const std::string& address) { return std::make_unique<TcpPing>(address); }
 
-}  // namespace services
+#endif  // __EMSCRIPTEN__
