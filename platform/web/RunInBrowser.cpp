@@ -7,10 +7,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/SpriteAtlas.h"
 #include "platform/engine/audio/AudioDevice.h"
+#include "platform/engine/ui/CanvasWalk.h"
+#include "platform/engine/ui/Image.h"
 #include "platform/sdl/FrontEnd.h"
 
 namespace web {
@@ -21,6 +27,9 @@ struct Loop {
     sdl::WindowOptions options;
     std::unique_ptr<sdl::FrontEnd> frontEnd;
     engine::AudioDevice* audio = nullptr;
+    std::function<engine::AudioDevice*()> openAudio;
+    bool audioOpened = false;
+    bool paintingAhead = false;  // the first screen's pictures were sent off to be painted
     double lastMs = 0;
     double owed = 0;   // real time not yet stepped, with realTimeStepSeconds
     long frames = 0;   // frames run
@@ -48,8 +57,48 @@ bool FitCanvas(SDL_Window& window) {
     return true;
 }
 
+// The first screen's pictures, painted on worker threads while the page
+// goes on; the first frame is drawn once they are there. Painted on the
+// page's own thread they made one long task that held back the first touch.
+void PaintFirstScreenAhead(const Loop& loop) {
+    const engine::SpriteAtlas* atlas = loop.options.atlas;
+    if (!atlas) return;
+    std::vector<std::string_view> names;
+    for (const engine::ui::UiNode& node : engine::ui::WalkCanvases(*loop.engine))
+        for (const auto& c : node.object->components())
+            if (const auto* image = dynamic_cast<const engine::ui::Image*>(c.get()); image && c->enabled)
+                if (!image->DrawnSprite().empty()) names.push_back(image->DrawnSprite());
+    atlas->PaintAhead(names);
+}
+
+// The start, spread over the page's first frames so that no one of them
+// holds the page for long: the window (its GL context) in one, the sound
+// device (the page's audio context) in a frame of its own after the first
+// picture, whose pictures are painted on other threads (Frame).
+// True when this frame was one of them and is over.
+bool StartUpStep(Loop& loop) {
+    if (!loop.frontEnd) {
+        auto opened = sdl::FrontEnd::Open(loop.options);
+        if (!opened.frontEnd) {
+            std::fprintf(stderr, "pillfall: %s\n", opened.error.c_str());
+            emscripten_cancel_main_loop();
+            return true;
+        }
+        loop.frontEnd = std::move(opened.frontEnd);
+        FitCanvas(loop.frontEnd->window().window());
+        return true;
+    }
+    if (loop.painted > 0 && !loop.audioOpened) {
+        loop.audioOpened = true;
+        loop.audio = loop.openAudio ? loop.openAudio() : loop.options.audio;
+        return true;
+    }
+    return false;
+}
+
 void Frame(void* arg) {
     Loop& loop = *static_cast<Loop*>(arg);
+    if (!loop.audioOpened && StartUpStep(loop)) return;
     sdl::FrontEnd& fe = *loop.frontEnd;
     if (FitCanvas(fe.window().window())) fe.renderer().ForgetShownFrame();
     if (!fe.PollEvents(*loop.engine) || loop.engine->quitting()) {
@@ -83,6 +132,15 @@ void Frame(void* arg) {
     // A frame that would draw what the canvas shows is neither drawn nor
     // presented: the canvas keeps its picture, and an idle menu costs the
     // page its engine step and little else.
+    // The first picture waits for the pictures it shows, painted elsewhere
+    // (the scene has made its canvases by the end of its first step).
+    if (loop.painted == 0 && loop.options.atlas) {
+        if (!loop.paintingAhead) {
+            loop.paintingAhead = true;
+            PaintFirstScreenAhead(loop);
+        }
+        if (loop.options.atlas->PaintingAhead()) return;
+    }
     if (fe.DrawIfChanged(*loop.engine)) {
         fe.Present();
         ++loop.painted;
@@ -110,17 +168,10 @@ long FramesPainted() { return g_loop ? g_loop->painted : 0; }
 
 int RunInBrowser(engine::Engine& engine, const sdl::WindowOptions& options,
                  const std::function<engine::AudioDevice*()>& openAudio) {
-    auto opened = sdl::FrontEnd::Open(options);
-    if (!opened.frontEnd) {
-        std::fprintf(stderr, "pillfall: %s\n", opened.error.c_str());
-        return 1;
-    }
     g_loop = new Loop;
     g_loop->engine = &engine;
     g_loop->options = options;
-    g_loop->frontEnd = std::move(opened.frontEnd);
-    g_loop->audio = openAudio ? openAudio() : options.audio;
-    FitCanvas(g_loop->frontEnd->window().window());
+    g_loop->openAudio = openAudio;
     emscripten_set_visibilitychange_callback(g_loop, EM_FALSE, PageHidden);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, g_loop, EM_FALSE, PageFocus);
     emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, g_loop, EM_FALSE, PageFocus);
