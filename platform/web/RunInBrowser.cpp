@@ -71,10 +71,19 @@ void PaintFirstScreenAhead(const Loop& loop) {
     atlas->PaintAhead(names);
 }
 
+// True once the player has pressed, clicked or tapped on the page. A browser
+// keeps a page silent until then, so its audio context (long to make) is
+// made then, and not in the page's load. Where the browser does not say,
+// at once.
+bool PageTouched() {
+    return EM_ASM_INT({ return !navigator.userActivation || navigator.userActivation.hasBeenActive ? 1 : 0; }) != 0;
+}
+
 // The start, spread over the page's first frames so that no one of them
 // holds the page for long: the window (its GL context) in one, the sound
 // device (the page's audio context) in a frame of its own after the first
-// picture, whose pictures are painted on other threads (Frame).
+// picture once the player has touched the page; the first picture's
+// pictures are painted on other threads (Frame).
 // True when this frame was one of them and is over.
 bool StartUpStep(Loop& loop) {
     if (!loop.frontEnd) {
@@ -88,7 +97,7 @@ bool StartUpStep(Loop& loop) {
         FitCanvas(loop.frontEnd->window().window());
         return true;
     }
-    if (loop.painted > 0 && !loop.audioOpened) {
+    if (loop.painted > 0 && !loop.audioOpened && PageTouched()) {
         loop.audioOpened = true;
         loop.audio = loop.openAudio ? loop.openAudio() : loop.options.audio;
         return true;

@@ -422,6 +422,11 @@ const cases = {
           !/immutable/.test(hit.headers['cache-control'] || ''))
         throw new Error(`${hit.url}: ${hit.status}, Cache-Control "${hit.headers['cache-control']}"`);
     }
+    // The page runs the program from its address (the compressed file the
+    // server sent), not from a copy in memory, which a browser counts whole.
+    const scripts = await page.evaluate(() => Array.from(document.scripts).map((s) => s.src).filter(Boolean));
+    if (!scripts.some((s) => /\/pillfall\.[0-9a-f]{16}\.js$/.test(s)) || scripts.some((s) => s.startsWith('blob:')))
+      throw new Error('the program must run from its own address: ' + scripts.join(' '));
     const doc = page.served.find((r) => r.url === base + '/');
     if (!doc || doc.headers['cache-control'] !== 'no-cache')
       throw new Error('the page must be revalidated: Cache-Control "' + (doc && doc.headers['cache-control']) + '"');
