@@ -29,7 +29,11 @@ struct Loop {
     engine::AudioDevice* audio = nullptr;
     std::function<engine::AudioDevice*()> openAudio;
     bool audioOpened = false;
-    bool paintingAhead = false;  // the first screen's pictures were sent off to be painted
+    bool paintingAhead = false;
+    // The player has pressed a key, clicked or tapped on the page. A browser
+    // keeps a page silent until then, so the audio context (long to make) is
+    // made then, not during the load.
+    bool touched = false;  // the first screen's pictures were sent off to be painted
     double lastMs = 0;
     double owed = 0;   // real time not yet stepped, with realTimeStepSeconds
     long frames = 0;   // frames run
@@ -71,18 +75,10 @@ void PaintFirstScreenAhead(const Loop& loop) {
     atlas->PaintAhead(names);
 }
 
-// True once the player has pressed, clicked or tapped on the page. A browser
-// keeps a page silent until then, so its audio context (long to make) is
-// made then, and not in the page's load. Where the browser does not say,
-// at once.
-bool PageTouched() {
-    return EM_ASM_INT({ return !navigator.userActivation || navigator.userActivation.hasBeenActive ? 1 : 0; }) != 0;
-}
-
 // The start, spread over the page's first frames so that no one of them
 // holds the page for long: the window (its GL context) in one, the sound
 // device (the page's audio context) in a frame of its own after the first
-// picture once the player has touched the page; the first picture's
+// picture once the player has touched the page (Loop::touched); the first picture's
 // pictures are painted on other threads (Frame).
 // True when this frame was one of them and is over.
 bool StartUpStep(Loop& loop) {
@@ -97,7 +93,7 @@ bool StartUpStep(Loop& loop) {
         FitCanvas(loop.frontEnd->window().window());
         return true;
     }
-    if (loop.painted > 0 && !loop.audioOpened && PageTouched()) {
+    if (loop.painted > 0 && !loop.audioOpened && loop.touched) {
         loop.audioOpened = true;
         loop.audio = loop.openAudio ? loop.openAudio() : loop.options.audio;
         return true;
@@ -170,6 +166,20 @@ EM_BOOL PageFocus(int type, const EmscriptenFocusEvent*, void* arg) {
     return EM_FALSE;
 }
 
+// Seen beside SDL's own handlers, never taken from them.
+EM_BOOL PageKey(int, const EmscriptenKeyboardEvent*, void* arg) {
+    static_cast<Loop*>(arg)->touched = true;
+    return EM_FALSE;
+}
+EM_BOOL PageMouse(int, const EmscriptenMouseEvent*, void* arg) {
+    static_cast<Loop*>(arg)->touched = true;
+    return EM_FALSE;
+}
+EM_BOOL PageTouch(int, const EmscriptenTouchEvent*, void* arg) {
+    static_cast<Loop*>(arg)->touched = true;
+    return EM_FALSE;
+}
+
 }  // namespace
 
 long FramesDrawn() { return g_loop ? g_loop->frames : 0; }
@@ -184,6 +194,9 @@ int RunInBrowser(engine::Engine& engine, const sdl::WindowOptions& options,
     emscripten_set_visibilitychange_callback(g_loop, EM_FALSE, PageHidden);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, g_loop, EM_FALSE, PageFocus);
     emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, g_loop, EM_FALSE, PageFocus);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, g_loop, EM_TRUE, PageKey);
+    emscripten_set_mousedown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, g_loop, EM_TRUE, PageMouse);
+    emscripten_set_touchstart_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, g_loop, EM_TRUE, PageTouch);
     // 0: at the display's rate (requestAnimationFrame). True: main() stops here for good.
     emscripten_set_main_loop_arg(Frame, g_loop, 0, true);
     return 0;  // not reached

@@ -434,6 +434,25 @@ const cases = {
     await page.close();
   },
 
+  async 'the sound starts with the first touch, not in the load'(browser, base) {
+    // A browser keeps a page silent until it is touched; its audio context is
+    // long to make, so the load leaves it for the first press. A browser of
+    // its own, with the usual rule for sound (the shared one plays at once).
+    const own = await puppeteer.launch({ executablePath: chromium, headless: true,
+      args: ['--no-sandbox', '--disable-dev-shm-usage', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'] });
+    try {
+      const page = await openGame(own, base);
+      await waitFrames(page, 30);
+      const audio = () => page.evaluate(() => !!(Module.SDL2 && Module.SDL2.audioContext));
+      if (await audio()) throw new Error('the audio context was made before the page was touched');
+      await page.mouse.click(4, 700);  // the page's lower corner, where the start screen has nothing to press
+      await waitFrames(page, 5);
+      if (!(await audio())) throw new Error('no audio context after the first touch');
+    } finally {
+      await own.close();
+    }
+  },
+
   async 'the idle start screen draws only the frames that change'(browser, base) {
     // A context of its own: the shared one counts launches, and the fifth brings the rating prompt.
     const context = await browser.createBrowserContext();
