@@ -64,7 +64,13 @@ target_link_options(pillfall PRIVATE
     -sFORCE_FILESYSTEM=1
     -sEXIT_RUNTIME=0
     -lidbfs.js
-    "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency','ccall','cwrap','UTF8ToString']"
+    # A page and its workers only: no code for other hosts of the runtime.
+    -sENVIRONMENT=web,worker
+    # The renderer uses plain WebGL; enabling every extension the browser
+    # offers cost the window's opening a quarter of its time.
+    -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
+    # What the page, its storage glue and its tests call from outside.
+    "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','ccall']"
     # SDL's sound in the browser calls these; a file, since a build tool would take the "$" for its own.
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_SOURCE_DIR}/platform/web/library-funcs.json
     "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"

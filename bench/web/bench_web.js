@@ -6,7 +6,9 @@
 //              isolation when the server does not send the headers itself)
 //   fps        frames drawn per second over 5 s in a level
 //   memory     JS heap in use and the wasm memory, in MiB, in the level
-//   lighthouse the mobile performance and accessibility scores, the median of
+//   lighthouse the mobile performance and accessibility scores (with total
+//              blocking time, time to interactive and the longest main-thread
+//              task of the load), the median of
 //              three runs on a fresh profile each (PF_LIGHTHOUSE names the
 //              CLI; run.sh installs it beside the test driver)
 // Run: bench/web/run.sh (after make web and make build).
@@ -35,10 +37,13 @@ function lighthouse(url) {
     runs.push({ performance: Math.round(report.categories.performance.score * 100),
       accessibility: Math.round(report.categories.accessibility.score * 100),
       tbtMs: Math.round(report.audits['total-blocking-time'].numericValue),
+      // The longest main-thread task of the load, on the throttled phone's clock.
+      longestTaskMs: Math.round(Math.max(0, ...((report.audits['long-tasks'].details || {}).items || []).map((x) => x.duration))),
       ttiMs: Math.round(report.audits.interactive.numericValue) });
   }
   const pick = (k) => median(runs.map((r) => r[k]));
   return { performance: pick('performance'), accessibility: pick('accessibility'), tbtMs: pick('tbtMs'), ttiMs: pick('ttiMs'),
+    longestTaskMs: pick('longestTaskMs'),
     runs: runs.map((r) => r.performance) };
 }
 const kib = (n) => Math.round(n / 1024);

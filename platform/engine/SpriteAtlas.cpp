@@ -1,5 +1,6 @@
 #include "platform/engine/SpriteAtlas.h"
 
+#include <chrono>
 #include <utility>
 
 namespace engine {
@@ -24,6 +25,13 @@ void SpriteAtlas::PaintAhead(const std::vector<std::string_view>& names) const {
         if (e.image || e.ahead.valid() || !e.painter) continue;
         e.ahead = std::async(std::launch::async, [painter = e.painter, this] { return painter(*this); });
     }
+}
+
+bool SpriteAtlas::PaintingAhead() const {
+    std::lock_guard<std::recursive_mutex> hold(*lock_);
+    for (const auto& [name, e] : sprites_)
+        if (e.ahead.valid() && e.ahead.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return true;
+    return false;
 }
 
 const Image* SpriteAtlas::Sprite(std::string_view name) const {

@@ -45,6 +45,10 @@ public:
     // For the few large pictures a first frame shows. The atlas must neither
     // move nor be changed until they are done (its destructor waits for them).
     void PaintAhead(const std::vector<std::string_view>& names) const;
+    // True while a picture started by PaintAhead is still being painted: a
+    // loop that must not block (the browser's page) asks each frame instead
+    // of waiting in Lend.
+    bool PaintingAhead() const;
 
     void Add(std::string name, Image image);
     void AddPainter(std::string name, Painter painter);

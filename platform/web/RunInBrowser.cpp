@@ -7,10 +7,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/SpriteAtlas.h"
 #include "platform/engine/audio/AudioDevice.h"
+#include "platform/engine/ui/CanvasWalk.h"
+#include "platform/engine/ui/Image.h"
 #include "platform/sdl/FrontEnd.h"
 
 namespace web {
@@ -21,6 +27,13 @@ struct Loop {
     sdl::WindowOptions options;
     std::unique_ptr<sdl::FrontEnd> frontEnd;
     engine::AudioDevice* audio = nullptr;
+    std::function<engine::AudioDevice*()> openAudio;
+    bool audioOpened = false;
+    bool paintingAhead = false;
+    // The player has pressed a key, clicked or tapped on the page. A browser
+    // keeps a page silent until then, so the audio context (long to make) is
+    // made then, not during the load.
+    bool touched = false;  // the first screen's pictures were sent off to be painted
     double lastMs = 0;
     double owed = 0;   // real time not yet stepped, with realTimeStepSeconds
     long frames = 0;   // frames run
@@ -48,8 +61,49 @@ bool FitCanvas(SDL_Window& window) {
     return true;
 }
 
+// The first screen's pictures, painted on worker threads while the page
+// goes on; the first frame is drawn once they are there. Painted on the
+// page's own thread they made one long task that held back the first touch.
+void PaintFirstScreenAhead(const Loop& loop) {
+    const engine::SpriteAtlas* atlas = loop.options.atlas;
+    if (!atlas) return;
+    std::vector<std::string_view> names;
+    for (const engine::ui::UiNode& node : engine::ui::WalkCanvases(*loop.engine))
+        for (const auto& c : node.object->components())
+            if (const auto* image = dynamic_cast<const engine::ui::Image*>(c.get()); image && c->enabled)
+                if (!image->DrawnSprite().empty()) names.push_back(image->DrawnSprite());
+    atlas->PaintAhead(names);
+}
+
+// The start, spread over the page's first frames so that no one of them
+// holds the page for long: the window (its GL context) in one, the sound
+// device (the page's audio context) in a frame of its own after the first
+// picture once the player has touched the page (Loop::touched); the first picture's
+// pictures are painted on other threads (Frame).
+// True when this frame was one of them and is over.
+bool StartUpStep(Loop& loop) {
+    if (!loop.frontEnd) {
+        auto opened = sdl::FrontEnd::Open(loop.options);
+        if (!opened.frontEnd) {
+            std::fprintf(stderr, "pillfall: %s\n", opened.error.c_str());
+            emscripten_cancel_main_loop();
+            return true;
+        }
+        loop.frontEnd = std::move(opened.frontEnd);
+        FitCanvas(loop.frontEnd->window().window());
+        return true;
+    }
+    if (loop.painted > 0 && !loop.audioOpened && loop.touched) {
+        loop.audioOpened = true;
+        loop.audio = loop.openAudio ? loop.openAudio() : loop.options.audio;
+        return true;
+    }
+    return false;
+}
+
 void Frame(void* arg) {
     Loop& loop = *static_cast<Loop*>(arg);
+    if (!loop.audioOpened && StartUpStep(loop)) return;
     sdl::FrontEnd& fe = *loop.frontEnd;
     if (FitCanvas(fe.window().window())) fe.renderer().ForgetShownFrame();
     if (!fe.PollEvents(*loop.engine) || loop.engine->quitting()) {
@@ -83,6 +137,15 @@ void Frame(void* arg) {
     // A frame that would draw what the canvas shows is neither drawn nor
     // presented: the canvas keeps its picture, and an idle menu costs the
     // page its engine step and little else.
+    // The first picture waits for the pictures it shows, painted elsewhere
+    // (the scene has made its canvases by the end of its first step).
+    if (loop.painted == 0 && loop.options.atlas) {
+        if (!loop.paintingAhead) {
+            loop.paintingAhead = true;
+            PaintFirstScreenAhead(loop);
+        }
+        if (loop.options.atlas->PaintingAhead()) return;
+    }
     if (fe.DrawIfChanged(*loop.engine)) {
         fe.Present();
         ++loop.painted;
@@ -103,6 +166,20 @@ EM_BOOL PageFocus(int type, const EmscriptenFocusEvent*, void* arg) {
     return EM_FALSE;
 }
 
+// Seen beside SDL's own handlers, never taken from them.
+EM_BOOL PageKey(int, const EmscriptenKeyboardEvent*, void* arg) {
+    static_cast<Loop*>(arg)->touched = true;
+    return EM_FALSE;
+}
+EM_BOOL PageMouse(int, const EmscriptenMouseEvent*, void* arg) {
+    static_cast<Loop*>(arg)->touched = true;
+    return EM_FALSE;
+}
+EM_BOOL PageTouch(int, const EmscriptenTouchEvent*, void* arg) {
+    static_cast<Loop*>(arg)->touched = true;
+    return EM_FALSE;
+}
+
 }  // namespace
 
 long FramesDrawn() { return g_loop ? g_loop->frames : 0; }
@@ -110,20 +187,16 @@ long FramesPainted() { return g_loop ? g_loop->painted : 0; }
 
 int RunInBrowser(engine::Engine& engine, const sdl::WindowOptions& options,
                  const std::function<engine::AudioDevice*()>& openAudio) {
-    auto opened = sdl::FrontEnd::Open(options);
-    if (!opened.frontEnd) {
-        std::fprintf(stderr, "pillfall: %s\n", opened.error.c_str());
-        return 1;
-    }
     g_loop = new Loop;
     g_loop->engine = &engine;
     g_loop->options = options;
-    g_loop->frontEnd = std::move(opened.frontEnd);
-    g_loop->audio = openAudio ? openAudio() : options.audio;
-    FitCanvas(g_loop->frontEnd->window().window());
+    g_loop->openAudio = openAudio;
     emscripten_set_visibilitychange_callback(g_loop, EM_FALSE, PageHidden);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, g_loop, EM_FALSE, PageFocus);
     emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, g_loop, EM_FALSE, PageFocus);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, g_loop, EM_TRUE, PageKey);
+    emscripten_set_mousedown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, g_loop, EM_TRUE, PageMouse);
+    emscripten_set_touchstart_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, g_loop, EM_TRUE, PageTouch);
     // 0: at the display's rate (requestAnimationFrame). True: main() stops here for good.
     emscripten_set_main_loop_arg(Frame, g_loop, 0, true);
     return 0;  // not reached

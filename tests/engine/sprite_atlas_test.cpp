@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -130,6 +131,27 @@ TEST(SpriteAtlas, DroppedWhilePaintingAheadWaitsForThePainters) {
         atlas.PaintAhead({"Slow"});
     }
     EXPECT_TRUE(done.load());
+}
+
+// A loop that must not block asks whether pictures are still being painted
+// ahead: yes while a painter runs, no once it is done or its picture taken.
+TEST(SpriteAtlas, SaysWhilePicturesArePaintedAhead) {
+    SpriteAtlas atlas;
+    std::promise<void> gate;
+    std::shared_future<void> open = gate.get_future().share();
+    atlas.AddPainter("Held", [open](const SpriteAtlas&) {
+        open.wait();
+        return Image(2, 1);
+    });
+    atlas.AddPainter("Idle", [](const SpriteAtlas&) { return Image(1, 1); });
+    EXPECT_FALSE(atlas.PaintingAhead()) << "nothing sent off yet";
+    atlas.PaintAhead({"Held", "Nope"});
+    EXPECT_TRUE(atlas.PaintingAhead()) << "the painter is held";
+    gate.set_value();
+    const Image* held = atlas.Sprite("Held");  // waits for the painter, then takes its picture
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->width, 2);
+    EXPECT_FALSE(atlas.PaintingAhead());
 }
 
 // Merging takes the other atlas's pictures, painters included; a name in both takes the other's.

@@ -422,11 +422,35 @@ const cases = {
           !/immutable/.test(hit.headers['cache-control'] || ''))
         throw new Error(`${hit.url}: ${hit.status}, Cache-Control "${hit.headers['cache-control']}"`);
     }
+    // The page runs the program from its address (the compressed file the
+    // server sent), not from a copy in memory, which a browser counts whole.
+    const scripts = await page.evaluate(() => Array.from(document.scripts).map((s) => s.src).filter(Boolean));
+    if (!scripts.some((s) => /\/pillfall\.[0-9a-f]{16}\.js$/.test(s)) || scripts.some((s) => s.startsWith('blob:')))
+      throw new Error('the program must run from its own address: ' + scripts.join(' '));
     const doc = page.served.find((r) => r.url === base + '/');
     if (!doc || doc.headers['cache-control'] !== 'no-cache')
       throw new Error('the page must be revalidated: Cache-Control "' + (doc && doc.headers['cache-control']) + '"');
     console.log(`  first frame after ${page.firstFrameMs} ms, ${colours} colours sampled`);
     await page.close();
+  },
+
+  async 'the sound starts with the first touch, not in the load'(browser, base) {
+    // A browser keeps a page silent until it is touched; its audio context is
+    // long to make, so the load leaves it for the first press. A browser of
+    // its own, with the usual rule for sound (the shared one plays at once).
+    const own = await puppeteer.launch({ executablePath: chromium, headless: true,
+      args: ['--no-sandbox', '--disable-dev-shm-usage', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'] });
+    try {
+      const page = await openGame(own, base);
+      await waitFrames(page, 30);
+      const audio = () => page.evaluate(() => !!(Module.SDL2 && Module.SDL2.audioContext));
+      if (await audio()) throw new Error('the audio context was made before the page was touched');
+      await page.mouse.click(4, 700);  // the page's lower corner, where the start screen has nothing to press
+      await waitFrames(page, 5);
+      if (!(await audio())) throw new Error('no audio context after the first touch');
+    } finally {
+      await own.close();
+    }
   },
 
   async 'the idle start screen draws only the frames that change'(browser, base) {

@@ -92,28 +92,32 @@
   // The server that sent the page is the game's cloud when it answers as one; a
   // static host (or a file) leaves the game offline, and the page says so.
   // The script is fetched once and handed to the game's threads as it is, so
-  // that each of them does not fetch it again.
+  // that each of them does not fetch it again. The page itself runs it from
+  // its address (out of the cache by then): the browser then knows it as
+  // the compressed file it was sent as.
   function start() {
-    fetch(named('pillfall.js')).then(function (r) {
-      if (!r.ok) throw new Error(named('pillfall.js') + ': ' + r.status);
+    var program = named('pillfall.js');
+    fetch(program).then(function (r) {
+      if (!r.ok) throw new Error(program + ': ' + r.status);
       return r.blob();
     }).then(function (blob) {
-      var url = URL.createObjectURL(new Blob([blob], { type: 'text/javascript' }));
-      window.Module.mainScriptUrlOrBlob = url;
+      window.Module.mainScriptUrlOrBlob = URL.createObjectURL(new Blob([blob], { type: 'text/javascript' }));
       var script = document.createElement('script');
-      script.src = url;
+      script.src = program;
+      script.onerror = function () { say('The game could not be loaded: ' + program); };
       document.body.appendChild(script);
     }).catch(function (e) { say('The game could not be loaded: ' + e.message); });
   }
+  // Asked while the program downloads; the game reads its settings once the
+  // answer (or the three seconds' wait) is in (platform/web/pre.js).
   if (served && window.fetch) {
     var timer = new AbortController();
     setTimeout(function () { timer.abort(); }, 3000);
-    fetch('v1/health', { cache: 'no-store', signal: timer.signal }).then(function (r) {
+    window.Module.pfServiceProbe = fetch('v1/health', { cache: 'no-store', signal: timer.signal }).then(function (r) {
       if (r.ok) settings.cloudEndpoint = location.origin + location.pathname.replace(/[^/]*$/, '').replace(/\/$/, '');
-    }).catch(function () {}).then(start);
-  } else {
-    start();
+    }).catch(function () {});
   }
+  start();
 
   // Keys go to the game wherever the page was clicked.
   window.addEventListener('pointerdown', function () { canvas.focus(); });
