@@ -105,6 +105,13 @@ inline std::string ArgOr(int argc, char** argv, const std::string& name, const s
     return fallback;
 }
 
+// A bench's scratch SQLite store ("sqlite:PATH") as new: its file and the
+// write-ahead log and shared-memory files beside it removed.
+inline void RemoveSqliteFiles(const std::string& store) {
+    const std::string file = store.rfind("sqlite:", 0) == 0 ? store.substr(7) : store;
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file + suffix);
+}
+
 // One line of /proc/self/status ("VmRSS:", "VmHWM:"), in KiB; 0 when missing.
 inline long StatusKiB(const char* field) {
     std::ifstream f("/proc/self/status");

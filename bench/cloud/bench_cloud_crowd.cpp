@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     const double seconds = std::stod(bench::ArgOr(argc, argv, "seconds", "10"));
 
     const std::string store = "sqlite:/tmp/pf-bench-crowd.sqlite";
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(store.substr(7) + suffix);
+    bench::RemoveSqliteFiles(store);
     cloud::CloudOptions options;
     // Cheap hashes: this measures getting in, not Argon2id (bench_cloud_signin does that).
     options.argon2OpsLimit = 1;

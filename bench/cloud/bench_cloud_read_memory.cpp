@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     const double seconds = std::stod(bench::ArgOr(argc, argv, "seconds", "10"));
     const size_t threads = std::stoul(bench::ArgOr(argc, argv, "threads", "32"));
     const std::string store = "sqlite:/tmp/pf-bench-read-memory.sqlite";
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(store.substr(7) + suffix);
+    bench::RemoveSqliteFiles(store);
     cloud::CloudOptions options;
     options.argon2OpsLimit = 1;
     options.argon2MemLimitBytes = 8 * 1024;

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     const int naiveRuns = std::stoi(bench::ArgOr(argc, argv, "naive-runs", "1"));
     std::string store = bench::ArgOr(argc, argv, "store", "sqlite:/tmp/pf-bench-scoreboard.sqlite");
     if (store.rfind("sqlite:", 0) == 0)
-        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(store.substr(7) + suffix);
+        bench::RemoveSqliteFiles(store);
     cloud::CloudOptions options;
     options.argon2OpsLimit = 1;
     options.argon2MemLimitBytes = 8 * 1024;

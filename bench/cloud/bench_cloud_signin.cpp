@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
         std::stoull(bench::ArgOr(argc, argv, "mem-kib", std::to_string(options.argon2MemLimitBytes / 1024))) * 1024;
     options.hashBudgetBytes = std::stoull(bench::ArgOr(argc, argv, "hash-memory-mib", "0")) * 1024 * 1024;
     const std::string file = "/tmp/pf-bench-signin.sqlite";
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file + suffix);
+    bench::RemoveSqliteFiles(file);
     bench::BenchServer server("sqlite:" + file, options, threads);
     std::string firstToken;
     {

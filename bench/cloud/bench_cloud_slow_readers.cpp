@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     serverOptions.maxQueuedBytes = std::stoul(bench::ArgOr(argc, argv, "max-queued-mib", "32")) * 1024 * 1024;
 
     const std::string store = "sqlite:/tmp/pf-bench-slow-readers.sqlite";
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(store.substr(7) + suffix);
+    bench::RemoveSqliteFiles(store);
     cloud::CloudOptions options;
     options.argon2OpsLimit = 1;
     options.argon2MemLimitBytes = 8 * 1024;

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<bench::BenchServer> server;
     if (!target) {
         if (store.rfind("sqlite:", 0) == 0) {
-            for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(store.substr(7) + suffix);
+            bench::RemoveSqliteFiles(store);
         }
         cloud::CloudOptions options;
         options.argon2OpsLimit = 1;  // sign-ups are set-up here, not the thing measured
