@@ -67,10 +67,10 @@ ReadReplicas::~ReadReplicas() {
 
 ReadReplicas::Replica* ReadReplicas::Pick() {
     std::lock_guard lock(mutex_);
-    const auto oldest = SteadyClock::now() - maxLag_;
+    const auto now = SteadyClock::now();
     for (size_t tried = 0; tried < replicas_.size(); ++tried) {
         Replica& r = *replicas_[next_++ % replicas_.size()];
-        if (r.freshAsOf >= oldest) {
+        if (FreshEnough(r.freshAsOf, now, maxLag_)) {
             ++r.reads;
             return &r;
         }
@@ -81,10 +81,10 @@ ReadReplicas::Replica* ReadReplicas::Pick() {
 void ReadReplicas::Failed(Replica& r, const SqlError& e) {
     std::lock_guard lock(mutex_);
     // Passed over until the tracker sees it caught up again.
-    if (r.freshAsOf != SteadyClock::time_point{})
+    if (r.freshAsOf != kNever)
         std::fprintf(stderr, "pillfall-cloud: read replica %s failed (%s); reading from the primary\n",
                      RedactUrlPassword(r.url).c_str(), e.what());
-    r.freshAsOf = {};
+    r.freshAsOf = kNever;
     --r.reads;
 }
 
@@ -97,7 +97,7 @@ size_t ReadReplicas::ReplicaReads() const {
 
 bool ReadReplicas::Usable(size_t i) const {
     std::lock_guard lock(mutex_);
-    return i < replicas_.size() && replicas_[i]->freshAsOf >= SteadyClock::now() - maxLag_;
+    return i < replicas_.size() && FreshEnough(replicas_[i]->freshAsOf, SteadyClock::now(), maxLag_);
 }
 
 void ReadReplicas::Track() {
@@ -145,7 +145,7 @@ void ReadReplicas::CheckOnce() {
     int64_t slowest = INT64_MAX;
     for (size_t i = 0; i < replicas_.size(); ++i) {
         if (replayed[i] < 0) {
-            replicas_[i]->freshAsOf = {};
+            replicas_[i]->freshAsOf = kNever;
             continue;
         }
         // The newest sample the replica has replayed past.

@@ -59,6 +59,16 @@ public:
     size_t ReplicaReads() const;
     // Whether replica `i` is fresh enough to be used right now.
     bool Usable(size_t i) const;
+
+    // A replica holding what the primary had committed by `freshAsOf` may
+    // serve reads at `now`. A replica that failed, or has never caught up,
+    // holds kNever: the clock's zero would not do, since on a machine up for
+    // less than `maxLag` it still looks recent.
+    static constexpr SteadyClock::time_point kNever = SteadyClock::time_point::min();
+    static bool FreshEnough(SteadyClock::time_point freshAsOf, SteadyClock::time_point now,
+                            std::chrono::milliseconds maxLag) {
+        return freshAsOf != kNever && freshAsOf >= now - maxLag;
+    }
     size_t size() const { return replicas_.size(); }
 
 private:
@@ -66,7 +76,7 @@ private:
         std::string url;
         std::unique_ptr<SqlDatabase> db;
         std::unique_ptr<PostgresConnection> tracker;
-        SteadyClock::time_point freshAsOf{};  // holds all the primary committed before this
+        SteadyClock::time_point freshAsOf = kNever;  // holds all the primary committed before this
         size_t reads = 0;
     };
     Replica* Pick();

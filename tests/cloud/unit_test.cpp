@@ -9,6 +9,7 @@
 #include "cloud/mail/MailMessage.h"
 #include "cloud/social/AvatarImage.h"
 #include "cloud/sql/PostgresDatabase.h"
+#include "cloud/sql/ReadReplicas.h"
 #include "cloud/tree/Path.h"
 #include "cloud/tree/ReadBudget.h"
 #include "cloud/tree/ValueOrder.h"
@@ -106,3 +107,27 @@ TEST(Mail, IsAStandardMessageWithoutHeaderInjection) {
 }
 
 }  // namespace
+
+// A replica is used only while what it holds is within the lag bound. One that
+// failed or never caught up stays unused however short the machine's uptime:
+// early after boot the steady clock's zero is itself within the bound.
+TEST(ReadReplicas, AFailedReplicaIsNeverFreshEvenJustAfterBoot) {
+    using cloud::ReadReplicas;
+    using std::chrono::milliseconds;
+    using std::chrono::seconds;
+    const ReadReplicas::SteadyClock::time_point boot{}, justAfterBoot = boot + seconds(1),
+                                                     later = boot + seconds(3600);
+    const struct {
+        const char* what;
+        ReadReplicas::SteadyClock::time_point freshAsOf, now;
+        bool fresh;
+    } cases[] = {
+        {"failed, 1 s after boot", ReadReplicas::kNever, justAfterBoot, false},
+        {"failed, an hour after boot", ReadReplicas::kNever, later, false},
+        {"caught up at boot, 1 s later", boot, justAfterBoot, true},
+        {"exactly at the bound", later - seconds(5), later, true},
+        {"1 ms past the bound", later - seconds(5) - milliseconds(1), later, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadReplicas::FreshEnough(c.freshAsOf, c.now, milliseconds(5000)), c.fresh) << c.what;
+}
