@@ -25,6 +25,7 @@
 #include "cloud/sql/OpenDatabase.h"
 #include "cloud/sql/PostgresDatabase.h"
 #include "cloud/sql/ReadReplicas.h"
+#include "cloud/sql/SchemaTooNew.h"
 #include "cloud/sql/SqlError.h"
 
 namespace {
@@ -157,13 +158,19 @@ int Serve(ServeArgs args, cloud::CloudOptions options) {
     std::signal(SIGXFSZ, SIG_IGN);
 
     std::unique_ptr<cloud::SqlDatabase> db;
+    cloud::SchemaReport schema;
     try {
-        db = cloud::OpenDatabase(args.store, args.poolSize);
+        db = cloud::OpenDatabase(args.store, args.poolSize, &schema);
+    } catch (const cloud::SchemaTooNew& e) {
+        std::fprintf(stderr, "pillfall-cloud: %s\n", e.what());
+        return 2;
     } catch (const cloud::SqlError& e) {
         std::fprintf(stderr, "pillfall-cloud: cannot open the store: %s\n", e.what());
         return 1;
     }
     std::string described = db->Describe();
+    if (schema.to != schema.from)
+        std::fprintf(stderr, "pillfall-cloud: store schema brought from version %d to %d\n", schema.from, schema.to);
     cloud::SystemClock clock;
     cloud::CloudService service(std::move(db), options, clock);
     if (!args.readStores.empty()) {
