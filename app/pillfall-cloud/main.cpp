@@ -23,6 +23,9 @@
 #include "cloud/runs/VerifierPool.h"
 #include "cloud/http/HttpServer.h"
 #include "cloud/http/StaticFiles.h"
+#include "cloud/metrics/MetricsPage.h"
+#include "cloud/metrics/MetricsServer.h"
+#include "cloud/metrics/RequestMetrics.h"
 #include "cloud/ops/AdminTool.h"
 #include "cloud/ops/StoreBackup.h"
 #include "cloud/sql/OpenDatabase.h"
@@ -50,6 +53,7 @@ struct ServeArgs {
     std::vector<std::string> trustedProxies;
     std::vector<std::string> readStores;
     int64_t maxReplicaLagMs = 5000;
+    std::string metricsListen;  // empty: no metrics listener
 };
 
 bool SplitHostPort(const std::string& listen, std::string& host, int& port) {
@@ -131,6 +135,18 @@ int Serve(ServeArgs args, cloud::CloudOptions options) {
             return 2;
         }
     }
+    std::string metricsHost;
+    int metricsPort = 0;
+    if (!args.metricsListen.empty()) {
+        if (!SplitHostPort(args.metricsListen, metricsHost, metricsPort)) {
+            std::fprintf(stderr, "pillfall-cloud: --metrics-listen wants HOST:PORT, got %s\n", args.metricsListen.c_str());
+            return 2;
+        }
+        if (metricsHost == host && metricsPort == port && port != 0) {
+            std::fprintf(stderr, "pillfall-cloud: --metrics-listen must differ from --listen: metrics are never public\n");
+            return 2;
+        }
+    }
     if (args.maxReplicaLagMs < 1) {
         std::fprintf(stderr, "pillfall-cloud: --max-replica-lag must be at least 1 ms\n");
         return 2;
@@ -197,15 +213,31 @@ int Serve(ServeArgs args, cloud::CloudOptions options) {
     serverOptions.sendBufferBytes = args.sendBufferKib * 1024;
     serverOptions.maxQueuedBytes = args.maxQueuedMib * 1024 * 1024;
     serverOptions.trustedProxies = std::move(*proxies);
+    cloud::RequestMetrics requestMetrics;
+    if (!args.metricsListen.empty()) serverOptions.metrics = &requestMetrics;
     cloud::HttpServer server(service, serverOptions);
     int bound = server.Bind(host, port);
     if (bound < 0) {
         std::fprintf(stderr, "pillfall-cloud: cannot listen on %s\n", args.listen.c_str());
         return 1;
     }
+    std::string metricsAt;
+    cloud::MetricsPage metricsPage(requestMetrics, service);
+    cloud::MetricsServer metrics([&] {
+        return metricsPage.Render({server.OpenConnections(), server.IdleConnections(), server.QueuedBytes()});
+    });
+    if (!args.metricsListen.empty()) {
+        const int metricsBound = metrics.Start(metricsHost, metricsPort);
+        if (metricsBound < 0) {
+            std::fprintf(stderr, "pillfall-cloud: cannot listen on %s for metrics\n", args.metricsListen.c_str());
+            return 1;
+        }
+        metricsAt = "http://" + metricsHost + ":" + std::to_string(metricsBound) + "/metrics";
+    }
     if (options.publicUrl.empty()) service.SetPublicUrl(DefaultPublicUrl(host, bound));
     std::printf("pillfall-cloud listening on %s:%d, store %s, reset page %s/reset\n", host.c_str(), bound,
                 described.c_str(), service.options().publicUrl.c_str());
+    if (!metricsAt.empty()) std::printf("pillfall-cloud: metrics at %s\n", metricsAt.c_str());
     if (options.demoSocial)
         std::printf("pillfall-cloud: demo social provider ON: anyone can sign in as any social account they name "
                     "(for trials only)\n");
@@ -370,6 +402,8 @@ int main(int argc, char** argv) {
     serve->add_option("--max-replica-lag", args.maxReplicaLagMs,
                       "ms a replica may be behind the primary and still serve reads")
         ->capture_default_str();
+    serve->add_option("--metrics-listen", args.metricsListen,
+                      "HOST:PORT for GET /metrics (Prometheus text), apart from --listen; off by default");
     serve->add_flag("--access-log", args.accessLog, "log method, path and status of each request");
     options.demoSocial = false;
     serve->add_flag("--demo-social", options.demoSocial,

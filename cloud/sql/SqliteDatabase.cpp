@@ -62,10 +62,21 @@ ConnectionLease SqliteDatabase::Acquire() {
         }
     }
     auto conn = std::make_unique<SqliteConnection>(file_, writer_);
+    {
+        std::lock_guard lock(poolMutex_);
+        ++open_;
+    }
     conn->Watch(watch_.get());
     conn->ReportSpaceTo(&space_);
     conn->LimitPages(pageLimit_);
     return ConnectionLease(*this, std::move(conn));
+}
+
+// Connections are made as requests need them and never capped: readers run
+// beside the one writer.
+PoolStats SqliteDatabase::Pool() const {
+    std::lock_guard lock(poolMutex_);
+    return PoolStats{open_, idle_.size(), 0, 0, 0};
 }
 
 void SqliteDatabase::Release(std::unique_ptr<SqlConnection> conn) {
