@@ -12,7 +12,9 @@
 namespace cloud {
 namespace {
 
-constexpr int64_t kRefreshKind = 2;  // the tokens table's kind of a session's refresh token
+constexpr int64_t kRefreshKind = 2;
+// Where a barred account's record waits, outside `users` (no API path reaches it).
+constexpr const char* kHiddenParent = "barred";  // the tokens table's kind of a session's refresh token
 
 AdminTool::Outcome Failed(std::string why) { return AdminTool::Outcome{false, nullptr, std::move(why)}; }
 
@@ -126,6 +128,17 @@ AdminTool::Outcome AdminTool::Bar(const std::string& uid) {
         std::string detail = a.barred ? "was barred already; " : "";
         detail += std::to_string(ended) + " session(s) ended, " + TakeOffBoard(conn, a.uid);
         if (refused) detail += ", " + std::to_string(refused) + " queued proof(s) refused";
+        // The rest of the record goes where no player reads (outside users/):
+        // off every list, its name and picture too, which may be why it was
+        // barred. Unbarring puts it back.
+        const Path record{{"users", a.uid}}, hidden{{kHiddenParent, a.uid}};
+        const nlohmann::json kept = TreeStore::Read(conn, record);
+        if (!kept.is_null() && TreeStore::Read(conn, hidden).is_null()) {
+            TreeStore::Write(conn, hidden, kept);
+            TreeStore::Write(conn, record, nullptr);
+            ScoreboardIndex("users", "HighScore", db_.dialect(), CloudOptions{}.publicFields).AfterWrite(conn, record, nullptr);
+            detail += ", record hidden";
+        }
         return detail;
     });
 }
@@ -133,7 +146,16 @@ AdminTool::Outcome AdminTool::Bar(const std::string& uid) {
 AdminTool::Outcome AdminTool::Unbar(const std::string& uid) {
     return Act("unbar", uid, [&](SqlConnection& conn, const Account& a) {
         conn.Exec("UPDATE accounts SET barred = 0 WHERE uid = ?", {a.uid});
-        return std::string(a.barred ? "may sign in again" : "was not barred");
+        std::string detail = a.barred ? "may sign in again" : "was not barred";
+        const Path record{{"users", a.uid}}, hidden{{kHiddenParent, a.uid}};
+        const nlohmann::json kept = TreeStore::Read(conn, hidden);
+        if (!kept.is_null() && TreeStore::Read(conn, record).is_null()) {
+            TreeStore::Write(conn, record, kept);
+            TreeStore::Write(conn, hidden, nullptr);
+            ScoreboardIndex("users", "HighScore", db_.dialect(), CloudOptions{}.publicFields).AfterWrite(conn, record, kept);
+            detail += ", record back";
+        }
+        return detail;
     });
 }
 

@@ -32,10 +32,12 @@ public:
     Outcome SignOut(const std::string& uid);
     // Removes HighScore (and a pending claim) from the record and the board.
     Outcome RemoveScore(const std::string& uid);
-    // The account can no longer sign in: its sessions end, its score leaves
-    // the board and its proofs waiting for a verdict are refused.
+    // The account can no longer sign in: its sessions end, its score goes,
+    // its proofs waiting for a verdict are refused, and its record is kept
+    // out of the players' reach, so it leaves the board and every list.
     Outcome Bar(const std::string& uid);
-    // Lets it sign in again; the score removed at the bar stays removed.
+    // Lets it sign in again and puts its record back; the score removed at
+    // the bar stays removed.
     Outcome Unbar(const std::string& uid);
 
 private:
