@@ -34,6 +34,7 @@ SqliteDatabase::SqliteDatabase(std::filesystem::path file) : file_(std::move(fil
     watch_ = std::make_unique<StoreWatch>(file_);
     static_cast<SqliteConnection&>(*idle_.back()).Watch(watch_.get());
     idle_.back()->ReportSpaceTo(&space_);
+    open_ = 1;
 }
 
 void SqliteDatabase::LimitPages(int64_t maxPages) { pageLimit_ = maxPages; }
