@@ -188,8 +188,6 @@ int Serve(ServeArgs args, cloud::CloudOptions options) {
         return 1;
     }
     std::string described = db->Describe();
-    if (schema.to != schema.from)
-        std::fprintf(stderr, "pillfall-cloud: store schema brought from version %d to %d\n", schema.from, schema.to);
     cloud::SystemClock clock;
     cloud::CloudService service(std::move(db), options, clock);
     if (!args.readStores.empty()) {
@@ -237,6 +235,8 @@ int Serve(ServeArgs args, cloud::CloudOptions options) {
     if (options.publicUrl.empty()) service.SetPublicUrl(DefaultPublicUrl(host, bound));
     std::printf("pillfall-cloud listening on %s:%d, store %s, reset page %s/reset\n", host.c_str(), bound,
                 described.c_str(), service.options().publicUrl.c_str());
+    if (schema.to != schema.from)
+        std::printf("pillfall-cloud: store schema brought from version %d to %d\n", schema.from, schema.to);
     if (!metricsAt.empty()) std::printf("pillfall-cloud: metrics at %s\n", metricsAt.c_str());
     if (options.demoSocial)
         std::printf("pillfall-cloud: demo social provider ON: anyone can sign in as any social account they name "

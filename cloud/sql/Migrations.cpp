@@ -1,5 +1,7 @@
 #include "cloud/sql/Migrations.h"
 
+#include <string>
+
 namespace cloud {
 namespace {
 
@@ -93,38 +95,46 @@ CREATE INDEX IF NOT EXISTS run_levels_queue ON run_levels(state, submitted_at);
 ALTER TABLE run_levels ADD COLUMN IF NOT EXISTS issued_at BIGINT NOT NULL DEFAULT 0;
 )SQL";
 
-// SQLite has no ADD COLUMN IF NOT EXISTS: stores made before a column get it
-// here. Whether an account's address was proven by a code mailed to it; when
-// each level's seed went out.
+// SQLite has no ADD COLUMN IF NOT EXISTS: the column is added when the
+// table lacks it.
+void AddSqliteColumn(SqlConnection& conn, const char* table, const char* column, const char* declaration) {
+    if (conn.Query(std::string("SELECT 1 FROM pragma_table_info('") + table + "') WHERE name = ?", {std::string(column)})
+            .empty())
+        conn.Exec(std::string("ALTER TABLE ") + table + " ADD COLUMN " + column + " " + declaration, {});
+}
+
+// Stores made before a column get it here: whether an account's address was
+// proven by a code mailed to it; when each level's seed went out.
 void AddBaseColumns(SqlConnection& conn, Dialect dialect) {
     if (dialect != Dialect::Sqlite) return;
-    if (conn.Query("SELECT 1 FROM pragma_table_info('accounts') WHERE name = 'email_verified'", {}).empty())
-        conn.Exec("ALTER TABLE accounts ADD COLUMN email_verified INTEGER NOT NULL DEFAULT 0", {});
-    if (conn.Query("SELECT 1 FROM pragma_table_info('run_levels') WHERE name = 'issued_at'", {}).empty())
-        conn.Exec("ALTER TABLE run_levels ADD COLUMN issued_at INTEGER NOT NULL DEFAULT 0", {});
+    AddSqliteColumn(conn, "accounts", "email_verified", "INTEGER NOT NULL DEFAULT 0");
+    AddSqliteColumn(conn, "run_levels", "issued_at", "INTEGER NOT NULL DEFAULT 0");
 }
 
 // 2: accounts an operator bars (they cannot sign in, and stay off the board),
-// and a row for every action of the admin tool.
+// and a row for every action of the admin tool. Written, like 1, to run over
+// a store whose version table was lost.
 constexpr const char* kAdminSqlite = R"SQL(
-ALTER TABLE accounts ADD COLUMN barred INTEGER NOT NULL DEFAULT 0;
-CREATE TABLE admin_log (
+CREATE TABLE IF NOT EXISTS admin_log (
     id INTEGER PRIMARY KEY AUTOINCREMENT, at INTEGER NOT NULL, action TEXT NOT NULL, uid TEXT NOT NULL,
     detail TEXT NOT NULL, operator TEXT NOT NULL);
 )SQL";
 constexpr const char* kAdminPostgres = R"SQL(
-ALTER TABLE accounts ADD COLUMN barred INTEGER NOT NULL DEFAULT 0;
-CREATE TABLE admin_log (
+ALTER TABLE accounts ADD COLUMN IF NOT EXISTS barred INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE IF NOT EXISTS admin_log (
     id BIGSERIAL PRIMARY KEY, at BIGINT NOT NULL, action TEXT NOT NULL, uid TEXT NOT NULL,
     detail TEXT NOT NULL, operator TEXT NOT NULL);
 )SQL";
+void AddBarredColumn(SqlConnection& conn, Dialect dialect) {
+    if (dialect == Dialect::Sqlite) AddSqliteColumn(conn, "accounts", "barred", "INTEGER NOT NULL DEFAULT 0");
+}
 
 }  // namespace
 
 const std::vector<Migration>& Migrations() {
     static const std::vector<Migration> list = {
         {1, "the tables of the service", kBaseSqlite, kBasePostgres, AddBaseColumns},
-        {2, "barred accounts and the admin log", kAdminSqlite, kAdminPostgres},
+        {2, "barred accounts and the admin log", kAdminSqlite, kAdminPostgres, AddBarredColumn},
     };
     return list;
 }

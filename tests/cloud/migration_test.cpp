@@ -143,8 +143,10 @@ TEST_P(MigrationTest, AFailingStepLeavesTheStoreAtTheStepBeforeAndTheNextStartGo
     EXPECT_TRUE(HasTable(*db, "step_two"));
 }
 
+// A fleet upgraded at once: every instance starts on the older store together.
 TEST_P(MigrationTest, InstancesStartingTogetherRunEachStepOnce) {
     PF_SKIP_WITHOUT_STORE();
+    LoadOlderStore();
     std::vector<std::thread> starts;
     std::atomic<int> opened{0};
     std::vector<std::string> errors(6);
