@@ -309,7 +309,11 @@ std::string RestorePostgres(const fs::path& from, const std::string& url, bool f
     {
         auto tables = conn->Query("SELECT tablename FROM pg_tables WHERE schemaname = current_schema()", {});
         std::string drop = "BEGIN;";
-        for (const auto& t : tables) drop += "DROP TABLE IF EXISTS \"" + t.Text(0) + "\" CASCADE;";
+        for (const auto& t : tables) {
+            std::string name;
+            for (char c : t.Text(0)) name += c == '"' ? std::string("\"\"") : std::string(1, c);
+            drop += "DROP TABLE IF EXISTS \"" + name + "\" CASCADE;";
+        }
         drop += "COMMIT;";
         static_cast<PostgresConnection&>(*conn).ExecScript(drop);
     }
