@@ -6,15 +6,11 @@
 // installed beside it, else the ones on PATH); a password in the URL reaches
 // them in their environment, never on a command line.
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 
-namespace cloud {
+#include "cloud/ops/BackupError.h"
 
-class BackupError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+namespace cloud {
 
 class StoreBackup {
 public:
