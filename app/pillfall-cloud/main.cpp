@@ -8,6 +8,7 @@
 // password comes from PF_SMTP_PASSWORD, a PostgreSQL password from the URL in
 // PF_STORE or from libpq's own PGPASSWORD / ~/.pgpass.
 #include <CLI/CLI.hpp>
+#include <pwd.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -22,9 +23,15 @@
 #include "cloud/runs/VerifierPool.h"
 #include "cloud/http/HttpServer.h"
 #include "cloud/http/StaticFiles.h"
+#include "cloud/metrics/MetricsPage.h"
+#include "cloud/metrics/MetricsServer.h"
+#include "cloud/metrics/RequestMetrics.h"
+#include "cloud/ops/AdminTool.h"
+#include "cloud/ops/StoreBackup.h"
 #include "cloud/sql/OpenDatabase.h"
 #include "cloud/sql/PostgresDatabase.h"
 #include "cloud/sql/ReadReplicas.h"
+#include "cloud/sql/SchemaTooNew.h"
 #include "cloud/sql/SqlError.h"
 
 namespace {
@@ -46,6 +53,7 @@ struct ServeArgs {
     std::vector<std::string> trustedProxies;
     std::vector<std::string> readStores;
     int64_t maxReplicaLagMs = 5000;
+    std::string metricsListen;  // empty: no metrics listener
 };
 
 bool SplitHostPort(const std::string& listen, std::string& host, int& port) {
@@ -127,6 +135,18 @@ int Serve(ServeArgs args, cloud::CloudOptions options) {
             return 2;
         }
     }
+    std::string metricsHost;
+    int metricsPort = 0;
+    if (!args.metricsListen.empty()) {
+        if (!SplitHostPort(args.metricsListen, metricsHost, metricsPort)) {
+            std::fprintf(stderr, "pillfall-cloud: --metrics-listen wants HOST:PORT, got %s\n", args.metricsListen.c_str());
+            return 2;
+        }
+        if (metricsHost == host && metricsPort == port && port != 0) {
+            std::fprintf(stderr, "pillfall-cloud: --metrics-listen must differ from --listen: metrics are never public\n");
+            return 2;
+        }
+    }
     if (args.maxReplicaLagMs < 1) {
         std::fprintf(stderr, "pillfall-cloud: --max-replica-lag must be at least 1 ms\n");
         return 2;
@@ -157,8 +177,12 @@ int Serve(ServeArgs args, cloud::CloudOptions options) {
     std::signal(SIGXFSZ, SIG_IGN);
 
     std::unique_ptr<cloud::SqlDatabase> db;
+    cloud::SchemaReport schema;
     try {
-        db = cloud::OpenDatabase(args.store, args.poolSize);
+        db = cloud::OpenDatabase(args.store, args.poolSize, &schema);
+    } catch (const cloud::SchemaTooNew& e) {
+        std::fprintf(stderr, "pillfall-cloud: %s\n", e.what());
+        return 2;
     } catch (const cloud::SqlError& e) {
         std::fprintf(stderr, "pillfall-cloud: cannot open the store: %s\n", e.what());
         return 1;
@@ -187,15 +211,33 @@ int Serve(ServeArgs args, cloud::CloudOptions options) {
     serverOptions.sendBufferBytes = args.sendBufferKib * 1024;
     serverOptions.maxQueuedBytes = args.maxQueuedMib * 1024 * 1024;
     serverOptions.trustedProxies = std::move(*proxies);
+    cloud::RequestMetrics requestMetrics;
+    if (!args.metricsListen.empty()) serverOptions.metrics = &requestMetrics;
     cloud::HttpServer server(service, serverOptions);
     int bound = server.Bind(host, port);
     if (bound < 0) {
         std::fprintf(stderr, "pillfall-cloud: cannot listen on %s\n", args.listen.c_str());
         return 1;
     }
+    std::string metricsAt;
+    cloud::MetricsPage metricsPage(requestMetrics, service);
+    cloud::MetricsServer metrics([&] {
+        return metricsPage.Render({server.OpenConnections(), server.IdleConnections(), server.QueuedBytes()});
+    });
+    if (!args.metricsListen.empty()) {
+        const int metricsBound = metrics.Start(metricsHost, metricsPort);
+        if (metricsBound < 0) {
+            std::fprintf(stderr, "pillfall-cloud: cannot listen on %s for metrics\n", args.metricsListen.c_str());
+            return 1;
+        }
+        metricsAt = "http://" + metricsHost + ":" + std::to_string(metricsBound) + "/metrics";
+    }
     if (options.publicUrl.empty()) service.SetPublicUrl(DefaultPublicUrl(host, bound));
     std::printf("pillfall-cloud listening on %s:%d, store %s, reset page %s/reset\n", host.c_str(), bound,
                 described.c_str(), service.options().publicUrl.c_str());
+    if (schema.to != schema.from)
+        std::printf("pillfall-cloud: store schema brought from version %d to %d\n", schema.from, schema.to);
+    if (!metricsAt.empty()) std::printf("pillfall-cloud: metrics at %s\n", metricsAt.c_str());
     if (options.demoSocial)
         std::printf("pillfall-cloud: demo social provider ON: anyone can sign in as any social account they name "
                     "(for trials only)\n");
@@ -223,6 +265,74 @@ int Serve(ServeArgs args, cloud::CloudOptions options) {
     pthread_kill(stopper.native_handle(), SIGTERM);
     stopper.join();
     return ok ? 0 : 1;
+}
+
+// "env" reads the URL from PF_STORE, so a password stays off the command line.
+std::string StoreFromArgs(const std::string& store) {
+    if (store == "env") {
+        const char* env = std::getenv("PF_STORE");
+        return env ? env : "";
+    }
+    return store;
+}
+
+int Backup(const std::string& store, const std::string& to) {
+    try {
+        std::fprintf(stderr, "pillfall-cloud: %s\n", cloud::StoreBackup::Backup(StoreFromArgs(store), to).c_str());
+        return 0;
+    } catch (const cloud::BackupError& e) {
+        std::fprintf(stderr, "pillfall-cloud: backup refused: %s\n", e.what());
+        return 1;
+    }
+}
+
+int Restore(const std::string& from, const std::string& store, bool force) {
+    try {
+        std::fprintf(stderr, "pillfall-cloud: %s\n", cloud::StoreBackup::Restore(from, StoreFromArgs(store), force).c_str());
+        return 0;
+    } catch (const cloud::BackupError& e) {
+        std::fprintf(stderr, "pillfall-cloud: restore refused: %s\n", e.what());
+        return 1;
+    }
+}
+
+// Who runs the admin tool, for its log: the login of the process's user.
+std::string OperatorName() {
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_name) return pw->pw_name;
+    return "uid " + std::to_string(::getuid());
+}
+
+int Admin(const std::string& store, const std::string& action, const std::string& who) {
+    std::unique_ptr<cloud::SqlDatabase> db;
+    try {
+        db = cloud::OpenDatabase(StoreFromArgs(store), 1);
+    } catch (const cloud::SchemaTooNew& e) {
+        std::fprintf(stderr, "pillfall-cloud: %s\n", e.what());
+        return 2;
+    } catch (const cloud::SqlError& e) {
+        std::fprintf(stderr, "pillfall-cloud: cannot open the store: %s\n", e.what());
+        return 1;
+    }
+    cloud::SystemClock clock;
+    cloud::AdminTool tool(*db, clock, OperatorName());
+    cloud::AdminTool::Outcome out;
+    try {
+        if (action == "find-user") out = tool.FindUser(who);
+        else if (action == "sign-out") out = tool.SignOut(who);
+        else if (action == "remove-score") out = tool.RemoveScore(who);
+        else if (action == "bar") out = tool.Bar(who);
+        else out = tool.Unbar(who);
+    } catch (const cloud::SqlError& e) {
+        std::fprintf(stderr, "pillfall-cloud admin: %s failed, nothing changed: %s\n", action.c_str(), e.what());
+        return 1;
+    }
+    if (!out.ok) {
+        std::fprintf(stderr, "pillfall-cloud admin: %s: %s\n", action.c_str(), out.line.c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "pillfall-cloud admin: %s\n", out.line.c_str());
+    std::printf("%s\n", out.answer.dump(2).c_str());
+    return 0;
 }
 
 }  // namespace
@@ -292,6 +402,8 @@ int main(int argc, char** argv) {
     serve->add_option("--max-replica-lag", args.maxReplicaLagMs,
                       "ms a replica may be behind the primary and still serve reads")
         ->capture_default_str();
+    serve->add_option("--metrics-listen", args.metricsListen,
+                      "HOST:PORT for GET /metrics (Prometheus text), apart from --listen; off by default");
     serve->add_flag("--access-log", args.accessLog, "log method, path and status of each request");
     options.demoSocial = false;
     serve->add_flag("--demo-social", options.demoSocial,
@@ -319,7 +431,37 @@ int main(int argc, char** argv) {
     serve->add_option("--web", web, "folder of the browser game (make web's build-web/site/) to serve beside the API")
         ->check(CLI::ExistingDirectory);
 
+    // Operations on a store: run beside the servers (backup, admin) or with them stopped (restore).
+    std::string opStore, backupTo, restoreFrom, adminWho;
+    bool restoreForce = false;
+    auto* backup = app.add_subcommand("backup", "write a backup of a store to a file (safe while servers run)");
+    backup->add_option("--store", opStore, "sqlite:PATH, postgresql://... or \"env\" (PF_STORE)")->required();
+    backup->add_option("--to", backupTo, "the backup file to write (must not exist)")->required();
+    auto* restore = app.add_subcommand("restore", "put a backup into a store (stop its servers first)");
+    restore->add_option("--from", restoreFrom, "the backup file")->required();
+    restore->add_option("--store", opStore, "sqlite:PATH, postgresql://... or \"env\" (PF_STORE)")->required();
+    restore->add_flag("--force", restoreForce, "replace a store that holds accounts or values");
+    auto* admin = app.add_subcommand("admin", "find a player, end their sessions, remove a score, bar or unbar them");
+    admin->add_option("--store", opStore, "sqlite:PATH, postgresql://... or \"env\" (PF_STORE)")->required();
+    admin->require_subcommand(1);
+    std::string adminAction;
+    const std::pair<const char*, const char*> actions[] = {
+        {"find-user", "show an account, by e-mail address or user id"},
+        {"sign-out", "end every session of an account"},
+        {"remove-score", "take an account's score off the board"},
+        {"bar", "bar an account: it cannot sign in, its sessions end and it leaves the board"},
+        {"unbar", "let a barred account sign in again"},
+    };
+    for (const auto& [name, help] : actions) {
+        auto* sub = admin->add_subcommand(name, help);
+        sub->add_option(std::string(name) == "find-user" ? "EMAIL|UID" : "UID", adminWho)->required();
+        sub->callback([&adminAction, n = std::string(name)] { adminAction = n; });
+    }
+
     CLI11_PARSE(app, argc, argv);
+    if (backup->parsed()) return Backup(opStore, backupTo);
+    if (restore->parsed()) return Restore(restoreFrom, opStore, restoreForce);
+    if (admin->parsed()) return Admin(opStore, adminAction, adminWho);
     options.outbox = outbox;
     options.webFolder = web;
     options.scores = scores == "open" ? cloud::ScoreMode::Open : cloud::ScoreMode::Verified;

@@ -7,6 +7,7 @@
 
 #include "cloud/auth/AuthErrors.h"
 #include "cloud/auth/Authenticator.h"
+#include "cloud/auth/Barred.h"
 #include "cloud/auth/EmailAddress.h"
 #include "cloud/auth/Secrets.h"
 #include "cloud/sql/SqlError.h"
@@ -262,6 +263,10 @@ Reply AccountService::SignInWithPassword(const ApiRequest& req) {
     auto conn = ctx_.db.Acquire();
     Transaction tx(*conn, TxKind::Write);
     SettleSignIn(*conn, key, req.remoteAddress, known);
+    if (!MaySignIn(*conn, account->uid)) {
+        tx.Commit();  // the right password still settles the attempt
+        return BarredReply();
+    }
     auto tokens = ctx_.tokens.IssuePair(*conn, account->uid, now, now);
     tx.Commit();
     return JsonReply(SignedIn(*account, tokens));
@@ -293,6 +298,7 @@ Reply AccountService::SignInWithIdp(const ApiRequest& req) {
             } else {
                 const auto& r = rows[0];
                 a = Account{r.Text(0), r.IsNull(1) ? "" : r.Text(1), "", r.Text(3), r.Text(4), false};
+                if (!MaySignIn(*conn, a.uid)) return BarredReply();
             }
             auto tokens = ctx_.tokens.IssuePair(*conn, a.uid, now, now);
             tx.Commit();

@@ -37,6 +37,7 @@ public:
     void UseReadReplicas(std::unique_ptr<ReadReplicas> replicas);
     ReadReplicas* readReplicas() { return replicas_.get(); }
     RunService& runs() { return *runs_; }
+    ScoreboardIndex& scoreboard() { return dbApi_->index(); }
     VerifierPool* verifiers() { return verifiers_.get(); }
     const CloudOptions& options() const { return options_; }
     const PasswordHasher& hasher() const { return ctx_->hasher; }

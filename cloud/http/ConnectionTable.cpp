@@ -155,6 +155,11 @@ size_t ConnectionTable::Open() const {
     return entries_.size();
 }
 
+size_t ConnectionTable::IdleCount() const {
+    std::lock_guard lock(mutex_);
+    return idleAll_.size();
+}
+
 size_t ConnectionTable::Queued() {
     std::lock_guard lock(mutex_);
     AskKernel();

@@ -73,6 +73,7 @@ public:
     void Leave(Id id);
 
     size_t Open() const;
+    size_t IdleCount() const;
     // Answer bytes waiting for clients, the kernel's share asked afresh.
     size_t Queued();
 

@@ -265,6 +265,7 @@ asio::awaitable<void> HttpServer::Impl::AcceptLoop() {
         handle->strand = socket.get_executor();
         const auto id = table.Admit(address, options.trustedProxies.Trusts(address), HooksFor(handle));
         if (id == 0) {
+            if (options.metrics) options.metrics->ConnectionRefused();
             Refuse(socket);
             continue;
         }
@@ -401,11 +402,13 @@ asio::awaitable<void> HttpServer::Impl::Session(tcp::socket socket, std::string 
             // The rest of the stream cannot be trusted to start a request: answer and close.
             auto res = refuse(*problem, version);
             if (options.accessLog) std::fprintf(stderr, "- - %d\n", static_cast<int>(problem->status));
+            if (options.metrics) options.metrics->Record(RequestMetrics::kOther, static_cast<int>(problem->status), 0);
             if (co_await Answer(stream, id, *handle, res)) co_await Linger(stream, bodyLimit);
             break;
         }
 
         auto& in = parser.get();
+        const auto started = std::chrono::steady_clock::now();
         HttpRequest req;
         req.method = std::string(in.method_string());
         req.target = std::string(in.target());
@@ -464,6 +467,10 @@ asio::awaitable<void> HttpServer::Impl::Session(tcp::socket socket, std::string 
         res.body() = std::move(out.body);
         res.keep_alive(keepAlive && !stopped);
         res.prepare_payload();
+        if (options.metrics)
+            options.metrics->Record(RequestMetrics::RouteOf(req.method, req.target), out.status,
+                                    std::chrono::duration_cast<std::chrono::microseconds>(
+                                        std::chrono::steady_clock::now() - started).count());
         if (options.accessLog) {
             auto path = req.target.substr(0, req.target.find('?'));
             std::fprintf(stderr, "%s %s %d\n", req.method.c_str(), path.c_str(), out.status);
@@ -542,6 +549,8 @@ void HttpServer::Stop() {
 }
 
 size_t HttpServer::OpenConnections() const { return impl_->table.Open(); }
+
+size_t HttpServer::IdleConnections() const { return impl_->table.IdleCount(); }
 
 size_t HttpServer::QueuedBytes() const { return impl_->table.Queued(); }
 

@@ -13,6 +13,7 @@
 
 #include "cloud/http/ClientAddress.h"
 #include "cloud/http/CloudService.h"
+#include "cloud/metrics/RequestMetrics.h"
 
 namespace cloud {
 
@@ -57,6 +58,9 @@ struct ServerOptions {
     // answer goes stale (not ready) after `readyStaleMs` without a success.
     int64_t readyProbeMs = 500;
     int64_t readyStaleMs = 3'000;
+
+    // Where each answer is counted, by route and status, with its time (none: not counted).
+    RequestMetrics* metrics = nullptr;
 };
 
 class HttpServer {
@@ -75,6 +79,8 @@ public:
 
     // Connections open right now (for tests and the operator's log).
     size_t OpenConnections() const;
+    // Of those, the ones waiting for their next request.
+    size_t IdleConnections() const;
     // Answer bytes waiting for clients (in our memory and the kernel's).
     size_t QueuedBytes() const;
 

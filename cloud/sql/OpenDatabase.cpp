@@ -7,7 +7,7 @@
 
 namespace cloud {
 
-std::unique_ptr<SqlDatabase> OpenDatabase(const std::string& spec, size_t maxConnections) {
+std::unique_ptr<SqlDatabase> OpenDatabase(const std::string& spec, size_t maxConnections, SchemaReport* report) {
     std::unique_ptr<SqlDatabase> db;
     if (spec.rfind("sqlite:", 0) == 0 && spec.size() > 7) {
         db = std::make_unique<SqliteDatabase>(spec.substr(7));
@@ -25,7 +25,8 @@ std::unique_ptr<SqlDatabase> OpenDatabase(const std::string& spec, size_t maxCon
     } else {
         throw SqlError(SqlError::Kind::Other, "unknown store (use sqlite:PATH or postgresql://...)");
     }
-    ApplySchema(*db);
+    const SchemaReport done = ApplySchema(*db);
+    if (report) *report = done;
     return db;
 }
 

@@ -17,7 +17,11 @@ PostgresDatabase::~PostgresDatabase() = default;
 ConnectionLease PostgresDatabase::Acquire() {
     std::unique_lock lock(mutex_);
     while (true) {
-        freed_.wait(lock, [&] { return !idle_.empty() || open_ < max_; });
+        if (idle_.empty() && open_ >= max_) {
+            ++waiting_;
+            freed_.wait(lock, [&] { return !idle_.empty() || open_ < max_; });
+            --waiting_;
+        }
         if (idle_.empty()) break;
         auto conn = std::move(idle_.back());
         idle_.pop_back();
@@ -48,6 +52,11 @@ ConnectionLease PostgresDatabase::Acquire() {
         freed_.notify_one();
         throw;
     }
+}
+
+PoolStats PostgresDatabase::Pool() const {
+    std::lock_guard lock(mutex_);
+    return PoolStats{open_, idle_.size(), max_, waiting_, replaced_.load()};
 }
 
 void PostgresDatabase::Release(std::unique_ptr<SqlConnection> conn) {

@@ -31,6 +31,7 @@ public:
     // On a connection of its own, so a pool busy to its last connection still
     // reads as a store that answers.
     bool Answers() override;
+    PoolStats Pool() const override;
 
     // Connections found dead and dropped since start (for tests and logs).
     size_t Replaced() const { return replaced_; }
@@ -43,7 +44,8 @@ private:
     std::string url_;
     size_t max_;
     size_t open_ = 0;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
+    size_t waiting_ = 0;
     std::condition_variable freed_;
     std::vector<std::unique_ptr<SqlConnection>> idle_;
     std::atomic<size_t> replaced_{0};

@@ -1,116 +1,104 @@
 #include "cloud/sql/Schema.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "cloud/sql/PostgresConnection.h"
+#include "cloud/sql/SchemaTooNew.h"
 #include "cloud/sql/SqliteConnection.h"
+#include "cloud/sql/Transaction.h"
 
 namespace cloud {
 namespace {
 
-// One row per leaf of the JSON tree, keyed by its path ("users/UID/save").
-// Byte order on paths is what makes a subtree one range scan, hence COLLATE "C".
-// sb_log.txid (PostgreSQL) is the writer's transaction: entries can commit out
-// of sequence order there, and the scoreboard's replay uses it to find the
-// ones that may still appear.
-constexpr const char* kSqlite = R"SQL(
-CREATE TABLE IF NOT EXISTS nodes (path TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;
-CREATE TABLE IF NOT EXISTS accounts (
-    uid TEXT PRIMARY KEY, email TEXT, email_key TEXT UNIQUE, password_hash TEXT,
-    display_name TEXT NOT NULL DEFAULT '', provider TEXT NOT NULL,
-    provider_subject TEXT UNIQUE, created_at INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS tokens (
-    hash TEXT PRIMARY KEY, uid TEXT NOT NULL, kind INTEGER NOT NULL,
-    expires_at INTEGER NOT NULL, auth_time INTEGER NOT NULL);
-CREATE INDEX IF NOT EXISTS tokens_uid ON tokens(uid);
-CREATE TABLE IF NOT EXISTS rate_limits (key TEXT PRIMARY KEY, window_start INTEGER NOT NULL, failures INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS attempts (
-    key TEXT PRIMARY KEY, window_start INTEGER NOT NULL, hits INTEGER NOT NULL, not_before INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS reset_codes (hash TEXT PRIMARY KEY, uid TEXT NOT NULL, expires_at INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS email_codes (
-    hash TEXT PRIMARY KEY, uid TEXT NOT NULL, purpose TEXT NOT NULL, email TEXT, verified INTEGER NOT NULL,
-    expires_at INTEGER NOT NULL);
-CREATE INDEX IF NOT EXISTS email_codes_uid ON email_codes(uid);
-CREATE TABLE IF NOT EXISTS store_probe (id INTEGER PRIMARY KEY, filler TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS social_tokens (
-    hash TEXT PRIMARY KEY, account TEXT NOT NULL, display_name TEXT NOT NULL, expires_at INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS sb_index (uid TEXT PRIMARY KEY, cls INTEGER NOT NULL, num REAL NOT NULL, str TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS sb_log (seq INTEGER PRIMARY KEY AUTOINCREMENT, uid TEXT);
-CREATE TABLE IF NOT EXISTS sb_meta (id INTEGER PRIMARY KEY, pruned_upto INTEGER NOT NULL);
-INSERT OR IGNORE INTO sb_meta(id, pruned_upto) VALUES (1, 0);
-CREATE TABLE IF NOT EXISTS runs (id TEXT PRIMARY KEY, uid TEXT NOT NULL, created_at INTEGER NOT NULL, levels INTEGER NOT NULL);
-CREATE INDEX IF NOT EXISTS runs_uid ON runs(uid);
-CREATE TABLE IF NOT EXISTS run_levels (
-    run_id TEXT NOT NULL, n INTEGER NOT NULL, seed INTEGER NOT NULL, state TEXT NOT NULL, proof TEXT,
-    start_score INTEGER NOT NULL DEFAULT 0, claimed_score INTEGER NOT NULL DEFAULT 0, claimed_end INTEGER NOT NULL DEFAULT 0,
-    virus_level INTEGER NOT NULL DEFAULT 0, speed INTEGER NOT NULL DEFAULT 1, six INTEGER NOT NULL DEFAULT 0,
-    verified_score INTEGER, next_level INTEGER, next_speed INTEGER, reason TEXT,
-    lease_owner TEXT, lease_until INTEGER NOT NULL DEFAULT 0, attempts INTEGER NOT NULL DEFAULT 0,
-    submitted_at INTEGER NOT NULL DEFAULT 0, decided_at INTEGER, issued_at INTEGER NOT NULL DEFAULT 0,
-    PRIMARY KEY (run_id, n));
-CREATE INDEX IF NOT EXISTS run_levels_queue ON run_levels(state, submitted_at);
-)SQL";
+// One row per migration a store has run. Older builds never made it: a store
+// without it is at version 0.
+constexpr const char* kVersionTable =
+    "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY, what TEXT NOT NULL, "
+    "applied_at BIGINT NOT NULL)";
 
-constexpr const char* kPostgres = R"SQL(
-SELECT pg_advisory_xact_lock(6100);
-CREATE TABLE IF NOT EXISTS nodes (path TEXT COLLATE "C" PRIMARY KEY, value TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS accounts (
-    uid TEXT COLLATE "C" PRIMARY KEY, email TEXT, email_key TEXT UNIQUE, password_hash TEXT,
-    display_name TEXT NOT NULL DEFAULT '', provider TEXT NOT NULL,
-    provider_subject TEXT UNIQUE, created_at BIGINT NOT NULL);
-CREATE TABLE IF NOT EXISTS tokens (
-    hash TEXT PRIMARY KEY, uid TEXT NOT NULL, kind INTEGER NOT NULL,
-    expires_at BIGINT NOT NULL, auth_time BIGINT NOT NULL);
-CREATE INDEX IF NOT EXISTS tokens_uid ON tokens(uid);
-CREATE TABLE IF NOT EXISTS rate_limits (key TEXT PRIMARY KEY, window_start BIGINT NOT NULL, failures INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS attempts (
-    key TEXT PRIMARY KEY, window_start BIGINT NOT NULL, hits INTEGER NOT NULL, not_before BIGINT NOT NULL);
-CREATE TABLE IF NOT EXISTS reset_codes (hash TEXT PRIMARY KEY, uid TEXT NOT NULL, expires_at BIGINT NOT NULL);
-ALTER TABLE accounts ADD COLUMN IF NOT EXISTS email_verified INTEGER NOT NULL DEFAULT 0;
-CREATE TABLE IF NOT EXISTS email_codes (
-    hash TEXT PRIMARY KEY, uid TEXT NOT NULL, purpose TEXT NOT NULL, email TEXT, verified INTEGER NOT NULL,
-    expires_at BIGINT NOT NULL);
-CREATE INDEX IF NOT EXISTS email_codes_uid ON email_codes(uid);
-CREATE TABLE IF NOT EXISTS store_probe (id INTEGER PRIMARY KEY, filler TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS social_tokens (
-    hash TEXT PRIMARY KEY, account TEXT NOT NULL, display_name TEXT NOT NULL, expires_at BIGINT NOT NULL);
-CREATE TABLE IF NOT EXISTS sb_index (uid TEXT COLLATE "C" PRIMARY KEY, cls INTEGER NOT NULL,
-    num DOUBLE PRECISION NOT NULL, str TEXT COLLATE "C" NOT NULL);
-CREATE TABLE IF NOT EXISTS sb_log (seq BIGSERIAL PRIMARY KEY, uid TEXT COLLATE "C");
-ALTER TABLE sb_log ADD COLUMN IF NOT EXISTS txid BIGINT NOT NULL DEFAULT (pg_current_xact_id()::text::bigint);
-CREATE INDEX IF NOT EXISTS sb_log_txid ON sb_log(txid);
-CREATE TABLE IF NOT EXISTS sb_meta (id INTEGER PRIMARY KEY, pruned_upto BIGINT NOT NULL);
-INSERT INTO sb_meta(id, pruned_upto) VALUES (1, 0) ON CONFLICT DO NOTHING;
-CREATE TABLE IF NOT EXISTS runs (id TEXT COLLATE "C" PRIMARY KEY, uid TEXT NOT NULL, created_at BIGINT NOT NULL, levels INTEGER NOT NULL);
-CREATE INDEX IF NOT EXISTS runs_uid ON runs(uid);
-CREATE TABLE IF NOT EXISTS run_levels (
-    run_id TEXT NOT NULL, n INTEGER NOT NULL, seed BIGINT NOT NULL, state TEXT NOT NULL, proof TEXT,
-    start_score BIGINT NOT NULL DEFAULT 0, claimed_score BIGINT NOT NULL DEFAULT 0, claimed_end INTEGER NOT NULL DEFAULT 0,
-    virus_level INTEGER NOT NULL DEFAULT 0, speed INTEGER NOT NULL DEFAULT 1, six INTEGER NOT NULL DEFAULT 0,
-    verified_score BIGINT, next_level INTEGER, next_speed INTEGER, reason TEXT,
-    lease_owner TEXT, lease_until BIGINT NOT NULL DEFAULT 0, attempts INTEGER NOT NULL DEFAULT 0,
-    submitted_at BIGINT NOT NULL DEFAULT 0, decided_at BIGINT, PRIMARY KEY (run_id, n));
-CREATE INDEX IF NOT EXISTS run_levels_queue ON run_levels(state, submitted_at);
--- When each level's seed went out (stores from before it: 0, no bound for their open levels).
-ALTER TABLE run_levels ADD COLUMN IF NOT EXISTS issued_at BIGINT NOT NULL DEFAULT 0;
-)SQL";
+// The key older builds took for their schema statements, so an old and a new
+// build starting on one database still go one at a time.
+constexpr int64_t kSchemaLockKey = 6100;
+
+int CurrentVersion(SqlConnection& conn) {
+    auto rows = conn.Query("SELECT COALESCE(MAX(version), 0) FROM schema_version", {});
+    return rows.empty() ? 0 : static_cast<int>(rows[0].Int(0));
+}
+
+void RunScript(SqlConnection& conn, Dialect dialect, const std::string& sql) {
+    if (dialect == Dialect::Sqlite)
+        static_cast<SqliteConnection&>(conn).ExecScript(sql);
+    else
+        static_cast<PostgresConnection&>(conn).ExecScript(sql);
+}
+
+int64_t WallMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// Runs what the store lacks. On PostgreSQL the caller holds the schema lock;
+// on SQLite each step's write transaction is the lock, and the version is read
+// again inside it, so a second process that got there first is no harm.
+SchemaReport Run(SqlConnection& conn, Dialect dialect, const std::vector<Migration>& list) {
+    {
+        Transaction tx(conn, TxKind::Write);
+        RunScript(conn, dialect, kVersionTable);
+        tx.Commit();
+    }
+    const int newest = list.empty() ? 0 : list.back().version;
+    SchemaReport report;
+    report.from = report.to = CurrentVersion(conn);
+    if (report.from > newest) throw SchemaTooNew(report.from, newest);
+    for (const Migration& m : list) {
+        if (m.version <= report.to) continue;
+        Transaction tx(conn, TxKind::Write);
+        const int now = CurrentVersion(conn);
+        if (now > newest) throw SchemaTooNew(now, newest);
+        if (m.version <= now) {
+            report.to = now;
+            continue;
+        }
+        RunScript(conn, dialect, dialect == Dialect::Sqlite ? m.sqlite : m.postgres);
+        if (m.also) m.also(conn, dialect);
+        conn.Exec("INSERT INTO schema_version(version, what, applied_at) VALUES (?, ?, ?)",
+                  {int64_t{m.version}, std::string(m.what), WallMs()});
+        tx.Commit();
+        report.to = m.version;
+    }
+    return report;
+}
 
 }  // namespace
 
-void ApplySchema(SqlDatabase& db) {
+int SchemaVersion(SqlConnection& conn) {
+    try {
+        return CurrentVersion(conn);
+    } catch (const SqlError&) {
+        return 0;  // no version table: a store from before versions
+    }
+}
+
+SchemaReport ApplySchema(SqlDatabase& db, const std::vector<Migration>& migrations) {
+    std::vector<Migration> list = migrations;
+    std::sort(list.begin(), list.end(), [](const Migration& a, const Migration& b) { return a.version < b.version; });
     auto lease = db.Acquire();
-    if (db.dialect() == Dialect::Sqlite) {
-        auto& conn = static_cast<SqliteConnection&>(*lease);
-        conn.ExecScript(std::string("BEGIN IMMEDIATE;") + kSqlite);
-        // SQLite has no ADD COLUMN IF NOT EXISTS: stores made before a column get it here, in the
-        // same transaction, so two programs opening one at once do not both add it. Whether an
-        // account's address was proven by a code mailed to it; when each level's seed went out.
-        if (lease->Query("SELECT 1 FROM pragma_table_info('accounts') WHERE name = 'email_verified'", {}).empty())
-            conn.ExecScript("ALTER TABLE accounts ADD COLUMN email_verified INTEGER NOT NULL DEFAULT 0;");
-        if (lease->Query("SELECT 1 FROM pragma_table_info('run_levels') WHERE name = 'issued_at'", {}).empty())
-            conn.ExecScript("ALTER TABLE run_levels ADD COLUMN issued_at INTEGER NOT NULL DEFAULT 0;");
-        conn.ExecScript("COMMIT;");
-    } else {
-        // Instances starting together would race on CREATE; the lock makes it one at a time.
-        static_cast<PostgresConnection&>(*lease).ExecScript(std::string("BEGIN;") + kPostgres + "COMMIT;");
+    if (db.dialect() == Dialect::Sqlite) return Run(*lease, Dialect::Sqlite, list);
+    // A session lock, not a transaction's: it spans every step, and instances
+    // starting together wait here until the first has brought the store up.
+    lease->Query("SELECT pg_advisory_lock(?::bigint)", {kSchemaLockKey});
+    try {
+        auto report = Run(*lease, Dialect::Postgres, list);
+        lease->Query("SELECT pg_advisory_unlock(?::bigint)", {kSchemaLockKey});
+        return report;
+    } catch (...) {
+        try {
+            lease->Query("SELECT pg_advisory_unlock(?::bigint)", {kSchemaLockKey});
+        } catch (...) {
+            // A dead connection holds no lock.
+        }
+        throw;
     }
 }
 

@@ -30,6 +30,15 @@ private:
 
 enum class Dialect { Sqlite, Postgres };
 
+// The connection pool as the operator's metrics show it.
+struct PoolStats {
+    size_t open = 0;     // connections made and not closed, lent out or idle
+    size_t idle = 0;     // of those, waiting in the pool
+    size_t max = 0;      // the cap (0: none)
+    size_t waiting = 0;  // requests waiting for a connection at the cap
+    size_t replaced = 0; // connections found dead and dropped since start
+};
+
 class SqlDatabase {
 public:
     virtual ~SqlDatabase() = default;
@@ -58,6 +67,7 @@ public:
     // does not count); true while no write has failed so.
     bool WritesWork();
     StoreSpace& space() { return space_; }
+    virtual PoolStats Pool() const = 0;
 
 protected:
     StoreSpace space_;

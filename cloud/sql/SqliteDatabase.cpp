@@ -34,6 +34,7 @@ SqliteDatabase::SqliteDatabase(std::filesystem::path file) : file_(std::move(fil
     watch_ = std::make_unique<StoreWatch>(file_);
     static_cast<SqliteConnection&>(*idle_.back()).Watch(watch_.get());
     idle_.back()->ReportSpaceTo(&space_);
+    open_ = 1;
 }
 
 void SqliteDatabase::LimitPages(int64_t maxPages) { pageLimit_ = maxPages; }
@@ -62,10 +63,21 @@ ConnectionLease SqliteDatabase::Acquire() {
         }
     }
     auto conn = std::make_unique<SqliteConnection>(file_, writer_);
+    {
+        std::lock_guard lock(poolMutex_);
+        ++open_;
+    }
     conn->Watch(watch_.get());
     conn->ReportSpaceTo(&space_);
     conn->LimitPages(pageLimit_);
     return ConnectionLease(*this, std::move(conn));
+}
+
+// Connections are made as requests need them and never capped: readers run
+// beside the one writer.
+PoolStats SqliteDatabase::Pool() const {
+    std::lock_guard lock(poolMutex_);
+    return PoolStats{open_, idle_.size(), 0, 0, 0};
 }
 
 void SqliteDatabase::Release(std::unique_ptr<SqlConnection> conn) {

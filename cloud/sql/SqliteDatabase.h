@@ -43,6 +43,7 @@ public:
     // how the tests fill it.
     void LimitPages(int64_t maxPages);
     int64_t PageCount();
+    PoolStats Pool() const override;
 
 private:
     void Release(std::unique_ptr<SqlConnection> conn) override;
@@ -50,7 +51,8 @@ private:
     std::filesystem::path file_;
     std::unique_ptr<StoreWatch> watch_;
     std::mutex writer_;
-    std::mutex poolMutex_;
+    mutable std::mutex poolMutex_;
+    size_t open_ = 0;
     std::vector<std::unique_ptr<SqlConnection>> idle_;
     std::atomic<int64_t> pageLimit_{0};
 };

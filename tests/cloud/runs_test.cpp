@@ -519,6 +519,7 @@ TEST_P(RunsTest, AStoreFromBeforeIssueTimesGainsThem) {
         auto db = cloud::OpenDatabase(spec_, 1);
         auto conn = db->Acquire();
         conn->Exec("ALTER TABLE run_levels DROP COLUMN issued_at");
+        conn->Exec("DROP TABLE schema_version");  // and from before schema versions
     }
     TestServer& s = Server(Verified(1));
     const TestUser u = SignUp(s, "older@example.com");

@@ -37,7 +37,9 @@ def call(method, path, body=None, token=None):
             return r.status, json.loads(r.read() or b"null")
     except urllib.error.HTTPError as e:
         return e.code, json.loads(e.read() or b"null")
-save = "x" * 300_000
+# Smaller than the readiness probe's own 256 KiB write: once a save finds no
+# room, the probe finds none either, wherever the files' sizes happen to end.
+save = "x" * 200_000
 status, answer = 200, None
 for i in range(200):
     status, answer = call("POST", "/v1/accounts:signUp", {"email": "p%d@example.com" % i, "password": "secret1"})
