@@ -122,6 +122,11 @@ struct CloudOptions {
 
     std::filesystem::path outbox = "outbox";
     SmtpOptions smtp;
+    // Mails go out from a thread of their own after the call has answered,
+    // so no answer waits for (or tells of) a mail; a mail that cannot be sent
+    // is logged. Off (the embedded service: one player, mails into a local
+    // folder), the call sends its mail itself and answers a failure.
+    bool mailInBackground = true;
     // Base of links in mails (the public address of this service, where its
     // reset page is). Empty: no address players can open (the embedded
     // service); mails then send them to the game's own code entry.
