@@ -58,6 +58,9 @@ struct CloudOptions {
     // Sign-in answers a wrong password (12) and an unknown e-mail (14)
     // apart, for clients that need the two; by default both are one answer
     // (15, "Wrong e-mail or password"), so nobody learns who has an account.
+    // With it, too, a reset for an unknown e-mail answers 14, and a change to
+    // an address another account has proven 8 at once; by default both are
+    // answered as for any other address.
     bool distinctSignInErrors = false;
 
     int64_t idTokenLifetimeMs = 60 * 60 * 1000;
