@@ -591,7 +591,8 @@ std::string AccountService::ResetMailBody(const std::string& email, const std::s
 
 // An address with an account and one without get the same answer, in the
 // same time: both count against the limits, both run the same statements
-// (the code is stored only for an account), and the mail, the one slow part,
+// (the one that stores the code stores none without an account), and the
+// mail, the one slow part,
 // goes out after the answer (see MailQueue). The answer echoes the address
 // as it was asked for, never the account's own spelling of it.
 // `distinctSignInErrors` keeps the old answer for an unknown address.
@@ -616,9 +617,9 @@ Reply AccountService::SendPasswordReset(const ApiRequest& req) {
         account = FindByEmail(*conn, c.email);
         const int64_t now = ctx_.clock.NowMs();
         conn->Exec("DELETE FROM reset_codes WHERE expires_at < ?", {now});
-        if (account)
-            conn->Exec("INSERT INTO reset_codes(hash, uid, expires_at) VALUES (?, ?, ?)",
-                       {codeHash, account->uid, now + ctx_.options.resetCodeLifetimeMs});
+        // One statement either way, which stores no code when no account has the address.
+        conn->Exec("INSERT INTO reset_codes(hash, uid, expires_at) SELECT ?, uid, ? FROM accounts WHERE email_key = ?",
+                   {codeHash, now + ctx_.options.resetCodeLifetimeMs, EmailKey(c.email)});
         write.Commit();
     }
     const bool distinct = ctx_.options.distinctSignInErrors;
