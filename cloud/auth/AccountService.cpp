@@ -592,10 +592,10 @@ std::string AccountService::ResetMailBody(const std::string& email, const std::s
 // An address with an account and one without get the same answer, in the
 // same time: both count against the limits, both run the same statements
 // (the one that stores the code stores none without an account), and the
-// mail, the one slow part,
-// goes out after the answer (see MailQueue). The answer echoes the address
-// as it was asked for, never the account's own spelling of it.
-// `distinctSignInErrors` keeps the old answer for an unknown address.
+// mail, the one slow part, goes out after the answer (see MailQueue). The
+// answer echoes the address as it was asked for, never the account's own
+// spelling of it. `distinctSignInErrors` keeps the old answer for an unknown
+// address.
 Reply AccountService::SendPasswordReset(const ApiRequest& req) {
     Credentials c;
     if (auto failure = ReadCredentials(req.body, false, c)) return *failure;
