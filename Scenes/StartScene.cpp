@@ -780,8 +780,9 @@ void StartSceneBuilder::ResultDialogs(GameObject& canvas) {
     ui_.AccSetSuccessUI = Message("AccSetSuccessUI", canvas, "Done!", "Your account is up to date.",
                                   "CloseAccSetSuccessUI", &UIManagerScript::CloseAccSetSuccessUI);
     ui_.SuccessfulEmailUI = Message("SuccessfulEmailUI", canvas, "Check your inbox",
-                                    "We sent you a code to reset your password. Open the mail's link, or choose "
-                                    "\"Enter the code from the mail\".", "ReturnFromResetPasswordToLogin_2",
+                                    "If an account has this address, a code to reset its password is on its way. "
+                                    "Open the mail's link, or choose \"Enter the code from the mail\".",
+                                    "ReturnFromResetPasswordToLogin_2",
                                     &UIManagerScript::ReturnFromResetPasswordToLogin);
     ui_.ConfirmEmailUI = Message("ConfirmEmailUI", canvas, "Check your inbox",
                                  "Check your mail to confirm the new address. Until then your account keeps its "

@@ -58,6 +58,9 @@ struct CloudOptions {
     // Sign-in answers a wrong password (12) and an unknown e-mail (14)
     // apart, for clients that need the two; by default both are one answer
     // (15, "Wrong e-mail or password"), so nobody learns who has an account.
+    // With it, too, a reset for an unknown e-mail answers 14, and a change to
+    // an address another account has proven 8 at once; by default both are
+    // answered as for any other address.
     bool distinctSignInErrors = false;
 
     int64_t idTokenLifetimeMs = 60 * 60 * 1000;
@@ -122,6 +125,11 @@ struct CloudOptions {
 
     std::filesystem::path outbox = "outbox";
     SmtpOptions smtp;
+    // Mails go out from a thread of their own after the call has answered,
+    // so no answer waits for (or tells of) a mail; a mail that cannot be sent
+    // is logged. Off (the embedded service: one player, mails into a local
+    // folder), the call sends its mail itself and answers a failure.
+    bool mailInBackground = true;
     // Base of links in mails (the public address of this service, where its
     // reset page is). Empty: no address players can open (the embedded
     // service); mails then send them to the game's own code entry.

@@ -379,8 +379,9 @@ int main(int argc, char** argv) {
                       "memory all password hashes running at once may hold; the rest wait (default: one hash "
                       "per core, at most 8)");
     serve->add_flag("--distinct-sign-in-errors", options.distinctSignInErrors,
-                    "answer a wrong password (code 12) and an unknown e-mail (code 14) apart, as older clients "
-                    "expect (default: one answer, code 15)");
+                    "answer a wrong password (code 12) and an unknown e-mail (code 14) apart, a reset for an "
+                    "unknown e-mail with code 14 and a change to an address another account has proven with code "
+                    "8, as older clients expect (default: one answer for each, whoever has an account)");
     serve->add_option("--failures-per-account-address", options.failuresPerAccountAddress,
                       "failed sign-ins per account from one client address per window")
         ->capture_default_str();

@@ -9,8 +9,10 @@
 // its production caps (10,000 in all, 256 per address) and --prefix-cap per
 // /24 (1024 by default; 0 turns it off, so that the cap in all is the one hit).
 // A member of the crowd that is closed comes back after --reconnect-ms.
+// --eviction-burst 0 lets every newcomer of an address make room, however
+// often (the server's own default is a burst of 16, then 8 a second).
 //   bench_cloud_crowd [--idle 10000] [--addresses 50] [--players 100] [--prefix-cap 1024] [--seconds 10]
-//                     [--reconnect-ms 1000] [--loop-threads 1]
+//                     [--reconnect-ms 1000] [--loop-threads 1] [--eviction-burst 16]
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -36,12 +38,14 @@ namespace {
 using Steady = std::chrono::steady_clock;
 
 // The crowd's process: holds the connections until stdin closes, then prints
-// how often the server closed one of them.
+// how often the server closed one of them to make room, and how often it
+// turned a newcomer away (503, closed at once).
 int Crowd(int port, int idle, int addresses, int reconnectMs) {
     struct Member {
         int fd = -1;
         std::string source;
         Steady::time_point next;  // the next request, or the reconnect when fd < 0
+        bool refused = false;     // this connection was answered 503
     };
     const std::string ask = "GET /v1/health HTTP/1.1\r\nHost: crowd\r\n\r\n";
     std::vector<Member> crowd(static_cast<size_t>(idle));
@@ -76,13 +80,14 @@ int Crowd(int port, int idle, int addresses, int reconnectMs) {
             auto& m = crowd[who[k]];
             ssize_t n = ::recv(m.fd, buf, sizeof buf, 0);
             if (n > 0) {
-                if (std::string_view(buf, static_cast<size_t>(n)).find(" 503 ") != std::string_view::npos) ++refused;
+                if (std::string_view(buf, static_cast<size_t>(n)).find(" 503 ") != std::string_view::npos) m.refused = true;
                 continue;
             }
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
             ::close(m.fd);
             m.fd = -1;
-            ++cut;
+            ++(m.refused ? refused : cut);
+            m.refused = false;
             m.next = now + std::chrono::milliseconds(reconnectMs);
         }
         for (auto& m : crowd) {
@@ -121,6 +126,7 @@ int main(int argc, char** argv) {
     options.argon2MemLimitBytes = 8 * 1024;
     cloud::ServerOptions serverOptions;
     serverOptions.maxConnectionsPerPrefix = prefixCap;
+    serverOptions.evictionBurst = std::stod(bench::ArgOr(argc, argv, "eviction-burst", "16"));
     const size_t loopThreads = std::stoul(bench::ArgOr(argc, argv, "loop-threads", "1"));
     bench::BenchServer server(store, options, 32, loopThreads, serverOptions);
     const int port = server.port();
@@ -242,7 +248,7 @@ int main(int argc, char** argv) {
 
     auto maxOf = [](const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); };
     std::printf("%d players (connect, sign in, read) over %.0f s while the crowd held on (%zu open at the end; "
-                "the crowd was cut %ld times and refused %ld times):\n",
+                "the server closed %ld of the crowd's connections for room and turned %ld newcomers away):\n",
                 players, seconds, heldAtEnd, cut, refused);
     std::printf("  whole visit: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", bench::Percentile(totalMs, 0.5),
                 bench::Percentile(totalMs, 0.99), maxOf(totalMs));

@@ -36,6 +36,12 @@ echo "== cloud: the same crowd at the default per-prefix cap"
 "$bin/bench_cloud_crowd" --seconds "$secs"
 echo "== cloud: resident set and socket buffers with 200 slow and 64 fast readers of 1 MB records, $users users"
 "$bin/bench_cloud_slow_readers" --users "$users" --seconds "$secs"
+echo "== cloud: password resets for addresses with and without an account, SQLite"
+"$bin/bench_cloud_reset"
+if [ -n "${PG_URL:-}" ]; then
+    echo "== cloud: the same, PostgreSQL"
+    "$bin/bench_cloud_reset" --store "$PG_URL"
+fi
 if ls /usr/lib/postgresql/*/bin/pg_ctl >/dev/null 2>&1; then
     echo "== cloud: saves and best scores, one instance direct and three behind a load balancer, one killed"
     python3 "$(dirname "$0")/fleet.py" "$build"

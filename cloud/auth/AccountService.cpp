@@ -385,9 +385,13 @@ Reply AccountService::Update(const ApiRequest& req) {
             if (email->empty()) return ErrorReply(400, ae::kMissingEmail, ae::kMissingEmailText);
             if (!IsWellFormedEmail(*email)) return ErrorReply(400, ae::kInvalidEmail, ae::kInvalidEmailText);
             // An address nobody has proven is no obstacle: its owner may
-            // claim it with the code mailed there.
+            // claim it with the code mailed there. One that another account
+            // has proven gets the same answer and the same mail (its code is
+            // refused when used), so a change tells nobody whose address is
+            // taken; only a change made at once must say so.
             auto other = FindByEmail(*conn, *email);
-            if (other && other->uid != account->uid && (other->verified || !ctx_.options.verifyEmailChanges))
+            const bool hidden = ctx_.options.verifyEmailChanges && !ctx_.options.distinctSignInErrors;
+            if (other && other->uid != account->uid && (!ctx_.options.verifyEmailChanges || (other->verified && !hidden)))
                 return ErrorReply(400, ae::kEmailAlreadyInUse, ae::kEmailInUseText);
             if (ctx_.options.verifyEmailChanges) {
                 // The code goes to an address anyone may name: it counts
@@ -591,15 +595,23 @@ std::string AccountService::ResetMailBody(const std::string& email, const std::s
     return body;
 }
 
+// An address with an account and one without get the same answer, in the
+// same time: both count against the limits, both run the same statements
+// (the one that stores the code stores none without an account), and the
+// mail, the one slow part, goes out after the answer (see MailQueue). The
+// answer echoes the address as it was asked for, never the account's own
+// spelling of it. `distinctSignInErrors` keeps the old answer for an unknown
+// address.
 Reply AccountService::SendPasswordReset(const ApiRequest& req) {
     Credentials c;
     if (auto failure = ReadCredentials(req.body, false, c)) return *failure;
     std::string code = NewSecretToken();
-    Account account;
+    const std::string codeHash = HashSecret(code);
+    std::optional<Account> account;
     {
         auto conn = ctx_.db.Acquire();
         Transaction tx(*conn, TxKind::Write);
-        // AttemptCount whether or not the address has an account, so the limit
+        // Counted whether or not the address has an account, so the limit
         // tells a prober nothing either.
         const auto& o = ctx_.options;
         if (auto ms = CountAttempt(*conn, "reset-from:" + req.remoteAddress, o.resetMailsPerClient, o.perClientWindowMs))
@@ -608,22 +620,28 @@ Reply AccountService::SendPasswordReset(const ApiRequest& req) {
             return TooMany(ms);
         tx.Commit();
         Transaction write(*conn, TxKind::Write);
-        auto found = FindByEmail(*conn, c.email);
-        if (!found) return ErrorReply(400, ae::kUserNotFound, ae::kUserNotFoundText);
-        account = *found;
+        account = FindByEmail(*conn, c.email);
         const int64_t now = ctx_.clock.NowMs();
         conn->Exec("DELETE FROM reset_codes WHERE expires_at < ?", {now});
-        conn->Exec("INSERT INTO reset_codes(hash, uid, expires_at) VALUES (?, ?, ?)",
-                   {HashSecret(code), account.uid, now + ctx_.options.resetCodeLifetimeMs});
+        // One statement either way, which stores no code when no account has the address.
+        conn->Exec("INSERT INTO reset_codes(hash, uid, expires_at) SELECT ?, uid, ? FROM accounts WHERE email_key = ?",
+                   {codeHash, now + ctx_.options.resetCodeLifetimeMs, EmailKey(c.email)});
         write.Commit();
+    }
+    const bool distinct = ctx_.options.distinctSignInErrors;
+    if (!account) {
+        if (distinct) return ErrorReply(400, ae::kUserNotFound, ae::kUserNotFoundText);
+        return JsonReply({{"email", c.email}});
     }
     MailMessage m;
     m.from = ctx_.options.smtp.from;
-    m.to = account.email;
+    m.to = account->email;
     m.subject = "Reset your Pillfall password";
-    m.body = ResetMailBody(account.email, code);
+    m.body = ResetMailBody(account->email, code);
+    // Only a mailer that sends in the call itself fails here (the embedded
+    // service's, whose one player has nobody to hide accounts from).
     if (auto err = ctx_.mailer.Send(m)) return ErrorReply(503, ae::kFailure, "Could not send the e-mail: " + *err);
-    return JsonReply({{"email", account.email}});
+    return JsonReply({{"email", distinct ? account->email : c.email}});
 }
 
 Reply AccountService::ResetPassword(const ApiRequest& req) {

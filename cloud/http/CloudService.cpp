@@ -8,6 +8,7 @@
 #include "cloud/http/EmailCodePage.h"
 #include "cloud/http/ResetPage.h"
 #include "cloud/http/StaticFiles.h"
+#include "cloud/mail/MailQueue.h"
 #include "cloud/mail/OutboxMailer.h"
 #include "cloud/mail/SmtpMailer.h"
 #include "cloud/runs/RunService.h"
@@ -60,7 +61,9 @@ CloudService::CloudService(std::unique_ptr<SqlDatabase> db, CloudOptions options
     : db_(std::move(db)), options_(std::move(options)), clock_(clock) {
     if (options_.smtp.url.empty()) mailer_ = std::make_unique<OutboxMailer>(options_.outbox, clock_);
     else mailer_ = std::make_unique<SmtpMailer>(options_.smtp, clock_);
-    ctx_ = std::make_unique<ServiceContext>(*db_, options_, clock_, *mailer_);
+    if (options_.mailInBackground) mailQueue_ = std::make_unique<MailQueue>(*mailer_);
+    ctx_ = std::make_unique<ServiceContext>(*db_, options_, clock_,
+                                            mailQueue_ ? static_cast<Mailer&>(*mailQueue_) : *mailer_);
     accounts_ = std::make_unique<AccountService>(*ctx_);
     dbApi_ = std::make_unique<DatabaseApi>(*ctx_);
     if (!options_.webFolder.empty()) web_ = std::make_unique<StaticFiles>(options_.webFolder);
@@ -74,6 +77,10 @@ CloudService::CloudService(std::unique_ptr<SqlDatabase> db, CloudOptions options
 
 // The workers go first: they use the store and the run service.
 CloudService::~CloudService() { verifiers_.reset(); }
+
+void CloudService::FlushMail() {
+    if (mailQueue_) mailQueue_->Flush();
+}
 
 void CloudService::UseReadReplicas(std::unique_ptr<ReadReplicas> replicas) {
     replicas_ = std::move(replicas);

@@ -17,6 +17,7 @@
 namespace cloud {
 
 class StaticFiles;
+class MailQueue;
 class RunService;
 class VerifierPool;
 
@@ -28,6 +29,9 @@ public:
     HttpResponse Handle(const HttpRequest& req);
 
     SqlDatabase& database() { return *db_; }
+    // Waits until the mails queued so far have gone out (or failed); at once
+    // when mails are sent by the calls themselves.
+    void FlushMail();
     // Whether the store answers now (blocks; the server's readiness probe calls it).
     bool StoreAnswers() { return db_->Probe(); }
     // False while this instance has verifier workers and none of them can run a verifier.
@@ -61,6 +65,7 @@ private:
     CloudOptions options_;
     const Clock& clock_;
     std::unique_ptr<Mailer> mailer_;
+    std::unique_ptr<MailQueue> mailQueue_;  // in front of mailer_ with options.mailInBackground
     std::unique_ptr<ServiceContext> ctx_;
     std::unique_ptr<AccountService> accounts_;
     std::unique_ptr<DatabaseApi> dbApi_;

@@ -1,5 +1,6 @@
 #include "cloud/http/ConnectionTable.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -45,23 +46,45 @@ ConnectionTable::Id ConnectionTable::Admit(const std::string& address, bool exem
         if (!exempt && limits_.perAddress && mine.count >= limits_.perAddress) full = &mine.idle;
         else if (!exempt && limits_.perPrefix && near.count >= limits_.perPrefix) full = &near.idle;
         else if (entries_.size() >= limits_.total) full = &idleAll_;
-        if (full && full->empty()) {
+        const int64_t now = nowMs_();
+        if (full && (full->empty() || (!exempt && !Allow(mine, now)))) {
             if (mine.count == 0) addresses_.erase(address);
             if (near.count == 0) prefixes_.erase(prefix);
             return 0;
         }
+        const double allowance = mine.allowance;
+        const int64_t allowanceAt = mine.allowanceAt;
         if (full) closing.push_back({Remove(full->front()), false});
         id = next_++;
         Entry& e = entries_[id];
         e.address = address;
         e.prefix = std::move(prefix);
         e.hooks = std::move(hooks);
-        // Remove() may have emptied and erased a group: look both up again.
-        ++addresses_[e.address].count;
+        // Remove() may have emptied and erased a group: look both up again,
+        // keeping what the address has spent of its allowance.
+        Group& a = addresses_[e.address];
+        ++a.count;
+        a.allowance = allowance;
+        a.allowanceAt = allowanceAt;
         ++prefixes_[e.prefix].count;
     }
     Close(closing);
     return id;
+}
+
+bool ConnectionTable::Allow(Group& address, int64_t now) {
+    if (limits_.evictionBurst <= 0) return true;
+    if (address.allowance < 0) {
+        address.allowance = limits_.evictionBurst;
+    } else if (now > address.allowanceAt) {
+        address.allowance = std::min(limits_.evictionBurst,
+                                     address.allowance + static_cast<double>(now - address.allowanceAt) *
+                                                             limits_.evictionsPerSecond / 1000.0);
+    }
+    address.allowanceAt = now;
+    if (address.allowance < 1) return false;
+    address.allowance -= 1;
+    return true;
 }
 
 void ConnectionTable::Idle(Id id) {

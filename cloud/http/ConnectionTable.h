@@ -9,6 +9,13 @@
 // socket, and a client that meets a closed idle connection just opens a new
 // one. Only when the full group has no idle connection is the new one refused.
 //
+// Each address may make room only so often (a small burst, then a steady
+// rate): a client that is closed for room and comes straight back would
+// otherwise have its returns close its own other connections, each return
+// costing the loop a whole session. Past its rate its newcomers are refused,
+// which costs an accept and a reset; an address that holds nothing yet starts
+// with the whole burst, so a fresh player in a crowded network still gets in.
+//
 // The table also counts the answer bytes waiting for clients (the text of an
 // answer being written, and what the kernel still holds of it) against one
 // cap. Past it, connections whose answers have waited for a while (slow
@@ -35,6 +42,10 @@ struct ConnectionLimits {
     size_t perPrefix = 1024;  // per /24 for IPv4, per /64 for IPv6; 0: no such cap
     size_t queuedBytes = 0;   // answer bytes waiting for clients; 0: no cap
     int64_t slowAfterMs = 250;  // an answer waiting this long marks a slow reader, who may be cut
+    // Room made for one address's newcomers: at most `evictionBurst` at once,
+    // refilled at `evictionsPerSecond`. 0 burst: no such limit.
+    double evictionBurst = 16;
+    double evictionsPerSecond = 8;
 };
 
 class ConnectionTable {
@@ -51,9 +62,11 @@ public:
     explicit ConnectionTable(ConnectionLimits limits, std::function<int64_t()> nowMs = nullptr);
 
     // Counts a new connection in; `exempt` ones (trusted proxies, which carry
-    // many clients) are free of the per-address and per-prefix caps. Returns 0
-    // when a cap is reached and no idle connection can make room; otherwise
-    // the new id, after closing the idle connection that made room, if any.
+    // many clients) are free of the per-address and per-prefix caps and of
+    // the rate of making room. Returns 0 when a cap is reached and no idle
+    // connection can make room, or the address has made room too often
+    // lately; otherwise the new id, after closing the idle connection that
+    // made room, if any.
     Id Admit(const std::string& address, bool exempt, Hooks hooks);
 
     // The connection waits for its next request (or its first); only then may it be closed for room.
@@ -90,6 +103,10 @@ private:
     struct Group {
         size_t count = 0;
         std::list<Id> idle;  // longest idle first
+        // The address's room-making allowance (address groups only); a group
+        // made afresh starts full.
+        double allowance = -1;
+        int64_t allowanceAt = 0;
     };
     struct Entry {
         std::string address, prefix;
@@ -103,6 +120,8 @@ private:
         std::list<Id>::iterator inQueue;
     };
 
+    // Takes one from the address's allowance, refilled for the time since it was last looked at.
+    bool Allow(Group& address, int64_t now);
     // Asks the kernel again what the connections it held bytes for still hold.
     void AskKernel();
     // Closes slow readers, oldest first, until the queue is under the cap; never `keep`.

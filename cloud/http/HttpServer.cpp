@@ -136,7 +136,7 @@ struct SocketHandle {
 
 static ConnectionLimits LimitsOf(const ServerOptions& o) {
     return ConnectionLimits{o.maxConnections, o.maxConnectionsPerAddress, o.maxConnectionsPerPrefix, o.maxQueuedBytes,
-                            o.slowReaderMs};
+                            o.slowReaderMs,   o.evictionBurst,   o.evictionsPerSecond};
 }
 
 struct HttpServer::Impl {
@@ -225,7 +225,9 @@ struct HttpServer::Impl {
     }
 
     // Best effort, never waits: the connection is over the limit, so it gets
-    // no buffer and no coroutine of its own.
+    // no buffer and no coroutine of its own. A client turned away may come
+    // back thousands of times a second, so the close is a reset: one packet,
+    // and no closing handshake or TIME_WAIT socket left on our side.
     static void Refuse(tcp::socket& socket) {
         static const std::string body = ErrorBody("Too many connections");
         static const std::string text = "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\n"
@@ -234,7 +236,7 @@ struct HttpServer::Impl {
         error_code ec;
         socket.non_blocking(true, ec);
         socket.write_some(asio::buffer(text), ec);
-        socket.shutdown(tcp::socket::shutdown_both, ec);
+        socket.set_option(asio::socket_base::linger(true, 0), ec);
         socket.close(ec);
     }
 

@@ -37,6 +37,10 @@ struct ServerOptions {
     size_t maxConnections = 10'000;
     size_t maxConnectionsPerAddress = 256;
     size_t maxConnectionsPerPrefix = 1024;  // 0: no per-prefix cap
+    // How often one address may have a connection closed to make room for
+    // its newcomers: a burst, then a rate; past it they are refused. 0 burst: no limit.
+    double evictionBurst = 16;
+    double evictionsPerSecond = 8;
     size_t maxHeaderBytes = 16 * 1024;
 
     // Memory that slow readers can pin. Each socket's kernel send buffer is

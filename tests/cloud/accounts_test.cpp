@@ -375,8 +375,7 @@ TEST_P(AccountsTest, ResetMailsAndSignUpsAreLimitedPerClient) {
         {"a mail to ann", "127.0.0.2", reset, {{"email", "ann@example.com"}}, 200, 0},
         {"another to ann from elsewhere", "127.0.0.3", reset, {{"email", "ann@example.com"}}, 200, 0},
         {"a third to ann", "127.0.0.4", reset, {{"email", "ann@example.com"}}, 429, ae::kTooManyRequests},
-        {"unknown addresses count for the client", "127.0.0.2", reset, {{"email", "ghost@example.com"}}, 400,
-         ae::kUserNotFound},
+        {"unknown addresses count for the client", "127.0.0.2", reset, {{"email", "ghost@example.com"}}, 200, 0},
         {"the client's third", "127.0.0.2", reset, {{"email", "bob@example.com"}}, 200, 0},
         {"the client's fourth", "127.0.0.2", reset, {{"email", "cy@example.com"}}, 429, ae::kTooManyRequests},
     };
@@ -522,7 +521,6 @@ TEST_P(AccountsTest, UpdateValidatesAndRevokesOldTokens) {
         {"nothing to update", json::object(), 400, ae::kFailure, nullptr},
         {"empty e-mail", {{"email", ""}}, 400, ae::kMissingEmail, nullptr},
         {"malformed e-mail", {{"email", "ann"}}, 400, ae::kInvalidEmail, ae::kInvalidEmailText},
-        {"taken e-mail", {{"email", "BOB@example.com"}}, 400, ae::kEmailAlreadyInUse, ae::kEmailInUseText},
         {"weak password", {{"password", "12345"}}, 400, ae::kWeakPassword, ae::kWeakPasswordText},
         {"long display name", {{"displayName", std::string(300, 'x')}}, 400, ae::kFailure, nullptr},
     };
@@ -617,11 +615,16 @@ TEST_P(AccountsTest, AnUnprovenAddressNeverBlocksItsOwner) {
     EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", {{"email", "carol@example.com"}, {"password", "squatter1"}}).code(),
               ae::kInvalidLoginCredentials);
 
-    // Proven now: nobody else may ask for it, nor claim it with an older code.
+    // Proven now: nobody else may take it. Asking for it is answered as for
+    // any address (nobody learns it is taken), and the code mailed there is refused.
     auto dave = SignUp(s, "dave@example.com");
-    const Case taken = {"a proven address", {{"email", "carol@example.com"}}, 400, ae::kEmailAlreadyInUse,
-                        ae::kEmailInUseText};
-    ExpectAnswer(taken, s.Post("/v1/accounts:update", taken.body, dave.idToken));
+    auto ask = s.Post("/v1/accounts:update", {{"email", "carol@example.com"}}, dave.idToken);
+    ASSERT_EQ(ask.status, 200) << ask.raw;
+    EXPECT_EQ(ask.body["pendingEmail"], "carol@example.com");
+    EXPECT_EQ(s.Post("/v1/accounts:applyEmailCode", {{"oobCode", MailTo(s.outbox(), "carol@example.com").code}}).code(),
+              ae::kEmailAlreadyInUse);
+    EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", {{"email", "carol@example.com"}, {"password", "secret1"}}).body["localId"],
+              carol.uid);
     // Once alice has proven her address, the code mallory had mailed to it
     // takes nothing from her either.
     const std::string older = MailTo(s.outbox(), "alice@example.com").code;
@@ -629,6 +632,83 @@ TEST_P(AccountsTest, AnUnprovenAddressNeverBlocksItsOwner) {
     EXPECT_EQ(s.Post("/v1/accounts:applyEmailCode", {{"oobCode", older}}).code(), ae::kEmailAlreadyInUse);
     EXPECT_EQ(s.Post("/v1/accounts:signInWithPassword", {{"email", "alice@example.com"}, {"password", "secret1"}}).status,
               200);
+}
+
+// Whether an address has an account, proven or not, shows in no answer to a
+// reset or a change of address: the same status and body for each (the
+// address echoed as asked), and the same limits; only the mails differ. With
+// distinct errors (for trials) the old answers come back.
+TEST_P(AccountsTest, ResetAndAddressRequestsTellNobodyWhoHasAnAccount) {
+    PF_SKIP_WITHOUT_STORE();
+    for (const bool distinct : {false, true}) {
+        SCOPED_TRACE(distinct ? "distinct errors" : "by default");
+        auto opts = TestServer::Cheap();
+        opts.resetMailsPerEmail = 2;
+        opts.distinctSignInErrors = distinct;
+        auto& s = Server(opts);
+        // Both rounds share the store: each has addresses of its own.
+        const std::string p = distinct ? "d." : "";
+        SignUp(s, p + "proven@example.com");
+        ProveAddress(s, p + "proven@example.com");
+        SignUp(s, p + "Mixed.Case@example.com");
+        s.clock().Advance(opts.perClientWindowMs);  // the proof's mail no longer counts
+        std::filesystem::remove_all(s.outbox());
+        struct Row {
+            std::string email;  // as asked for
+            bool account;
+            bool proven;
+        };
+        const Row rows[] = {
+            {p + "proven@example.com", true, true},
+            {p + "mixed.case@EXAMPLE.com", true, false},  // an account, spelled otherwise
+            {p + "nobody@example.com", false, false},
+        };
+        const std::string reset = "/v1/accounts:sendPasswordReset";
+        for (const auto& r : rows) {
+            SCOPED_TRACE(r.email);
+            for (int i = 0; i < 2; ++i) {
+                auto a = s.Post(reset, {{"email", r.email}});
+                if (distinct && !r.account) {
+                    EXPECT_EQ(a.code(), ae::kUserNotFound) << a.raw;
+                } else {
+                    EXPECT_EQ(a.status, 200) << a.raw;
+                    if (!distinct) {
+                        EXPECT_EQ(a.body, json({{"email", r.email}}));
+                    }
+                }
+            }
+            // The third to one address is over its limit, account or not.
+            ExpectAnswer({"third", {}, 429, ae::kTooManyRequests, nullptr}, s.Post(reset, {{"email", r.email}}));
+        }
+        size_t mails = 0;
+        for (const auto& e : std::filesystem::directory_iterator(s.outbox())) mails += e.path().extension() == ".eml";
+        EXPECT_EQ(mails, 4u);  // two to each account, none to nobody@
+
+        // Asking for an address: a proven one held by another account is
+        // answered as a free one, and counted the same.
+        s.clock().Advance(opts.perClientWindowMs);
+        auto asker = SignUp(s, p + "asker@example.com");
+        for (const auto& r : rows) {
+            SCOPED_TRACE("change to " + r.email);
+            auto a = s.Post("/v1/accounts:update", {{"email", r.email}}, asker.idToken);
+            if (distinct && r.proven) {
+                EXPECT_EQ(a.code(), ae::kEmailAlreadyInUse) << a.raw;
+                continue;
+            }
+            ASSERT_EQ(a.status, 200) << a.raw;
+            EXPECT_EQ(a.body["pendingEmail"], r.email);
+            EXPECT_EQ(a.body["email"], p + "asker@example.com");
+            EXPECT_FALSE(MailTo(s.outbox(), r.email).code.empty());
+        }
+        // Two mails to one address an hour: the third is refused, taken or not.
+        for (const auto& r : rows) {
+            SCOPED_TRACE("again to " + r.email);
+            if (distinct && r.proven) continue;
+            EXPECT_EQ(s.Post("/v1/accounts:update", {{"email", r.email}}, asker.idToken).status, 200);
+            ExpectAnswer({"over the address's mails", {}, 429, ae::kTooManyRequests, nullptr},
+                         s.Post("/v1/accounts:update", {{"email", r.email}}, asker.idToken));
+        }
+    }
 }
 
 // Anyone signed in may name any address; the mails it gets are counted with
@@ -694,7 +774,7 @@ TEST_P(AccountsTest, PasswordResetMailsACodeThatWorksOnce) {
     const Case cases[] = {
         {"missing", json::object(), 400, ae::kMissingEmail, ae::kMissingEmailText},
         {"malformed", {{"email", "ann"}}, 400, ae::kInvalidEmail, ae::kInvalidEmailText},
-        {"unknown", {{"email", "bob@example.com"}}, 400, ae::kUserNotFound, ae::kUserNotFoundText},
+        {"unknown: answered as a known one, and nothing mailed", {{"email", "bob@example.com"}}, 200, 0, nullptr},
     };
     for (const auto& c : cases) ExpectAnswer(c, s.Post("/v1/accounts:sendPasswordReset", c.body));
     EXPECT_FALSE(std::filesystem::exists(s.outbox()));

@@ -91,6 +91,82 @@ TEST(ConnectionTable, TrustedProxiesAreHeldOnlyToTheCapInAll) {
     EXPECT_EQ(f.table.Open(), 3u);
 }
 
+// A client that comes straight back each time it is closed for room would
+// have its returns close its own connections, one after the other, as fast
+// as it can connect. Each address makes room only so often; a fresh address
+// in the same crowded network and another network are never held to that.
+TEST(ConnectionTable, AnAddressMakesRoomOnlySoOften) {
+    Fixture f({.total = 100, .perAddress = 100, .perPrefix = 4, .queuedBytes = 0, .evictionBurst = 2,
+               .evictionsPerSecond = 4});
+    int opened = 0;
+    auto openIdle = [&](const std::string& address) {
+        const std::string name = address + "#" + std::to_string(opened++);
+        auto id = f.Open(name, address);
+        if (id) f.table.Idle(id);
+        return id != 0;
+    };
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(openIdle("10.0.0.1"));  // the /24 is full, all idle
+
+    struct Step {
+        int64_t atMs;
+        const char* address;
+        bool admitted;
+    };
+    const Step steps[] = {
+        {0, "10.0.0.1", true},     // the burst of two
+        {0, "10.0.0.1", true},
+        {0, "10.0.0.1", false},    // spent: refused, though idle ones are there
+        {100, "10.0.0.1", false},  // 0.4 of one back
+        {250, "10.0.0.1", true},   // one back after 250 ms at 4 a second
+        {250, "10.0.0.1", false},
+        {250, "10.0.0.2", true},   // a fresh address of the same /24 gets in
+        {250, "10.0.0.2", true},
+        {250, "10.0.0.2", false},  // ... and is then held to its own allowance
+        {250, "10.5.0.1", true},   // another network is not full: no room needed
+        {10'000, "10.0.0.1", true},  // refilled, never past the burst
+        {10'000, "10.0.0.1", true},
+        {10'000, "10.0.0.1", false},
+    };
+    for (const auto& st : steps) {
+        SCOPED_TRACE(std::to_string(st.atMs) + " ms, " + st.address);
+        f.now = st.atMs;
+        const size_t closedBefore = f.closed.size(), openBefore = f.table.Open();
+        EXPECT_EQ(openIdle(st.address), st.admitted);
+        // A refusal closes nothing; an admission in the full /24 closes exactly one.
+        const bool roomMade = st.admitted && std::string(st.address).rfind("10.0.0.", 0) == 0;
+        EXPECT_EQ(f.closed.size(), closedBefore + (roomMade ? 1 : 0));
+        EXPECT_EQ(f.table.Open(), openBefore + (st.admitted && !roomMade ? 1 : 0));
+    }
+}
+
+// The allowance belongs to the address, not to its connections: closing the
+// address's last connection for its own newcomer does not hand it a fresh one.
+TEST(ConnectionTable, AnAllowanceOutlivesTheConnectionThatSpentIt) {
+    Fixture f({.total = 100, .perAddress = 1, .perPrefix = 0, .queuedBytes = 0, .evictionBurst = 2,
+               .evictionsPerSecond = 1});
+    for (const char* name : {"a", "b", "c", "d"}) {
+        if (f.Open(name, "10.0.0.1")) f.table.Idle(f.ids[name]);
+    }
+    EXPECT_EQ(f.closed, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(f.ids.count("d"), 0u);
+    EXPECT_EQ(f.table.Open(), 1u);
+    // Trusted proxies carry many clients: they are never held to it.
+    Fixture p({.total = 2, .perAddress = 1, .perPrefix = 1, .queuedBytes = 0, .evictionBurst = 1});
+    for (const char* name : {"p1", "p2", "p3", "p4", "p5"}) {
+        ASSERT_TRUE(p.Open(name, "10.0.0.9", true)) << name;
+        p.table.Idle(p.ids[name]);
+    }
+    EXPECT_EQ(p.closed, (std::vector<std::string>{"p1", "p2", "p3"}));
+    // Without the limit every newcomer makes room.
+    Fixture g({.total = 100, .perAddress = 1, .perPrefix = 0, .queuedBytes = 0, .evictionBurst = 0});
+    for (int i = 0; i < 50; ++i) {
+        auto id = g.Open("n" + std::to_string(i), "10.0.0.1");
+        ASSERT_TRUE(id) << i;
+        g.table.Idle(id);
+    }
+    EXPECT_EQ(g.closed.size(), 49u);
+}
+
 // Past the cap, slow readers (answers waiting past the slow mark) are cut,
 // oldest first and never the one being queued, after asking the kernel what
 // it still holds; young answers are never cut, new requests wait for them.

@@ -180,6 +180,41 @@ TEST_P(ConnectionTest, AtACapTheLongestIdleConnectionMakesRoom) {
     EXPECT_EQ(again.ReadAnswer(2000), 200);
 }
 
+// A client that keeps coming back makes room only so often: past its
+// allowance its newcomer is turned away with the 503, though an idle
+// connection of its own is there, and the idle one stays.
+TEST_P(ConnectionTest, AnAddressThatKeepsComingBackIsTurnedAwayPastItsAllowance) {
+    PF_SKIP_WITHOUT_STORE();
+    auto opts = TestServer::Small();
+    opts.maxConnectionsPerAddress = 1;
+    opts.evictionBurst = 1;
+    opts.evictionsPerSecond = 0.001;  // none back within the test
+    auto& s = Server(TestServer::Cheap(), opts);
+    const std::string request = "GET /v1/health HTTP/1.1\r\nHost: x\r\n\r\n";
+    auto idle = [&](const char* source) {
+        auto c = std::make_unique<RawConn>(s.port(), source);
+        EXPECT_TRUE(c->Send(request));
+        EXPECT_EQ(c->ReadAnswer(2000), 200) << source;
+        // The server counts a connection idle just after its answer has gone.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return c;
+    };
+    auto first = idle("127.0.0.1");
+    auto second = idle("127.0.0.1");  // the allowance of one: first makes room
+    EXPECT_TRUE(first->ClosedWithin(2000));
+    RawConn third(s.port(), "127.0.0.1");
+    std::string body;
+    EXPECT_EQ(third.ReadAnswer(2000, &body), 503);
+    EXPECT_NE(body.find("Too many connections"), std::string::npos) << body;
+    EXPECT_TRUE(third.ClosedWithin(2000));
+    ASSERT_TRUE(second->Send(request));
+    EXPECT_EQ(second->ReadAnswer(2000), 200) << "the idle connection stays";
+    // Another address has its own allowance.
+    auto other = idle("127.0.0.2");
+    auto otherAgain = idle("127.0.0.2");
+    EXPECT_TRUE(other->ClosedWithin(2000));
+}
+
 TEST_P(ConnectionTest, AmbiguousFramingIsRefusedAndChangesNothing) {
     PF_SKIP_WITHOUT_STORE();
     auto& s = Server();

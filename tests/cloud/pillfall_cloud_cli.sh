@@ -41,6 +41,11 @@ def post(path, body):
 assert post("/v1/accounts:signUp", {"email": "ann@example.com", "password": "secret1"}) == 200
 assert post("/v1/accounts:sendPasswordReset", {"email": "ann@example.com"}) == 200
 PY
+# The mail goes out just after the answer.
+for _ in $(seq 50); do
+    grep -qs "http://127.0.0.1:$port/reset?code=" "$work"/outbox/*.eml && break
+    sleep 0.1
+done
 grep -q "http://127.0.0.1:$port/reset?code=" "$work"/outbox/*.eml || fail "the mail does not link to the listening address"
 stop
 

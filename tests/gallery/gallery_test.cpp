@@ -117,6 +117,9 @@ std::vector<Screen> Screens() {
                                                "type passwordRegisterField secret1",
                                                "type passwordRegisterVerifyField secret1"})});
     s.push_back({"reset_password", Then(signIn, {"type emailLoginField ada@example.com", "click OpenResetPasswordUI"})});
+    // The same answer whether or not the address has an account, so the text must read right for both.
+    s.push_back({"reset_sent", Then(signIn, {"type emailLoginField ada@example.com", "click OpenResetPasswordUI",
+                                             "click SendEmailYesButton"})});
     s.push_back({"reset_code", Then(signIn, {"type emailLoginField ada@example.com", "click OpenResetPasswordUI",
                                              "click OpenResetCodeUI", "type resetCodeField 4F7K2Q"})});
     const std::vector<std::string> account = Then(kMenu, {"click OpenSettingsUI", "click OpenAccountSettingsUI_2"});

@@ -99,7 +99,11 @@ TEST_F(Account, PasswordResetMessages) {
     } cases[] = {
         {"newt@example.com", std::nullopt, ""},
         {"nope", std::nullopt, "E-mail address is incorrect, please enter correct e-mail address."},
-        {"who@example.com", std::nullopt, "There is no user with this e-mail in database, please register."},
+        // The service answers an address without an account as one with ...
+        {"who@example.com", std::nullopt, ""},
+        // ... unless it runs with distinct errors, which the dialog still words for the player.
+        {"who@example.com", Fault::Fail(ae::kUserNotFound, ae::kUserNotFoundText),
+         "There is no user with this e-mail in database, please register."},
         {"newt@example.com", Fault::Cancel(), "Sending e-mail was canceled."},
         // The transport's own words stay out of the dialog: they are long and cut off there.
         {"newt@example.com", Fault::Fail(1, "net down"),

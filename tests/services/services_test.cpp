@@ -180,8 +180,8 @@ TEST_P(ServicesTest, FailuresCarryThePublishedCodesAndFullTexts) {
     // The game searches these phrases in the full text of a reset failure.
     auto bad = Await(dev.Auth().SendPasswordResetEmail("nope"));
     EXPECT_NE(bad.Error().message.find("address is badly formatted"), std::string::npos);
-    auto unknown = Await(dev.Auth().SendPasswordResetEmail("bob@example.com"));
-    EXPECT_NE(unknown.Error().message.find("There is no user record corresponding to this identifier"), std::string::npos);
+    // An address without an account is answered as one with: nobody learns who has one.
+    Ok(dev.Auth().SendPasswordResetEmail("bob@example.com"));
     Ok(dev.Auth().SendPasswordResetEmail("ann@example.com"));
     // Operations on the current user need one.
     EXPECT_EQ(Await(dev.Auth().UpdateEmail("x@example.com")).Error().code, ae::kNoSignedInUser);

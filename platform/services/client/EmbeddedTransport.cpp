@@ -61,6 +61,9 @@ EmbeddedTransport::EmbeddedTransport(const std::filesystem::path& dataFolder, cl
     // Its mails go to a folder in the data folder that nobody reads, and the
     // store holds this machine's players only: a new address counts at once.
     options.verifyEmailChanges = false;
+    // One player, who has nobody to hide accounts from: a mail that cannot be
+    // written is answered as a failure, and is in the folder once the call answers.
+    options.mailInBackground = false;
     service_ = std::make_unique<cloud::CloudService>(
         cloud::OpenDatabase("sqlite:" + (dataFolder / "cloud.sqlite").string(), 4), std::move(options), clock_);
 }

@@ -48,7 +48,12 @@ public:
     }
 
     cloud::ManualClock& clock() { return clock_; }
-    const std::filesystem::path& outbox() const { return outbox_; }
+    // The folder mails go to, once the mails queued so far are in it (they
+    // go out after the call that asked for them has answered).
+    const std::filesystem::path& outbox() {
+        service_->FlushMail();
+        return outbox_;
+    }
     int port() const { return port_; }
     cloud::HttpServer& http() { return *server_; }
     cloud::CloudService& service() { return *service_; }
