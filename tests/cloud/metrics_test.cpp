@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <regex>
@@ -217,9 +218,16 @@ TEST_P(MetricsTest, AScrapeCountsTheRequestsAndShowsThePartsOfTheInstance) {
         ASSERT_TRUE(m.count(e.series)) << e.series << "\n" << res->body;
         EXPECT_DOUBLE_EQ(m.at(e.series), e.value) << e.series;
     }
-    // The test's client keeps its connections alive between requests: open, and idle now.
+    // The test's client keeps its connections alive between requests: open, and idle
+    // once the server has seen its last answer out, which may be just after the client
+    // read it.
     EXPECT_GE(m.at("pillfall_connections_open"), 1);
-    EXPECT_EQ(m.at("pillfall_connections_idle"), m.at("pillfall_connections_open"));
+    auto idleNow = m;
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+         idleNow.at("pillfall_connections_idle") != idleNow.at("pillfall_connections_open") &&
+         std::chrono::steady_clock::now() < until;)
+        idleNow = ParseExposition(scraper.Get("/metrics")->body);
+    EXPECT_EQ(idleNow.at("pillfall_connections_idle"), idleNow.at("pillfall_connections_open"));
     EXPECT_GE(m.at("pillfall_store_connections_open"), 1);
     EXPECT_LE(m.at("pillfall_store_connections_idle"), m.at("pillfall_store_connections_open"));
     EXPECT_EQ(m.at("pillfall_store_connections_max"), GetParam() == "sqlite" ? 0 : 8);
