@@ -15,9 +15,12 @@
 
 namespace launch {
 
-std::optional<int> PrepareLevelLaunch(const AppFlags& f, LevelLaunch& launch) {
-    // Settings: built-in defaults, then the settings file, then the flags.
-    // A file named with --settings must be read; the default one may be missing or unreadable.
+namespace {
+
+// Settings: built-in defaults, then the settings file, then the flags; and the verifier
+// program, for a verified board. A file named with --settings must be read; the default
+// one may be missing or unreadable.
+std::optional<int> LoadSettings(const AppFlags& f, engine::Settings& settings, std::string& verifier) {
     std::optional<std::string> settingsFile;
     auto settingsRole = engine::Settings::FileRole::Named;
     if (!f.settingsFile.empty()) {
@@ -32,18 +35,22 @@ std::optional<int> PrepareLevelLaunch(const AppFlags& f, LevelLaunch& launch) {
     std::string settingsWarning;
     engine::SettingsResult loaded = engine::Settings::Load(settingsFile, overrides, settingsRole, &settingsWarning);
     if (!loaded) return Fail(loaded.error);
+    settings = *loaded.settings;
     if (!settingsWarning.empty()) engine::Debug::LogWarning(settingsWarning);
     // A server keeps its own board; only the game's own service takes the game's word for it.
     if (f.given.scores && loaded.settings->cloudEndpoint.mode != engine::CloudMode::Embedded)
         return Fail("--scores sets the embedded service's board; a server named by --cloud keeps its own, and an off cloud has none");
     if (f.given.verifier && f.scores != "verified") return Fail("--verifier is for --scores verified");
-    std::string embeddedVerifier;
     if (f.scores == "verified") {
         std::string problem;
-        embeddedVerifier = services::FindVerifier(f.verifier, problem).string();
-        if (embeddedVerifier.empty()) return Fail("--scores verified: " + problem);
+        verifier = services::FindVerifier(f.verifier, problem).string();
+        if (verifier.empty()) return Fail("--scores verified: " + problem);
     }
+    return std::nullopt;
+}
 
+// The level's own flags and files: its settings and seed, a set field, a pill list, the scripts.
+std::optional<int> ReadLevel(const AppFlags& f, LevelLaunch& launch) {
     launch.level.level = f.level;
     launch.level.speed = f.speed;
     launch.level.sixColours = f.six;
@@ -77,6 +84,16 @@ std::optional<int> PrepareLevelLaunch(const AppFlags& f, LevelLaunch& launch) {
         launch.level.turnBack = launch.script.Uses(runner::kTurnBack);
         launch.level.hardDrop = launch.script.Uses(runner::kDrop);
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> PrepareLevelLaunch(const AppFlags& f, LevelLaunch& launch) {
+    engine::Settings settings;
+    std::string verifier;
+    if (const std::optional<int> refused = LoadSettings(f, settings, verifier)) return refused;
+    if (const std::optional<int> refused = ReadLevel(f, launch)) return refused;
 
     // A headless run touches a data folder only when one is named.
     // Headless draws nothing but keeps its music, so the music logic runs as in the window.
@@ -87,11 +104,11 @@ std::optional<int> PrepareLevelLaunch(const AppFlags& f, LevelLaunch& launch) {
     // A muted window has nothing to play to: its clips are lengths, as headless.
     if (f.mute) ro.samples = false;
     ro.servicesInline = f.headless;
-    ro.embeddedVerifier = embeddedVerifier;
+    ro.embeddedVerifier = verifier;
     // The window (and the page) plays its levels as runs, each recorded as a proof at the
     // standard step; a headless run plays the seed it was given.
     ro.runs = !f.headless && f.dt == kStandardStep;
-    ro.settings = *loaded.settings;
+    ro.settings = settings;
     if (!f.headless || !ro.settings.dataFolder.empty()) {
         auto folder = engine::DataFolder::Resolve(ro.settings.dataFolder, engine::DataFolder::SystemEnvironment());
         if (!folder) return Fail("no data folder: set --data-dir or HOME");
