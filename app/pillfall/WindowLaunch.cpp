@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "Assets/SpriteNames.h"
 #include "Scenes/GameLevelScene.h"
@@ -55,35 +56,58 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pf_ui_rect(const char* name) {
 
 namespace launch {
 
-int RunWindow(const AppFlags& f, LevelLaunch& launch) {
+namespace {
+
+// Everything the window's loop reads while it runs: the flags, the level's
+// launch, the engine, the recorders, the sound device and the frame driver.
+// On the desktop the loop returns before RunWindow does. In the page it runs
+// on after main's steps have gone back to the browser; the exception that
+// leaves them is caught by wrappers that hand each step's stack back, so the
+// loop's state cannot live in any of their frames: there it is made once on
+// the heap and kept for the page's life.
+struct WindowGame {
+    WindowGame(const AppFlags& f, LevelLaunch&& l) : flags(f), launch(std::move(l)) {}
+    AppFlags flags;
+    LevelLaunch launch;
     engine::Engine engine;
     runner::InputRecorder recorder;
     proof::ProofRecorder proofRecorder;
-    runner::RunOptions run = RunOptionsFor(f, launch, recorder, proofRecorder);
-    const std::shared_ptr<const Scenes::GameResources>& resources = launch.resources;
+    std::unique_ptr<engine::AudioDevice> device;
+    std::unique_ptr<runner::FrameDriver> driver;
+};
+
+}  // namespace
+
+int RunWindow(const AppFlags& flags, LevelLaunch& level) {
+    auto owned = std::make_unique<WindowGame>(flags, std::move(level));
+    WindowGame* game = owned.get();
+    const AppFlags& f = game->flags;
+    engine::Engine& engine = game->engine;
+    runner::RunOptions run = RunOptionsFor(f, game->launch, game->recorder, game->proofRecorder);
+    const std::shared_ptr<const Scenes::GameResources> resources = game->launch.resources;
     int status = 0;
     Scenes::RegisterScenes(engine, resources);
     if (f.directLevel || !engine.HasScene(Scenes::kStartScene)) {
-        run.framesBeforeLevel = runner::PrepareLevel(engine, launch.level, resources);
+        run.framesBeforeLevel = runner::PrepareLevel(engine, game->launch.level, resources);
     } else {
-        engine.SeedRandom(launch.level.seed);
+        engine.SeedRandom(game->launch.level.seed);
         engine.LoadScene(Scenes::kStartScene);
     }
     // Opened once the window is up: with no display there is nothing to play to, and the sound
     // card is left alone.
-    std::unique_ptr<engine::AudioDevice> device;
-    const auto openAudio = [&]() -> engine::AudioDevice* {
-        if (!f.mute) {
-            auto opened = sdl::SdlAudioDevice::Open(*resources->mixer);
+    const auto openAudio = [game]() -> engine::AudioDevice* {
+        const Scenes::GameResources& res = *game->launch.resources;
+        if (!game->flags.mute) {
+            auto opened = sdl::SdlAudioDevice::Open(*res.mixer);
             if (opened.device) {
-                device = std::move(opened.device);
+                game->device = std::move(opened.device);
             } else {
                 engine::Debug::LogWarning("no sound: no audio device could be opened (" + opened.error +
                                           "); playing silent, connect one or pass --mute");
             }
         }
-        if (!device) device = std::make_unique<engine::NullAudioDevice>(*resources->mixer);
-        return device.get();
+        if (!game->device) game->device = std::make_unique<engine::NullAudioDevice>(*res.mixer);
+        return game->device.get();
     };
 #ifndef __EMSCRIPTEN__
     // The largest pictures of the first screen are painted on other cores
@@ -96,11 +120,11 @@ int RunWindow(const AppFlags& f, LevelLaunch& launch) {
             resources->atlas->PaintAhead({N::StartBackdrop, N::TitleLogo});
     }
 #endif
-    runner::FrameDriver driver(run);
+    game->driver = std::make_unique<runner::FrameDriver>(run);
     sdl::WindowOptions wo;
     wo.atlas = resources->atlas.get();
     wo.imageEffects = resources->imageEffects;
-    wo.beforeStep = [&driver](engine::Engine& e) { driver.BeforeStep(e); };
+    wo.beforeStep = [game](engine::Engine& e) { game->driver->BeforeStep(e); };
     wo.width = f.windowWidth;
     wo.height = f.windowHeight;
     // The player's last choice, unless the flags set the window (a screenshot looks the same on every machine).
@@ -135,7 +159,7 @@ int RunWindow(const AppFlags& f, LevelLaunch& launch) {
     };
 #endif
     // Played by a person: steps of the standard length at the clock's pace, which a proof replays.
-    if (launch.recordRuns) wo.realTimeStepSeconds = kStandardStep;
+    if (game->launch.recordRuns) wo.realTimeStepSeconds = kStandardStep;
     wo.screenshotPath = f.screenshot;
     if (!f.screenshot.empty() && !f.given.screenshotFrames && f.frames >= 0) {
         wo.screenshotFrames = WindowFrames(f.frames);
@@ -144,12 +168,13 @@ int RunWindow(const AppFlags& f, LevelLaunch& launch) {
         if (f.frames >= 0) wo.maxFrames = WindowFrames(f.frames);
     }
 #ifdef __EMSCRIPTEN__
-    g_pageEngine = &engine;
+    WindowGame* kept = owned.release();  // the page's loop keeps it
+    g_pageEngine = &kept->engine;
     status = web::RunInBrowser(engine, wo, openAudio);
 #else
     status = sdl::RunWindowed(engine, wo, openAudio);
 #endif
-    if (!f.recordFile.empty() && !WriteFile(f.recordFile, recorder.Text()))
+    if (!f.recordFile.empty() && !WriteFile(f.recordFile, game->recorder.Text()))
         return Fail("cannot write '" + f.recordFile + "'");
     return status;
 }
