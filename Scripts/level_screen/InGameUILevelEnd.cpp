@@ -23,7 +23,8 @@ bool AlreadyLeaving() { return CurtainsController::LeavingScene(); }
 
 // Before the save: the save keeps the level's proof and where the run goes on.
 void EndRunLevel(bool complete) {
-    if (RunManager* runs = RunManager::_instance.get()) runs->LevelEnded(complete);
+    if (RunManager* runs = RunManager::_instance.get())
+        runs->LevelEnded(complete, ScoreManager::_instance ? ScoreManager::_instance->TotalScore : 0);
 }
 
 void SaveNextLevel() {
