@@ -7,8 +7,8 @@
 #include "Scenes/GameLevelScene.h"
 #include "Scripts/playfield/LevelSettingsManager.h"
 #include "app/pillfall/LaunchSupport.h"
-#include "app/pillfall/LevelState.h"
-#include "app/pillfall/ProofReplay.h"
+#include "runner/LevelState.h"
+#include "runner/ProofReplay.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/audio/NullAudioDevice.h"
 

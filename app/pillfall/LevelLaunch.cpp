@@ -7,7 +7,7 @@
 
 #include "Scenes/GameLevelScene.h"
 #include "app/pillfall/LaunchSupport.h"
-#include "app/pillfall/LevelLayout.h"
+#include "runner/LevelLayout.h"
 #include "platform/engine/DataFolder.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Settings.h"

@@ -7,9 +7,9 @@
 #include "Scenes/GameResources.h"
 #include "Scripts/proof/LevelProof.h"
 #include "app/pillfall/AppFlags.h"
-#include "app/pillfall/HeadlessRunner.h"
-#include "app/pillfall/InputScript.h"
-#include "app/pillfall/UiScript.h"
+#include "runner/HeadlessRunner.h"
+#include "runner/InputScript.h"
+#include "runner/UiScript.h"
 
 namespace launch {
 

@@ -20,7 +20,7 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
 
-#include "app/pillfall/LevelState.h"
+#include "runner/LevelState.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/web/RunInBrowser.h"
 #endif

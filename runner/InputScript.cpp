@@ -1,4 +1,4 @@
-#include "app/pillfall/InputScript.h"
+#include "runner/InputScript.h"
 
 #include <algorithm>
 #include <bit>

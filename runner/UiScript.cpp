@@ -1,4 +1,4 @@
-#include "app/pillfall/UiScript.h"
+#include "runner/UiScript.h"
 
 #include <charconv>
 #include <cmath>
