@@ -1,7 +1,6 @@
 #include "app/pillfall/LevelLaunch.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "Scenes/GameLevelScene.h"
@@ -48,12 +47,7 @@ int RunHeadless(const AppFlags& f, LevelLaunch& launch) {
     if (!f.recordFile.empty() && !WriteFile(f.recordFile, recorder.Text()))
         return Fail("cannot write '" + f.recordFile + "'");
     const std::string state = (f.start ? runner::AppStateJson(engine) : runner::LevelStateJson(engine)).dump(2) + "\n";
-    if (f.stateOut.empty()) {
-        std::fwrite(state.data(), 1, state.size(), stdout);
-    } else if (!WriteFile(f.stateOut, state)) {
-        return Fail("cannot write '" + f.stateOut + "'");
-    }
-    return 0;
+    return PrintState(f.stateOut, state);
 }
 
 }  // namespace launch

@@ -34,6 +34,15 @@ bool WriteFile(const std::string& path, const std::string& text) {
     return static_cast<bool>(out);
 }
 
+int PrintState(const std::string& stateOut, const std::string& state) {
+    if (stateOut.empty()) {
+        std::fwrite(state.data(), 1, state.size(), stdout);
+    } else if (!WriteFile(stateOut, state)) {
+        return Fail("cannot write '" + stateOut + "'");
+    }
+    return 0;
+}
+
 bool ParseWindowSize(const std::string& text, int& width, int& height) {
     const size_t x = text.find_first_of("xX");
     if (x == std::string::npos) return false;

@@ -12,6 +12,9 @@ int Fail(const std::string& message);
 // The file's text, or false with the reason in `error`.
 bool ReadFile(const std::string& path, std::string& out, std::string& error);
 bool WriteFile(const std::string& path, const std::string& text);
+// A headless run's final state: to standard output, or to `stateOut` when one is named. 0, or the
+// exit code of a file that cannot be written.
+int PrintState(const std::string& stateOut, const std::string& state);
 
 // "1920x1080": two whole numbers from kMinWindowSide to kMaxWindowSide, nothing else.
 bool ParseWindowSize(const std::string& text, int& width, int& height);

@@ -203,12 +203,7 @@ int RunVersus(const AppFlags& f) {
             if (!WriteFile(f.recordFile, runner::VersusScriptText(header, rec[0], rec[1])))
                 return Fail("cannot write '" + f.recordFile + "'");
         }
-        const std::string state = match.State().dump(2) + "\n";
-        if (f.stateOut.empty()) {
-            std::fwrite(state.data(), 1, state.size(), stdout);
-        } else if (!WriteFile(f.stateOut, state)) {
-            return Fail("cannot write '" + f.stateOut + "'");
-        }
+        return PrintState(f.stateOut, match.State().dump(2) + "\n");
     }
     return 0;
 }
