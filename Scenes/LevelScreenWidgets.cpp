@@ -19,23 +19,18 @@ GameObject& ScreenBuilder::Canvas(const std::string& name, int sortingOrder) {
 }
 
 GameObject& ScreenBuilder::Node(const std::string& name, GameObject* parent, float x, float y, float w, float h) {
-    return UiNode(e_, name, parent, x, y, w, h);
+    return ui::MakeNode(e_, name, parent, x, y, w, h);
 }
 
-GameObject& ScreenBuilder::Fill(const std::string& name, GameObject* parent) { return UiFill(e_, name, parent); }
+GameObject& ScreenBuilder::Fill(const std::string& name, GameObject* parent) { return ui::MakeFill(e_, name, parent); }
 
 ui::Image& ScreenBuilder::Picture(GameObject& o, std::string_view sprite, int slice) {
-    return UiPicture(o, sprite, slice);
+    return ui::AddPicture(o, sprite, slice);
 }
 
 ui::Text& ScreenBuilder::Label(const std::string& name, GameObject* parent, const std::string& text, float x, float y,
                                float w, float h, float size, engine::Color color, bool bold) {
-    GameObject& o = Node(name, parent, x, y, w, h);
-    auto& t = o.AddComponent<ui::Text>(text);
-    t.fontSize = size;
-    t.bold = bold;
-    t.color = color;
-    return t;
+    return ui::AddText(Node(name, parent, x, y, w, h), text, size, color, bold);
 }
 
 ui::Button& ScreenBuilder::TextButton(const std::string& name, GameObject* parent, const std::string& label, float x,

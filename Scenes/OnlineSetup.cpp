@@ -7,6 +7,7 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/engine/ui/UiBuild.h"
 
 namespace Scenes {
 namespace {
@@ -28,28 +29,15 @@ std::string EndpointText(const engine::CloudEndpoint& e) {
     return "embedded";
 }
 
-engine::GameObject& Node(engine::Engine& e, const char* name, engine::GameObject& parent, float x, float y, float w,
-                         float h) {
-    engine::GameObject& o = e.CreateObject(name, &parent);
-    o.AddComponent<ui::RectTransform>().SetTopLeft(x, y, w, h);
-    return o;
-}
-
 ui::Text& Label(engine::Engine& e, engine::GameObject& parent, std::string text, float fontSize, bool bold) {
-    engine::GameObject& o = e.CreateObject("Label", &parent);
-    o.AddComponent<ui::RectTransform>().Stretch();
-    auto& t = o.AddComponent<ui::Text>(std::move(text));
-    t.fontSize = fontSize;
-    t.bold = bold;
+    ui::Text& t = ui::AddText(ui::MakeFill(e, "Label", &parent), std::move(text), fontSize, kInk, bold);
     t.wrap = true;
-    t.color = kInk;
     return t;
 }
 
 ui::Button& MakeButton(engine::Engine& e, engine::GameObject& parent, const char* name, float x, float y) {
-    engine::GameObject& o = Node(e, name, parent, x, y, 190, 64);
-    auto& img = o.AddComponent<ui::Image>(std::string(Names::ButtonNormal));
-    img.sliceBorder = Assets::kButtonSlice;
+    engine::GameObject& o = ui::MakeNode(e, name, &parent, x, y, 190, 64);
+    auto& img = ui::AddPicture(o, Names::ButtonNormal, Assets::kButtonSlice);
     auto& b = o.AddComponent<ui::Button>();
     b.targetGraphic = &img;
     b.sprites.hovered = std::string(Names::ButtonHovered);
@@ -142,8 +130,9 @@ SocialLoginScreen* BuildSocialLoginScreen(engine::Engine& e) {
     panel.AddComponent<ui::RectTransform>().SetAnchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, kPanelWidth, kPanelHeight);
     panel.AddComponent<ui::Image>(std::string(Names::Panel)).sliceBorder = Assets::kPanelSlice;
     // The title style of every dialog of the menu.
-    Label(e, Node(e, "Title", panel, 30, 30, kPanelWidth - 60, 50), "Social sign-in", 34, true).color = menu::Gold();
-    Label(e, Node(e, "Question", panel, 40, 88, kPanelWidth - 80, 90),
+    Label(e, ui::MakeNode(e, "Title", &panel, 30, 30, kPanelWidth - 60, 50), "Social sign-in", 34, true).color =
+        menu::Gold();
+    Label(e, ui::MakeNode(e, "Question", &panel, 40, 88, kPanelWidth - 80, 90),
           "Pillfall would like your public profile: your name and picture.", 24, false);
 
     ui::Button& go = MakeButton(e, panel, "ContinueButton", 40, 200);

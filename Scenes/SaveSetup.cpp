@@ -1,5 +1,6 @@
 #include "Scenes/SaveSetup.h"
 
+#include "Scripts/online/CloudManager.h"
 #include "Scripts/persistence/SaveManager.h"
 #include "Scripts/runs/RunManager.h"
 
@@ -12,6 +13,7 @@ void CreateSaveManager(engine::Engine& engine, const GameResources& resources) {
     if (resources.runs) {
         auto& runs = engine.CreateObject("RunManager").AddComponent<RunManager>();
         if (resources.files && !resources.dataFolder.empty()) runs.Configure(*resources.files, resources.dataFolder);
+        runs.online = []() -> RunServices* { return CloudManager::_instance.get(); };
     }
 }
 

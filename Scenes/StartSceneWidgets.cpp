@@ -62,12 +62,12 @@ constexpr float kPanelInset = 24;
 }  // namespace
 
 GameObject& Kit::Node(std::string name, GameObject* parent, float x, float y, float w, float h) {
-    return UiNode(e_, std::move(name), parent, x, y, w, h);
+    return ui::MakeNode(e_, std::move(name), parent, x, y, w, h);
 }
 
-GameObject& Kit::Stretched(std::string name, GameObject* parent) { return UiFill(e_, std::move(name), parent); }
+GameObject& Kit::Stretched(std::string name, GameObject* parent) { return ui::MakeFill(e_, std::move(name), parent); }
 
-ui::Image& Kit::Picture(GameObject& obj, std::string_view sprite, int slice) { return UiPicture(obj, sprite, slice); }
+ui::Image& Kit::Picture(GameObject& obj, std::string_view sprite, int slice) { return ui::AddPicture(obj, sprite, slice); }
 
 ui::Image& Kit::Sprite(std::string name, GameObject* parent, std::string_view sprite, float x, float y, float w,
                        float h) {
@@ -79,11 +79,8 @@ ui::Image& Kit::Sprite(std::string name, GameObject* parent, std::string_view sp
 
 ui::Text& Kit::Label(std::string name, GameObject* parent, const std::string& text, float x, float y, float w,
                      float h, float size, ui::HorizontalAlign align, bool bold) {
-    auto& t = Node(std::move(name), parent, x, y, w, h).AddComponent<ui::Text>(text);
-    t.fontSize = size;
+    auto& t = ui::AddText(Node(std::move(name), parent, x, y, w, h), text, size, Ink(), bold);
     t.horizontalAlign = align;
-    t.bold = bold;
-    t.color = Ink();
     return t;
 }
 

@@ -39,6 +39,7 @@ foreach(dir
         Assets
         Scripts
         Scenes
+        runner
         app/pillfall)
     add_subdirectory(${dir})
 endforeach()

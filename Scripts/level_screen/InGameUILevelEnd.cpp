@@ -1,9 +1,10 @@
 // The level-end dialogs and the three ways on from them: next level, restart
 // and back to the menu. Each step's order matters (what is saved before the
 // best score moves, what the failed dialog compares against).
+#include "Scripts/level_screen/InGameUIManager.h"
+
 #include "Scripts/audio/AudioManager.h"
 #include "Scripts/level_screen/CurtainsController.h"
-#include "Scripts/level_screen/InGameUIManager.h"
 #include "Scripts/level_screen/LevelEndFigures.h"
 #include "Scripts/online/CloudManager.h"
 #include "Scripts/persistence/SaveManager.h"
@@ -23,7 +24,8 @@ bool AlreadyLeaving() { return CurtainsController::LeavingScene(); }
 
 // Before the save: the save keeps the level's proof and where the run goes on.
 void EndRunLevel(bool complete) {
-    if (RunManager* runs = RunManager::_instance.get()) runs->LevelEnded(complete);
+    if (RunManager* runs = RunManager::_instance.get())
+        runs->LevelEnded(complete, ScoreManager::_instance ? ScoreManager::_instance->TotalScore : 0);
 }
 
 void SaveNextLevel() {

@@ -1,10 +1,11 @@
 // The in-level settings panel: the music and sound-effect switches and their
 // volume sliders. The switches live in the audio manager for the app's run;
 // the volumes are stored in the preference store.
+#include "Scripts/level_screen/InGameUIManager.h"
+
 #include <cmath>
 
 #include "Scripts/audio/AudioManager.h"
-#include "Scripts/level_screen/InGameUIManager.h"
 #include "Scripts/persistence/PreferenceKeys.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Slider.h"

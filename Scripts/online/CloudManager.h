@@ -24,6 +24,7 @@
 
 #include "Scripts/online/ConnectivityProbe.h"
 #include "Scripts/online/PhotoSprites.h"
+#include "Scripts/runs/RunServices.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Rendering.h"
@@ -39,7 +40,7 @@ struct SignedInUser {
 };
 
 
-class CloudManager : public engine::Component {
+class CloudManager : public engine::Component, public RunServices {
 public:
     // The service kit's answer to its start-up check: 0 available, else why not.
     enum DependencyStatus : int {
@@ -152,9 +153,13 @@ public:
 
     // --- for the scene, the front end and tests ---
     // The app's services; null before start-up or when they are unavailable.
-    services::CloudServices* Services() const { return services_.get(); }
+    services::CloudServices* Services() const override { return services_.get(); }
     // The service's board takes only scores it replayed from runs' proofs.
-    bool VerifiedScores() const { return verifiedScores_; }
+    bool VerifiedScores() const override { return verifiedScores_; }
+    // What the run keeper asks.
+    bool SignedIn() const override { return user.has_value(); }
+    std::string_view SignedInUserId() const override { return user ? std::string_view(user->UserId) : std::string_view(); }
+    bool Connected() const override { return isConnected; }
     // The picture a photo sprite shows (null for atlas sprites).
     const engine::Image* PhotoImage(std::string_view spriteId) const { return photos_.Find(spriteId); }
     // The sprite for a photo text, or the missing-photo sprite.

@@ -9,7 +9,7 @@ void ConnectionManager::Awake() {
 
 // Counts game time, so a paused game (time scale 0) never runs out the limit.
 engine::Routine ConnectionManager::Probe() {
-    std::unique_ptr<Ping> ping = startPing ? startPing(pingAddress) : StartTcpPing(pingAddress);
+    std::unique_ptr<services::Ping> ping = startPing ? startPing(pingAddress) : services::StartPing(pingAddress);
     float elapsed = 0;
     while (ping && !ping->isDone()) {
         elapsed += engine().deltaTime();

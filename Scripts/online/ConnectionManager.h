@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "Scripts/online/PingProbe.h"
 #include "platform/engine/Component.h"
+#include "platform/services/Ping.h"
 
 class ConnectionManager : public engine::Component {
 public:
@@ -21,7 +21,7 @@ public:
     // Set by the scene before Awake.
     std::string pingAddress = "127.0.0.1";
     // Tests hand in their own ping; empty: a TCP ping.
-    std::function<std::unique_ptr<Ping>(const std::string&)> startPing;
+    std::function<std::unique_ptr<services::Ping>(const std::string&)> startPing;
 
     // Creation: starts the probe.
     void Awake() override;

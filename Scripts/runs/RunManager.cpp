@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-#include "Scripts/online/CloudManager.h"
-#include "Scripts/online/OnlineSupport.h"
 #include "Scripts/persistence/Base64.h"
 #include "Scripts/persistence/SaveFileNames.h"
-#include "Scripts/playfield/ScoreManager.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/TaskWait.h"
 #include "platform/services/AuthError.h"
+#include "platform/services/CloudServices.h"
 #include "wire/TextHas.h"
 
 namespace {
@@ -49,9 +48,11 @@ engine::Routine RunManager::SendWhenOnline() {
     }
 }
 
-std::string RunManager::SignedInUser() {
-    const CloudManager* online = CloudManager::_instance.get();
-    return online && online->user ? online->user->UserId : std::string();
+RunServices* RunManager::Online() const { return online ? online() : nullptr; }
+
+std::string RunManager::SignedInUser() const {
+    const RunServices* link = Online();
+    return link ? std::string(link->SignedInUserId()) : std::string();
 }
 
 void RunManager::LoadUnsent() {
@@ -85,8 +86,8 @@ void RunManager::StoreUnsent() {
 }
 
 bool RunManager::OnlineBoard() const {
-    const CloudManager* online = CloudManager::_instance.get();
-    return online && online->user && online->isConnected && online->VerifiedScores() && online->Services();
+    const RunServices* link = Online();
+    return link && link->SignedIn() && link->Connected() && link->VerifiedScores() && link->Services();
 }
 
 uint64_t RunManager::LocalSeed() {
@@ -150,15 +151,15 @@ void RunManager::AskSeed(bool newRun) {
 }
 
 engine::Routine RunManager::AskSeedRoutine(bool newRun, uint64_t ask) {
-    CloudManager* online = CloudManager::_instance.get();
-    services::CloudServices* kit = online ? online->Services() : nullptr;
+    RunServices* link = Online();
+    services::CloudServices* kit = link ? link->Services() : nullptr;
     if (!kit) co_return;
     const int level = run_ ? run_->level : 1;
     // Proofs on their way go first (the level before must be at the service); the hold's time-out still counts.
     co_await engine::WaitUntil([this, ask] { return sending_.empty() || ask != ask_ || !asking_; });
     if (ask != ask_ || !asking_ || !run_) co_return;
     engine::Task<services::RunLevelSeed> call = newRun ? kit->Db().StartRun() : kit->Db().StartRunLevel(run_->runId, level);
-    co_await online::Completion(call);
+    co_await engine::WaitForTask(call);
     if (ask != ask_ || !asking_) co_return;  // overtaken, or the level started without it
     asking_ = false;
     if (!call.Succeeded()) {
@@ -193,18 +194,17 @@ bool RunManager::LevelVerifiable() const { return run_ && levelVerifiable_; }
 
 bool RunManager::ShowsUnverified() const {
     if (!run_ || levelVerifiable_) return false;
-    const CloudManager* online = CloudManager::_instance.get();
-    const bool openBoard = online && online->isConnected && !online->VerifiedScores();
+    const RunServices* link = Online();
+    const bool openBoard = link && link->Connected() && !link->VerifiedScores();
     return !openBoard;
 }
 
-void RunManager::LevelEnded(bool complete) {
+void RunManager::LevelEnded(bool complete, int totalScore) {
     if (!run_ || !levelSeed_) return;
     std::optional<proof::LevelProof> p = levelProof ? levelProof() : std::nullopt;
     if (p) {
         p->end = complete ? proof::End::Complete : proof::End::Failed;
-        const ScoreManager* score = ScoreManager::_instance.get();
-        p->endScore = score && score->TotalScore > 0 ? static_cast<uint32_t>(score->TotalScore) : 0;
+        p->endScore = totalScore > 0 ? static_cast<uint32_t>(totalScore) : 0;
     }
     const uint64_t seed = *levelSeed_;
     levelSeed_.reset();
@@ -249,15 +249,15 @@ void RunManager::SendUnsent() {
 }
 
 engine::Routine RunManager::SendRoutine(proof::KeptLevel level) {
-    CloudManager* online = CloudManager::_instance.get();
-    services::CloudServices* kit = online && OnlineBoard() ? online->Services() : nullptr;
+    RunServices* link = Online();
+    services::CloudServices* kit = link && OnlineBoard() ? link->Services() : nullptr;
     if (!kit) co_return;  // kept with the save, sent when the game is online again
     const auto key = std::make_pair(level.runId, level.number);
     const std::string user = SignedInUser();
     sending_.push_back(key);
     const std::string text = Base64::Encode({reinterpret_cast<const uint8_t*>(level.proof.data()), level.proof.size()});
     engine::Task<engine::Unit> call = kit->Db().SubmitProof(level.runId, level.number, text);
-    co_await online::Completion(call);
+    co_await engine::WaitForTask(call);
     sending_.erase(std::remove(sending_.begin(), sending_.end(), key), sending_.end());
     const bool done = call.Succeeded() || Final(call.Error());
     if (!call.Succeeded())

@@ -16,6 +16,7 @@
 
 #include "Scripts/proof/GameRun.h"
 #include "Scripts/proof/LevelProof.h"
+#include "Scripts/runs/RunServices.h"
 #include "Scripts/runs/UnsentProofs.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Files.h"
@@ -35,6 +36,9 @@ public:
     // so far, its end and end score still to fill in; none when it records
     // nothing (the level was paused, or not recorded).
     std::function<std::optional<proof::LevelProof>()> levelProof;
+    // Where the run keeper finds the online side (set by the scene); none, or
+    // none answering: the game is offline and runs are played on local seeds.
+    std::function<RunServices*()> online;
 
     // Where the proofs not sent yet are kept across quits (each player's
     // in a file of its own); without it they live as long as the app.
@@ -63,9 +67,10 @@ public:
     std::optional<uint64_t> levelSeed() const { return levelSeed_; }
     int levelNumber() const { return run_ ? run_->level : 0; }
 
-    // The level-end dialog opens: keep the level's proof, and send it; a
-    // complete level moves the run on to its next level.
-    void LevelEnded(bool complete);
+    // The level-end dialog opens: keep the level's proof, ended on the
+    // game's total score, and send it; a complete level moves the run on to
+    // its next level.
+    void LevelEnded(bool complete, int totalScore);
     // Sends the kept proofs the service has not got yet: the run's, and
     // those the file kept for the signed-in player.
     void SendUnsent();
@@ -90,7 +95,8 @@ private:
     uint64_t LocalSeed();
     void GoOffline(const std::string& why);
     engine::Routine SendWhenOnline();
-    static std::string SignedInUser();
+    RunServices* Online() const;
+    std::string SignedInUser() const;
     // Reads the signed-in player's file, unless it is theirs that is loaded.
     void LoadUnsent();
     void StoreUnsent();

@@ -1,9 +1,10 @@
 // The account side of the start screen: the checks that need no service,
 // the hand-over to the online controller, and the dialogs it reports to.
 // Entries are compared as exact texts: case and spaces count.
+#include "Scripts/start_screen/UIManagerScript.h"
+
 #include "Scripts/online/CloudManager.h"
 #include "Scripts/online/OnlineMessages.h"
-#include "Scripts/start_screen/UIManagerScript.h"
 #include "platform/engine/Log.h"
 
 namespace {

@@ -1,7 +1,8 @@
 // The settings screen's music and sound controls, and the privacy link.
+#include "Scripts/start_screen/UIManagerScript.h"
+
 #include "Scripts/audio/AudioManager.h"
 #include "Scripts/persistence/PreferenceKeys.h"
-#include "Scripts/start_screen/UIManagerScript.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 // The start screen's show/hide switches. Each button switch plays the click
 // first, then hides, then shows, in that order; the result dialogs that the
 // online controller opens play nothing.
+#include "Scripts/start_screen/UIManagerScript.h"
+
 #include "Scripts/online/CloudManager.h"
 #include "Scripts/persistence/PreferenceKeys.h"
-#include "Scripts/start_screen/UIManagerScript.h"
 
 namespace {
 

@@ -1,11 +1,12 @@
 // The stage settings screen and the two ways into a level: a new game and Resume.
-#include "Scripts/runs/RunManager.h"
+#include "Scripts/start_screen/UIManagerScript.h"
+
 #include <string>
 
 #include "Scripts/level_screen/CurtainsController.h"
 #include "Scripts/persistence/SaveManager.h"
 #include "Scripts/playfield/LevelSettingsManager.h"
-#include "Scripts/start_screen/UIManagerScript.h"
+#include "Scripts/runs/RunManager.h"
 #include "platform/engine/DigitSprite.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/NumberText.h"

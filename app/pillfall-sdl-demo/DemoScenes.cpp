@@ -19,6 +19,7 @@
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/Toggle.h"
 #include "platform/engine/ui/ToggleGroup.h"
+#include "platform/engine/ui/UiBuild.h"
 
 namespace demo {
 namespace {
@@ -86,23 +87,13 @@ public:
     explicit Builder(engine::Engine& e) : e_(e) {}
 
     GameObject& Node(const std::string& name, GameObject* parent, float x, float y, float w, float h) {
-        GameObject& o = e_.CreateObject(name, parent);
-        o.AddComponent<ui::RectTransform>().SetTopLeft(x, y, w, h);
-        return o;
+        return ui::MakeNode(e_, name, parent, x, y, w, h);
     }
-    ui::Image& Picture(GameObject& o, std::string_view sprite, int slice = 0) {
-        auto& img = o.AddComponent<ui::Image>(std::string(sprite));
-        img.sliceBorder = slice;
-        return img;
-    }
+    ui::Image& Picture(GameObject& o, std::string_view sprite, int slice = 0) { return ui::AddPicture(o, sprite, slice); }
     ui::Text& Label(GameObject* parent, const std::string& s, float x, float y, float w, float h, float size,
                     ui::HorizontalAlign align = ui::HorizontalAlign::Left, bool bold = false, Color color = kInk) {
-        GameObject& o = Node("Label", parent, x, y, w, h);
-        auto& t = o.AddComponent<ui::Text>(s);
-        t.fontSize = size;
+        auto& t = ui::AddText(Node("Label", parent, x, y, w, h), s, size, color, bold);
         t.horizontalAlign = align;
-        t.bold = bold;
-        t.color = color;
         return t;
     }
     ui::Button& MakeButton(GameObject* parent, const std::string& label, float x, float y, float w, float h) {

@@ -19,7 +19,7 @@
 
 #include "Scenes/GameResources.h"
 #include "Scripts/proof/LevelProof.h"
-#include "app/pillfall/ProofReplay.h"
+#include "runner/ProofReplay.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/TextFile.h"
 

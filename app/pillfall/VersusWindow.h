@@ -13,7 +13,7 @@
 #include <string>
 
 #include "Scenes/GameResources.h"
-#include "app/pillfall/VersusMatch.h"
+#include "runner/VersusMatch.h"
 #include "platform/engine/Controls.h"
 #include "platform/engine/audio/AudioDevice.h"
 #include "platform/sdl/SplitView.h"

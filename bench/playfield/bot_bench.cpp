@@ -24,7 +24,7 @@
 
 #include "Scripts/level_screen/InGameUIManager.h"
 #include "Scripts/proof/LevelProof.h"
-#include "app/pillfall/HeadlessRunner.h"
+#include "runner/HeadlessRunner.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "Scripts/playfield/GameFieldController.h"
-#include "app/pillfall/HeadlessRunner.h"
-#include "app/pillfall/InputScript.h"
+#include "runner/HeadlessRunner.h"
+#include "runner/InputScript.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "app/pillfall/HeadlessRunner.h"
+#include "runner/HeadlessRunner.h"
 
 int main() {
     engine::Engine e;

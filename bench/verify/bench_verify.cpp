@@ -17,7 +17,7 @@
 #include "BenchServer.h"
 #include "Scripts/persistence/Base64.h"
 #include "Scripts/proof/LevelProof.h"
-#include "app/pillfall/ProofReplay.h"
+#include "runner/ProofReplay.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "Scripts/playfield/Bonus.h"
 #include "Scripts/playfield/GameFieldController.h"
 #include "Scripts/playfield/VirusController.h"
-#include "app/pillfall/HeadlessRunner.h"
+#include "runner/HeadlessRunner.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/sdl/FrontEnd.h"
 #include "platform/sdl/SceneRenderer.h"

@@ -40,6 +40,20 @@ void Place(nlohmann::json& root, const std::vector<std::string_view>& keys, nloh
     *at = std::move(leaf);
 }
 
+// Every row below the path (the whole tree for the root), in path order, and
+// how many characters of each row's path name the path itself and its '/'.
+struct RowsBelow {
+    SqlRows rows;
+    size_t prefix = 0;
+};
+
+RowsBelow ReadBelow(SqlConnection& conn, const Path& path) {
+    if (path.IsRoot()) return {conn.Query("SELECT path, value FROM nodes WHERE path > '' ORDER BY path"), 0};
+    auto range = DescendantRange(path.Joined());
+    return {conn.Query("SELECT path, value FROM nodes WHERE path >= ? AND path < ? ORDER BY path", {range.lo, range.hi}),
+            range.lo.size()};
+}
+
 }  // namespace
 
 nlohmann::json TreeStore::Read(SqlConnection& conn, const Path& path, const LeafFilter& filter) {
@@ -50,15 +64,7 @@ nlohmann::json TreeStore::Read(SqlConnection& conn, const Path& path, const Leaf
         auto v = nlohmann::json::parse(exact[0].Text(0), nullptr, false);
         return v.is_discarded() ? nlohmann::json() : v;
     }
-    SqlRows rows;
-    size_t prefix = 0;
-    if (path.IsRoot()) {
-        rows = conn.Query("SELECT path, value FROM nodes WHERE path > '' ORDER BY path");
-    } else {
-        auto range = DescendantRange(joined);
-        rows = conn.Query("SELECT path, value FROM nodes WHERE path >= ? AND path < ? ORDER BY path", {range.lo, range.hi});
-        prefix = range.lo.size();
-    }
+    auto [rows, prefix] = ReadBelow(conn, path);
     nlohmann::json out;
     for (const auto& row : rows) {
         auto keys = SplitKeys(std::string_view(row.Text(0)).substr(prefix));
@@ -72,16 +78,7 @@ nlohmann::json TreeStore::Read(SqlConnection& conn, const Path& path, const Leaf
 
 std::vector<std::pair<std::string, nlohmann::json>> TreeStore::ReadChildren(SqlConnection& conn, const Path& path,
                                                                               const LeafFilter& filter) {
-    const std::string joined = path.Joined();
-    SqlRows rows;
-    size_t prefix = 0;
-    if (path.IsRoot()) {
-        rows = conn.Query("SELECT path, value FROM nodes WHERE path > '' ORDER BY path");
-    } else {
-        auto range = DescendantRange(joined);
-        rows = conn.Query("SELECT path, value FROM nodes WHERE path >= ? AND path < ? ORDER BY path", {range.lo, range.hi});
-        prefix = range.lo.size();
-    }
+    auto [rows, prefix] = ReadBelow(conn, path);
     // Rows of one child are contiguous in path order: everything between
     // "k/" and "k0" starts with "k/".
     std::vector<std::pair<std::string, nlohmann::json>> children;

@@ -11,8 +11,8 @@
 
 #include "Scripts/persistence/Base64.h"
 #include "Scripts/proof/LevelProof.h"
-#include "app/pillfall/InputScript.h"
-#include "app/pillfall/ProofReplay.h"
+#include "runner/InputScript.h"
+#include "runner/ProofReplay.h"
 #include "cloud/runs/ProofHeader.h"
 #include "cloud/runs/RunService.h"
 #include "cloud/runs/VerifierPool.h"

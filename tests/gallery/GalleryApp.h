@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "Scenes/GameResources.h"
-#include "app/pillfall/HeadlessRunner.h"
-#include "app/pillfall/UiScript.h"
+#include "runner/HeadlessRunner.h"
+#include "runner/UiScript.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Image.h"
 #include "platform/sdl/SceneRenderer.h"

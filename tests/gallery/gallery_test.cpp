@@ -23,7 +23,7 @@
 #include "Scripts/start_screen/HowToPlayUIManager.h"
 #include "Scenes/GameLevelScene.h"
 #include "Scripts/level_screen/CurtainsController.h"
-#include "app/pillfall/LevelLayout.h"
+#include "runner/LevelLayout.h"
 #include "app/pillfall/VersusWindow.h"
 #include "Scenes/LevelScreen.h"
 #include "platform/sdl/PngFile.h"

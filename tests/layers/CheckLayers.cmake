@@ -1,5 +1,5 @@
 # The layers point down: nothing under platform/ includes a header of the game
-# (Assets/, Scripts/, Scenes/) or of the programs on top of it (app/), and no
+# (Assets/, Scripts/, Scenes/, runner/) or of the programs on top of it (app/), and no
 # library built from platform/ links one of theirs. Fails naming every file
 # and library that breaks the rule.
 #
@@ -13,7 +13,7 @@ if(NOT DEFINED ROOT)
     message(FATAL_ERROR "CheckLayers: pass -DROOT=<source tree>")
 endif()
 
-set(above "Assets|Scripts|Scenes|app")
+set(above "Assets|Scripts|Scenes|runner|app")
 set(broken "")
 
 file(GLOB_RECURSE files LIST_DIRECTORIES false "${ROOT}/platform/*")

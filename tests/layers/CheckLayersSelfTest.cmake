@@ -17,11 +17,12 @@ function(run_check root links out_result out_text)
 endfunction()
 set(failures "")
 
-# Broken: four ways to reach the game, two lookalikes that are fine, one bad link.
+# Broken: five ways to reach the game, two lookalikes that are fine, one bad link.
 put(broken/platform/sdl/Quoted.cpp "#include \"platform/engine/Image.h\"\n#include \"Assets/Curtain.h\"\n")
 put(broken/platform/sdl/Angled.h "#pragma once\n#  include <Scripts/playfield/Pill.h>\n")
 put(broken/platform/engine/Relative.cpp "#include \"../../Scenes/LevelScreen.h\"\n")
-put(broken/platform/services/FromTheApp.h "\t#include \"app/pillfall/LevelLayout.h\"\n")
+put(broken/platform/services/FromTheApp.h "\t#include \"app/pillfall/LevelLaunch.h\"\n")
+put(broken/platform/services/FromTheRunner.h "#include \"runner/LevelLayout.h\"\n")
 put(broken/platform/engine/Fine.h "// Sprites come from Assets/ through the atlas.\n#include \"platform/engine/MyAssets/x.h\"\n")
 put(broken/Scenes/Above.cpp "#include \"Scenes/LevelScreen.h\"\n")
 put(broken/links.cmake [[
@@ -35,7 +36,7 @@ if(result EQUAL 0)
     list(APPEND failures "a broken tree passed")
 endif()
 foreach(named "platform/sdl/Quoted.cpp" "platform/sdl/Angled.h" "platform/engine/Relative.cpp"
-              "platform/services/FromTheApp.h" "pf_b (built from platform/) links the game's pf_assets")
+              "platform/services/FromTheApp.h" "platform/services/FromTheRunner.h" "pf_b (built from platform/) links the game's pf_assets")
     string(FIND "${broken_text}" "${named}" at)
     if(at EQUAL -1)
         list(APPEND failures "not named: ${named}")

@@ -13,7 +13,7 @@
 #include "Scripts/audio/AudioManager.h"
 #include "Scripts/level_screen/InGameUIManager.h"
 #include "Scripts/persistence/SaveGame.h"
-#include "app/pillfall/HeadlessRunner.h"
+#include "runner/HeadlessRunner.h"
 #include "platform/engine/Engine.h"
 #include "tests/support/HeadlessLevel.h"
 

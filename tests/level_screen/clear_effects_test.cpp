@@ -20,7 +20,7 @@
 #include "Scripts/playfield/ScoreManager.h"
 #include "Scripts/playfield/WinCelebration.h"
 #include "Scripts/runs/RunManager.h"
-#include "app/pillfall/LevelState.h"
+#include "runner/LevelState.h"
 #include "platform/engine/Rendering.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/RectTransform.h"

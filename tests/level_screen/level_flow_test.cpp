@@ -10,7 +10,7 @@
 #include "Scripts/playfield/GameFieldController.h"
 #include "Scripts/playfield/PillController.h"
 #include "Scripts/playfield/ScoreManager.h"
-#include "app/pillfall/UiScript.h"
+#include "runner/UiScript.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/EventSystem.h"
 

@@ -8,7 +8,7 @@
 #include "Scripts/level_screen/CurtainsController.h"
 #include "Scripts/playfield/LevelSettingsManager.h"
 #include "Scripts/playfield/ScoreManager.h"
-#include "app/pillfall/LevelState.h"
+#include "runner/LevelState.h"
 
 TEST(WholeLevel, FromTheCurtainOpeningToTheNextLevel) {
     ScreenOptions o = ScreenOptions::Layout(Bottom({"...r....", "...r....", "...r...."}), "RB,YY");

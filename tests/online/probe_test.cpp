@@ -13,7 +13,7 @@ namespace onlinetest {
 namespace {
 
 // A ping that comes back after a set number of polls (never with -1).
-class CountedPing final : public Ping {
+class CountedPing final : public services::Ping {
 public:
     explicit CountedPing(int polls) : left_(polls) {}
     bool isDone() override { return left_ >= 0 && left_-- == 0 ? (done_ = true) : done_; }
@@ -69,7 +69,7 @@ TEST(PingProbe, ATcpPingNeedsNoPrivileges) {
     } cases[] = {{"127.0.0.1:" + port, true}, {"[::1]:1", true}, {"localhost", false}, {"127.0.0.1:99999", false},
                  {"", false}, {"1.2.3.4; rm -rf /", false}};
     for (const Case& c : cases) {
-        auto ping = StartTcpPing(c.address);
+        auto ping = services::StartPing(c.address);
         bool done = false;
         for (int i = 0; i < 200 && !done; ++i) {
             done = ping->isDone();

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "app/pillfall/LevelLayout.h"
-#include "app/pillfall/LevelState.h"
+#include "runner/LevelLayout.h"
+#include "runner/LevelState.h"
 
 Level::Level(const std::string& layout, const std::string& pills, float level, int speed, bool six, uint64_t seed) {
     runner::LevelOptions o;

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Scripts/playfield/GameFieldController.h"
-#include "app/pillfall/HeadlessRunner.h"
+#include "runner/HeadlessRunner.h"
 #include "platform/engine/Engine.h"
 #include "tests/support/HeadlessLevel.h"
 

@@ -5,7 +5,7 @@
 
 #include "LevelFixture.h"
 #include "Scripts/level_screen/InGameUIManager.h"
-#include "app/pillfall/Autoplayer.h"
+#include "runner/Autoplayer.h"
 
 namespace {
 

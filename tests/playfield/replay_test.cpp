@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "LevelFixture.h"
-#include "app/pillfall/LevelState.h"
+#include "runner/LevelState.h"
 
 namespace {
 nlohmann::ordered_json Play(uint64_t seed, float level, int speed, int64_t frames, bool autoplay,

@@ -8,7 +8,7 @@
 #include "Scenes/GameLevelScene.h"
 #include "Scripts/level_screen/CurtainsController.h"
 #include "Scripts/start_screen/UIManagerScript.h"
-#include "app/pillfall/LevelState.h"
+#include "runner/LevelState.h"
 #include "platform/engine/ui/InputField.h"
 
 namespace runtest {

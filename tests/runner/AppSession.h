@@ -12,8 +12,8 @@
 #include "Scenes/GameResources.h"
 #include "Scripts/online/CloudManager.h"
 #include "Scripts/runs/RunManager.h"
-#include "app/pillfall/HeadlessRunner.h"
-#include "app/pillfall/UiScript.h"
+#include "runner/HeadlessRunner.h"
+#include "runner/UiScript.h"
 #include "platform/engine/Engine.h"
 
 namespace runtest {

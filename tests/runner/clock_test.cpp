@@ -5,9 +5,9 @@
 
 #include "Scripts/persistence/Base64.h"
 #include "Scripts/proof/LevelProof.h"
-#include "app/pillfall/HeadlessRunner.h"
-#include "app/pillfall/LevelState.h"
-#include "app/pillfall/ProofReplay.h"
+#include "runner/HeadlessRunner.h"
+#include "runner/LevelState.h"
+#include "runner/ProofReplay.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <random>
 #include <vector>
 
-#include "app/pillfall/InputScript.h"
-#include "app/pillfall/LevelLayout.h"
-#include "app/pillfall/UiScript.h"
+#include "runner/InputScript.h"
+#include "runner/LevelLayout.h"
+#include "runner/UiScript.h"
 
 namespace {
 std::string Rows(int n, const std::string& row = "........") {

@@ -12,9 +12,9 @@
 #include <limits>
 
 #include "Scripts/proof/LevelProof.h"
-#include "app/pillfall/HeadlessRunner.h"
-#include "app/pillfall/LevelState.h"
-#include "app/pillfall/ProofReplay.h"
+#include "runner/HeadlessRunner.h"
+#include "runner/LevelState.h"
+#include "runner/ProofReplay.h"
 #include "tests/support/HeadlessLevel.h"
 #include "tests/support/ShellRun.h"
 #include "tests/support/TempFolder.h"

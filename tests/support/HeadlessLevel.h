@@ -14,9 +14,9 @@
 #include <nlohmann/json.hpp>
 
 #include "Scenes/GameResources.h"
-#include "app/pillfall/HeadlessRunner.h"
-#include "app/pillfall/LevelLayout.h"
-#include "app/pillfall/LevelState.h"
+#include "runner/HeadlessRunner.h"
+#include "runner/LevelLayout.h"
+#include "runner/LevelState.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/audio/NullAudioDevice.h"
 

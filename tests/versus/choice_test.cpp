@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Scripts/audio/AudioManager.h"
-#include "app/pillfall/VersusMatch.h"
+#include "runner/VersusMatch.h"
 #include "platform/engine/audio/AudioMixer.h"
 
 namespace {

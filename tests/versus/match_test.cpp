@@ -5,8 +5,8 @@
 
 #include "Scripts/playfield/GameFieldController.h"
 #include "Scripts/versus/Attack.h"
-#include "app/pillfall/LevelLayout.h"
-#include "app/pillfall/VersusMatch.h"
+#include "runner/LevelLayout.h"
+#include "runner/VersusMatch.h"
 
 namespace {
 

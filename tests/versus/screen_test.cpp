@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "Scenes/VersusScreenBuilder.h"
-#include "app/pillfall/LevelLayout.h"
-#include "app/pillfall/VersusMatch.h"
+#include "runner/LevelLayout.h"
+#include "runner/VersusMatch.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Text.h"
 

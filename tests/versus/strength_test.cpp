@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/pillfall/VersusMatch.h"
+#include "runner/VersusMatch.h"
 
 namespace {
 

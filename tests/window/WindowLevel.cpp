@@ -2,8 +2,8 @@
 
 #include <sstream>
 
-#include "app/pillfall/HeadlessRunner.h"
-#include "app/pillfall/LevelLayout.h"
+#include "runner/HeadlessRunner.h"
+#include "runner/LevelLayout.h"
 
 namespace windowtest {
 namespace {

@@ -10,7 +10,7 @@
 #include "Scenes/GameResources.h"
 #include "Scenes/VersusScreenBuilder.h"
 #include "WindowLevel.h"
-#include "app/pillfall/LevelLayout.h"
+#include "runner/LevelLayout.h"
 #include "app/pillfall/VersusWindow.h"
 #include "platform/engine/audio/NullAudioDevice.h"
 #include "platform/engine/ui/Canvas.h"

@@ -7,7 +7,7 @@
 
 #include "Scenes/GameResources.h"
 #include "Scripts/start_screen/VersusDialog.h"
-#include "app/pillfall/VersusMatch.h"
+#include "runner/VersusMatch.h"
 #include "app/pillfall/VersusWindow.h"
 #include "platform/sdl/FrontEnd.h"
 #include "tests/support/TempFolder.h"

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "Scenes/GameResources.h"
-#include "app/pillfall/HeadlessRunner.h"
+#include "runner/HeadlessRunner.h"
 #include "platform/engine/Rendering.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/sdl/SceneRenderer.h"

@@ -5,12 +5,13 @@
 // frame (Input::QueueAxis), so what the game reads does not depend on
 // whether the pad updates before or after it.
 #include <string>
+#include <utility>
 
-#include "platform/engine/ui/Selectable.h"
+#include "platform/engine/ui/ControlPadKey.h"
 
 namespace engine::ui {
 
-class ControlPadAxis : public Selectable {
+class ControlPadAxis : public ControlPadKey {
 public:
     ControlPadAxis() = default;
     ControlPadAxis(std::string axisName, float axisValue) : axis(std::move(axisName)), value(axisValue) {}
@@ -18,16 +19,8 @@ public:
     std::string axis = "Horizontal";
     float value = -1;
 
-    bool held() const { return held_; }
-
-    void OnPointerDown(const PointerEvent& e) override;
-    void OnPointerUp(const PointerEvent& e) override;
-    void OnDestroy() override;
-    bool holdsUnderPointer() const override { return true; }
-
-private:
-    void SetHeld(bool held);
-    bool held_ = false;
+protected:
+    void HeldChanged(bool held) override;
 };
 
 }  // namespace engine::ui

@@ -3,28 +3,21 @@
 // rotation). The press reaches the game in the next frame, as one
 // "pressed this frame" edge (Input::QueueButton).
 #include <string>
+#include <utility>
 
-#include "platform/engine/ui/Selectable.h"
+#include "platform/engine/ui/ControlPadKey.h"
 
 namespace engine::ui {
 
-class ControlPadButton : public Selectable {
+class ControlPadButton : public ControlPadKey {
 public:
     ControlPadButton() = default;
     explicit ControlPadButton(std::string buttonName) : button(std::move(buttonName)) {}
 
     std::string button = "Jump";
 
-    bool held() const { return held_; }
-
-    void OnPointerDown(const PointerEvent& e) override;
-    void OnPointerUp(const PointerEvent& e) override;
-    void OnDestroy() override;
-    bool holdsUnderPointer() const override { return true; }
-
-private:
-    void SetHeld(bool held);
-    bool held_ = false;
+protected:
+    void HeldChanged(bool held) override;
 };
 
 }  // namespace engine::ui

@@ -8,6 +8,7 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/engine/ui/UiBuild.h"
 
 namespace services {
 
@@ -27,30 +28,17 @@ const engine::Color kUnlitStarInk = engine::Color::Rgba8(150, 140, 170);
 const engine::Color kPlainPanel = engine::Color::Rgba8(44, 48, 78);
 const engine::Color kPlainButton = engine::Color::Rgba8(226, 230, 242);
 
-engine::GameObject& Node(engine::Engine& e, const char* name, engine::GameObject& parent, float x, float y, float w,
-                         float h) {
-    engine::GameObject& o = e.CreateObject(name, &parent);
-    o.AddComponent<ui::RectTransform>().SetTopLeft(x, y, w, h);
-    return o;
-}
-
 ui::Text& Label(engine::Engine& e, engine::GameObject& parent, std::string text, float fontSize, bool bold,
                 engine::Color ink) {
-    engine::GameObject& o = e.CreateObject("Label", &parent);
-    o.AddComponent<ui::RectTransform>().Stretch();
-    auto& t = o.AddComponent<ui::Text>(std::move(text));
-    t.fontSize = fontSize;
-    t.bold = bold;
+    ui::Text& t = ui::AddText(ui::MakeFill(e, "Label", &parent), std::move(text), fontSize, ink, bold);
     t.wrap = true;
-    t.color = ink;
     return t;
 }
 
 ui::Button& MakeButton(engine::Engine& e, const ReviewPromptLook& look, engine::GameObject& parent, const char* name,
                        float x, float y, float w, float h) {
-    engine::GameObject& o = Node(e, name, parent, x, y, w, h);
-    auto& img = o.AddComponent<ui::Image>(look.button);
-    img.sliceBorder = look.buttonSlice;
+    engine::GameObject& o = ui::MakeNode(e, name, &parent, x, y, w, h);
+    auto& img = ui::AddPicture(o, look.button, look.buttonSlice);
     if (look.button.empty()) img.color = kPlainButton;
     auto& b = o.AddComponent<ui::Button>();
     b.targetGraphic = &img;
@@ -92,8 +80,9 @@ ReviewPromptOverlay& ReviewPromptOverlay::Show(engine::Engine& e, const ReviewPr
     panelImage.sliceBorder = look.panelSlice;
     if (look.panel.empty()) panelImage.color = kPlainPanel;
 
-    Label(e, Node(e, "Title", panel, 30, 34, kPanelWidth - 60, 50), "Enjoying Pillfall?", 34, true, look.titleInk);
-    Label(e, Node(e, "Question", panel, 40, 94, kPanelWidth - 80, 80),
+    Label(e, ui::MakeNode(e, "Title", &panel, 30, 34, kPanelWidth - 60, 50), "Enjoying Pillfall?", 34, true,
+          look.titleInk);
+    Label(e, ui::MakeNode(e, "Question", &panel, 40, 94, kPanelWidth - 80, 80),
           ReviewPromptOverlay::Question(e.input().lastDevice()), 24, false, kPanelInk);
     AddStars(e, look, panel, prompt);
 

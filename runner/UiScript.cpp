@@ -1,4 +1,4 @@
-#include "app/pillfall/UiScript.h"
+#include "runner/UiScript.h"
 
 #include <charconv>
 #include <cmath>
@@ -12,19 +12,14 @@
 #include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Toggle.h"
+#include "runner/ScriptLines.h"
 
 namespace runner {
 namespace {
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
-
 // Splits off the first word.
 std::string_view Word(std::string_view& rest) {
-    rest = Trim(rest);
+    rest = TrimBlanks(rest);
     const size_t end = rest.find_first_of(" \t");
     std::string_view w = rest.substr(0, end);
     rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end);
@@ -84,17 +79,9 @@ W* ReachableWidget(const std::vector<engine::ui::UiNode>& nodes, const std::stri
 
 std::string UiScript::Parse(std::string_view text) {
     std::map<int64_t, std::vector<Entry>> frames;
-    int lineNo = 0;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        ++lineNo;
-        const std::string where = "ui script line " + std::to_string(lineNo) + ": ";
-        const std::string_view trimmed = Trim(line);
-        if (trimmed.empty() || trimmed.front() == '#') continue;
+    const auto readLine = [&](std::string_view line, const std::string& where) -> std::string {
+        const std::string_view trimmed = TrimBlanks(line);
+        if (trimmed.empty() || trimmed.front() == '#') return {};
         std::string_view rest = line;
         const std::string_view frameText = Word(rest);
         int64_t frame = 0;
@@ -121,14 +108,14 @@ std::string UiScript::Parse(std::string_view text) {
             if (const size_t hash = rest.find('#'); hash != std::string_view::npos) rest = rest.substr(0, hash);
         if (e.kind == Entry::Kind::Key) {
             // A key's name may have a space in it ("Left Shift"): the rest of the line.
-            const std::string_view key = Trim(rest);
+            const std::string_view key = TrimBlanks(rest);
             if (key.empty()) return where + "expected a key name";
             if (key.size() > kMaxKeyName) return where + "key name too long";
             for (const char ch : key)
                 if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) return where + "bad character in the key name";
             e.name = std::string(key);
             frames[frame].push_back(std::move(e));
-            continue;
+            return {};
         }
         e.name = std::string(Word(rest));
         if (e.name.empty()) return where + "expected an object name";
@@ -144,10 +131,12 @@ std::string UiScript::Parse(std::string_view text) {
             if (valueText.empty() || *endp != '\0' || !std::isfinite(e.value))
                 return where + "bad slider value '" + valueText + "'";
         }
-        if (e.kind != Entry::Kind::Type && !Trim(rest).empty())
-            return where + "unexpected '" + std::string(Trim(rest)) + "' after the name";
+        if (e.kind != Entry::Kind::Type && !TrimBlanks(rest).empty())
+            return where + "unexpected '" + std::string(TrimBlanks(rest)) + "' after the name";
         frames[frame].push_back(std::move(e));
-    }
+        return {};
+    };
+    if (std::string error = ForEachScriptLine(text, "ui script", readLine); !error.empty()) return error;
     frames_ = std::move(frames);
     return {};
 }

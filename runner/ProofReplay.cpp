@@ -1,4 +1,4 @@
-#include "app/pillfall/ProofReplay.h"
+#include "runner/ProofReplay.h"
 
 #include <algorithm>
 
@@ -6,8 +6,8 @@
 #include "Scripts/persistence/SaveManager.h"
 #include "Scripts/playfield/LevelSettingsManager.h"
 #include "Scripts/playfield/ScoreManager.h"
-#include "app/pillfall/HeadlessRunner.h"
-#include "app/pillfall/LevelState.h"
+#include "runner/HeadlessRunner.h"
+#include "runner/LevelState.h"
 #include "platform/engine/audio/NullAudioDevice.h"
 
 namespace runner {

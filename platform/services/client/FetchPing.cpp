@@ -2,7 +2,6 @@
 // the ping is a small request to the server the page came from, and any
 // answer counts as the ping coming back (no answer never finishes, as with
 // the TCP ping). The address setting has no meaning there.
-#ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
 #include <emscripten/fetch.h>
 
@@ -10,8 +9,9 @@
 #include <cstring>
 #include <memory>
 
-#include "Scripts/online/PingProbe.h"
+#include "platform/services/Ping.h"
 
+namespace services {
 namespace {
 
 class FetchPing final : public Ping {
@@ -42,6 +42,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Ping> StartTcpPing(const std::string&) { return std::make_unique<FetchPing>(); }
+std::unique_ptr<Ping> StartPing(const std::string&) { return std::make_unique<FetchPing>(); }
 
-#endif  // __EMSCRIPTEN__
+}  // namespace services

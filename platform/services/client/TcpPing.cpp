@@ -1,7 +1,5 @@
-#include "Scripts/online/PingProbe.h"
-
-// The browser has no sockets of its own: its ping is in FetchPing.cpp.
-#ifndef __EMSCRIPTEN__
+// The desktop's ping (the browser has no sockets of its own: its ping is in FetchPing.cpp).
+#include "platform/services/Ping.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -15,6 +13,7 @@
 #include <cstring>
 #include <optional>
 
+namespace services {
 namespace {
 
 constexpr uint16_t kDefaultPort = 443;
@@ -114,6 +113,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Ping> StartTcpPing(const std::string& address) { return std::make_unique<TcpPing>(address); }
+std::unique_ptr<Ping> StartPing(const std::string& address) { return std::make_unique<TcpPing>(address); }
 
-#endif  // __EMSCRIPTEN__
+}  // namespace services

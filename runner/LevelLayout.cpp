@@ -1,4 +1,4 @@
-#include "app/pillfall/LevelLayout.h"
+#include "runner/LevelLayout.h"
 
 #include "Scripts/playfield/VirusColours.h"
 #include "Scripts/playfield/VirusController.h"

@@ -1,4 +1,4 @@
-#include "app/pillfall/Autoplayer.h"
+#include "runner/Autoplayer.h"
 
 #include <algorithm>
 #include <array>

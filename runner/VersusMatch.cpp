@@ -1,4 +1,4 @@
-#include "app/pillfall/VersusMatch.h"
+#include "runner/VersusMatch.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,7 +12,7 @@
 #include "Scripts/playfield/LevelSettingsManager.h"
 #include "Scripts/playfield/ScoreManager.h"
 #include "Scripts/versus/Attack.h"
-#include "app/pillfall/LevelState.h"
+#include "runner/LevelState.h"
 
 namespace runner {
 namespace {

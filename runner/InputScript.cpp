@@ -1,4 +1,4 @@
-#include "app/pillfall/InputScript.h"
+#include "runner/InputScript.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,14 +6,10 @@
 #include <iterator>
 #include <vector>
 
+#include "runner/ScriptLines.h"
+
 namespace runner {
 namespace {
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
 
 bool ParseFrame(std::string_view s, int64_t& out) {
     if (s.empty()) return false;
@@ -53,7 +49,7 @@ std::string ParseTiming(std::string_view rest, RepeatTiming& out) {
     const size_t space = rest.find_first_of(" \t");
     if (space == std::string_view::npos) return usage;
     int values[2];
-    const std::string_view parts[2] = {Trim(rest.substr(0, space)), Trim(rest.substr(space))};
+    const std::string_view parts[2] = {TrimBlanks(rest.substr(0, space)), TrimBlanks(rest.substr(space))};
     for (int i = 0; i < 2; ++i) {
         auto [p, ec] = std::from_chars(parts[i].data(), parts[i].data() + parts[i].size(), values[i]);
         if (ec != std::errc() || p != parts[i].data() + parts[i].size() || parts[i].empty()) return usage;
@@ -76,28 +72,20 @@ std::string InputScript::Parse(std::string_view text) {
         int delta;
     };
     std::vector<Edge> edges;
-    int lineNo = 0;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        ++lineNo;
+    const auto readLine = [&](std::string_view line, const std::string& where) -> std::string {
         if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-        line = Trim(line);
-        if (line.empty()) continue;
-        const std::string where = "input script line " + std::to_string(lineNo) + ": ";
+        line = TrimBlanks(line);
+        if (line.empty()) return {};
         const size_t space = line.find_first_of(" \t");
         if (space == std::string_view::npos) return where + "expected FRAME ACTION";
         const std::string_view range = line.substr(0, space);
         if (range == "timing") {
             if (timingSeen) return where + "a second timing line";
-            if (std::string e = ParseTiming(Trim(line.substr(space)), timing); !e.empty()) return where + e;
+            if (std::string e = ParseTiming(TrimBlanks(line.substr(space)), timing); !e.empty()) return where + e;
             timingSeen = true;
-            continue;
+            return {};
         }
-        const std::string_view actionText = Trim(line.substr(space));
+        const std::string_view actionText = TrimBlanks(line.substr(space));
         const uint8_t action = ActionFor(actionText);
         if (!action)
             return where + "unknown action '" + std::string(actionText) + "' (left, right, down, rotate, turnback, drop)";
@@ -113,7 +101,9 @@ std::string InputScript::Parse(std::string_view text) {
         if (last > kMaxFrames) return where + "frame beyond " + std::to_string(kMaxFrames);
         edges.push_back({first, action, +1});
         edges.push_back({last + 1, action, -1});
-    }
+        return {};
+    };
+    if (std::string error = ForEachScriptLine(text, "input script", readLine); !error.empty()) return error;
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.frame < b.frame; });
     std::vector<Run> runs;
     int held[kActionKinds] = {};  // lines holding each action

@@ -1,4 +1,4 @@
-#include "app/pillfall/LevelState.h"
+#include "runner/LevelState.h"
 
 #include <string>
 
@@ -10,7 +10,7 @@
 #include "Scripts/playfield/PillController.h"
 #include "Scripts/playfield/ScoreManager.h"
 #include "Scripts/playfield/VirusController.h"
-#include "app/pillfall/LevelLayout.h"
+#include "runner/LevelLayout.h"
 
 namespace runner {
 

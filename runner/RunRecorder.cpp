@@ -1,4 +1,4 @@
-#include "app/pillfall/RunRecorder.h"
+#include "runner/RunRecorder.h"
 
 #include "Scenes/GameLevelScene.h"
 #include "Scripts/level_screen/CurtainsController.h"
@@ -6,7 +6,7 @@
 #include "Scripts/playfield/LevelSettingsManager.h"
 #include "Scripts/playfield/ScoreManager.h"
 #include "Scripts/runs/RunManager.h"
-#include "app/pillfall/InputScript.h"
+#include "runner/InputScript.h"
 
 namespace runner {
 

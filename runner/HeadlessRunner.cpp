@@ -1,4 +1,4 @@
-#include "app/pillfall/HeadlessRunner.h"
+#include "runner/HeadlessRunner.h"
 
 #include "Scenes/GameLevelScene.h"
 #include "Scenes/LevelScreen.h"
@@ -7,9 +7,9 @@
 #include "Scripts/playfield/GameFieldController.h"
 #include "Scripts/playfield/LevelSettingsManager.h"
 #include "Scripts/playfield/ScoreManager.h"
-#include "app/pillfall/Autoplayer.h"
-#include "app/pillfall/RunRecorder.h"
-#include "app/pillfall/UiScript.h"
+#include "runner/Autoplayer.h"
+#include "runner/RunRecorder.h"
+#include "runner/UiScript.h"
 
 namespace runner {
 namespace {

@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "Scenes/GameResources.h"
-#include "app/pillfall/InputScript.h"
+#include "runner/InputScript.h"
 #include "Scripts/proof/LevelProof.h"
-#include "app/pillfall/LevelLayout.h"
+#include "runner/LevelLayout.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/audio/AudioDevice.h"
 
