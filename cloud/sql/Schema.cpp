@@ -32,6 +32,11 @@ CREATE INDEX IF NOT EXISTS email_codes_uid ON email_codes(uid);
 CREATE TABLE IF NOT EXISTS store_probe (id INTEGER PRIMARY KEY, filler TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS social_tokens (
     hash TEXT PRIMARY KEY, account TEXT NOT NULL, display_name TEXT NOT NULL, expires_at INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS token_keys (id INTEGER PRIMARY KEY, public_key TEXT NOT NULL, secret_key TEXT NOT NULL,
+    created_at INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS token_revocations (session TEXT PRIMARY KEY, revoked_at INTEGER NOT NULL,
+    expires_at INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS token_revocations_at ON token_revocations(revoked_at);
 CREATE TABLE IF NOT EXISTS sb_index (uid TEXT PRIMARY KEY, cls INTEGER NOT NULL, num REAL NOT NULL, str TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS sb_log (seq INTEGER PRIMARY KEY AUTOINCREMENT, uid TEXT);
 CREATE TABLE IF NOT EXISTS sb_meta (id INTEGER PRIMARY KEY, pruned_upto INTEGER NOT NULL);
@@ -72,6 +77,11 @@ CREATE INDEX IF NOT EXISTS email_codes_uid ON email_codes(uid);
 CREATE TABLE IF NOT EXISTS store_probe (id INTEGER PRIMARY KEY, filler TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS social_tokens (
     hash TEXT PRIMARY KEY, account TEXT NOT NULL, display_name TEXT NOT NULL, expires_at BIGINT NOT NULL);
+CREATE TABLE IF NOT EXISTS token_keys (id BIGINT PRIMARY KEY, public_key TEXT NOT NULL, secret_key TEXT NOT NULL,
+    created_at BIGINT NOT NULL);
+CREATE TABLE IF NOT EXISTS token_revocations (session TEXT PRIMARY KEY, revoked_at BIGINT NOT NULL,
+    expires_at BIGINT NOT NULL);
+CREATE INDEX IF NOT EXISTS token_revocations_at ON token_revocations(revoked_at);
 CREATE TABLE IF NOT EXISTS sb_index (uid TEXT COLLATE "C" PRIMARY KEY, cls INTEGER NOT NULL,
     num DOUBLE PRECISION NOT NULL, str TEXT COLLATE "C" NOT NULL);
 CREATE TABLE IF NOT EXISTS sb_log (seq BIGSERIAL PRIMARY KEY, uid TEXT COLLATE "C");

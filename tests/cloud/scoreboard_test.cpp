@@ -247,9 +247,11 @@ TEST_P(ScoreboardTest, ListedPlayersChangesShowInTheNextAnswer) {
     EXPECT_EQ(board["top"][0]["key"], ann.uid);
     EXPECT_TRUE(board["user"].is_null());
 
-    // A session ended on the other instance is refused here at once.
+    // A session ended on the other instance is refused here once this one
+    // has read the ended sessions again (at most a second later).
     ASSERT_EQ(a.Call("GET", "/v1/scoreboard", "", ann.idToken).status, 200);
     ASSERT_EQ(b.Post("/v1/accounts:signOut", {{"refreshToken", ann.refreshToken}}, ann.idToken).status, 200);
+    a.clock().Advance(1000);
     EXPECT_EQ(a.Call("GET", "/v1/scoreboard", "", ann.idToken).status, 401);
 }
 
