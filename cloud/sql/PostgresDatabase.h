@@ -31,6 +31,7 @@ public:
     // On a connection of its own, so a pool busy to its last connection still
     // reads as a store that answers.
     bool Answers() override;
+    std::shared_ptr<ChangeNotices> Listen(const std::string& channel) override;
 
     // Connections found dead and dropped since start (for tests and logs).
     size_t Replaced() const { return replaced_; }

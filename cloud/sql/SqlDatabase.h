@@ -10,6 +10,7 @@
 namespace cloud {
 
 class SqlDatabase;
+class ChangeNotices;
 
 // A connection borrowed from the pool; returned when the lease ends.
 class ConnectionLease {
@@ -58,6 +59,9 @@ public:
     // does not count); true while no write has failed so.
     bool WritesWork();
     StoreSpace& space() { return space_; }
+    // Notices of commits that signal `channel`, heard on a connection of
+    // their own; null where the store sends none (SQLite).
+    virtual std::shared_ptr<ChangeNotices> Listen(const std::string& /*channel*/) { return nullptr; }
 
 protected:
     StoreSpace space_;

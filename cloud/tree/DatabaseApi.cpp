@@ -26,7 +26,9 @@ DatabaseApi::DatabaseApi(ServiceContext& ctx)
     : ctx_(ctx),
       rules_(ctx.options.publicFields),
       readBudget_(ctx.options.readBudgetBytes),
-      index_("users", "HighScore", ctx.db.dialect(), ctx.options.publicFields) {}
+      index_("users", "HighScore", ctx.db.dialect(), ctx.options.publicFields) {
+    index_.FollowNotices(ctx.db.Listen(kLogChannel));
+}
 
 Reply DatabaseApi::Get(const ApiRequest& req, const Path& path, const std::optional<std::string>& orderBy) {
     TreeStore::LeafFilter filter;
@@ -183,12 +185,13 @@ Reply DatabaseApi::Scoreboard(const ApiRequest& req, const std::string& orderBy,
     // runs in transactions of its own.
     std::optional<ConnectionLease> conn(ctx_.db.Acquire());
     SqlConnection& c = **conn;
+    const auto heard = index_.Heard();  // before the transaction's snapshot
     std::optional<Transaction> tx(std::in_place, c, TxKind::Read);
     Standing standing;
     {
         Reply reply;
         if (!AuthenticateOrRespond(ctx_, c, req, reply)) return reply;
-        auto snap = index_.CurrentIfFresh(c);
+        auto snap = index_.CurrentIfFresh(c, heard);
         if (!snap) {
             tx->Commit();
             tx.reset();
