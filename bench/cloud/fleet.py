@@ -71,6 +71,27 @@ def main():
                   (path, times[len(times) // 2], times[int(len(times) * 0.99)], times[-1], len(times)), flush=True)
         print("  (the load: %s)" % busy, flush=True)
 
+        # Scoreboard reads (top ten and the reader's rank) and what they cost PostgreSQL.
+        def pg_cpu():
+            """CPU seconds of the cluster's server and its backends so far."""
+            master = open(os.path.join(pg, "data", "postmaster.pid")).readline().strip()
+            total = 0
+            for entry in os.listdir("/proc"):
+                try:
+                    fields = open("/proc/%s/stat" % entry).read().rsplit(")", 1)[1].split()
+                except (OSError, IndexError):
+                    continue
+                if entry == master or fields[1] == master:
+                    total += int(fields[11]) + int(fields[12])
+            return total / os.sysconf("SC_CLK_TCK")
+
+        for name, port in (("direct to one instance", instances[0].port), ("through %s to three" % proxy.kind, proxy.port)):
+            before = pg_cpu()
+            line = bench(port, "board")
+            used = pg_cpu() - before
+            answers = int(line.split("(")[1].split()[0]) if "(" in line else 0
+            print("%s: %s; PostgreSQL CPU %.3f ms per answer" % (name, line, used * 1000 / max(answers, 1)), flush=True)
+
         for field in ("save", "HighScore"):
             print("direct to one instance:   " + bench(instances[0].port, field), flush=True)
             print("through %s to three: " % proxy.kind + bench(proxy.port, field), flush=True)
