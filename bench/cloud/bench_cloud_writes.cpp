@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
     const std::string field = bench::ArgOr(argc, argv, "field", "save");
     const int target = std::stoi(bench::ArgOr(argc, argv, "target", "0"));
     const int timeout = std::stoi(bench::ArgOr(argc, argv, "timeout", "120"));
+    // --field board: what each client GETs (a file of the same size on a web server, to compare).
+    const std::string getPath = bench::ArgOr(argc, argv, "path", "/v1/scoreboard?orderBy=%22HighScore%22&top=10");
     if (field != "save" && field != "HighScore" && field != "board") {
         std::fprintf(stderr, "--field is save, HighScore or board\n");
         return 2;
@@ -57,7 +59,7 @@ int main(int argc, char** argv) {
             c->set_read_timeout(timeout, 0);
             httplib::Headers h{{"Authorization", "Bearer " + accounts[static_cast<size_t>(i)].idToken}};
             const bool board = field == "board";
-            const std::string path = board ? "/v1/scoreboard?orderBy=%22HighScore%22&top=10"
+            const std::string path = board ? getPath
                                            : "/v1/db/users/" + accounts[static_cast<size_t>(i)].uid + "/" + field;
             if (board)  // a best score of its own, so each answer carries the reader's rank
                 c->Put("/v1/db/users/" + accounts[static_cast<size_t>(i)].uid + "/HighScore", h, std::to_string(i + 1),

@@ -192,14 +192,31 @@ bool TokenKeyring::Verify(const State& s, const std::string& token, IdClaims& cl
 bool TokenKeyring::Open(SqlConnection& conn, const std::string& token, int64_t nowMs, IdClaims& claims) {
     EnsureSodium();
     auto s = Current(conn, nowMs, pollMs_);
+    if (!LooksSigned(token)) return false;
+    Shard& shard = shards_[std::hash<std::string>{}(token) % kShards];
+    {
+        std::lock_guard lock(shard.mutex);
+        if (auto it = shard.tokens.find(token); it != shard.tokens.end()) {
+            auto key = s->keys.find(it->second.keyId);
+            if (key == s->keys.end()) return false;  // the key has gone from the store
+            claims = it->second.claims;
+            return Accepted(key->second, nowMs);
+        }
+    }
     int64_t keyId = 0;
     bool ok = Verify(*s, token, claims, keyId);
-    if (!ok && LooksSigned(token) && nowMs - s->polledMs >= kUnknownKeyPollMs) {
+    if (!ok && nowMs - s->polledMs >= kUnknownKeyPollMs) {
         // Perhaps signed with a key another instance made since the last poll.
         s = Current(conn, nowMs, kUnknownKeyPollMs);
         ok = Verify(*s, token, claims, keyId);
     }
-    return ok && !claims.uid.empty() && Accepted(s->keys.at(keyId), nowMs);
+    if (!ok || claims.uid.empty()) return false;
+    {
+        std::lock_guard lock(shard.mutex);
+        if (shard.tokens.size() >= kCheckedPerShard) shard.tokens.clear();
+        shard.tokens.insert_or_assign(token, Checked{claims, keyId});
+    }
+    return Accepted(s->keys.at(keyId), nowMs);
 }
 
 SignatureCheck TokenKeyring::Check(SqlConnection& conn, const std::string& token, int64_t nowMs, IdClaims& claims) {

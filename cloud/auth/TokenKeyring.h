@@ -83,6 +83,21 @@ private:
     std::mutex pollMutex_;
     std::atomic<int64_t> rotationAskedMs_{INT64_MIN};
     std::atomic<bool> stale_{false};  // a key was made here: read them again at the next check
+
+    // Tokens whose signature held, so a player's next read skips the check
+    // (about 50 us of CPU); the key's acceptance, the revocations and the
+    // expiry are still looked at every time. In shards, each cleared when full.
+    struct Checked {
+        IdClaims claims;
+        int64_t keyId = 0;
+    };
+    struct Shard {
+        std::mutex mutex;
+        std::unordered_map<std::string, Checked> tokens;
+    };
+    static constexpr size_t kShards = 16;
+    static constexpr size_t kCheckedPerShard = 1024;
+    Shard shards_[kShards];
 };
 
 }  // namespace cloud

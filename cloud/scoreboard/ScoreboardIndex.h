@@ -96,6 +96,13 @@ public:
     // never torn, never changed after it is returned.
     std::shared_ptr<const IndexSnapshot> Fresh(SqlConnection& conn);
 
+    // The published version when the store's notices say the log has not
+    // moved since it was made; null when they cannot say (then ask the store).
+    std::shared_ptr<const IndexSnapshot> CurrentIfUnmoved() const {
+        auto cur = current_.load();
+        return cur && Unmoved(*cur) ? cur : nullptr;
+    }
+
     // The published version as it is, without asking the store (null before
     // the first query).
     std::shared_ptr<const IndexSnapshot> Current() const { return current_.load(); }

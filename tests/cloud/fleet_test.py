@@ -177,7 +177,7 @@ http {{
             proxy_next_upstream {retry};
             proxy_connect_timeout 2s;
             proxy_read_timeout 30s;
-        }}
+        }}{extra}
     }}
 }}
 """
@@ -204,14 +204,15 @@ NGINX_MODES = {
 
 
 class Nginx:
-    def __init__(self, binary, work, upstreams, mode="fleet"):
+    def __init__(self, binary, work, upstreams, mode="fleet", extra="", name="nginx"):
         self.port = free_port()
         fails, retry = NGINX_MODES[mode]
         servers = "\n".join("        server 127.0.0.1:%d %s;" % (p, fails) for p in upstreams)
         user = "user root;" if os.geteuid() == 0 else ""
-        conf = os.path.join(work, "nginx.conf")
+        conf = os.path.join(work, name + ".conf")
         with open(conf, "w") as f:
-            f.write(NGINX_CONF.format(work=work, servers=servers, port=self.port, user=user, retry=retry))
+            f.write(NGINX_CONF.format(work=work, servers=servers, port=self.port, user=user, retry=retry, extra=extra)
+                    .replace(work + "/nginx.pid", work + "/" + name + ".pid"))
         self.proc = subprocess.Popen([binary, "-p", work, "-e", os.path.join(work, "nginx-error.log"), "-c", conf],
                                      stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "nginx.out"), "w"))
         self.kind = "nginx"
