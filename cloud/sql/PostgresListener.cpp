@@ -35,8 +35,9 @@ std::optional<uint64_t> PostgresListener::Heard() const {
 }
 
 bool PostgresListener::Connect() {
-    const char* keys[] = {"connect_timeout", "dbname", nullptr};
-    const char* values[] = {"5", url_.c_str(), nullptr};
+    // Named, so an operator can tell it from the pool's connections.
+    const char* keys[] = {"connect_timeout", "application_name", "dbname", nullptr};
+    const char* values[] = {"5", kApplicationName, url_.c_str(), nullptr};
     conn_ = PQconnectdbParams(keys, values, 1);
     if (PQstatus(conn_) != CONNECTION_OK) {
         Drop();

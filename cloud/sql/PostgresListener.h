@@ -24,6 +24,7 @@ public:
 
     static constexpr std::chrono::milliseconds kPingEvery{500};
     static constexpr std::chrono::milliseconds kQuietLimit{2000};
+    static constexpr const char* kApplicationName = "pillfall-notices";
 
 private:
     void Run();

@@ -6,6 +6,7 @@
 #include <random>
 #include <thread>
 
+#include "cloud/sql/OpenDatabase.h"
 #include "support/StoreParam.h"
 
 namespace cloudtest {
@@ -153,6 +154,45 @@ TEST_P(ScoreboardTest, TwoInstancesOnOneStoreSeeEachOthersWrites) {
     auto& c = Server(opts);
     EXPECT_EQ(c.Post("/v1/accounts:signInWithPassword", {{"email", "bob@example.com"}, {"password", "secret1"}}).status,
               429);
+}
+
+// On PostgreSQL an instance asks the store about the log only after a
+// notice. Notices sent while its listening connection was gone are lost:
+// once back, it must look again rather than trust its version.
+TEST_P(ScoreboardTest, AnInstanceThatLostTheStoresNoticesLooksAgainOnceBack) {
+    PF_SKIP_WITHOUT_STORE();
+    if (GetParam() == "sqlite") GTEST_SKIP() << "SQLite sends no notices";
+    auto& a = Server();
+    auto& b = Server();
+    auto ann = SignUp(a, "ann@example.com");
+    auto bob = SignUp(b, "bob@example.com");
+    ASSERT_EQ(a.Call("PUT", "/v1/db/users/" + ann.uid + "/HighScore", "10", ann.idToken).status, 200);
+    ASSERT_EQ(Board(a, ann.idToken, ann.uid)["user"]["position"], 1);
+
+    auto db = cloud::OpenDatabase(spec_, 1);
+    auto conn = db->Acquire();
+    auto listeners = [&] {
+        return conn->Query("SELECT count(*) FROM pg_stat_activity WHERE application_name = 'pillfall-notices' "
+                           "AND datname = current_database()")[0].Int(0);
+    };
+    ASSERT_EQ(listeners(), 2);
+    conn->Query("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'pillfall-notices' "
+                "AND datname = current_database()");
+    // Written while nobody listens; nobody reads the board until both listen again.
+    ASSERT_EQ(b.Call("PUT", "/v1/db/users/" + bob.uid + "/HighScore", "20", bob.idToken).status, 200);
+    for (int i = 0; i < 100 && listeners() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(listeners(), 2) << "the instances listen again";
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(Board(a, ann.idToken, ann.uid)["user"]["position"], 2) << "the write made while a was not listening";
+    // And notices are heard again: a write on b shows on a.
+    ASSERT_EQ(b.Call("PUT", "/v1/db/users/" + bob.uid + "/HighScore", "5", bob.idToken).status, 200);
+    json board;
+    for (int i = 0; i < 100; ++i) {
+        board = Board(a, ann.idToken, ann.uid);
+        if (board["user"]["position"] == 1) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(board["user"]["position"], 1);
 }
 
 // The client's own delete of the record may never come (it crashed, it was
