@@ -37,6 +37,19 @@ protected:
         return ans.body;
     }
 
+    // What `read` answers once it answers `want`, or after 2 s. Another
+    // instance follows a write once the store's notice reaches it
+    // (PostgreSQL), a moment after the writer's answer.
+    template <class Read>
+    static json Settled(Read read, const json& want) {
+        json got = read();
+        for (int i = 0; i < 100 && got != want; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            got = read();
+        }
+        return got;
+    }
+
     static void ExpectSameAsWalk(TestServer& s, const std::vector<Player>& players, const std::string& token) {
         auto walk = WalkOrder(s, token);
         for (const auto& p : players) {
@@ -141,9 +154,10 @@ TEST_P(ScoreboardTest, TwoInstancesOnOneStoreSeeEachOthersWrites) {
     EXPECT_EQ(Board(a, ann.idToken, ann.uid)["user"]["position"], 2);
     EXPECT_EQ(Board(b, ann.idToken, ann.uid)["user"]["position"], 2);
     ASSERT_EQ(a.Call("PUT", "/v1/db/users/" + ann.uid + "/HighScore", "70", ann.idToken).status, 200);
-    EXPECT_EQ(Board(b, bob.idToken, ann.uid)["user"]["position"], 1);
+    EXPECT_EQ(Settled([&] { return Board(b, bob.idToken, ann.uid)["user"]["position"]; }, 1), 1);
     ASSERT_EQ(b.Call("DELETE", "/v1/db/users/" + ann.uid, "", ann.idToken).status, 200);
-    auto board = Board(a, bob.idToken, ann.uid);
+    auto board = Settled([&] { return Board(a, bob.idToken, ann.uid); },
+                         json{{"count", 1}, {"top", Board(b, bob.idToken, ann.uid)["top"]}, {"user", nullptr}});
     EXPECT_EQ(board["count"], 1);
     EXPECT_TRUE(board["user"].is_null());
     // Sign-in failures are counted in the store, so the limit holds across instances too.
@@ -275,13 +289,14 @@ TEST_P(ScoreboardTest, ListedPlayersChangesShowInTheNextAnswer) {
     for (const auto& step : steps) {
         ASSERT_EQ(step.via->Call(step.method, "/v1/db/users/" + ann.uid + step.field, step.body, ann.idToken).status, 200)
             << step.what;
-        EXPECT_EQ(listed(ann.uid), step.expected) << step.what;
+        EXPECT_EQ(Settled([&] { return listed(ann.uid); }, step.expected), step.expected) << step.what;
     }
 
     // An account deleted on the other instance leaves this one's list.
     ASSERT_EQ(listed(bob.uid), json({{"username", "bob"}, {"HighScore", 20}}));
     ASSERT_EQ(b.Post("/v1/accounts:delete", json::object(), bob.idToken).status, 200);
-    auto board = Board(a, cat.idToken, bob.uid);
+    auto board = Settled([&] { return Board(a, cat.idToken, bob.uid); },
+                         json{{"count", 1}, {"top", Board(b, cat.idToken, bob.uid)["top"]}, {"user", nullptr}});
     EXPECT_EQ(board["count"], 1);
     ASSERT_EQ(board["top"].size(), 1u);
     EXPECT_EQ(board["top"][0]["key"], ann.uid);
