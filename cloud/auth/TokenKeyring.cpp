@@ -57,6 +57,8 @@ bool FromHex(const std::string& hex, unsigned char* out, size_t n) {
 
 }  // namespace
 
+TokenKeyring::Key::~Key() { sodium_memzero(sk, sizeof sk); }
+
 bool TokenKeyring::LooksSigned(const std::string& token) {
     // A random token of an older store is 43 characters; a signed one is longer.
     return token.size() > 100 && token.size() <= kMaxTokenChars;
@@ -74,7 +76,12 @@ std::shared_ptr<const TokenKeyring::State> TokenKeyring::Current(SqlConnection& 
     s = state_.load();
     if (s && nowMs - s->polledMs < maxAgeMs && !stale_.load()) return s;
     stale_.store(false);
-    Poll(conn, nowMs);
+    try {
+        Poll(conn, nowMs);
+    } catch (...) {
+        stale_.store(true);  // still to be read, by the next check
+        throw;
+    }
     return state_.load();
 }
 

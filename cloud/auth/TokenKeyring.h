@@ -61,6 +61,10 @@ private:
         unsigned char pk[32];
         unsigned char sk[64];
         int64_t createdMs = 0;
+        Key() = default;
+        Key(const Key&) = default;
+        Key& operator=(const Key&) = default;
+        ~Key();  // the secret half is wiped
     };
     struct State {
         std::map<int64_t, Key> keys;                             // by id
