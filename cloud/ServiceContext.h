@@ -29,7 +29,7 @@ struct ServiceContext {
           mailer(mail),
           hasher(opts.argon2OpsLimit, opts.argon2MemLimitBytes, HashSlots(opts)),
           tokens(opts.idTokenLifetimeMs, opts.refreshIdleMs, opts.refreshMaxMs, clk, opts.tokenKeyRotationMs,
-                 opts.revocationPollMs),
+                 opts.revocationPollMs, opts.tokenKeySeal),
           social(clk, opts.socialTokenLifetimeMs) {}
 
     SqlDatabase& db;

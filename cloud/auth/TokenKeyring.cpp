@@ -23,6 +23,7 @@ constexpr int64_t kLookBackMs = 60 * 1000;
 // A token under a key this instance has not read makes it read the keys
 // again, at most this often (a forger can name any key).
 constexpr int64_t kUnknownKeyPollMs = 100;
+constexpr const char* kSealedPrefix = "s1:";
 
 void EnsureSodium() {
     if (sodium_init() < 0) std::abort();
@@ -59,6 +60,31 @@ bool FromHex(const std::string& hex, unsigned char* out, size_t n) {
 
 TokenKeyring::Key::~Key() { sodium_memzero(sk, sizeof sk); }
 
+TokenKeyring::TokenKeyring(int64_t idLifetimeMs, int64_t rotationMs, int64_t pollMs, std::string seal)
+    : idLifetimeMs_(idLifetimeMs), rotationMs_(rotationMs), pollMs_(pollMs), seal_(std::move(seal)) {
+    if (!seal_.empty() && seal_.size() != crypto_secretbox_KEYBYTES) seal_.clear();
+}
+
+TokenKeyring::~TokenKeyring() { sodium_memzero(seal_.data(), seal_.size()); }
+
+// "s1:" and the nonce and the sealed secret in hex, or the secret in hex.
+std::string TokenKeyring::SecretText(const Key& key) const {
+    if (seal_.empty()) return Hex(key.sk, sizeof key.sk);
+    unsigned char box[crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + sizeof key.sk];
+    randombytes_buf(box, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(box + crypto_secretbox_NONCEBYTES, key.sk, sizeof key.sk, box,
+                          reinterpret_cast<const unsigned char*>(seal_.data()));
+    return kSealedPrefix + Hex(box, sizeof box);
+}
+
+bool TokenKeyring::OpenSecret(const std::string& text, Key& key) const {
+    if (text.rfind(kSealedPrefix, 0) != 0) return FromHex(text, key.sk, sizeof key.sk);
+    unsigned char box[crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + sizeof key.sk];
+    if (seal_.empty() || !FromHex(text.substr(std::strlen(kSealedPrefix)), box, sizeof box)) return false;
+    return crypto_secretbox_open_easy(key.sk, box + crypto_secretbox_NONCEBYTES, sizeof box - crypto_secretbox_NONCEBYTES,
+                                      box, reinterpret_cast<const unsigned char*>(seal_.data())) == 0;
+}
+
 bool TokenKeyring::LooksSigned(const std::string& token) {
     // A random token of an older store is 43 characters; a signed one is longer.
     return token.size() > 100 && token.size() <= kMaxTokenChars;
@@ -90,7 +116,9 @@ void TokenKeyring::Poll(SqlConnection& conn, int64_t nowMs) {
     auto next = std::make_shared<State>();
     for (const auto& r : conn.Query("SELECT id, public_key, secret_key, created_at FROM token_keys")) {
         Key k;
-        if (r.IsNull(0) || !FromHex(r.Text(1), k.pk, sizeof k.pk) || !FromHex(r.Text(2), k.sk, sizeof k.sk)) continue;
+        if (r.IsNull(0) || !FromHex(r.Text(1), k.pk, sizeof k.pk)) continue;
+        k.canSign = OpenSecret(r.Text(2), k);
+        if (!k.canSign) sodium_memzero(k.sk, sizeof k.sk);
         k.createdMs = r.Int(3);
         next->keys.emplace(r.Int(0), k);
     }
@@ -114,10 +142,11 @@ int64_t TokenKeyring::NewKey(SqlConnection& conn, int64_t nowMs, Key& key) {
     EnsureSodium();
     crypto_sign_keypair(key.pk, key.sk);
     key.createdMs = nowMs;
+    key.canSign = true;
     int64_t id = 0;
     while (id <= 0) randombytes_buf(&id, sizeof id);
     conn.Exec("INSERT INTO token_keys(id, public_key, secret_key, created_at) VALUES (?, ?, ?, ?)",
-              {id, Hex(key.pk, sizeof key.pk), Hex(key.sk, sizeof key.sk), nowMs});
+              {id, Hex(key.pk, sizeof key.pk), SecretText(key), nowMs});
     // Keys no token can still need go with the making of the next.
     conn.Exec("DELETE FROM token_keys WHERE created_at < ?", {nowMs - rotationMs_ - idLifetimeMs_ - 2 * kSlackMs});
     return id;
@@ -132,7 +161,7 @@ std::string TokenKeyring::Sign(SqlConnection& conn, const IdClaims& claims, int6
     int64_t signerId = 0;
     int64_t newest = INT64_MIN;
     for (const auto& [id, k] : s->keys) {
-        if (!Accepted(k, nowMs)) continue;
+        if (!Accepted(k, nowMs) || !k.canSign) continue;
         newest = std::max(newest, k.createdMs);
         const bool published = k.createdMs <= nowMs - 2 * pollMs_;
         if (!signer || (published && !signerPublished) ||

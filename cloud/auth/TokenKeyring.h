@@ -10,6 +10,10 @@
 // except when it has none at all: then the key is made in the signing
 // transaction, so the token and its key commit or roll back together.
 //
+// With a seal (32 bytes from the operator's settings) the secret halves are
+// stored sealed by it; an instance that cannot open a key still checks its
+// tokens (the public half is plain) but signs with a key of its own.
+//
 // A session is the refresh token an ID token came from. Ending one (sign-out,
 // new sign-in data, account deletion) writes its id to `token_revocations`;
 // each instance reads the keys and the revocations at most `pollMs` apart,
@@ -39,8 +43,9 @@ enum class SignatureCheck { Valid, Expired, Unknown, Revoked };
 
 class TokenKeyring {
 public:
-    TokenKeyring(int64_t idLifetimeMs, int64_t rotationMs, int64_t pollMs)
-        : idLifetimeMs_(idLifetimeMs), rotationMs_(rotationMs), pollMs_(pollMs) {}
+    // `seal`: empty, or the 32 bytes that seal the keys' secret halves.
+    TokenKeyring(int64_t idLifetimeMs, int64_t rotationMs, int64_t pollMs, std::string seal = "");
+    ~TokenKeyring();
 
     // In the caller's write transaction (a key may be written there).
     std::string Sign(SqlConnection& conn, const IdClaims& claims, int64_t nowMs);
@@ -61,6 +66,7 @@ private:
         unsigned char pk[32];
         unsigned char sk[64];
         int64_t createdMs = 0;
+        bool canSign = false;  // its secret half was read (not sealed by another seal)
         Key() = default;
         Key(const Key&) = default;
         Key& operator=(const Key&) = default;
@@ -80,9 +86,13 @@ private:
     // Decodes and checks the signature; the key's id on success.
     bool Verify(const State& s, const std::string& token, IdClaims& claims, int64_t& keyId) const;
 
+    std::string SecretText(const Key& key) const;
+    bool OpenSecret(const std::string& text, Key& key) const;
+
     int64_t idLifetimeMs_;
     int64_t rotationMs_;
     int64_t pollMs_;
+    std::string seal_;
     std::atomic<std::shared_ptr<const State>> state_;
     std::mutex pollMutex_;
     std::atomic<int64_t> rotationAskedMs_{INT64_MIN};

@@ -37,12 +37,13 @@ public:
     // `keyRotationMs`: how long one signing key serves; `revocationPollMs`:
     // how stale this instance's view of the keys and revocations may be.
     TokenStore(int64_t idLifetimeMs, int64_t refreshIdleMs, int64_t refreshMaxMs, const Clock& clock,
-               int64_t keyRotationMs = 24 * 60 * 60 * 1000, int64_t revocationPollMs = 1000)
+               int64_t keyRotationMs = 24 * 60 * 60 * 1000, int64_t revocationPollMs = 1000,
+               const std::string& keySeal = "")
         : idLifetimeMs_(idLifetimeMs),
           refreshIdleMs_(refreshIdleMs),
           refreshMaxMs_(refreshMaxMs),
           clock_(clock),
-          keyring_(std::make_unique<TokenKeyring>(idLifetimeMs, keyRotationMs, revocationPollMs)) {}
+          keyring_(std::make_unique<TokenKeyring>(idLifetimeMs, keyRotationMs, revocationPollMs, keySeal)) {}
 
     TokenPair IssuePair(SqlConnection& conn, const std::string& uid, int64_t authTimeMs, int64_t nowMs) const;
     // A new ID token for the session of `owner` (from UseRefreshToken).

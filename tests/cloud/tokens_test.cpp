@@ -146,6 +146,42 @@ TEST_P(TokensTest, KeysAreSharedRotatedAndRetiredThroughTheStore) {
     EXPECT_EQ(Read(b, cat.uid, cat.idToken).status, 200);
 }
 
+// With a seal the store holds no signing secret in the clear; an instance
+// without it (or with another) still checks the fleet's tokens and signs with
+// a key of its own, which the sealed one checks in turn.
+TEST_P(TokensTest, SealedKeysKeepTheirSecretOutOfTheStore) {
+    PF_SKIP_WITHOUT_STORE();
+    auto sealed = TestServer::Cheap();
+    sealed.tokenKeySeal = std::string(32, '\x5a');
+    auto& a = Server(sealed);
+    auto ann = SignUp(a, "ann@example.com");
+    ASSERT_EQ(Read(a, ann.uid, ann.idToken).status, 200);
+
+    auto db = cloud::OpenDatabase(spec_, 1);
+    auto secrets = [&] {
+        std::vector<std::string> out;
+        for (const auto& r : db->Acquire()->Query("SELECT secret_key FROM token_keys")) out.push_back(r.Text(0));
+        return out;
+    };
+    auto stored = secrets();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].rfind("s1:", 0), 0u) << "sealed, not the secret in hex";
+
+    auto other = TestServer::Cheap();
+    other.tokenKeySeal = std::string(32, '\x33');
+    int n = 0;
+    for (auto* s : {&Server(), &Server(other)}) {  // no seal, another seal
+        EXPECT_EQ(Read(*s, ann.uid, ann.idToken).status, 200) << "checks the sealed key's token";
+        auto bob = SignUp(*s, "bob" + std::to_string(++n) + "@example.com");
+        EXPECT_EQ(Read(*s, bob.uid, bob.idToken).status, 200);
+        a.clock().Advance(kPollMs);
+        EXPECT_EQ(Read(a, bob.uid, bob.idToken).status, 200) << "the sealed instance checks the other's token";
+    }
+    // The unsealed instance made a key of its own, stored as it is, which the
+    // one with another seal can open and signs with.
+    EXPECT_EQ(secrets().size(), 2u);
+}
+
 // Sign-out, a new password and account deletion end sessions; the instance
 // that ended one refuses it at once, every other within its poll.
 TEST_P(TokensTest, EndedSessionsStopReadingOnEveryInstanceWithinThePoll) {
