@@ -64,6 +64,14 @@ struct CloudOptions {
     bool distinctSignInErrors = false;
 
     int64_t idTokenLifetimeMs = 60 * 60 * 1000;
+    // ID tokens are signed; a new signing key is made this often, and each
+    // instance reads the keys and the ended sessions at most this far apart
+    // (how long an ended session's ID token may still be honoured).
+    int64_t tokenKeyRotationMs = 24 * 60 * 60 * 1000;
+    int64_t revocationPollMs = 1000;
+    // 32 bytes that seal the signing keys' secret halves in the store (a
+    // setting, never in the store): empty, they are stored as they are.
+    std::string tokenKeySeal;
     // A refresh token ends after this long unused, and this long after its sign-in at the latest.
     int64_t refreshIdleMs = int64_t{30} * 24 * 60 * 60 * 1000;
     int64_t refreshMaxMs = int64_t{365} * 24 * 60 * 60 * 1000;

@@ -28,7 +28,8 @@ struct ServiceContext {
           clock(clk),
           mailer(mail),
           hasher(opts.argon2OpsLimit, opts.argon2MemLimitBytes, HashSlots(opts)),
-          tokens(opts.idTokenLifetimeMs, opts.refreshIdleMs, opts.refreshMaxMs),
+          tokens(opts.idTokenLifetimeMs, opts.refreshIdleMs, opts.refreshMaxMs, clk, opts.tokenKeyRotationMs,
+                 opts.revocationPollMs, opts.tokenKeySeal),
           social(clk, opts.socialTokenLifetimeMs) {}
 
     SqlDatabase& db;

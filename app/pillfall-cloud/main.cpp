@@ -6,7 +6,8 @@
 //
 // Secrets never go on the command line (other users can read it): the SMTP
 // password comes from PF_SMTP_PASSWORD, a PostgreSQL password from the URL in
-// PF_STORE or from libpq's own PGPASSWORD / ~/.pgpass.
+// PF_STORE or from libpq's own PGPASSWORD / ~/.pgpass, the seal of the token
+// signing keys from PF_TOKEN_KEY_SEAL.
 #include <CLI/CLI.hpp>
 #include <pwd.h>
 #include <sys/resource.h>
@@ -104,6 +105,21 @@ int Serve(ServeArgs args, cloud::CloudOptions options) {
     }
     if (const char* env = std::getenv("PF_STORE"); env && args.store == "env") args.store = env;
     if (const char* pw = std::getenv("PF_SMTP_PASSWORD")) options.smtp.password = pw;
+    if (const char* seal = std::getenv("PF_TOKEN_KEY_SEAL")) {
+        // 64 hex digits: the 32 bytes that seal the token signing keys in the store.
+        const std::string hex = seal;
+        std::string bytes;
+        for (size_t i = 0; hex.size() == 64 && i < hex.size(); i += 2) {
+            const std::string pair = hex.substr(i, 2);
+            if (pair.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) break;
+            bytes.push_back(static_cast<char>(std::stoi(pair, nullptr, 16)));
+        }
+        if (bytes.size() != 32) {
+            std::fprintf(stderr, "pillfall-cloud: PF_TOKEN_KEY_SEAL wants 64 hex digits (32 bytes)\n");
+            return 2;
+        }
+        options.tokenKeySeal = std::move(bytes);
+    }
     if (args.argon2Ops) options.argon2OpsLimit = args.argon2Ops;
     if (args.argon2MemKib) options.argon2MemLimitBytes = args.argon2MemKib * 1024;
     if (args.hashMemoryMib) options.hashBudgetBytes = args.hashMemoryMib * 1024 * 1024;

@@ -20,8 +20,10 @@ int main(int argc, char** argv) {
     const std::string field = bench::ArgOr(argc, argv, "field", "save");
     const int target = std::stoi(bench::ArgOr(argc, argv, "target", "0"));
     const int timeout = std::stoi(bench::ArgOr(argc, argv, "timeout", "120"));
-    if (field != "save" && field != "HighScore") {
-        std::fprintf(stderr, "--field is save or HighScore\n");
+    // --field board: what each client GETs (a file of the same size on a web server, to compare).
+    const std::string getPath = bench::ArgOr(argc, argv, "path", "/v1/scoreboard?orderBy=%22HighScore%22&top=10");
+    if (field != "save" && field != "HighScore" && field != "board") {
+        std::fprintf(stderr, "--field is save, HighScore or board\n");
         return 2;
     }
     std::unique_ptr<bench::BenchServer> server;
@@ -56,10 +58,16 @@ int main(int argc, char** argv) {
             auto c = bench::Connect(port);
             c->set_read_timeout(timeout, 0);
             httplib::Headers h{{"Authorization", "Bearer " + accounts[static_cast<size_t>(i)].idToken}};
-            const std::string path = "/v1/db/users/" + accounts[static_cast<size_t>(i)].uid + "/" + field;
+            const bool board = field == "board";
+            const std::string path = board ? getPath
+                                           : "/v1/db/users/" + accounts[static_cast<size_t>(i)].uid + "/" + field;
+            if (board)  // a best score of its own, so each answer carries the reader's rank
+                c->Put("/v1/db/users/" + accounts[static_cast<size_t>(i)].uid + "/HighScore", h, std::to_string(i + 1),
+                       "application/json");
             for (long n = 1; !stop; ++n) {
                 auto t = std::chrono::steady_clock::now();
-                auto r = c->Put(path, h, field == "save" ? save : std::to_string(n), "application/json");
+                auto r = board ? c->Get(path, h)
+                               : c->Put(path, h, field == "save" ? save : std::to_string(n), "application/json");
                 if (!r) ++unanswered;
                 else if (r->status != 200) ++refused;
                 latencies[static_cast<size_t>(i)].push_back(bench::MsSince(t));
@@ -73,9 +81,10 @@ int main(int argc, char** argv) {
     std::vector<double> all;
     for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
     const std::string where = target ? "127.0.0.1:" + std::to_string(target) : store.substr(0, store.find(':'));
-    std::printf("PUT users/UID/%s, %d clients, %s: %.0f writes/s (%zu in %.1f s, %ld not 200, %ld unanswered), "
+    std::printf("%s, %d clients, %s: %.0f writes/s (%zu in %.1f s, %ld not 200, %ld unanswered), "
                 "latency p50 %.2f ms, p99 %.2f ms\n",
-                field.c_str(), clients, where.c_str(), static_cast<double>(all.size()) / elapsed, all.size(), elapsed,
+                (field == "board" ? std::string("GET top-10 + rank") : "PUT users/UID/" + field).c_str(), clients,
+                where.c_str(), static_cast<double>(all.size()) / elapsed, all.size(), elapsed,
                 refused.load(), unanswered.load(), bench::Percentile(all, 0.5), bench::Percentile(all, 0.99));
     return refused == 0 && unanswered == 0 ? 0 : 1;
 }

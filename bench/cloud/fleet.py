@@ -5,7 +5,11 @@ on one PostgreSQL cluster started here (fsync off, like the test cluster),
 each figure measured in the same run; then the failures a client sees while
 one of the three is killed (-9) under load and started again.
 
-usage: bench/cloud/fleet.py [BUILD_DIR]     (SECONDS_EACH=10 CLIENTS=32 to tune)
+Scoreboard reads (the top ten and the reader's own rank) go to one instance
+direct, through nginx to one and to three, with the CPU PostgreSQL spent per
+answer, and nginx serving a file of the answer's size is measured beside them.
+
+usage: bench/cloud/fleet.py [BUILD_DIR]     (SECONDS_EACH=10 CLIENTS=32 BOARD_CLIENTS=64 to tune)
 """
 import os
 import shutil
@@ -24,6 +28,7 @@ def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
     secs = os.environ.get("SECONDS_EACH", "10")
     clients = os.environ.get("CLIENTS", "32")
+    board_clients = os.environ.get("BOARD_CLIENTS", "64")
     cloud = os.path.join(build, "app", "pillfall-cloud", "pillfall-cloud")
     pgcluster = os.path.join(build, "tests", "cloud", "pf_test_pgcluster")
     writes = os.path.join(build, "bench", "cloud", "bench_cloud_writes")
@@ -70,6 +75,53 @@ def main():
             print("%s while 64 clients write to one instance: p50 %.2f ms, p99 %.2f ms, max %.2f ms (%d probes)" %
                   (path, times[len(times) // 2], times[int(len(times) * 0.99)], times[-1], len(times)), flush=True)
         print("  (the load: %s)" % busy, flush=True)
+
+        # Scoreboard reads (top ten and the reader's rank) and what they cost PostgreSQL.
+        def pg_cpu():
+            """CPU seconds of the cluster's server and its backends so far."""
+            master = open(os.path.join(pg, "data", "postmaster.pid")).readline().strip()
+            total = 0
+            for entry in os.listdir("/proc"):
+                try:
+                    fields = open("/proc/%s/stat" % entry).read().rsplit(")", 1)[1].split()
+                except (OSError, IndexError):
+                    continue
+                if entry == master or fields[1] == master:
+                    total += int(fields[11]) + int(fields[12])
+            return total / os.sysconf("SC_CLK_TCK")
+
+        # nginx to one instance, with a file of the board answer's size beside it.
+        board_ports = [("direct to one instance", instances[0].port)]
+        one = None
+        if nginx:
+            static = os.path.join(work, "static")
+            os.makedirs(static)
+            os.chmod(static, 0o755)
+            one = fleet.Nginx(nginx, work, ports[:1], extra="\n        location /static/ { root %s; }" % work,
+                              name="nginx-one")
+            fleet.wait_until(lambda: fleet.Client(one.port).call("GET", "/v1/health")[0] == 200, 20)
+            board_ports.append(("through nginx to one", one.port))
+        board_ports.append(("through %s to three" % proxy.kind, proxy.port))
+        for name, port in board_ports:
+            before = pg_cpu()
+            line = bench(port, "board", width=board_clients)
+            used = pg_cpu() - before
+            answers = int(line.split("(")[1].split()[0]) if "(" in line else 0
+            print("%s: %s; PostgreSQL CPU %.4f ms per answer" % (name, line, used * 1000 / max(answers, 1)), flush=True)
+        if one:
+            # The answer's size as a player's client sees it, in a file nginx serves itself.
+            reader = fleet.Client(instances[0].port)
+            _, account = reader.call("POST", "/v1/accounts:signUp", {"email": "size@bench.invalid", "password": "bench1"})
+            conn = __import__("http.client").client.HTTPConnection("127.0.0.1", instances[0].port)
+            conn.request("GET", "/v1/scoreboard?orderBy=%22HighScore%22&top=10",
+                         headers={"Authorization": "Bearer " + account["idToken"]})
+            size = len(conn.getresponse().read())
+            with open(os.path.join(static, "board.json"), "w") as f:
+                f.write("x" * size)
+            os.chmod(os.path.join(static, "board.json"), 0o644)
+            print("nginx, a static file of the same size (%d bytes): %s" %
+                  (size, bench(one.port, "board", ["--path", "/static/board.json"], width=board_clients)), flush=True)
+            one.stop()
 
         for field in ("save", "HighScore"):
             print("direct to one instance:   " + bench(instances[0].port, field), flush=True)

@@ -329,7 +329,7 @@ Reply AccountService::Refresh(const ApiRequest& req) {
     }
     auto account = FindByUid(*conn, owner.uid);
     if (!account) return ErrorReply(401, ae::kUserNotFound, ae::kUserNotFoundText);
-    auto idToken = ctx_.tokens.IssueIdToken(*conn, owner.uid, owner.authTimeMs, now);
+    auto idToken = ctx_.tokens.IssueIdToken(*conn, owner, now);
     tx.Commit();
     auto body = SignedIn(*account, {idToken, *token});
     return JsonReply(std::move(body));

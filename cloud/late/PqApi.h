@@ -13,15 +13,18 @@
     X(PQclear)                 \
     X(PQcmdTuples)             \
     X(PQconnectdbParams)       \
+    X(PQconsumeInput)          \
     X(PQerrorMessage)          \
     X(PQexec)                  \
     X(PQexecPrepared)          \
     X(PQfinish)                \
+    X(PQfreemem)               \
     X(PQftype)                 \
     X(PQgetisnull)             \
     X(PQgetlength)             \
     X(PQgetvalue)              \
     X(PQnfields)               \
+    X(PQnotifies)              \
     X(PQntuples)               \
     X(PQprepare)               \
     X(PQreset)                 \
@@ -44,15 +47,18 @@ bool Load(std::string* error = nullptr);
 #define PQclear ::late::pq::PQclear
 #define PQcmdTuples ::late::pq::PQcmdTuples
 #define PQconnectdbParams ::late::pq::PQconnectdbParams
+#define PQconsumeInput ::late::pq::PQconsumeInput
 #define PQerrorMessage ::late::pq::PQerrorMessage
 #define PQexec ::late::pq::PQexec
 #define PQexecPrepared ::late::pq::PQexecPrepared
 #define PQfinish ::late::pq::PQfinish
+#define PQfreemem ::late::pq::PQfreemem
 #define PQftype ::late::pq::PQftype
 #define PQgetisnull ::late::pq::PQgetisnull
 #define PQgetlength ::late::pq::PQgetlength
 #define PQgetvalue ::late::pq::PQgetvalue
 #define PQnfields ::late::pq::PQnfields
+#define PQnotifies ::late::pq::PQnotifies
 #define PQntuples ::late::pq::PQntuples
 #define PQprepare ::late::pq::PQprepare
 #define PQreset ::late::pq::PQreset

@@ -92,10 +92,18 @@ AdminTool::Outcome AdminTool::FindUser(const std::string& emailOrUid) {
     return Outcome{true, std::move(answer), "find-user " + a->uid + " by " + operator_};
 }
 
+// Every session of the account ends: its refresh tokens go, and their sessions
+// join the revocation list that every instance follows, so ID tokens already
+// out stop working too.
+int64_t AdminTool::EndSessions(SqlConnection& conn, const std::string& uid) {
+    const auto rows = conn.Query("SELECT COUNT(*) FROM tokens WHERE uid = ? AND kind = ?", {uid, kRefreshKind});
+    TokenStore(0, 0, 0, clock_).RevokeAll(conn, uid);
+    return rows.empty() ? 0 : rows[0].Int(0);
+}
+
 AdminTool::Outcome AdminTool::SignOut(const std::string& uid) {
     return Act("sign-out", uid, [&](SqlConnection& conn, const Account& a) {
-        const int64_t ended = conn.Exec("DELETE FROM tokens WHERE uid = ? AND kind = ?", {a.uid, kRefreshKind});
-        TokenStore(0, 0, 0).RevokeAll(conn, a.uid);
+        const int64_t ended = EndSessions(conn, a.uid);
         return std::to_string(ended) + " session(s) ended";
     });
 }
@@ -117,8 +125,7 @@ AdminTool::Outcome AdminTool::RemoveScore(const std::string& uid) {
 AdminTool::Outcome AdminTool::Bar(const std::string& uid) {
     return Act("bar", uid, [&](SqlConnection& conn, const Account& a) {
         conn.Exec("UPDATE accounts SET barred = 1 WHERE uid = ?", {a.uid});
-        const int64_t ended = conn.Exec("DELETE FROM tokens WHERE uid = ? AND kind = ?", {a.uid, kRefreshKind});
-        TokenStore(0, 0, 0).RevokeAll(conn, a.uid);
+        const int64_t ended = EndSessions(conn, a.uid);
         // A proof already queued would put a score back on the board; a
         // verifier holding one finds it decided and drops its verdict.
         const int64_t refused = conn.Exec(

@@ -51,6 +51,8 @@ private:
     template <class F>
     Outcome Act(const char* action, const std::string& uid, F&& act);
     void Log(SqlConnection& conn, const char* action, const std::string& uid, const std::string& detail);
+    // Ends every session of `uid`, in the caller's transaction; how many.
+    int64_t EndSessions(SqlConnection& conn, const std::string& uid);
     // The score's removal, in the caller's transaction; what it removed.
     std::string TakeOffBoard(SqlConnection& conn, const std::string& uid);
 

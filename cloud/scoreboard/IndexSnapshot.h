@@ -119,6 +119,9 @@ struct IndexSnapshot {
     std::shared_ptr<KeyArena> arena = std::make_shared<KeyArena>();
     size_t deadBytes = 0;  // arena text no row points at any more
     LogMark mark;
+    // The store's notices heard before the replay that made it began: while
+    // the count is the same, nothing was committed to the log since.
+    std::optional<uint64_t> heard;
     uint64_t replayNo = 0;  // which replay made it; later replays have higher numbers
     // The version this one was replayed from (0 after a load from scratch) and
     // every child the log named in between, whether or not its row moved:

@@ -92,6 +92,11 @@ void ScoreboardIndex::Log(SqlConnection& conn, const std::optional<std::string>&
     SqlValue v = key ? SqlValue(*key) : SqlValue(std::monostate{});
     auto rows = conn.Query("INSERT INTO sb_log(uid) VALUES (?) RETURNING seq", {v});
     int64_t seq = rows.at(0).Int(0);
+    if (dialect_ == Dialect::Postgres) {
+        // Sent at commit; several in one transaction arrive as one.
+        conn.Query("SELECT pg_notify(?, '')", {std::string(kLogChannel)});
+        conn.OnCommit([this] { ++ownCommits_; });
+    }
     if (seq % kPruneEvery != 0 || seq <= kLogKept) return;
     conn.Exec("DELETE FROM sb_log WHERE seq <= ?", {seq - kLogKept});
     conn.Exec("UPDATE sb_meta SET pruned_upto = ? WHERE id = 1 AND pruned_upto < ?", {seq - kLogKept, seq - kLogKept});
@@ -115,19 +120,48 @@ ScoreboardIndex::Probe ScoreboardIndex::ProbeLog(SqlConnection& conn, int64_t ho
     return {rows.at(0).Int(0), rows.at(0).Int(1), rows.at(0).Int(2)};
 }
 
-std::shared_ptr<const IndexSnapshot> ScoreboardIndex::CurrentIfFresh(SqlConnection& conn) {
+std::optional<uint64_t> ScoreboardIndex::Heard() const {
+    if (!notices_) return std::nullopt;
+    auto n = notices_->Heard();
+    if (!n) return std::nullopt;
+    return *n + ownCommits_.load();
+}
+
+bool ScoreboardIndex::Unmoved(const IndexSnapshot& s) const {
+    if (!s.heard) return false;
+    auto now = Heard();
+    return now && *now == *s.heard;
+}
+
+void ScoreboardIndex::Confirm(const std::shared_ptr<const IndexSnapshot>& cur, uint64_t heard) {
+    // A notice whose commit the version already held, or a reconnect: the
+    // same version under the new count (a copy of block pointers, rare).
+    std::unique_lock lock(replayMutex_, std::try_to_lock);
+    if (!lock.owns_lock() || current_.load() != cur || (cur->heard && *cur->heard >= heard)) return;
+    auto next = std::make_shared<IndexSnapshot>(*cur);
+    next->heard = heard;
+    current_.store(std::shared_ptr<const IndexSnapshot>(std::move(next)));
+}
+
+std::shared_ptr<const IndexSnapshot> ScoreboardIndex::CurrentIfFresh(SqlConnection& conn,
+                                                                     std::optional<uint64_t> heardBefore) {
     auto cur = current_.load();
     if (!cur) return nullptr;
+    if (Unmoved(*cur)) return cur;
     auto p = ProbeLog(conn, cur->mark.horizon);
-    return p.maxSeq == cur->mark.maxSeq && p.window == cur->mark.window ? cur : nullptr;
+    if (p.maxSeq != cur->mark.maxSeq || p.window != cur->mark.window) return nullptr;
+    if (heardBefore) Confirm(cur, *heardBefore);
+    return cur;
 }
 
 std::shared_ptr<const IndexSnapshot> ScoreboardIndex::Fresh(SqlConnection& conn) {
     const uint64_t begunBefore = replaysBegun_.load();
+    if (auto cur = current_.load(); cur && Unmoved(*cur)) return cur;
     if (current_.load()) {
         // The common case: one cheap look at the log, no lock, no copy.
+        const auto heard = Heard();
         Transaction tx(conn, TxKind::Read);
-        auto cur = CurrentIfFresh(conn);
+        auto cur = CurrentIfFresh(conn, heard);
         tx.Commit();
         if (cur) return cur;
     }
@@ -144,6 +178,8 @@ std::shared_ptr<const IndexSnapshot> ScoreboardIndex::Replay(SqlConnection& conn
     // A new snapshot, begun after the last replay ended: it sees at least
     // what that one saw, so versions only move forward.
     const uint64_t replayNo = ++replaysBegun_;
+    // Taken before the snapshot: a commit the snapshot misses is heard after.
+    const auto heard = Heard();
     Transaction tx(conn, TxKind::Read);
     auto cur = current_.load();
     std::shared_ptr<IndexSnapshot> next;
@@ -186,6 +222,7 @@ std::shared_ptr<const IndexSnapshot> ScoreboardIndex::Replay(SqlConnection& conn
     p = ProbeLog(conn, horizon);
     next->mark = {p.maxSeq, horizon, p.window};
     next->replayNo = replayNo;
+    next->heard = heard;
     // Whole-index resets the next replay reads again must not run twice.
     next->resetsSeen.clear();
     const char* resets = dialect_ == Dialect::Postgres ? "SELECT seq FROM sb_log WHERE uid IS NULL AND txid >= ?"

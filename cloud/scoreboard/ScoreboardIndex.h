@@ -7,7 +7,11 @@
 // same index in memory as an immutable version (IndexSnapshot) and, before a
 // query, asks the store whether the log has entries that version lacks; only
 // then does one thread replay them into a new version and publish it.
-// Queries never wait for each other: they share the published version.
+// Queries never wait for each other: they share the published version. On
+// PostgreSQL every commit to the log also notifies `kLogChannel`; an instance
+// that hears the notices asks the store only once one has come in since its
+// version was made (its own commits count at once), so a query costs the
+// store nothing while the board stands still.
 //
 // Writers take no store-wide lock. On SQLite they are one at a time anyway,
 // so the log's sequence is commit order. On PostgreSQL a sequence number can
@@ -26,6 +30,7 @@
 #include <vector>
 
 #include "cloud/scoreboard/IndexSnapshot.h"
+#include "cloud/sql/ChangeNotices.h"
 #include "cloud/sql/SqlDatabase.h"
 #include "cloud/tree/Path.h"
 
@@ -51,6 +56,10 @@ public:
     ScoreboardIndex(std::string parent, std::string orderBy, Dialect dialect,
                     std::vector<std::string> listedFields = {});
 
+    // Where the store says the log moved (PostgreSQL's notices): a query then
+    // asks the store only after a notice, instead of every time.
+    void FollowNotices(std::shared_ptr<ChangeNotices> notices) { notices_ = std::move(notices); }
+
     const std::string& parent() const { return parent_; }
     const std::string& orderBy() const { return orderBy_; }
 
@@ -75,11 +84,24 @@ public:
     // in the caller's open read transaction (so a caller can check a token,
     // look at the log and read rows in one); null when a replay is due:
     // then end the transaction and call Fresh().
-    std::shared_ptr<const IndexSnapshot> CurrentIfFresh(SqlConnection& conn);
+    // `heardBefore`: Heard() read before that transaction began, which lets
+    // a look that finds nothing new stand for the notices heard since.
+    std::shared_ptr<const IndexSnapshot> CurrentIfFresh(SqlConnection& conn,
+                                                        std::optional<uint64_t> heardBefore = std::nullopt);
+    // The notices heard and this instance's own commits to the log; none
+    // while notices may be missed (or the store sends none).
+    std::optional<uint64_t> Heard() const;
 
     // The version queries answer from now, brought up to date with the store;
     // never torn, never changed after it is returned.
     std::shared_ptr<const IndexSnapshot> Fresh(SqlConnection& conn);
+
+    // The published version when the store's notices say the log has not
+    // moved since it was made; null when they cannot say (then ask the store).
+    std::shared_ptr<const IndexSnapshot> CurrentIfUnmoved() const {
+        auto cur = current_.load();
+        return cur && Unmoved(*cur) ? cur : nullptr;
+    }
 
     // The published version as it is, without asking the store (null before
     // the first query).
@@ -98,6 +120,9 @@ private:
     };
     Probe ProbeLog(SqlConnection& conn, int64_t horizon);
     std::shared_ptr<const IndexSnapshot> Replay(SqlConnection& conn);
+    bool Unmoved(const IndexSnapshot& s) const;
+    // `cur`, still current, found up to date with notices up to `heard`.
+    void Confirm(const std::shared_ptr<const IndexSnapshot>& cur, uint64_t heard);
     std::shared_ptr<IndexSnapshot> FullLoad(SqlConnection& conn);
 
     std::string parent_;
@@ -107,9 +132,12 @@ private:
 
     std::atomic<std::shared_ptr<const IndexSnapshot>> current_;
     std::mutex replayMutex_;
-    std::atomic<uint64_t> replaysBegun_{0};  // one replay at a time; queries never take it when the store has nothing new
+    std::atomic<uint64_t> replaysBegun_{0};
+    std::shared_ptr<ChangeNotices> notices_;
+    std::atomic<uint64_t> ownCommits_{0};  // log entries this instance committed, counted once committed  // one replay at a time; queries never take it when the store has nothing new
 };
 
+inline constexpr const char* kLogChannel = "pf_sb_log";
 inline constexpr int64_t kScoreboardLockKey = 0x5043'5342;  // store-wide lock for a rebuild of the whole index
 
 }  // namespace cloud

@@ -129,12 +129,30 @@ void AddBarredColumn(SqlConnection& conn, Dialect dialect) {
     if (dialect == Dialect::Sqlite) AddSqliteColumn(conn, "accounts", "barred", "INTEGER NOT NULL DEFAULT 0");
 }
 
+// 3: the keys that sign ID tokens, shared by every instance on the store, and
+// the sessions that ended, which instances read to refuse their tokens.
+constexpr const char* kTokenKeysSqlite = R"SQL(
+CREATE TABLE IF NOT EXISTS token_keys (id INTEGER PRIMARY KEY, public_key TEXT NOT NULL, secret_key TEXT NOT NULL,
+    created_at INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS token_revocations (session TEXT PRIMARY KEY, revoked_at INTEGER NOT NULL,
+    expires_at INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS token_revocations_at ON token_revocations(revoked_at);
+)SQL";
+constexpr const char* kTokenKeysPostgres = R"SQL(
+CREATE TABLE IF NOT EXISTS token_keys (id BIGINT PRIMARY KEY, public_key TEXT NOT NULL, secret_key TEXT NOT NULL,
+    created_at BIGINT NOT NULL);
+CREATE TABLE IF NOT EXISTS token_revocations (session TEXT PRIMARY KEY, revoked_at BIGINT NOT NULL,
+    expires_at BIGINT NOT NULL);
+CREATE INDEX IF NOT EXISTS token_revocations_at ON token_revocations(revoked_at);
+)SQL";
+
 }  // namespace
 
 const std::vector<Migration>& Migrations() {
     static const std::vector<Migration> list = {
         {1, "the tables of the service", kBaseSqlite, kBasePostgres, AddBaseColumns},
         {2, "barred accounts and the admin log", kAdminSqlite, kAdminPostgres, AddBarredColumn},
+        {3, "token signing keys and ended sessions", kTokenKeysSqlite, kTokenKeysPostgres, nullptr},
     };
     return list;
 }

@@ -208,10 +208,17 @@ void PostgresConnection::Begin(TxKind kind) {
 
 void PostgresConnection::Commit() {
     inTransaction_ = false;
-    Exec("COMMIT", {});
+    try {
+        Exec("COMMIT", {});
+    } catch (...) {
+        Committed(false);
+        throw;
+    }
+    Committed(true);
 }
 
 void PostgresConnection::Rollback() {
+    Committed(false);
     if (!inTransaction_) return;
     inTransaction_ = false;
     if (PQstatus(conn_) == CONNECTION_OK) Result(PQexec(conn_, "ROLLBACK"));

@@ -1,6 +1,7 @@
 #include "cloud/sql/PostgresDatabase.h"
 
 #include "cloud/sql/PostgresConnection.h"
+#include "cloud/sql/PostgresListener.h"
 #include "cloud/sql/SqlError.h"
 
 namespace cloud {
@@ -13,6 +14,10 @@ PostgresDatabase::PostgresDatabase(std::string url, size_t maxConnections)
 }
 
 PostgresDatabase::~PostgresDatabase() = default;
+
+std::shared_ptr<ChangeNotices> PostgresDatabase::Listen(const std::string& channel) {
+    return std::make_shared<PostgresListener>(url_, channel);
+}
 
 ConnectionLease PostgresDatabase::Acquire() {
     std::unique_lock lock(mutex_);

@@ -32,6 +32,7 @@ public:
     // reads as a store that answers.
     bool Answers() override;
     PoolStats Pool() const override;
+    std::shared_ptr<ChangeNotices> Listen(const std::string& channel) override;
 
     // Connections found dead and dropped since start (for tests and logs).
     size_t Replaced() const { return replaced_; }

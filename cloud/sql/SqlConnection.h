@@ -4,6 +4,7 @@
 // A connection is used by one thread at a time (the pool hands it out).
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "cloud/sql/SqlValue.h"
 #include "cloud/sql/StoreSpace.h"
@@ -37,16 +38,27 @@ public:
     // time need none.
     virtual void LockForTransaction(int64_t key, bool shared) = 0;
 
+    // Runs `fn` once the open transaction has committed (never when it rolls
+    // back), on backends whose commits others hear of (PostgreSQL).
+    void OnCommit(std::function<void()> fn) { onCommit_.push_back(std::move(fn)); }
+
     // Where a write that fails for want of space is reported (the store's).
     void ReportSpaceTo(StoreSpace* space) { space_ = space; }
 
 protected:
+    void Committed(bool done) {
+        auto fns = std::move(onCommit_);
+        onCommit_.clear();
+        if (done)
+            for (auto& fn : fns) fn();
+    }
     void OutOfSpace(const std::string& cause) const {
         if (space_) space_->Full(cause);
     }
 
 private:
     StoreSpace* space_ = nullptr;
+    std::vector<std::function<void()>> onCommit_;
 };
 
 }  // namespace cloud

@@ -10,6 +10,7 @@
 namespace cloud {
 
 class SqlDatabase;
+class ChangeNotices;
 
 // A connection borrowed from the pool; returned when the lease ends.
 class ConnectionLease {
@@ -68,6 +69,9 @@ public:
     bool WritesWork();
     StoreSpace& space() { return space_; }
     virtual PoolStats Pool() const = 0;
+    // Notices of commits that signal `channel`, heard on a connection of
+    // their own; null where the store sends none (SQLite).
+    virtual std::shared_ptr<ChangeNotices> Listen(const std::string& /*channel*/) { return nullptr; }
 
 protected:
     StoreSpace space_;

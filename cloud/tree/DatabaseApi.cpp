@@ -26,7 +26,9 @@ DatabaseApi::DatabaseApi(ServiceContext& ctx)
     : ctx_(ctx),
       rules_(ctx.options.publicFields),
       readBudget_(ctx.options.readBudgetBytes),
-      index_("users", "HighScore", ctx.db.dialect(), ctx.options.publicFields) {}
+      index_("users", "HighScore", ctx.db.dialect(), ctx.options.publicFields) {
+    index_.FollowNotices(ctx.db.Listen(kLogChannel));
+}
 
 Reply DatabaseApi::Get(const ApiRequest& req, const Path& path, const std::optional<std::string>& orderBy) {
     TreeStore::LeafFilter filter;
@@ -154,8 +156,9 @@ std::string DatabaseApi::PublicRecordText(SqlConnection& conn, const std::string
 
 namespace {
 
-// Players kept at most; a top list has at most 100.
-constexpr size_t kMaxListedRows = 512;
+// Players kept at most: the listed ones (a top list has at most 100) and the
+// readers asking for their own position.
+constexpr size_t kMaxListedRows = 4096;
 
 std::string JsonText(const std::string& s) {
     return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -177,22 +180,29 @@ void AppendRow(std::string& out, const std::string& key, int64_t position, const
 Reply DatabaseApi::Scoreboard(const ApiRequest& req, const std::string& orderBy, size_t top, const std::string& userKey) {
     if (orderBy != index_.orderBy())
         return ErrorReply(400, de::kIndexNotDefined, "Index not defined: the scoreboard orders by \"" + index_.orderBy() + "\"");
-    // The sign-in check, the look at the index's change log and the rows read
-    // below share one read transaction on the primary (the index only ever
-    // moves forward along its log), unless the log moved: the replay then
-    // runs in transactions of its own.
+    // The sign-in check is the token's signature. Where the store's notices
+    // say the index's change log has not moved, and the rows are kept, the
+    // answer asks the store nothing. Otherwise the look at the log and the
+    // rows read below share one read transaction on the primary (the index
+    // only ever moves forward along its log), unless the log moved: the
+    // replay then runs in transactions of its own.
     std::optional<ConnectionLease> conn(ctx_.db.Acquire());
     SqlConnection& c = **conn;
-    std::optional<Transaction> tx(std::in_place, c, TxKind::Read);
+    const auto heard = index_.Heard();  // before any snapshot below
+    std::optional<Transaction> tx;
     Standing standing;
     {
         Reply reply;
         if (!AuthenticateOrRespond(ctx_, c, req, reply)) return reply;
-        auto snap = index_.CurrentIfFresh(c);
+        auto snap = index_.CurrentIfUnmoved();
         if (!snap) {
-            tx->Commit();
-            tx.reset();
-            snap = index_.Fresh(c);
+            tx.emplace(c, TxKind::Read);
+            snap = index_.CurrentIfFresh(c, heard);
+            if (!snap) {
+                tx->Commit();
+                tx.reset();
+                snap = index_.Fresh(c);
+            }
         }
         standing = ScoreboardIndex::Read(std::move(snap), top, userKey);
     }
@@ -236,7 +246,10 @@ Reply DatabaseApi::Scoreboard(const ApiRequest& req, const std::string& orderBy,
         if (userFromPrimary) {
             for (size_t i = 0; i < rows.size() && !user; ++i)
                 if (standing.top[i].key == standing.user->key) user = rows[i];
-            if (!user) user = std::make_shared<const std::string>(PublicRecordText(c, standing.user->key));
+            if (!user) {
+                user = std::make_shared<const std::string>(PublicRecordText(c, standing.user->key));
+                fetched.emplace_back(standing.user->key, user);  // the log names this player too when it changes
+            }
         }
     }
     if (tx) tx->Commit();

@@ -109,7 +109,9 @@ TEST_P(AccountsTest, SignUpAnswersInTheHostedShape) {
     EXPECT_EQ(a.body["displayName"], "");
     EXPECT_EQ(a.body["expiresIn"], "3600");
     EXPECT_EQ(a.body["localId"].get<std::string>().size(), 28u);
-    EXPECT_EQ(a.body["idToken"].get<std::string>().size(), 43u);
+    EXPECT_EQ(a.body["idToken"].get<std::string>().find_first_not_of(
+                  "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
+              std::string::npos);
     EXPECT_NE(a.body["idToken"], a.body["refreshToken"]);
 }
 

@@ -13,6 +13,8 @@ namespace {
 
 using nlohmann::json;
 
+constexpr int64_t kRevocationPollMs = 1000;  // the service's default
+
 class AdminTest : public StoreTest {
 protected:
     void SetUp() override {
@@ -21,7 +23,7 @@ protected:
         server_ = &Server();
         // The tool is a program of its own: its own connections to the store.
         db_ = cloud::OpenDatabase(spec_, 2);
-        tool_ = std::make_unique<cloud::AdminTool>(*db_, clock_, "test-operator");
+        tool_ = std::make_unique<cloud::AdminTool>(*db_, server_->clock(), "test-operator");
         ann_ = SignUp(*server_, "ann@example.com");
         bob_ = SignUp(*server_, "bob@example.com");
         Put(ann_, "", {{"username", "ann"}, {"HighScore", 500}, {"save", "ANNSAVE"}});
@@ -52,7 +54,6 @@ protected:
         return out;
     }
 
-    cloud::ManualClock clock_;
     TestServer* server_ = nullptr;
     std::unique_ptr<cloud::SqlDatabase> db_;
     std::unique_ptr<cloud::AdminTool> tool_;
@@ -66,6 +67,8 @@ TEST_P(AdminTest, ABarredPlayerLosesTheirSessionsLeavesTheBoardAndCannotSignIn) 
     ASSERT_TRUE(bar.ok) << bar.line;
     EXPECT_NE(bar.line.find("bar " + ann_.uid + " by test-operator"), std::string::npos) << bar.line;
     EXPECT_NE(bar.line.find("score 500 removed"), std::string::npos) << bar.line;
+    // The server is another process: it follows the ended sessions within its poll.
+    server_->clock().Advance(kRevocationPollMs);
 
     EXPECT_EQ(server_->Call("GET", "/v1/db/users/" + ann_.uid, "", ann_.idToken).status, 401);
     EXPECT_EQ(server_->Post("/v1/token", {{"refreshToken", ann_.refreshToken}}).status, 401);
@@ -135,6 +138,7 @@ TEST_P(AdminTest, SignOutEndsEverySessionAndRemoveScoreOnlyTheScore) {
     auto out = tool_->SignOut(ann_.uid);
     ASSERT_TRUE(out.ok) << out.line;
     EXPECT_NE(out.line.find("2 session(s) ended"), std::string::npos) << out.line;
+    server_->clock().Advance(kRevocationPollMs);
     EXPECT_EQ(server_->Call("GET", "/v1/db/users/" + ann_.uid, "", ann_.idToken).status, 401);
     EXPECT_EQ(server_->Call("GET", "/v1/db/users/" + ann_.uid, "", second.body["idToken"]).status, 401);
     EXPECT_EQ(server_->Post("/v1/token", {{"refreshToken", second.body["refreshToken"]}}).status, 401);

@@ -174,10 +174,10 @@ http {{
             proxy_set_header Connection "";
             proxy_set_header Host $host;
             proxy_set_header X-Forwarded-For $proxy_add_x_forwarded_for;
-            proxy_next_upstream error timeout http_502 http_503;
+            proxy_next_upstream {retry};
             proxy_connect_timeout 2s;
             proxy_read_timeout 30s;
-        }}
+        }}{extra}
     }}
 }}
 """
@@ -190,14 +190,29 @@ def find_nginx():
     return None
 
 
+# How nginx treats the instances' answers. "fleet" is the documented set-up:
+# an instance it cannot reach is marked down, while a 503 (the store is
+# away for a moment, on every instance at once) goes back to the client
+# as it is, so it never takes an instance out of the rotation. "retry-503"
+# retries a 503 on the next instance without counting it; "count-503" is the
+# old set-up that counted it, for measuring the difference.
+NGINX_MODES = {
+    "fleet": ("max_fails=1 fail_timeout=1s", "error timeout"),
+    "retry-503": ("max_fails=0", "error timeout http_503"),
+    "count-503": ("max_fails=1 fail_timeout=1s", "error timeout http_502 http_503"),
+}
+
+
 class Nginx:
-    def __init__(self, binary, work, upstreams):
+    def __init__(self, binary, work, upstreams, mode="fleet", extra="", name="nginx"):
         self.port = free_port()
-        servers = "\n".join("        server 127.0.0.1:%d max_fails=1 fail_timeout=1s;" % p for p in upstreams)
+        fails, retry = NGINX_MODES[mode]
+        servers = "\n".join("        server 127.0.0.1:%d %s;" % (p, fails) for p in upstreams)
         user = "user root;" if os.geteuid() == 0 else ""
-        conf = os.path.join(work, "nginx.conf")
+        conf = os.path.join(work, name + ".conf")
         with open(conf, "w") as f:
-            f.write(NGINX_CONF.format(work=work, servers=servers, port=self.port, user=user))
+            f.write(NGINX_CONF.format(work=work, servers=servers, port=self.port, user=user, retry=retry, extra=extra)
+                    .replace(work + "/nginx.pid", work + "/" + name + ".pid"))
         self.proc = subprocess.Popen([binary, "-p", work, "-e", os.path.join(work, "nginx-error.log"), "-c", conf],
                                      stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "nginx.out"), "w"))
         self.kind = "nginx"
@@ -276,6 +291,7 @@ class Load:
             self.counter, self.acked_saves, self.acked_score = earlier.counter, earlier.acked_saves, earlier.acked_score
             self.tried_score, self.failed, self.sent = earlier.tried_score, earlier.failed, earlier.sent
             self.first = earlier.next_key
+            self.failures = earlier.failures
         else:
             self.counter = itertools.count(1_000_000)
             self.acked_saves = []  # (uid, key, value)
@@ -284,6 +300,7 @@ class Load:
             self.failed = 0
             self.sent = 0
             self.first = 0
+            self.failures = []  # (sent, answered) on the monotonic clock, each answer not 200
         self.next_key = self.first
 
     def run_player(self, player):
@@ -298,6 +315,7 @@ class Load:
                 with self.lock:
                     score = next(self.counter)
                     self.tried_score[uid] = score
+                sent = time.monotonic()
                 status, _ = c.call("PUT", "/v1/db/users/%s/HighScore" % uid, score, token)
                 with self.lock:
                     self.sent += 1
@@ -307,6 +325,7 @@ class Load:
                         self.failed += 1
             else:
                 key = "k%d" % n
+                sent = time.monotonic()
                 status, _ = c.call("PUT", "/v1/db/users/%s/save/%s" % (uid, key), n, token)
                 with self.lock:
                     self.sent += 1
@@ -315,6 +334,8 @@ class Load:
                     else:
                         self.failed += 1
             if status != 200:
+                with self.lock:
+                    self.failures.append((sent, time.monotonic()))
                 time.sleep(0.05)  # a client backs off rather than hammer a store that is away
         c.close()
 
@@ -328,6 +349,13 @@ class Load:
         self.stop.set()
         for t in self.threads:
             t.join()
+
+    def outage(self, since):
+        """How long clients saw failures from `since` on: from the sending of
+        the first request that failed to the answer of the last; 0 when none
+        failed."""
+        late = [f for f in self.failures if f[1] >= since]
+        return max(a for _, a in late) - min(s for s, _ in late) if late else 0.0
 
 
 def fill_pools(primary, instances, players, pool=8):
@@ -379,6 +407,8 @@ def main():
     ap.add_argument("--cloud", required=True)
     ap.add_argument("--pgcluster", required=True)
     ap.add_argument("--work")
+    ap.add_argument("--nginx-mode", choices=sorted(NGINX_MODES), default="fleet",
+                    help="how nginx counts an instance's failures (to compare set-ups)")
     ap.add_argument("--proxy", choices=("auto", "loopback"), default="auto",
                     help="auto: nginx when installed, else the loopback proxy")
     args = ap.parse_args()
@@ -417,7 +447,7 @@ def main():
         for i in instances:
             i.start()
         nginx = find_nginx() if args.proxy == "auto" else None
-        proxy = Nginx(nginx, work, [i.port for i in instances]) if nginx else LoopbackProxy([i.port for i in instances])
+        proxy = Nginx(nginx, work, [i.port for i in instances], args.nginx_mode) if nginx else LoopbackProxy([i.port for i in instances])
         if not wait_until(lambda: Client(proxy.port, timeout=2).call("GET", "/v1/health")[0] == 200, 20):
             raise RuntimeError(proxy.kind + " did not come up")
         print("fleet: 3 instances behind %s, replica for c" % proxy.kind, flush=True)
@@ -453,14 +483,18 @@ def main():
         def restart_store():
             """Restarts PostgreSQL; returns the seconds until a write
             succeeds on every instance again."""
+            asked = time.monotonic()
             r = subprocess.run([args.pgcluster, "restart", primary_dir], capture_output=True, text=True)
             check(r.returncode == 0, "PostgreSQL restart: " + r.stderr.strip())
             began = time.monotonic()
+            restarts.append((asked, began))
             uid, token = players[0]
             writes = lambda: all(Client(i.port, timeout=5).call("PUT", "/v1/db/users/%s/probe" % uid, 1, token)[0] == 200
                                  for i in instances)
             check(wait_until(writes, 20), "every instance writes again after the restart")
             return time.monotonic() - began
+
+        restarts = []  # (asked, PostgreSQL answering again) of each restart
 
         # -- an instance killed under load and started again.
         with Load(proxy.port, players) as load:
@@ -484,9 +518,15 @@ def main():
             time.sleep(1.0)
             recovered = restart_store()
             time.sleep(1.0)
+        asked, back = restarts[-1]
+        outage = load.outage(asked - 0.5)
         print("load: %d requests, %d acknowledged saves, %d not acknowledged (kill at request %d); "
-              "writing again %.1f s after the PostgreSQL restart under load" %
-              (load.sent, len(load.acked_saves), load.failed, killed_at, recovered), flush=True)
+              "writing again %.2f s after the PostgreSQL restart under load; clients saw failures for %.2f s "
+              "(the restart itself took %.2f s)" %
+              (load.sent, len(load.acked_saves), load.failed, killed_at, recovered, outage, back - asked), flush=True)
+        # What the proxy adds to the store's own restart: an instance that
+        # answered 503 for a moment must not be taken out of the rotation.
+        check(outage < 0.5, "clients saw failures for %.2f s around the PostgreSQL restart (bound 0.5 s)" % outage)
         check(len(load.acked_saves) > 100, "the load ran (%d saves)" % len(load.acked_saves))
 
         # -- every acknowledged write is in the store.

@@ -66,4 +66,7 @@ refused() {
 refused "host bits set below the prefix in 10.0.0.1/8" --trusted-proxy 127.0.0.1 --trusted-proxy 10.0.0.1/8
 refused "not an address: proxy.example" --trusted-proxy proxy.example
 refused "needs a PostgreSQL --store" --read-store postgresql://pillfall@127.0.0.1:1/x
+for seal in "" "not hex at all, but sixty-four characters long, as seals must be" 0123abcd; do
+    PF_TOKEN_KEY_SEAL=$seal refused "PF_TOKEN_KEY_SEAL wants 64 hex digits"
+done
 echo "pillfall-cloud: 6 passed, 0 failed"

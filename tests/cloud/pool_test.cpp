@@ -37,13 +37,14 @@ public:
         PQclear(r);
         return out;
     }
-    // Ends every other session on this database and waits until they are gone.
+    // Ends every other session on this database and waits until they are gone
+    // (the service's listening connection comes back by itself at once).
     void KillOthers() {
         Run("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
             "WHERE datname = current_database() AND pid <> pg_backend_pid()");
         for (int i = 0; i < 500; ++i) {
             if (Run("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
-                    "AND pid <> pg_backend_pid()") == "0")
+                    "AND pid <> pg_backend_pid() AND application_name <> 'pillfall-notices'") == "0")
                 return;
             std::this_thread::sleep_for(10ms);
         }

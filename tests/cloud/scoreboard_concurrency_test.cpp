@@ -162,6 +162,54 @@ TEST_P(ScoreboardConcurrencyTest, ConcurrentWritersEndInTheStoresOrder) {
     EXPECT_EQ(Order(*NewIndex()->Fresh(*conn)), expected);
 }
 
+// An instance that follows the store's notices, reading while other
+// instances write (each through its own index, so only the notices tell the
+// reader): once the writes stop and their notices have come in, the reader
+// answers the store's order without being made to look again.
+TEST_P(ScoreboardConcurrencyTest, AReaderFollowingNoticesEndsInTheStoresOrder) {
+    PF_SKIP_WITHOUT_STORE();
+    if (GetParam() == "sqlite") GTEST_SKIP() << "SQLite sends no notices";
+    constexpr int kWriters = 4, kPerWriter = 20, kWrites = 100;
+    auto reader = NewIndex();
+    reader->FollowNotices(db_->Listen(cloud::kLogChannel));
+    auto heard = [&] {
+        for (int i = 0; i < 200 && !reader->Heard(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return reader->Heard().has_value();
+    };
+    ASSERT_TRUE(heard()) << "the reader listens";
+    std::atomic<bool> done{false};
+    std::thread reading([&] {
+        auto conn = db_->Acquire();
+        while (!done) reader->Fresh(*conn);
+    });
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&, w] {
+            std::mt19937 rng(static_cast<unsigned>(w) + 100);
+            auto index = NewIndex();  // another instance
+            auto conn = db_->Acquire();
+            for (int i = 0; i < kWrites; ++i)
+                SetScore(*conn, *index, "n" + std::to_string(w) + "-" + std::to_string(i % kPerWriter),
+                         nlohmann::json(rng() % 50));
+        });
+    }
+    for (auto& t : writers) t.join();
+    done = true;
+    reading.join();
+
+    auto conn = db_->Acquire();
+    const auto expected = Order(*NewIndex()->Fresh(*conn));
+    ASSERT_EQ(expected.size(), static_cast<size_t>(kWriters * kPerWriter));
+    auto answered = Order(*reader->Fresh(*conn));
+    for (int i = 0; i < 100 && answered != expected; ++i) {  // the last notices, a moment behind the commits
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        answered = Order(*reader->Fresh(*conn));
+    }
+    EXPECT_EQ(answered, expected);
+    ASSERT_TRUE(reader->Heard()) << "still listening";
+    EXPECT_TRUE(reader->CurrentIfUnmoved()) << "and answering without asking the store";
+}
+
 // A log entry that commits after a later one has already been replayed.
 TEST_P(ScoreboardConcurrencyTest, AnEntryCommittedLateIsStillReplayed) {
     PF_SKIP_WITHOUT_STORE();

@@ -6,6 +6,7 @@
 #include <random>
 #include <thread>
 
+#include "cloud/sql/OpenDatabase.h"
 #include "support/StoreParam.h"
 
 namespace cloudtest {
@@ -34,6 +35,19 @@ protected:
                           token);
         EXPECT_EQ(ans.status, 200) << ans.raw;
         return ans.body;
+    }
+
+    // What `read` answers once it answers `want`, or after 2 s. Another
+    // instance follows a write once the store's notice reaches it
+    // (PostgreSQL), a moment after the writer's answer.
+    template <class Read>
+    static json Settled(Read read, const json& want) {
+        json got = read();
+        for (int i = 0; i < 100 && got != want; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            got = read();
+        }
+        return got;
     }
 
     static void ExpectSameAsWalk(TestServer& s, const std::vector<Player>& players, const std::string& token) {
@@ -140,9 +154,10 @@ TEST_P(ScoreboardTest, TwoInstancesOnOneStoreSeeEachOthersWrites) {
     EXPECT_EQ(Board(a, ann.idToken, ann.uid)["user"]["position"], 2);
     EXPECT_EQ(Board(b, ann.idToken, ann.uid)["user"]["position"], 2);
     ASSERT_EQ(a.Call("PUT", "/v1/db/users/" + ann.uid + "/HighScore", "70", ann.idToken).status, 200);
-    EXPECT_EQ(Board(b, bob.idToken, ann.uid)["user"]["position"], 1);
+    EXPECT_EQ(Settled([&] { return Board(b, bob.idToken, ann.uid)["user"]["position"]; }, 1), 1);
     ASSERT_EQ(b.Call("DELETE", "/v1/db/users/" + ann.uid, "", ann.idToken).status, 200);
-    auto board = Board(a, bob.idToken, ann.uid);
+    auto board = Settled([&] { return Board(a, bob.idToken, ann.uid); },
+                         json{{"count", 1}, {"top", Board(b, bob.idToken, ann.uid)["top"]}, {"user", nullptr}});
     EXPECT_EQ(board["count"], 1);
     EXPECT_TRUE(board["user"].is_null());
     // Sign-in failures are counted in the store, so the limit holds across instances too.
@@ -153,6 +168,45 @@ TEST_P(ScoreboardTest, TwoInstancesOnOneStoreSeeEachOthersWrites) {
     auto& c = Server(opts);
     EXPECT_EQ(c.Post("/v1/accounts:signInWithPassword", {{"email", "bob@example.com"}, {"password", "secret1"}}).status,
               429);
+}
+
+// On PostgreSQL an instance asks the store about the log only after a
+// notice. Notices sent while its listening connection was gone are lost:
+// once back, it must look again rather than trust its version.
+TEST_P(ScoreboardTest, AnInstanceThatLostTheStoresNoticesLooksAgainOnceBack) {
+    PF_SKIP_WITHOUT_STORE();
+    if (GetParam() == "sqlite") GTEST_SKIP() << "SQLite sends no notices";
+    auto& a = Server();
+    auto& b = Server();
+    auto ann = SignUp(a, "ann@example.com");
+    auto bob = SignUp(b, "bob@example.com");
+    ASSERT_EQ(a.Call("PUT", "/v1/db/users/" + ann.uid + "/HighScore", "10", ann.idToken).status, 200);
+    ASSERT_EQ(Board(a, ann.idToken, ann.uid)["user"]["position"], 1);
+
+    auto db = cloud::OpenDatabase(spec_, 1);
+    auto conn = db->Acquire();
+    auto listeners = [&] {
+        return conn->Query("SELECT count(*) FROM pg_stat_activity WHERE application_name = 'pillfall-notices' "
+                           "AND datname = current_database()")[0].Int(0);
+    };
+    ASSERT_EQ(listeners(), 2);
+    conn->Query("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'pillfall-notices' "
+                "AND datname = current_database()");
+    // Written while nobody listens; nobody reads the board until both listen again.
+    ASSERT_EQ(b.Call("PUT", "/v1/db/users/" + bob.uid + "/HighScore", "20", bob.idToken).status, 200);
+    for (int i = 0; i < 100 && listeners() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(listeners(), 2) << "the instances listen again";
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(Board(a, ann.idToken, ann.uid)["user"]["position"], 2) << "the write made while a was not listening";
+    // And notices are heard again: a write on b shows on a.
+    ASSERT_EQ(b.Call("PUT", "/v1/db/users/" + bob.uid + "/HighScore", "5", bob.idToken).status, 200);
+    json board;
+    for (int i = 0; i < 100; ++i) {
+        board = Board(a, ann.idToken, ann.uid);
+        if (board["user"]["position"] == 1) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(board["user"]["position"], 1);
 }
 
 // The client's own delete of the record may never come (it crashed, it was
@@ -235,21 +289,24 @@ TEST_P(ScoreboardTest, ListedPlayersChangesShowInTheNextAnswer) {
     for (const auto& step : steps) {
         ASSERT_EQ(step.via->Call(step.method, "/v1/db/users/" + ann.uid + step.field, step.body, ann.idToken).status, 200)
             << step.what;
-        EXPECT_EQ(listed(ann.uid), step.expected) << step.what;
+        EXPECT_EQ(Settled([&] { return listed(ann.uid); }, step.expected), step.expected) << step.what;
     }
 
     // An account deleted on the other instance leaves this one's list.
     ASSERT_EQ(listed(bob.uid), json({{"username", "bob"}, {"HighScore", 20}}));
     ASSERT_EQ(b.Post("/v1/accounts:delete", json::object(), bob.idToken).status, 200);
-    auto board = Board(a, cat.idToken, bob.uid);
+    auto board = Settled([&] { return Board(a, cat.idToken, bob.uid); },
+                         json{{"count", 1}, {"top", Board(b, cat.idToken, bob.uid)["top"]}, {"user", nullptr}});
     EXPECT_EQ(board["count"], 1);
     ASSERT_EQ(board["top"].size(), 1u);
     EXPECT_EQ(board["top"][0]["key"], ann.uid);
     EXPECT_TRUE(board["user"].is_null());
 
-    // A session ended on the other instance is refused here at once.
+    // A session ended on the other instance is refused here once this one
+    // has read the ended sessions again (at most a second later).
     ASSERT_EQ(a.Call("GET", "/v1/scoreboard", "", ann.idToken).status, 200);
     ASSERT_EQ(b.Post("/v1/accounts:signOut", {{"refreshToken", ann.refreshToken}}, ann.idToken).status, 200);
+    a.clock().Advance(1000);
     EXPECT_EQ(a.Call("GET", "/v1/scoreboard", "", ann.idToken).status, 401);
 }
 

@@ -45,10 +45,26 @@ for i in range(200):
     status, answer = call("POST", "/v1/accounts:signUp", {"email": "p%d@example.com" % i, "password": "secret1"})
     if status != 200:
         break
-    status, answer = call("PUT", "/v1/db/users/%s/save" % answer["localId"], save, answer["idToken"])
+    player = answer
+    status, answer = call("PUT", "/v1/db/users/%s/save" % player["localId"], save, player["idToken"])
     if status != 200:
         break
 assert status == 503, (status, answer)
+# What room the big saves left may still take the readiness probe's write
+# (256 KiB): smaller ones fill it, each record within its quota of 1 MiB.
+def fill():
+    for i in range(100):
+        status, player = call("POST", "/v1/accounts:signUp", {"email": "q%d@example.com" % i, "password": "secret1"})
+        if status != 200:
+            return status, player
+        for k in range(30):
+            status, answer = call("PUT", "/v1/db/users/%s/more%d" % (player["localId"], k), "y" * 32_000,
+                                  player["idToken"])
+            if status != 200:
+                return status, answer
+    return 200, None
+status, answer = fill()
+assert status == 503, status
 assert answer["error"]["message"] == "Store unavailable", answer
 status, answer = call("POST", "/v1/accounts:signInWithPassword", {"email": "p0@example.com", "password": "secret1"})
 assert status in (200, 503), (status, answer)

@@ -297,13 +297,18 @@ TEST_P(ServicesTest, ASessionEndedElsewhereSignsThisDeviceOut) {
     auto user = Ok(a.Auth().CreateUserWithEmailAndPassword("ann@example.com", "secret1"));
     auto& b = Device("b");
     if (!server_) {
-        // Embedded devices share one folder, so "b" restored the same session; sign in afresh.
+        // Embedded devices share one folder, so "b" restored the same session, which its
+        // sign-out ends for "a" too; both sign in afresh.
         b.Auth().SignOut();
+        Ok(a.Auth().SignInWithEmailAndPassword("ann@example.com", "secret1"));
     }
     Ok(b.Auth().SignInWithEmailAndPassword("ann@example.com", "secret1"));
     int changes = 0;
     b.Auth().AddStateChangedListener([&] { ++changes; });
     Ok(a.Auth().UpdatePassword("secret2"));  // ends every other session
+    // Embedded, each device runs a service of its own on the one store: b's
+    // learns of ended sessions within a second of them.
+    if (!server_) std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     auto read = Await(b.Db().RootReference().Child("users").Child(user.userId).GetValue());
     EXPECT_EQ(read.Error().code, ae::kInvalidUserToken);
     queue_.Drain();
