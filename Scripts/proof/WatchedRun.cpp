@@ -1,6 +1,7 @@
 #include "Scripts/proof/WatchedRun.h"
 
 #include "Scripts/persistence/Base64.h"
+#include "wire/DbErrors.h"
 
 namespace proof {
 
@@ -35,6 +36,29 @@ std::variant<WatchedRun, std::string> WatchedRun::From(const services::BestRunPr
         return std::string("the run ends at ") + std::to_string(run.levels.back().proof.endScore) + ", not at its best of " +
                std::to_string(run.score);
     return run;
+}
+
+std::optional<std::string> WatchedRun::Join(services::BestRunProofs& run, services::BestRunProofs page) {
+    if (page.uid != run.uid || page.runId != run.runId) return std::string("the next answer is of another run");
+    if (page.levels.empty() || page.levels.front().level != run.next)
+        return std::string("the next answer does not start at level ") + std::to_string(run.next);
+    if (run.levels.size() + page.levels.size() > kMaxLevels)
+        return "the run is over the " + std::to_string(kMaxLevels) + " levels the game watches";
+    for (auto& l : page.levels) run.levels.push_back(std::move(l));
+    run.score = page.score;
+    run.next = page.next;
+    return std::nullopt;
+}
+
+std::string WatchedRun::FailureText(const engine::TaskError& error) {
+    if (error.message.rfind("A network error", 0) == 0) return "Could not load this game: no connection to the service.";
+    if (error.message.find(wire::db_error::kNoVerifiedRunText) != std::string::npos)
+        return "This player has no verified game to watch.";
+    return "Could not load this game: " + error.message;
+}
+
+std::string WatchedRun::FailureText(const std::string& badAnswer) {
+    return "Could not load this game: the service's answer is damaged (" + badAnswer + ").";
 }
 
 }  // namespace proof

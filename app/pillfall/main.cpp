@@ -26,6 +26,7 @@
 #include "app/pillfall/UiScript.h"
 #include "app/pillfall/VersusMatch.h"
 #include "app/pillfall/VersusWindow.h"
+#include "app/pillfall/WatchCommand.h"
 #include "platform/engine/DataFolder.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -136,6 +137,7 @@ struct Flags {
     std::string proofOut;
     int startScore = 0;
     std::string versus, input2File, recordVersus;
+    std::string watch;
     float level2 = 0;
     int speed2 = 1;
     // Whether the player asked for a level straight away (else the window starts at the menu).
@@ -428,6 +430,9 @@ int main(int argc, char** argv) {
     auto* speed2Opt = app.add_option("--speed2", f.speed2, "Versus: side two's speed (default: --speed)")
                           ->check(NumberFromTo(1, 3, "1, 2 or 3"));
     auto* input2Opt = app.add_option("--input2", f.input2File, "Versus: side two's input script");
+    auto* watchOpt = app.add_option("--watch", f.watch,
+                                    "Headless: play back the best verified run of a player on a service, URL:UID, "
+                                    "and print each level's end");
     app.add_option("--record-versus", f.recordVersus,
                    "Window: write the last match started from the start screen's Versus to this file (as --record writes a match)");
 
@@ -469,6 +474,18 @@ int main(int argc, char** argv) {
         const char* why = !f.headless ? "the window" : versusOpt->count() ? "--versus" : f.start ? "--start" : !f.layoutFile.empty() ? "--layout"
                           : !f.pillList.empty() ? "--pills" : f.dt != 1.0f / 60.0f ? "--dt" : nullptr;
         if (why) return Fail(std::string(proofOpt->count() ? "--proof-out" : "--start-score") + " is for a headless level at the standard step, not " + why);
+    }
+
+    if (watchOpt->count()) {
+        if (!f.headless) return Fail("--watch is headless; in the window, the scoreboard's Watch buttons play a run back");
+        for (const CLI::Option* other : {levelOpt, speedOpt, sixOpt, seedOpt, layoutOpt, pillsOpt, versusOpt, proofOpt, startScoreOpt})
+            if (other->count()) return Fail(other->get_name() + " is for a level run, not --watch (the run's proofs set each level)");
+        if (f.start || f.autoplay || !f.inputFile.empty() || !f.uiFile.empty())
+            return Fail("--watch plays the run's own input: no --start, --autoplay, --input or --ui");
+        std::string problem;
+        const std::optional<runner::WatchTarget> target = runner::ParseWatchTarget(f.watch, problem);
+        if (!target) return Fail(problem);
+        return runner::WatchHeadless(*target, f.dataDir, f.stateOut);
     }
 
     bool menuAfterVersus = false;

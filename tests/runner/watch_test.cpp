@@ -3,6 +3,7 @@
 // verifier's replay, whatever the watcher does meanwhile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "Scripts/persistence/Base64.h"
@@ -11,6 +12,9 @@
 #include "app/pillfall/ProofReplay.h"
 #include "app/pillfall/WatchPlayer.h"
 #include "platform/services/client/CloudDatabase.h"
+#include "tests/support/CannedHttp.h"
+#include "tests/support/ShellRun.h"
+#include "tests/support/TempFolder.h"
 #include "wire/RunFields.h"
 
 namespace {
@@ -181,6 +185,89 @@ TEST(WatchPlayer, PausesSpeedsAndTheWatchersInputLeaveTheVerifiedGameAsItWas) {
     // After its end the level's dialog goes on showing; the field stays as it ended.
     for (int i = 0; i < 30; ++i) player.Tick();
     EXPECT_EQ(player.endState(), verifier[1].state);
+}
+
+}  // namespace
+
+namespace {
+
+std::string BestTarget(const std::string& uid, int from) {
+    return "/v1/runs/best?uid=" + uid + "&from=" + std::to_string(from);
+}
+
+json AnswerJson(const std::vector<LevelProof>& levels, int first, int score, int next) {
+    json out = {{"uid", "u1"}, {"runId", "r1"}, {"score", score}, {"levels", json::array()}};
+    for (size_t i = 0; i < levels.size(); ++i)
+        out["levels"].push_back({{"level", first + static_cast<int>(i)}, {"score", levels[i].endScore}, {"proof", Base64Of(levels[i])}});
+    if (next) out["next"] = next;
+    return out;
+}
+
+testsupport::ShellResult Watch(const std::string& target, const testsupport::TempFolder& folder) {
+    return testsupport::RunShell(std::string(PILLFALL_BINARY) + " --headless --data-dir " + folder.path() +
+                                 " --watch '" + target + "' 2>&1");
+}
+
+// The whole headless path: the run fetched over HTTP in two answers, played, and each level's end printed.
+TEST(WatchHeadless, PlaysTheFetchedRunToTheVerifiersEnds) {
+    const std::vector<LevelProof>& run = TwoLevels();
+    const int best = static_cast<int>(run[1].endScore);
+    testsupport::CannedHttp http({
+        {BestTarget("u1", 1), {200, AnswerJson({run[0]}, 1, best, 2).dump()}},
+        {BestTarget("u1", 2), {200, AnswerJson({run[1]}, 2, best, 0).dump()}},
+    });
+    ASSERT_GT(http.port(), 0);
+    testsupport::TempFolder folder("watch-headless");
+    const testsupport::ShellResult r = Watch(http.url() + ":u1", folder);
+    ASSERT_EQ(r.code, 0) << r.out;
+    const json out = json::parse(r.out.substr(r.out.find('{')));
+    EXPECT_EQ(out["score"], best);
+    ASSERT_EQ(out["levels"].size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const runner::ReplayResult verifier = runner::Replay(run[i]);
+        EXPECT_EQ(out["levels"][i]["frames"], verifier.frames);
+        EXPECT_EQ(out["levels"][i]["state"], json::parse(verifier.state.dump())) << i;
+    }
+}
+
+TEST(WatchHeadless, AGameThatCannotBeWatchedIsOneLineAndStatusOne) {
+    const std::vector<LevelProof>& run = TwoLevels();
+    json damaged = AnswerJson(run, 1, static_cast<int>(run[1].endScore), 0);
+    damaged["levels"][1]["proof"] = "AAAA";
+    testsupport::CannedHttp http({
+        {BestTarget("gone", 1), {404, R"({"error":{"code":1,"message":"This player has no verified game to watch"}})"}},
+        {BestTarget("junk", 1), {200, "<html>not json"}},
+        {BestTarget("odd", 1), {200, R"({"uid":"odd","levels":[]})"}},
+        {BestTarget("u1", 1), {200, damaged.dump()}},
+        {BestTarget("other", 1), {200, AnswerJson(run, 1, static_cast<int>(run[1].endScore), 0).dump()}},
+    });
+    testsupport::TempFolder folder("watch-refused");
+    // A port nothing listens on: bound and closed again.
+    int closedPort = 0;
+    {
+        testsupport::CannedHttp gone({});
+        closedPort = gone.port();
+    }
+    struct Case {
+        std::string target;
+        const char* line;
+    };
+    const Case cases[] = {
+        {http.url() + ":gone", "pillfall: This player has no verified game to watch."},
+        {http.url() + ":junk", "pillfall: Could not load this game: The service gave an answer that is not JSON"},
+        {http.url() + ":odd", "pillfall: Could not load this game: Unexpected answer: the answer is not a run's proofs"},
+        {http.url() + ":u1", "pillfall: Could not load this game: the service's answer is damaged (level 2: "},
+        {http.url() + ":other", "pillfall: Could not load this game: Unexpected answer: another player's run"},
+        {"http://127.0.0.1:" + std::to_string(closedPort) + ":u1", "pillfall: Could not load this game: no connection to the service."},
+        {"u1", "pillfall: --watch: expected URL:UID"},
+        {"ftp://host:u1", "pillfall: --watch: expected URL:UID"},
+    };
+    for (const Case& c : cases) {
+        const testsupport::ShellResult r = Watch(c.target, folder);
+        EXPECT_NE(r.code, 0) << c.target;
+        EXPECT_EQ(r.out.rfind(c.line, 0), 0u) << c.target << ": " << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << c.target << ": " << r.out;
+    }
 }
 
 }  // namespace
