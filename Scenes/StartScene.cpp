@@ -498,10 +498,21 @@ engine::TemplateRef ScoreRowTemplate() {
         number.color = menu::Gold();
         GameObject& portrait = kit.Node("portraitField", &player, 80, 4, kRowHeight - 8, kRowHeight - 8);
         kit.Picture(portrait, N::Virus(2, 0)).raycastTarget = false;
-        auto& name = kit.Label("usernameText", &player, "", 134, 0, 200, kRowHeight, 22, ui::HorizontalAlign::Left);
+        GameObject& plain = kit.Stretched("PlainLook", &player);
+        auto& name = kit.Label("usernameText", &plain, "", 134, 0, 200, kRowHeight, 22, ui::HorizontalAlign::Left);
         name.clipToRect = true;
-        auto& score = kit.Label("HighScoreText", &player, "", 334, 0, 114, kRowHeight, 22, ui::HorizontalAlign::Right,
+        auto& score = kit.Label("HighScoreText", &plain, "", 334, 0, 114, kRowHeight, 22, ui::HorizontalAlign::Right,
                                 true);
+        // A verified board's row: the Watch button takes the right end, name and score move up to it.
+        GameObject& watch = kit.Stretched("WatchLook", &player);
+        auto& watchName = kit.Label("watchUsernameText", &watch, "", 134, 0, 138, kRowHeight, 22, ui::HorizontalAlign::Left);
+        watchName.clipToRect = true;
+        auto& watchScore = kit.Label("watchScoreText", &watch, "", 272, 0, 96, kRowHeight, 22, ui::HorizontalAlign::Right,
+                                     true);
+        watchScore.clipToRect = true;
+        kit.Button("WatchButton", &watch, "Watch", 374, 5, 84, kRowHeight - 10, ui::Bind(row, &ScoreElement::Watch),
+                   menu::ButtonStyle::Secondary);
+        watch.SetActive(false);
         // A gap in the ranking: only a quiet ellipsis, no photo, no score.
         auto& gap = kit.Label("PlaceholderLook", &root, "\xE2\x80\xA6", 0, 0, 460, kRowHeight, 26);
         gap.color = menu::SoftInk();
@@ -512,6 +523,10 @@ engine::TemplateRef ScoreRowTemplate() {
         row.HighScoreText = &score;
         row.playerLook = &player;
         row.placeholderLook = &gap.gameObject();
+        row.plainLook = &plain;
+        row.watchLook = &watch;
+        row.watchUsernameText = &watchName;
+        row.watchScoreText = &watchScore;
     });
 }
 
@@ -539,6 +554,11 @@ void StartSceneBuilder::Scoreboard(GameObject& canvas) {
         &Button("RetryScoreboard", &notice, "Try again", 80, 150, 300, kButtonHeight, &UIManagerScript::RetryScoreboard)
              .gameObject();
     ui_.RetryScoreboardButton->SetActive(false);
+    // A game asked to be watched: on its way, or why it cannot be.
+    ui_.watchNoticeText = &kit_.Paragraph("watchNoticeText", &panel, "", 20, 706, 452, 64, 20);
+    ui_.watchNoticeText->horizontalAlign = ui::HorizontalAlign::Center;
+    ui_.watchNoticeText->color = menu::Gold();
+    ui_.watchNoticeText->gameObject().SetActive(false);
     Button("CloseScoreboardUI", f.root, "Back", 114, 862, 312, kButtonHeight, &UIManagerScript::CloseScoreboardUI,
            ButtonStyle::Secondary).cancel = true;
 }

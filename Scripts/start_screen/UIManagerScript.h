@@ -94,6 +94,7 @@ public:
     // way, or that it could not be loaded, with its retry button.
     engine::ObjectRef scoreboardNotice, RetryScoreboardButton;
     engine::Ref<engine::ui::Text> scoreboardNoticeText;
+    engine::Ref<engine::ui::Text> watchNoticeText;  // under the rows: a game on its way, or why it cannot be watched
 
     // --- what the scene hands in from the app ---
     engine::Files* files = nullptr;               // whole-file access; outlives the scene
@@ -179,6 +180,9 @@ public:
     // The retry button: "ButtonClick", then the load again.
     void RetryScoreboard();
     static constexpr const char* kScoreboardLoadingText = "Loading the scoreboard...";
+    // One line under the board about a game asked to be watched (empty hides it).
+    void ShowWatchNotice(const std::string& line);
+    static constexpr const char* kWatchLoadingText = "Loading the game...";
     static constexpr const char* kScoreboardFailedText =
         "The scoreboard could not be loaded. Please check your connection and try again.";
 

@@ -45,7 +45,8 @@ std::optional<WatchTarget> ParseWatchTarget(const std::string& text, std::string
     return t;
 }
 
-int WatchHeadless(const WatchTarget& target, const std::filesystem::path& dataFolder, const std::string& stateOut) {
+std::variant<proof::WatchedRun, std::string> FetchWatchedRun(const WatchTarget& target,
+                                                             const std::filesystem::path& dataFolder) {
     engine::MainThreadQueue queue;
     services::CloudServicesOptions options;
     options.dataFolder = dataFolder;
@@ -56,20 +57,25 @@ int WatchHeadless(const WatchTarget& target, const std::filesystem::path& dataFo
     services::BestRunProofs answer;
     for (int from = 1;;) {
         engine::Task<services::BestRunProofs> page = cloud.Db().GetBestRunProofs(target.uid, from);
-        if (!Wait(page, queue)) return Refuse("Could not load this game: the service did not answer.");
-        if (!page.Succeeded()) return Refuse(proof::WatchedRun::FailureText(page.Error()));
+        if (!Wait(page, queue)) return std::string("Could not load this game: the service did not answer.");
+        if (!page.Succeeded()) return proof::WatchedRun::FailureText(page.Error());
         if (from == 1) {
             answer = page.Result();
         } else if (auto bad = proof::WatchedRun::Join(answer, page.Result())) {
-            return Refuse(proof::WatchedRun::FailureText(*bad));
+            return proof::WatchedRun::FailureText(*bad);
         }
         if (answer.next == 0) break;
         from = answer.next;
     }
     auto checked = proof::WatchedRun::From(answer);
-    if (auto* bad = std::get_if<std::string>(&checked)) return Refuse(proof::WatchedRun::FailureText(*bad));
+    if (auto* bad = std::get_if<std::string>(&checked)) return proof::WatchedRun::FailureText(*bad);
+    return std::move(std::get<proof::WatchedRun>(checked));
+}
 
-    WatchPlayer player(std::move(std::get<proof::WatchedRun>(checked)), nullptr);
+int WatchHeadless(const WatchTarget& target, const std::filesystem::path& dataFolder, const std::string& stateOut) {
+    auto fetched = FetchWatchedRun(target, dataFolder);
+    if (auto* why = std::get_if<std::string>(&fetched)) return Refuse(*why);
+    WatchPlayer player(std::move(std::get<proof::WatchedRun>(fetched)), nullptr);
     nlohmann::ordered_json levels = nlohmann::ordered_json::array();
     for (;;) {
         while (!player.levelOver()) player.Tick();

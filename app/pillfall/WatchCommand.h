@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <variant>
+
+#include "Scripts/proof/WatchedRun.h"
 
 namespace runner {
 
@@ -16,8 +19,12 @@ struct WatchTarget {
 // "http://host:port:UID": the URL, then the player after its last ':'.
 std::optional<WatchTarget> ParseWatchTarget(const std::string& text, std::string& error);
 
+// The run, every answer of it fetched and checked; else the line to show.
 // `dataFolder` (may be empty) holds nothing the watch needs; the service
 // client keeps its session file there.
+std::variant<proof::WatchedRun, std::string> FetchWatchedRun(const WatchTarget& target,
+                                                             const std::filesystem::path& dataFolder);
+
 int WatchHeadless(const WatchTarget& target, const std::filesystem::path& dataFolder, const std::string& stateOut);
 
 }  // namespace runner

@@ -27,6 +27,7 @@
 #include "app/pillfall/VersusMatch.h"
 #include "app/pillfall/VersusWindow.h"
 #include "app/pillfall/WatchCommand.h"
+#include "app/pillfall/WatchWindow.h"
 #include "platform/engine/DataFolder.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -273,6 +274,48 @@ int RunVersusInWindow(const Flags& f, const runner::VersusOptions& options) {
 #endif
 }
 
+// What a replay in the window draws with: the game's pictures, and a folder of
+// its own, so nothing a watched level does can touch the player's save.
+std::shared_ptr<const Scenes::GameResources> WatchResources() {
+    Scenes::ResourceOptions ro = Scenes::ResourceOptions::Headless();
+    ro.art = true;
+    ro.audio = true;  // its music logic runs, unheard
+    return Scenes::LoadResources(ro);
+}
+
+// pillfall --watch URL:UID in a window of its own.
+int WatchInWindow(const Flags& f, const runner::WatchTarget& target) {
+#ifdef __EMSCRIPTEN__
+    (void)f;
+    (void)target;
+    return Fail("--watch is not in the browser");
+#else
+    int width = 0, height = 0;
+    if (!f.windowSize.empty() && !ParseWindowSize(f.windowSize, width, height))
+        return Fail("--window-size: expected WIDTHxHEIGHT, each " + std::to_string(kMinWindowSide) + " to " +
+                    std::to_string(kMaxWindowSide) + ", not '" + f.windowSize + "'");
+    auto fetched = runner::FetchWatchedRun(target, f.dataDir);
+    if (auto* why = std::get_if<std::string>(&fetched)) {
+        std::fprintf(stderr, "pillfall: %s\n", why->c_str());
+        return 1;
+    }
+    auto resources = WatchResources();
+    sdl::WindowOptions wo;
+    wo.atlas = resources->atlas.get();
+    wo.imageEffects = resources->imageEffects;
+    wo.width = width;
+    wo.height = height;
+    wo.fullscreen = f.fullscreen;
+    wo.renderer = f.rendererKind;
+    runner::WatchPlay play;
+    play.screenshotPath = f.screenshot;
+    play.screenshotFrames = f.frames >= 0 ? WindowFrames(f.frames) : f.screenshotFrames;
+    if (f.screenshot.empty() && f.frames >= 0) play.maxFrames = WindowFrames(f.frames);
+    const runner::WatchExit how = runner::RunWatchWindow(std::move(std::get<proof::WatchedRun>(fetched)), resources, wo, play);
+    return how == runner::WatchExit::Failed ? 1 : 0;
+#endif
+}
+
 // A headless match: both sides' states and the rounds, as JSON.
 int RunVersus(const Flags& f, bool level2Set, bool speed2Set, bool seedSet) {
     runner::VersusOptions options;
@@ -431,8 +474,8 @@ int main(int argc, char** argv) {
                           ->check(NumberFromTo(1, 3, "1, 2 or 3"));
     auto* input2Opt = app.add_option("--input2", f.input2File, "Versus: side two's input script");
     auto* watchOpt = app.add_option("--watch", f.watch,
-                                    "Headless: play back the best verified run of a player on a service, URL:UID, "
-                                    "and print each level's end");
+                                    "Play back the best verified run of a player on a service, URL:UID (headless: "
+                                    "print each level's end)");
     app.add_option("--record-versus", f.recordVersus,
                    "Window: write the last match started from the start screen's Versus to this file (as --record writes a match)");
 
@@ -477,7 +520,6 @@ int main(int argc, char** argv) {
     }
 
     if (watchOpt->count()) {
-        if (!f.headless) return Fail("--watch is headless; in the window, the scoreboard's Watch buttons play a run back");
         for (const CLI::Option* other : {levelOpt, speedOpt, sixOpt, seedOpt, layoutOpt, pillsOpt, versusOpt, proofOpt, startScoreOpt})
             if (other->count()) return Fail(other->get_name() + " is for a level run, not --watch (the run's proofs set each level)");
         if (f.start || f.autoplay || !f.inputFile.empty() || !f.uiFile.empty())
@@ -485,7 +527,8 @@ int main(int argc, char** argv) {
         std::string problem;
         const std::optional<runner::WatchTarget> target = runner::ParseWatchTarget(f.watch, problem);
         if (!target) return Fail(problem);
-        return runner::WatchHeadless(*target, f.dataDir, f.stateOut);
+        if (f.headless) return runner::WatchHeadless(*target, f.dataDir, f.stateOut);
+        return WatchInWindow(f, *target);
     }
 
     bool menuAfterVersus = false;
@@ -586,6 +629,10 @@ int main(int argc, char** argv) {
     // The window (and the page) plays its levels as runs, each recorded as a proof at the
     // standard step; a headless run plays the seed it was given.
     ro.runs = !f.headless && f.dt == 1.0f / 60.0f;
+#ifndef __EMSCRIPTEN__
+    // The desktop window plays verified runs back from the scoreboard.
+    ro.watchRuns = !f.headless;
+#endif
     ro.settings = *loaded.settings;
     if (!f.headless || !ro.settings.dataFolder.empty()) {
         auto folder = engine::DataFolder::Resolve(ro.settings.dataFolder, engine::DataFolder::SystemEnvironment());
@@ -702,6 +749,17 @@ int main(int argc, char** argv) {
         // A match the start screen asked for plays in this window, between two of the menu's frames.
         wo.borrowWindow = [&](sdl::FrontEnd& fe) {
             engine.MakeCurrent();
+            // A game the scoreboard fetched to be watched: played back here, then the board again.
+            if (CloudManager* online = CloudManager::_instance.get()) {
+                if (std::optional<proof::WatchedRun> watched = online->TakeWatchRequest()) {
+                    runner::WatchPlay play;
+                    const runner::WatchExit how = runner::PlayWatch(fe, std::move(*watched), WatchResources(), play);
+                    engine.MakeCurrent();
+                    engine.input().Reset();  // what the watcher pressed is not the menu's
+                    if (how == runner::WatchExit::Quit) engine.Quit();
+                    return true;
+                }
+            }
             VersusDialog* dialog = VersusDialog::_instance.get();
             const std::optional<VersusChoice> request = dialog ? dialog->TakeRequest() : std::nullopt;
             if (!request) return false;

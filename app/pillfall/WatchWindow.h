@@ -1,0 +1,41 @@
+#pragma once
+// A verified run played back in the window: the level screen of each of its
+// levels as the player saw it, under the replay's own strip ("REPLAY", play
+// and pause, 1x, 2x and 4x, the next level, back to the board). The window's
+// clicks and keys go to the strip alone; the field plays the proof's input.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Scenes/GameResources.h"
+#include "Scripts/proof/WatchedRun.h"
+#include "platform/sdl/WindowOptions.h"
+
+namespace sdl {
+class FrontEnd;
+}
+
+namespace runner {
+
+enum class WatchExit { Quit, Board, Failed };
+
+struct WatchPlay {
+    // A capture: a PNG of this frame, then quit (as for a level).
+    std::string screenshotPath;
+    int screenshotFrames = 0;
+    int maxFrames = 0;  // 0: until the watcher leaves
+    int speed = 1;      // to start at
+    // Called before each frame's events are read, with the frame's number
+    // from 0 (tests push device events into SDL's queue here).
+    std::function<void(int frame)> beforeFrame;
+};
+
+// On a front end that is already open (the menu's window).
+WatchExit PlayWatch(sdl::FrontEnd& frontEnd, proof::WatchedRun run, std::shared_ptr<const Scenes::GameResources> resources,
+                    const WatchPlay& play);
+
+// In a window of its own (pillfall --watch URL:UID without --headless).
+WatchExit RunWatchWindow(proof::WatchedRun run, std::shared_ptr<const Scenes::GameResources> resources,
+                         sdl::WindowOptions window, const WatchPlay& play);
+
+}  // namespace runner
