@@ -87,7 +87,8 @@ WatchExit PlayWatch(sdl::FrontEnd& fe, proof::WatchedRun run, std::shared_ptr<co
         }
         if (!capturing) fe.Present();
         if (play.maxFrames > 0 && frame >= play.maxFrames) break;
-        if (capturing) continue;
+        if (play.stopWhen && play.stopWhen(player)) break;
+        if (capturing || play.flatOut) continue;
         const Uint64 now = SDL_GetTicks64();
         if (now < due) SDL_Delay(static_cast<Uint32>(due - now));
         due = std::max(due, now) + static_cast<Uint64>(kTick * 1000.0f);

@@ -28,6 +28,10 @@ struct WatchPlay {
     // Called before each frame's events are read, with the frame's number
     // from 0 (tests push device events into SDL's queue here).
     std::function<void(int frame)> beforeFrame;
+    // Watched by no one (a test): frames as fast as they come, and the
+    // window left as soon as this holds after a frame.
+    bool flatOut = false;
+    std::function<bool(const class WatchPlayer&)> stopWhen;
 };
 
 // On a front end that is already open (the menu's window).
