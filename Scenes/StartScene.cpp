@@ -535,12 +535,17 @@ void StartSceneBuilder::Scoreboard(GameObject& canvas) {
     ui_.ScoreboardUI = f.root;
     f.root->SetActive(false);
     GameObject& panel = *f.panel;
-    const auto header = [&](const char* name, const char* text, float x, float w, ui::HorizontalAlign align) {
-        kit_.Label(name, &panel, text, x, 18, w, 36, 20, align, true).color = menu::SoftInk();
+    const auto header = [&](const char* name, const char* text, float x, float w, ui::HorizontalAlign align) -> ui::Text& {
+        auto& label = kit_.Label(name, &panel, text, x, 18, w, 36, 20, align, true);
+        label.color = menu::SoftInk();
+        return label;
     };
     header("RankHeader", "#", 22, 62, ui::HorizontalAlign::Right);
     header("PlayerHeader", "PLAYER", 150, 200, ui::HorizontalAlign::Left);
-    header("BestHeader", "BEST", 350, 114, ui::HorizontalAlign::Right);
+    ui_.bestHeader = &header("BestHeader", "BEST", 350, 114, ui::HorizontalAlign::Right).gameObject();
+    // Over the scores of rows that offer Watch, which stand left of the button.
+    ui_.watchBestHeader = &header("WatchBestHeader", "BEST", 274, 110, ui::HorizontalAlign::Right).gameObject();
+    ui_.watchBestHeader->SetActive(false);
     GameObject& content = kit_.Node("scoreboardContent", &panel, 16, 62, 460, 640);
     content.AddComponent<RowStack>().spacing = kRowSpacing;
     ui_.scoreboardContent = &content;
@@ -554,13 +559,19 @@ void StartSceneBuilder::Scoreboard(GameObject& canvas) {
         &Button("RetryScoreboard", &notice, "Try again", 80, 150, 300, kButtonHeight, &UIManagerScript::RetryScoreboard)
              .gameObject();
     ui_.RetryScoreboardButton->SetActive(false);
-    // A game asked to be watched: on its way, or why it cannot be.
-    ui_.watchNoticeText = &kit_.Paragraph("watchNoticeText", &panel, "", 20, 706, 452, 64, 20);
+    // A game asked to be watched: on its way, or why it cannot be. It stands
+    // where the longest list has only its closing gap.
+    GameObject& watchNotice = kit_.Node("watchNotice", &panel, 16, 644, 460, 58);
+    kit_.Picture(watchNotice, "").color = Color::Rgba8(20, 16, 40, 230);
+    ui_.watchNoticeText = &kit_.Paragraph("watchNoticeText", &watchNotice, "", 10, 6, 440, 50, 20);
     ui_.watchNoticeText->horizontalAlign = ui::HorizontalAlign::Center;
     ui_.watchNoticeText->color = menu::Gold();
-    ui_.watchNoticeText->gameObject().SetActive(false);
-    Button("CloseScoreboardUI", f.root, "Back", 114, 862, 312, kButtonHeight, &UIManagerScript::CloseScoreboardUI,
-           ButtonStyle::Secondary).cancel = true;
+    ui_.watchNotice = &watchNotice;
+    watchNotice.SetActive(false);
+    auto& back = Button("CloseScoreboardUI", f.root, "Back", 114, 862, 312, kButtonHeight, &UIManagerScript::CloseScoreboardUI,
+                        ButtonStyle::Secondary);
+    back.cancel = true;
+    back.firstFocus = true;  // not the first row's Watch
 }
 
 void StartSceneBuilder::Credits(GameObject& canvas) {

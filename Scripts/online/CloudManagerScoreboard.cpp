@@ -105,6 +105,7 @@ engine::Routine CloudManager::ScoreboardLoad() {
             }
         }
     }
+    ui->ShowWatchColumn(CanWatchRuns());
     ui->ShowScoreboardState(UIManagerScript::ScoreboardState::Loaded);
     ui->EndLoading();
 }

@@ -321,9 +321,13 @@ void UIManagerScript::ShowScoreboardState(ScoreboardState state) {
 }
 
 void UIManagerScript::ShowWatchNotice(const std::string& line) {
-    if (!watchNoticeText) return;
-    watchNoticeText->text = line;
-    watchNoticeText->gameObject().SetActive(!line.empty());
+    if (watchNoticeText) watchNoticeText->text = line;
+    if (engine::GameObject* box = watchNotice.get()) box->SetActive(!line.empty());
+}
+
+void UIManagerScript::ShowWatchColumn(bool on) {
+    if (bestHeader) bestHeader->SetActive(!on);
+    if (watchBestHeader) watchBestHeader->SetActive(on);
 }
 
 void UIManagerScript::RetryScoreboard() {

@@ -95,6 +95,8 @@ public:
     engine::ObjectRef scoreboardNotice, RetryScoreboardButton;
     engine::Ref<engine::ui::Text> scoreboardNoticeText;
     engine::Ref<engine::ui::Text> watchNoticeText;  // under the rows: a game on its way, or why it cannot be watched
+    engine::ObjectRef watchNotice;  // the notice's box
+    engine::ObjectRef bestHeader, watchBestHeader;  // the score column's head, without and with Watch buttons
 
     // --- what the scene hands in from the app ---
     engine::Files* files = nullptr;               // whole-file access; outlives the scene
@@ -182,6 +184,8 @@ public:
     static constexpr const char* kScoreboardLoadingText = "Loading the scoreboard...";
     // One line under the board about a game asked to be watched (empty hides it).
     void ShowWatchNotice(const std::string& line);
+    // The rows offer Watch: the score column's head moves over their scores.
+    void ShowWatchColumn(bool on);
     static constexpr const char* kWatchLoadingText = "Loading the game...";
     static constexpr const char* kScoreboardFailedText =
         "The scoreboard could not be loaded. Please check your connection and try again.";
