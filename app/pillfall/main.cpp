@@ -753,6 +753,11 @@ int main(int argc, char** argv) {
             if (CloudManager* online = CloudManager::_instance.get()) {
                 if (std::optional<proof::WatchedRun> watched = online->TakeWatchRequest()) {
                     runner::WatchPlay play;
+                    // A capture of the app that opens a replay is of the replay's frame --frames.
+                    if (!f.screenshot.empty() && f.frames > 0) {
+                        play.screenshotPath = f.screenshot;
+                        play.screenshotFrames = WindowFrames(f.frames);
+                    }
                     const runner::WatchExit how = runner::PlayWatch(fe, std::move(*watched), WatchResources(), play);
                     engine.MakeCurrent();
                     engine.input().Reset();  // what the watcher pressed is not the menu's
