@@ -9,6 +9,7 @@
 
 #include "Scenes/GameResources.h"
 #include "Scripts/proof/WatchedRun.h"
+#include "app/pillfall/WatchSession.h"
 #include "platform/sdl/WindowOptions.h"
 
 namespace sdl {
@@ -16,8 +17,6 @@ class FrontEnd;
 }
 
 namespace runner {
-
-enum class WatchExit { Quit, Board, Failed };
 
 struct WatchPlay {
     // A capture: a PNG of this frame, then quit (as for a level).

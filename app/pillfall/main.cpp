@@ -629,10 +629,8 @@ int main(int argc, char** argv) {
     // The window (and the page) plays its levels as runs, each recorded as a proof at the
     // standard step; a headless run plays the seed it was given.
     ro.runs = !f.headless && f.dt == 1.0f / 60.0f;
-#ifndef __EMSCRIPTEN__
-    // The desktop window plays verified runs back from the scoreboard.
+    // The window and the page play verified runs back from the scoreboard.
     ro.watchRuns = !f.headless;
-#endif
     ro.settings = *loaded.settings;
     if (!f.headless || !ro.settings.dataFolder.empty()) {
         auto folder = engine::DataFolder::Resolve(ro.settings.dataFolder, engine::DataFolder::SystemEnvironment());
@@ -785,6 +783,24 @@ int main(int argc, char** argv) {
             if (f.frames >= 0) wo.maxFrames = WindowFrames(f.frames);
         }
 #ifdef __EMSCRIPTEN__
+        // A game the scoreboard fetched to be watched has the page's frames until the watcher leaves it.
+        std::unique_ptr<runner::WatchSession> watching;
+        wo.takeFrame = [&](sdl::FrontEnd& fe, double elapsed) {
+            engine.MakeCurrent();
+            if (!watching) {
+                CloudManager* online = CloudManager::_instance.get();
+                std::optional<proof::WatchedRun> watched = online ? online->TakeWatchRequest() : std::nullopt;
+                if (!watched) return false;
+                watching = std::make_unique<runner::WatchSession>(std::move(*watched), WatchResources());
+            }
+            const std::optional<runner::WatchExit> left = watching->Frame(fe, elapsed);
+            if (!left) return true;
+            watching.reset();
+            engine.MakeCurrent();
+            engine.input().Reset();  // what the watcher pressed is not the menu's
+            if (*left == runner::WatchExit::Quit) engine.Quit();
+            return true;
+        };
         g_pageEngine = &engine;
         status = web::RunInBrowser(engine, wo, openAudio);
 #else
