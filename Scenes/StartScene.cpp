@@ -555,9 +555,9 @@ void StartSceneBuilder::Scoreboard(GameObject& canvas) {
     ui_.scoreboardNoticeText = &kit_.Paragraph("scoreboardNoticeText", &notice, UIManagerScript::kScoreboardLoadingText,
                                                20, 0, 420, 130, 26);
     ui_.scoreboardNoticeText->horizontalAlign = ui::HorizontalAlign::Center;
-    ui_.RetryScoreboardButton =
-        &Button("RetryScoreboard", &notice, "Try again", 80, 150, 300, kButtonHeight, &UIManagerScript::RetryScoreboard)
-             .gameObject();
+    auto& retry = Button("RetryScoreboard", &notice, "Try again", 80, 150, 300, kButtonHeight, &UIManagerScript::RetryScoreboard);
+    retry.firstFocus = true;  // when it shows, before Back; never a row's Watch
+    ui_.RetryScoreboardButton = &retry.gameObject();
     ui_.RetryScoreboardButton->SetActive(false);
     // A game asked to be watched: on its way, or why it cannot be. It stands
     // where the longest list has only its closing gap.
@@ -571,7 +571,7 @@ void StartSceneBuilder::Scoreboard(GameObject& canvas) {
     auto& back = Button("CloseScoreboardUI", f.root, "Back", 114, 862, 312, kButtonHeight, &UIManagerScript::CloseScoreboardUI,
                         ButtonStyle::Secondary);
     back.cancel = true;
-    back.firstFocus = true;  // not the first row's Watch
+    back.firstFocus = true;  // not the first row's Watch (Try again, when it shows, comes first)
 }
 
 void StartSceneBuilder::Credits(GameObject& canvas) {

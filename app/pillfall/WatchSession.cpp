@@ -67,7 +67,11 @@ std::optional<WatchExit> WatchSession::Frame(sdl::FrontEnd& fe, double elapsedSe
         dressed_ = &player_.engine();
     }
     overlay_.MakeCurrent();
-    bar_->Show(LevelLine(player_), player_.paused(), player_.speed(), player_.HasNextLevel());
+    const Shown now{player_.level().level, player_.levelOver(), player_.paused(), player_.HasNextLevel(), player_.speed()};
+    if (!(now == shown_)) {
+        shown_ = now;
+        bar_->Show(LevelLine(player_), now.paused, now.speed, now.hasNext);
+    }
 
     fe.Draw(player_.engine());
     fe.renderer().Draw(overlay_, view);

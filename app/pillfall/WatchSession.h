@@ -40,6 +40,14 @@ private:
     WatchPlayer player_;
     const engine::Engine* dressed_ = nullptr;
     double owed_ = 0;  // real time not yet played
+    // What the strip shows, told again only when it changes.
+    struct Shown {
+        int level = -1;
+        bool over = false, paused = false, hasNext = false;
+        int speed = 0;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown shown_;
 };
 
 }  // namespace runner

@@ -148,6 +148,8 @@ struct Flags {
 #ifdef __EMSCRIPTEN__
 // The page's test hook reads the game's state through this; set once the game runs.
 engine::Engine* g_pageEngine = nullptr;
+// The replay that has the page's frames, if any (the test hook reads how far it is).
+runner::WatchSession* g_watching = nullptr;
 #endif
 
 }  // namespace
@@ -402,6 +404,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pf_state_json() {
     return text.c_str();
 }
 extern "C" EMSCRIPTEN_KEEPALIVE long pf_frames_drawn() { return web::FramesDrawn(); }
+// The frames the replay on the page has played of its level; -1 when none plays.
+extern "C" EMSCRIPTEN_KEEPALIVE long pf_watch_frame() {
+    return g_watching ? static_cast<long>(g_watching->player().frame()) : -1;
+}
 extern "C" EMSCRIPTEN_KEEPALIVE long pf_frames_painted() { return web::FramesPainted(); }
 // Where the active widget of that name is, in canvas units of the 540 x 960 layout, as
 // {"x","y","width","height"} text; "null" when there is none. Tests click there for real.
@@ -792,9 +798,11 @@ int main(int argc, char** argv) {
                 std::optional<proof::WatchedRun> watched = online ? online->TakeWatchRequest() : std::nullopt;
                 if (!watched) return false;
                 watching = std::make_unique<runner::WatchSession>(std::move(*watched), WatchResources());
+                g_watching = watching.get();
             }
             const std::optional<runner::WatchExit> left = watching->Frame(fe, elapsed);
             if (!left) return true;
+            g_watching = nullptr;
             watching.reset();
             engine.MakeCurrent();
             engine.input().Reset();  // what the watcher pressed is not the menu's
