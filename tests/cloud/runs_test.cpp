@@ -600,6 +600,13 @@ TEST_P(RunsTest, BestRunProofsArePublicForListedPlayersOnly) {
     ASSERT_EQ(cutWatch.status, 200) << cutWatch.raw;
     ASSERT_EQ(cutWatch.body["levels"].size(), 1u);
     EXPECT_EQ(cutWatch.body["score"], c1.endScore);
+    // A board reset by the operator clears the best from the record: the run is no longer the board's.
+    const TestUser reset = SignUp(s, "reset@example.com");
+    auto [resetRun, r1] = RunWithAClearedLevel(s, reset);
+    ASSERT_EQ(Submit(s, reset, resetRun, 1, r1).status, 202);
+    ASSERT_EQ(Decided(s, reset, resetRun, 1)["state"], "accepted");
+    ASSERT_EQ(best("?uid=" + reset.uid).status, 200);
+    cloud::OpenDatabase(spec_, 1)->Acquire()->Exec("DELETE FROM nodes WHERE path = ?", {"users/" + reset.uid + "/HighScore"});
 
     // Refused from its first level: never listed.
     const TestUser cheat = SignUp(s, "cheat@example.com");
@@ -624,6 +631,7 @@ TEST_P(RunsTest, BestRunProofsArePublicForListedPlayersOnly) {
     const Case refused[] = {
         {"a refused run", "?uid=" + cheat.uid, 404},
         {"a deleted account's", "?uid=" + gone.uid, 404},
+        {"a best removed from the record", "?uid=" + reset.uid, 404},
         {"a player who never played", "?uid=" + idle.uid, 404},
         {"nobody", "?uid=nobody", 404},
         {"past the best level", "?uid=" + star.uid + "&from=3", 404},
