@@ -33,6 +33,8 @@ public:
     std::optional<WatchExit> Frame(sdl::FrontEnd& frontEnd, double elapsedSeconds);
 
     const WatchPlayer& player() const { return player_; }
+    // Pumped after each of the level's steps (the replay heard); null: unheard.
+    void SetAudio(engine::AudioDevice* audio) { player_.SetAudio(audio); }
 
 private:
     engine::Engine overlay_;

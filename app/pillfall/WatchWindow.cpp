@@ -12,6 +12,7 @@ namespace runner {
 WatchExit PlayWatch(sdl::FrontEnd& fe, proof::WatchedRun run, std::shared_ptr<const Scenes::GameResources> resources,
                     const WatchPlay& play) {
     WatchSession session(std::move(run), std::move(resources), play.speed);
+    session.SetAudio(play.heard);
     constexpr double kTick = 1.0 / 60.0;
     int frame = 0;
     Uint64 due = SDL_GetTicks64();
@@ -38,12 +39,13 @@ WatchExit PlayWatch(sdl::FrontEnd& fe, proof::WatchedRun run, std::shared_ptr<co
 }
 
 WatchExit RunWatchWindow(proof::WatchedRun run, std::shared_ptr<const Scenes::GameResources> resources,
-                         sdl::WindowOptions window, const WatchPlay& play) {
+                         sdl::WindowOptions window, WatchPlay play, const std::function<engine::AudioDevice*()>& openAudio) {
     auto opened = sdl::FrontEnd::Open(window);
     if (!opened.frontEnd) {
         std::fprintf(stderr, "pillfall: %s\n", opened.error.c_str());
         return WatchExit::Failed;
     }
+    if (openAudio) play.heard = openAudio();
     return PlayWatch(*opened.frontEnd, std::move(run), std::move(resources), play);
 }
 

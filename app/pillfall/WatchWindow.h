@@ -24,6 +24,8 @@ struct WatchPlay {
     int screenshotFrames = 0;
     int maxFrames = 0;  // 0: until the watcher leaves
     int speed = 1;      // to start at
+    // Pumps the replay's resources' mixer (the replay heard); null: unheard.
+    engine::AudioDevice* heard = nullptr;
     // Called before each frame's events are read, with the frame's number
     // from 0 (tests push device events into SDL's queue here).
     std::function<void(int frame)> beforeFrame;
@@ -37,8 +39,10 @@ struct WatchPlay {
 WatchExit PlayWatch(sdl::FrontEnd& frontEnd, proof::WatchedRun run, std::shared_ptr<const Scenes::GameResources> resources,
                     const WatchPlay& play);
 
-// In a window of its own (pillfall --watch URL:UID without --headless).
+// In a window of its own (pillfall --watch URL:UID without --headless);
+// the device `openAudio` opens once the window is up (or null) becomes play.heard.
 WatchExit RunWatchWindow(proof::WatchedRun run, std::shared_ptr<const Scenes::GameResources> resources,
-                         sdl::WindowOptions window, const WatchPlay& play);
+                         sdl::WindowOptions window, WatchPlay play,
+                         const std::function<engine::AudioDevice*()>& openAudio = nullptr);
 
 }  // namespace runner

@@ -278,12 +278,28 @@ int RunVersusInWindow(const Flags& f, const runner::VersusOptions& options) {
 
 // What a replay in the window draws with: the game's pictures, and a folder of
 // its own, so nothing a watched level does can touch the player's save.
-std::shared_ptr<const Scenes::GameResources> WatchResources() {
+std::shared_ptr<const Scenes::GameResources> WatchResources(bool heard = false) {
     Scenes::ResourceOptions ro = Scenes::ResourceOptions::Headless();
     ro.art = true;
-    ro.audio = true;  // its music logic runs, unheard
+    ro.audio = true;  // its music logic runs, heard or not
+    ro.samples = heard;
     return Scenes::LoadResources(ro);
 }
+
+#ifndef __EMSCRIPTEN__
+// The replay's own sound device, at the player's volumes; null when muted or there is none.
+std::unique_ptr<engine::AudioDevice> WatchSound(bool mute, const Scenes::GameResources& watch,
+                                                const engine::AudioMixer* player) {
+    if (mute) return nullptr;
+    for (const char* level : {"MusicVol", "SoundsVol"}) {
+        float db = 0;
+        if (player && player->GetFloat(level, db)) watch.mixer->SetFloat(level, db);
+    }
+    auto opened = sdl::SdlAudioDevice::Open(*watch.mixer);
+    if (!opened.device) engine::Debug::LogWarning("no sound in the replay: " + opened.error);
+    return std::move(opened.device);
+}
+#endif
 
 // pillfall --watch URL:UID in a window of its own.
 int WatchInWindow(const Flags& f, const runner::WatchTarget& target) {
@@ -301,7 +317,7 @@ int WatchInWindow(const Flags& f, const runner::WatchTarget& target) {
         std::fprintf(stderr, "pillfall: %s\n", why->c_str());
         return 1;
     }
-    auto resources = WatchResources();
+    auto resources = WatchResources(!f.mute);
     sdl::WindowOptions wo;
     wo.atlas = resources->atlas.get();
     wo.imageEffects = resources->imageEffects;
@@ -313,7 +329,13 @@ int WatchInWindow(const Flags& f, const runner::WatchTarget& target) {
     play.screenshotPath = f.screenshot;
     play.screenshotFrames = f.frames >= 0 ? WindowFrames(f.frames) : f.screenshotFrames;
     if (f.screenshot.empty() && f.frames >= 0) play.maxFrames = WindowFrames(f.frames);
-    const runner::WatchExit how = runner::RunWatchWindow(std::move(std::get<proof::WatchedRun>(fetched)), resources, wo, play);
+    std::unique_ptr<engine::AudioDevice> sound;
+    const auto openAudio = [&]() -> engine::AudioDevice* {
+        sound = WatchSound(f.mute, *resources, nullptr);
+        return sound.get();
+    };
+    const runner::WatchExit how =
+        runner::RunWatchWindow(std::move(std::get<proof::WatchedRun>(fetched)), resources, wo, play, openAudio);
     return how == runner::WatchExit::Failed ? 1 : 0;
 #endif
 }
@@ -762,7 +784,11 @@ int main(int argc, char** argv) {
                         play.screenshotPath = f.screenshot;
                         play.screenshotFrames = WindowFrames(f.frames);
                     }
-                    const runner::WatchExit how = runner::PlayWatch(fe, std::move(*watched), WatchResources(), play);
+                    auto watch = WatchResources(!f.mute);
+                    // Its own device while it plays (the menu's music pauses: nothing pumps its device meanwhile).
+                    const std::unique_ptr<engine::AudioDevice> sound = WatchSound(f.mute, *watch, resources->mixer.get());
+                    play.heard = sound.get();
+                    const runner::WatchExit how = runner::PlayWatch(fe, std::move(*watched), watch, play);
                     engine.MakeCurrent();
                     engine.input().Reset();  // what the watcher pressed is not the menu's
                     if (how == runner::WatchExit::Quit) engine.Quit();
