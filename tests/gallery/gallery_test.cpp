@@ -131,6 +131,10 @@ std::vector<Screen> Screens() {
             online->Services()->Faults().Inject("db.scoreboard", services::Fault::Fail(1, "Network error"), -1);
     };
     s.push_back(failed);
+    // A verified board's rows offer Watch; a player with no verified game (these scores came before the board was verified) says so.
+    Launch verified = SignedIn();
+    verified.verifiedBoard = true;
+    s.push_back({"scoreboard_watch", Then(kMenu, {"click ScoreboardScreen", "click WatchButton"}), verified, {}, 60});
     s.push_back({"level", Then(kMenu, kNewGame), {}, LevelShown, 90});
     s.push_back({"pause", Then(kMenu, kNewGame), {}, LevelShown, 30, {}, {"click SettingsButton"}});
     Launch bot;
