@@ -40,7 +40,7 @@ WatchSession::WatchSession(proof::WatchedRun run, std::shared_ptr<const Scenes::
 
 WatchSession::~WatchSession() { overlay_.Quit(); }
 
-std::optional<WatchExit> WatchSession::Frame(sdl::FrontEnd& fe, double elapsedSeconds) {
+std::optional<WatchExit> WatchSession::Frame(sdl::FrontEnd& fe, double elapsedSeconds, bool draw) {
     // The window's events go to the strip; the field is fed from the proof alone.
     if (!fe.PollEvents(overlay_)) return WatchExit::Quit;
     overlay_.MakeCurrent();
@@ -73,6 +73,7 @@ std::optional<WatchExit> WatchSession::Frame(sdl::FrontEnd& fe, double elapsedSe
         bar_->Show(LevelLine(player_), now.paused, now.speed, now.hasNext);
     }
 
+    if (!draw) return std::nullopt;
     fe.Draw(player_.engine());
     fe.renderer().Draw(overlay_, view);
     // Two worlds take turns in one renderer: the next frame starts afresh.

@@ -28,9 +28,10 @@ public:
     WatchSession& operator=(const WatchSession&) = delete;
 
     // Reads the frame's events, plays the level on by the real time gone by
-    // (steps of 1/60 s, a few at most), and draws (without presenting).
-    // Empty while the replay goes on; else how the watcher left it.
-    std::optional<WatchExit> Frame(sdl::FrontEnd& frontEnd, double elapsedSeconds);
+    // (steps of 1/60 s, a few at most), and draws (without presenting; a
+    // capture draws only the frame it saves). Empty while the replay goes on;
+    // else how the watcher left it.
+    std::optional<WatchExit> Frame(sdl::FrontEnd& frontEnd, double elapsedSeconds, bool draw = true);
 
     const WatchPlayer& player() const { return player_; }
     // Pumped after each of the level's steps (the replay heard); null: unheard.

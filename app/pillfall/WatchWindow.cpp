@@ -19,10 +19,11 @@ WatchExit PlayWatch(sdl::FrontEnd& fe, proof::WatchedRun run, std::shared_ptr<co
     while (true) {
         if (play.beforeFrame) play.beforeFrame(frame);
         // One tick a frame: the loop below keeps the frames to the clock (a capture or a test runs flat out).
-        if (std::optional<WatchExit> left = session.Frame(fe, kTick)) return *left;
-        ++frame;
         const bool capturing = !play.screenshotPath.empty();
-        if (capturing && play.screenshotFrames > 0 && frame >= play.screenshotFrames) {
+        const bool captureThis = capturing && play.screenshotFrames > 0 && frame + 1 >= play.screenshotFrames;
+        if (std::optional<WatchExit> left = session.Frame(fe, kTick, !capturing || captureThis)) return *left;
+        ++frame;
+        if (captureThis) {
             std::string error;
             const bool saved = fe.SaveScreenshot(play.screenshotPath, &error);
             if (!saved) std::fprintf(stderr, "pillfall: screenshot failed: %s\n", error.c_str());
