@@ -88,7 +88,7 @@ bench: build
 # (git status, an image viewer) before committing.
 update-gallery: build
 	rm -f tests/gallery/references/*.png
-	PF_GALLERY_UPDATE=1 ctest --test-dir $(BUILD) -R '^Screens/(Versus)?Gallery\.' --output-on-failure -j $(JOBS)
+	PF_GALLERY_UPDATE=1 ctest --test-dir $(BUILD) -R '^(Screens/(Versus)?|Watch)Gallery\.' --output-on-failure -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD) $(SANBUILD) build-fuzz $(WEBBUILD)

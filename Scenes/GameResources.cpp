@@ -29,6 +29,7 @@ std::shared_ptr<const GameResources> LoadResources(const ResourceOptions& option
     r->settings = options.settings;
     r->servicesInline = options.servicesInline;
     r->runs = options.runs;
+    r->watchRuns = options.watchRuns;
     r->glides = options.glides;
     r->looks = options.looks;
     r->embeddedVerifier = options.embeddedVerifier;

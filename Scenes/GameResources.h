@@ -42,6 +42,9 @@ struct GameResources {
     // The levels are played as runs, each on its run's seed and recorded as
     // a proof (the window); off, a level keeps the seed the app gave it.
     bool runs = false;
+    // The app can play a verified run back (the desktop window): the
+    // scoreboard's rows of a verified board carry a Watch button.
+    bool watchRuns = false;
     // Halves glide down a cascade and dip as they land (ResourceOptions::glides).
     bool glides = true;
     // Viruses and halves carry their pictures and burst when cleared (ResourceOptions::looks).
@@ -79,6 +82,7 @@ struct ResourceOptions {
     engine::Settings settings;
     bool servicesInline = false;
     bool runs = false;  // see GameResources::runs
+    bool watchRuns = false;  // see GameResources::watchRuns
     bool glides = true;
     bool looks = true;  // see GameResources::looks
     std::string embeddedVerifier;  // see GameResources::embeddedVerifier

@@ -86,6 +86,7 @@ CloudManager::Config OnlineConfigFor(const GameResources& resources,
     config.files = resources.files.get();
     config.dataFolder = resources.dataFolder;
     config.savePassword = resources.settings.savePassword;
+    config.watchRuns = resources.watchRuns;
     return config;
 }
 

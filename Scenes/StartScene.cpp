@@ -498,10 +498,21 @@ engine::TemplateRef ScoreRowTemplate() {
         number.color = menu::Gold();
         GameObject& portrait = kit.Node("portraitField", &player, 80, 4, kRowHeight - 8, kRowHeight - 8);
         kit.Picture(portrait, N::Virus(2, 0)).raycastTarget = false;
-        auto& name = kit.Label("usernameText", &player, "", 134, 0, 200, kRowHeight, 22, ui::HorizontalAlign::Left);
+        GameObject& plain = kit.Stretched("PlainLook", &player);
+        auto& name = kit.Label("usernameText", &plain, "", 134, 0, 200, kRowHeight, 22, ui::HorizontalAlign::Left);
         name.clipToRect = true;
-        auto& score = kit.Label("HighScoreText", &player, "", 334, 0, 114, kRowHeight, 22, ui::HorizontalAlign::Right,
+        auto& score = kit.Label("HighScoreText", &plain, "", 334, 0, 114, kRowHeight, 22, ui::HorizontalAlign::Right,
                                 true);
+        // A verified board's row: the Watch button takes the right end, name and score move up to it.
+        GameObject& watch = kit.Stretched("WatchLook", &player);
+        auto& watchName = kit.Label("watchUsernameText", &watch, "", 134, 0, 138, kRowHeight, 22, ui::HorizontalAlign::Left);
+        watchName.clipToRect = true;
+        auto& watchScore = kit.Label("watchScoreText", &watch, "", 272, 0, 96, kRowHeight, 22, ui::HorizontalAlign::Right,
+                                     true);
+        watchScore.clipToRect = true;
+        kit.Button("WatchButton", &watch, "Watch", 374, 5, 84, kRowHeight - 10, ui::Bind(row, &ScoreElement::Watch),
+                   menu::ButtonStyle::Secondary);
+        watch.SetActive(false);
         // A gap in the ranking: only a quiet ellipsis, no photo, no score.
         auto& gap = kit.Label("PlaceholderLook", &root, "\xE2\x80\xA6", 0, 0, 460, kRowHeight, 26);
         gap.color = menu::SoftInk();
@@ -512,6 +523,10 @@ engine::TemplateRef ScoreRowTemplate() {
         row.HighScoreText = &score;
         row.playerLook = &player;
         row.placeholderLook = &gap.gameObject();
+        row.plainLook = &plain;
+        row.watchLook = &watch;
+        row.watchUsernameText = &watchName;
+        row.watchScoreText = &watchScore;
     });
 }
 
@@ -520,12 +535,17 @@ void StartSceneBuilder::Scoreboard(GameObject& canvas) {
     ui_.ScoreboardUI = f.root;
     f.root->SetActive(false);
     GameObject& panel = *f.panel;
-    const auto header = [&](const char* name, const char* text, float x, float w, ui::HorizontalAlign align) {
-        kit_.Label(name, &panel, text, x, 18, w, 36, 20, align, true).color = menu::SoftInk();
+    const auto header = [&](const char* name, const char* text, float x, float w, ui::HorizontalAlign align) -> ui::Text& {
+        auto& label = kit_.Label(name, &panel, text, x, 18, w, 36, 20, align, true);
+        label.color = menu::SoftInk();
+        return label;
     };
     header("RankHeader", "#", 22, 62, ui::HorizontalAlign::Right);
     header("PlayerHeader", "PLAYER", 150, 200, ui::HorizontalAlign::Left);
-    header("BestHeader", "BEST", 350, 114, ui::HorizontalAlign::Right);
+    ui_.bestHeader = &header("BestHeader", "BEST", 350, 114, ui::HorizontalAlign::Right).gameObject();
+    // Over the scores of rows that offer Watch, which stand left of the button.
+    ui_.watchBestHeader = &header("WatchBestHeader", "BEST", 274, 110, ui::HorizontalAlign::Right).gameObject();
+    ui_.watchBestHeader->SetActive(false);
     GameObject& content = kit_.Node("scoreboardContent", &panel, 16, 62, 460, 640);
     content.AddComponent<RowStack>().spacing = kRowSpacing;
     ui_.scoreboardContent = &content;
@@ -535,12 +555,23 @@ void StartSceneBuilder::Scoreboard(GameObject& canvas) {
     ui_.scoreboardNoticeText = &kit_.Paragraph("scoreboardNoticeText", &notice, UIManagerScript::kScoreboardLoadingText,
                                                20, 0, 420, 130, 26);
     ui_.scoreboardNoticeText->horizontalAlign = ui::HorizontalAlign::Center;
-    ui_.RetryScoreboardButton =
-        &Button("RetryScoreboard", &notice, "Try again", 80, 150, 300, kButtonHeight, &UIManagerScript::RetryScoreboard)
-             .gameObject();
+    auto& retry = Button("RetryScoreboard", &notice, "Try again", 80, 150, 300, kButtonHeight, &UIManagerScript::RetryScoreboard);
+    retry.firstFocus = true;  // when it shows, before Back; never a row's Watch
+    ui_.RetryScoreboardButton = &retry.gameObject();
     ui_.RetryScoreboardButton->SetActive(false);
-    Button("CloseScoreboardUI", f.root, "Back", 114, 862, 312, kButtonHeight, &UIManagerScript::CloseScoreboardUI,
-           ButtonStyle::Secondary).cancel = true;
+    // A game asked to be watched: on its way, or why it cannot be. It stands
+    // where the longest list has only its closing gap.
+    GameObject& watchNotice = kit_.Node("watchNotice", &panel, 16, 644, 460, 58);
+    kit_.Picture(watchNotice, "").color = Color::Rgba8(20, 16, 40, 230);
+    ui_.watchNoticeText = &kit_.Paragraph("watchNoticeText", &watchNotice, "", 10, 6, 440, 50, 20);
+    ui_.watchNoticeText->horizontalAlign = ui::HorizontalAlign::Center;
+    ui_.watchNoticeText->color = menu::Gold();
+    ui_.watchNotice = &watchNotice;
+    watchNotice.SetActive(false);
+    auto& back = Button("CloseScoreboardUI", f.root, "Back", 114, 862, 312, kButtonHeight, &UIManagerScript::CloseScoreboardUI,
+                        ButtonStyle::Secondary);
+    back.cancel = true;
+    back.firstFocus = true;  // not the first row's Watch (Try again, when it shows, comes first)
 }
 
 void StartSceneBuilder::Credits(GameObject& canvas) {

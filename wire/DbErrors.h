@@ -15,6 +15,7 @@ inline constexpr const char* kPermissionDeniedText = "Permission denied";
 inline constexpr const char* kNotFoundText = "Not found";  // no such route: a service from before runs
 inline constexpr const char* kNoSuchRunText = "No such run";
 inline constexpr const char* kNoSuchLevelText = "No such level in this run";
+inline constexpr const char* kNoVerifiedRunText = "This player has no verified game to watch";
 // Ends "Level 3 of this run already has its proof".
 inline constexpr const char* kProofSentPhrase = "already has its proof";
 

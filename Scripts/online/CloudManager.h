@@ -24,6 +24,7 @@
 
 #include "Scripts/online/ConnectivityProbe.h"
 #include "Scripts/online/PhotoSprites.h"
+#include "Scripts/proof/WatchedRun.h"
 #include "Scripts/runs/RunServices.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Files.h"
@@ -64,6 +65,8 @@ public:
         engine::Files* files = nullptr;  // the app's; outlives the engine
         std::string dataFolder;          // no trailing "/"; empty: no local files are touched
         std::string savePassword{engine::Settings::kDefaultSavePassword};
+        // The app plays verified runs back: a verified board's rows offer Watch.
+        bool watchRuns = false;
     };
 
     static inline engine::Instance<CloudManager> _instance;
@@ -145,6 +148,14 @@ public:
     // --- scoreboard ---
     void ScoreboardButton();
     engine::RoutineHandle LoadScoreBoardData();
+    // Whether the board's rows offer Watch: the app plays runs back and the board is verified.
+    bool CanWatchRuns() const { return config_.watchRuns && verifiedScores_; }
+    // A row's Watch: fetches the player's best verified run; once it is
+    // here and checked, the app takes it (TakeWatchRequest) and plays it.
+    // A run that cannot be watched is one line on the board.
+    void WatchBestRun(const std::string& uid);
+    std::optional<proof::WatchedRun> TakeWatchRequest();
+    bool WatchLoading() const { return latest_.watchLoading; }
 
     // A call the player started from a dialog and is waiting on (sign-in,
     // registration, an account change, the reset mail): the dialog shows
@@ -196,6 +207,7 @@ private:
     engine::Routine ReadHighScore();
     engine::Routine ReadSave();
     engine::Routine ScoreboardLoad();
+    engine::Routine WatchLoad(std::string uid);
 
     // The signed-in user's record, "users" / id; none without a user or a database.
     std::optional<services::DatabaseReference> UserRecord() const;
@@ -210,8 +222,10 @@ private:
     // The latest request of each kind whose answer the screen may show: a
     // reply to an older one (overtaken on its way back) is dropped.
     struct LatestRequests {
-        uint64_t profile = 0, scoreboard = 0, highScore = 0, save = 0;
+        uint64_t profile = 0, scoreboard = 0, highScore = 0, save = 0, watch = 0;
+        bool watchLoading = false;
     };
+    std::optional<proof::WatchedRun> watchRequest_;
     LatestRequests latest_;
     // Keeps the handle of a routine the player waits on.
     void TrackPlayerCall(engine::RoutineHandle call);

@@ -9,6 +9,54 @@
 
 void CloudManager::ScoreboardButton() { LoadScoreBoardData(); }
 
+void CloudManager::WatchBestRun(const std::string& uid) {
+    if (latest_.watchLoading) return;  // one game at a time; the first Watch pressed is the one loading
+    StartRoutine(WatchLoad(uid));
+}
+
+std::optional<proof::WatchedRun> CloudManager::TakeWatchRequest() {
+    std::optional<proof::WatchedRun> run = std::move(watchRequest_);
+    watchRequest_.reset();
+    return run;
+}
+
+// The whole run (a long one in several answers), checked before the app plays any of it.
+engine::Routine CloudManager::WatchLoad(std::string uid) {
+    const auto tell = [](const std::string& line) {
+        if (UIManagerScript* ui = online::StartScreen()) ui->ShowWatchNotice(line);
+    };
+    if (!services_) {
+        tell(proof::WatchedRun::FailureText(engine::TaskError{1, "A network error: the game has no service"}));
+        co_return;
+    }
+    latest_.watchLoading = true;
+    const uint64_t ticket = ++latest_.watch;
+    tell(UIManagerScript::kWatchLoadingText);
+    services::BestRunProofs answer;
+    std::string failure;
+    for (int from = 1; failure.empty();) {
+        engine::Task<services::BestRunProofs> page = services_->Db().GetBestRunProofs(uid, from);
+        co_await online::Completion(page);
+        if (ticket != latest_.watch) co_return;
+        if (!page.Succeeded()) {
+            failure = proof::WatchedRun::FailureText(page.Error());
+        } else if (from == 1) {
+            answer = page.Result();
+        } else if (auto bad = proof::WatchedRun::Join(answer, page.Result())) {
+            failure = proof::WatchedRun::FailureText(*bad);
+        }
+        if (!failure.empty() || answer.next == 0) break;
+        from = answer.next;
+    }
+    latest_.watchLoading = false;
+    if (failure.empty()) {
+        auto checked = proof::WatchedRun::From(answer);
+        if (auto* bad = std::get_if<std::string>(&checked)) failure = proof::WatchedRun::FailureText(*bad);
+        else watchRequest_ = std::move(std::get<proof::WatchedRun>(checked));
+    }
+    tell(failure);
+}
+
 engine::RoutineHandle CloudManager::LoadScoreBoardData() { return StartRoutine(ScoreboardLoad()); }
 
 engine::Routine CloudManager::ScoreboardLoad() {
@@ -53,9 +101,11 @@ engine::Routine CloudManager::ScoreboardLoad() {
                 element->NewScoreElement(row.username, row.points, row.number,
                                          row.placeholder ? _userMissingPhotoSprite : PhotoSpriteFor(row.photoText));
                 if (row.pendingPoints) element->MarkPending(*row.pendingPoints);
+                element->OfferWatch(!row.placeholder && CanWatchRuns() ? row.key : "");
             }
         }
     }
+    ui->ShowWatchColumn(CanWatchRuns());
     ui->ShowScoreboardState(UIManagerScript::ScoreboardState::Loaded);
     ui->EndLoading();
 }

@@ -1,5 +1,6 @@
 #include "Scripts/online/ScoreElement.h"
 
+#include "Scripts/online/CloudManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ui/Image.h"
 
@@ -13,10 +14,25 @@ void ScoreElement::NewScoreElement(const std::string& _username, int32_t _points
         playerLook->SetActive(!placeholder);
         placeholderLook->SetActive(placeholder);
     }
+    if (watchUsernameText) watchUsernameText->text = _username;
+    if (watchScoreText) watchScoreText->text = std::to_string(_points);
     if (!portraitField) return;
     if (auto* image = portraitField->GetComponent<engine::ui::Image>()) image->sprite = _portrait;
 }
 
 void ScoreElement::MarkPending(int32_t claim) {
     if (HighScoreText) HighScoreText->text += " (" + std::to_string(claim) + " pending)";
+    if (watchScoreText) watchScoreText->text += " (" + std::to_string(claim) + " pending)";
+}
+
+void ScoreElement::OfferWatch(const std::string& uid) {
+    watchUid_ = uid;
+    if (!plainLook || !watchLook) return;
+    plainLook->SetActive(uid.empty());
+    watchLook->SetActive(!uid.empty());
+}
+
+void ScoreElement::Watch() {
+    if (watchUid_.empty()) return;
+    if (CloudManager* online = CloudManager::_instance.get()) online->WatchBestRun(watchUid_);
 }

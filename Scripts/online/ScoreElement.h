@@ -26,10 +26,24 @@ public:
     // filled either way.
     engine::ObjectRef playerLook;
     engine::ObjectRef placeholderLook;
+    // A player's row on a board whose games can be watched: `watchLook`
+    // (the Watch button with a narrower name and score beside it) in place
+    // of `plainLook`; both show the same texts.
+    engine::ObjectRef plainLook;
+    engine::ObjectRef watchLook;
+    engine::Ref<engine::ui::Text> watchUsernameText;
+    engine::Ref<engine::ui::Text> watchScoreText;
 
     // Position 0 marks a placeholder row and shows "...".
     void NewScoreElement(const std::string& _username, int32_t _points, int32_t _number,
                          const engine::SpriteId& _portrait);
     // The player's own best that the service has not verified yet, beside the verified one.
     void MarkPending(int32_t claim);
+    // Offers Watch for this player's best verified run (empty: no Watch).
+    void OfferWatch(const std::string& uid);
+    // The Watch button.
+    void Watch();
+
+private:
+    std::string watchUid_;
 };

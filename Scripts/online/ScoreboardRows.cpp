@@ -19,6 +19,7 @@ ScoreboardRow OwnRow(const services::ScoreboardEntry& entry, const OwnProfile& o
     row.number = Position(entry.position);
     row.photoText = ScoreboardRows::TextOf(v.Child("photo")).value_or("");
     if (own.pendingScore && *own.pendingScore > row.points) row.pendingPoints = own.pendingScore;
+    row.key = entry.key;
     return row;
 }
 
@@ -50,7 +51,7 @@ std::vector<ScoreboardRow> ScoreboardRows::Build(const services::ScoreboardResul
         auto score = ParseScore(entry.value.Child("HighScore"));
         if (name && score) {
             rows.push_back({false, *name, *score, Position(entry.position), TextOf(entry.value.Child("photo")).value_or(""),
-                            std::nullopt});
+                            std::nullopt, entry.key});
             if (own && entry.key == own->userId) {
                 ownShown = true;
                 if (own->pendingScore && *own->pendingScore > *score) rows.back().pendingPoints = own->pendingScore;

@@ -24,6 +24,7 @@ struct ScoreboardRow {
     std::string photoText;  // the record's "photo"; empty: the missing-photo sprite
     // The player's own row on a verified board: a higher claim still waiting for its verdict.
     std::optional<int32_t> pendingPoints;
+    std::string key;  // the player's user id; empty for a placeholder
 };
 
 struct OwnProfile {
@@ -40,7 +41,7 @@ public:
 
     static std::vector<ScoreboardRow> Build(const services::ScoreboardResult& board,
                                             const std::optional<OwnProfile>& own);
-    static ScoreboardRow Placeholder() { return {true, "...", 0, 0, "", std::nullopt}; }
+    static ScoreboardRow Placeholder() { return {true, "...", 0, 0, "", std::nullopt, ""}; }
 
     // A best score as the record holds it: a 32-bit integer, or its decimal text.
     static std::optional<int32_t> ParseScore(const services::DataSnapshot& value);

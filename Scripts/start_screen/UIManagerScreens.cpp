@@ -312,12 +312,23 @@ void UIManagerScript::ShowScoreboardState(ScoreboardState state) {
     if (content)
         for (const engine::GameObject* row : content->transform().children()) rows = rows || !row->condemned();
     const bool notice = !rows && state != ScoreboardState::Loaded;
+    if (state == ScoreboardState::Loading) ShowWatchNotice("");
     if (scoreboardNotice) scoreboardNotice->SetActive(notice);
     if (RetryScoreboardButton) RetryScoreboardButton->SetActive(state == ScoreboardState::Failed);
     if (scoreboardNoticeText)
         scoreboardNoticeText->text = !notice                             ? ""
                                      : state == ScoreboardState::Failed ? kScoreboardFailedText
                                                                         : kScoreboardLoadingText;
+}
+
+void UIManagerScript::ShowWatchNotice(const std::string& line) {
+    if (watchNoticeText) watchNoticeText->text = line;
+    if (engine::GameObject* box = watchNotice.get()) box->SetActive(!line.empty());
+}
+
+void UIManagerScript::ShowWatchColumn(bool on) {
+    if (bestHeader) bestHeader->SetActive(!on);
+    if (watchBestHeader) watchBestHeader->SetActive(on);
 }
 
 void UIManagerScript::RetryScoreboard() {

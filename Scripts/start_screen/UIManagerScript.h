@@ -94,6 +94,9 @@ public:
     // way, or that it could not be loaded, with its retry button.
     engine::ObjectRef scoreboardNotice, RetryScoreboardButton;
     engine::Ref<engine::ui::Text> scoreboardNoticeText;
+    engine::Ref<engine::ui::Text> watchNoticeText;  // under the rows: a game on its way, or why it cannot be watched
+    engine::ObjectRef watchNotice;  // the notice's box
+    engine::ObjectRef bestHeader, watchBestHeader;  // the score column's head, without and with Watch buttons
 
     // --- what the scene hands in from the app ---
     engine::Files* files = nullptr;               // whole-file access; outlives the scene
@@ -179,6 +182,11 @@ public:
     // The retry button: "ButtonClick", then the load again.
     void RetryScoreboard();
     static constexpr const char* kScoreboardLoadingText = "Loading the scoreboard...";
+    // One line under the board about a game asked to be watched (empty hides it).
+    void ShowWatchNotice(const std::string& line);
+    // The rows offer Watch: the score column's head moves over their scores.
+    void ShowWatchColumn(bool on);
+    static constexpr const char* kWatchLoadingText = "Loading the game...";
     static constexpr const char* kScoreboardFailedText =
         "The scoreboard could not be loaded. Please check your connection and try again.";
 

@@ -43,6 +43,7 @@ struct AppFlags {
     std::string proofOut;
     int startScore = 0;
     std::string versus, input2File, recordVersus;
+    std::string watch;
     float level2 = 0;
     int speed2 = 1;
 
@@ -50,7 +51,7 @@ struct AppFlags {
     struct Given {
         bool level = false, speed = false, six = false, seed = false, layout = false, pills = false;
         bool scores = false, verifier = false, screenshotFrames = false, proofOut = false, startScore = false;
-        bool versus = false, level2 = false, speed2 = false, input2 = false;
+        bool versus = false, level2 = false, speed2 = false, input2 = false, watch = false;
     } given;
 
     // Worked out from the flags once they are checked.

@@ -93,6 +93,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppFlags& f) {
     auto* speed2Opt = app.add_option("--speed2", f.speed2, "Versus: side two's speed (default: --speed)")
                           ->check(NumberFromTo(1, 3, "1, 2 or 3"));
     auto* input2Opt = app.add_option("--input2", f.input2File, "Versus: side two's input script");
+    auto* watchOpt = app.add_option("--watch", f.watch,
+                                    "Play back the best verified run of a player on a service, URL:UID (headless: "
+                                    "print each level's end)");
     app.add_option("--record-versus", f.recordVersus,
                    "Window: write the last match started from the start screen's Versus to this file (as --record writes a match)");
 
@@ -119,7 +122,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppFlags& f) {
                .versus = versusOpt->count() > 0,
                .level2 = level2Opt->count() > 0,
                .speed2 = speed2Opt->count() > 0,
-               .input2 = input2Opt->count() > 0};
+               .input2 = input2Opt->count() > 0,
+               .watch = watchOpt->count() > 0};
     return std::nullopt;
 }
 
@@ -160,6 +164,17 @@ std::optional<int> ValidateFlags(AppFlags& f) {
         const char* why = !f.headless ? "the window" : f.given.versus ? "--versus" : f.start ? "--start" : !f.layoutFile.empty() ? "--layout"
                           : !f.pillList.empty() ? "--pills" : f.dt != kStandardStep ? "--dt" : nullptr;
         if (why) return Fail(std::string(f.given.proofOut ? "--proof-out" : "--start-score") + " is for a headless level at the standard step, not " + why);
+    }
+    if (f.given.watch) {
+        for (const Named& other : {Named{f.given.level, "--level"}, Named{f.given.speed, "--speed"},
+                                   Named{f.given.six, "--six-colours"}, Named{f.given.seed, "--seed"},
+                                   Named{f.given.layout, "--layout"}, Named{f.given.pills, "--pills"},
+                                   Named{f.given.versus, "--versus"}, Named{f.given.proofOut, "--proof-out"},
+                                   Named{f.given.startScore, "--start-score"}})
+            if (other.given)
+                return Fail(std::string(other.name) + " is for a level run, not --watch (the run's proofs set each level)");
+        if (f.start || f.autoplay || !f.inputFile.empty() || !f.uiFile.empty())
+            return Fail("--watch plays the run's own input: no --start, --autoplay, --input or --ui");
     }
     if (f.given.versus) {
         for (const Named& other : {Named{f.given.pills, "--pills"}, Named{f.given.layout, "--layout"}})

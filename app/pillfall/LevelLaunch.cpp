@@ -108,6 +108,8 @@ std::optional<int> PrepareLevelLaunch(const AppFlags& f, LevelLaunch& launch) {
     // The window (and the page) plays its levels as runs, each recorded as a proof at the
     // standard step; a headless run plays the seed it was given.
     ro.runs = !f.headless && f.dt == kStandardStep;
+    // The window and the page play verified runs back from the scoreboard.
+    ro.watchRuns = !f.headless;
     ro.settings = settings;
     if (!f.headless || !ro.settings.dataFolder.empty()) {
         auto folder = engine::DataFolder::Resolve(ro.settings.dataFolder, engine::DataFolder::SystemEnvironment());

@@ -12,6 +12,9 @@
 #include "Scripts/start_screen/VersusDialog.h"
 #include "app/pillfall/LaunchSupport.h"
 #include "app/pillfall/VersusLaunch.h"
+#include "app/pillfall/WatchLaunch.h"
+#include "app/pillfall/WatchSession.h"
+#include "app/pillfall/WatchWindow.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/audio/NullAudioDevice.h"
@@ -29,6 +32,8 @@
 namespace {
 // The page's test hook reads the game's state through this; set once the game runs.
 engine::Engine* g_pageEngine = nullptr;
+// The replay that has the page's frames, if any (the test hook reads how far it is).
+runner::WatchSession* g_watching = nullptr;
 }  // namespace
 
 // For the page's tests: the state the headless runs print, as JSON text, valid
@@ -39,6 +44,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pf_state_json() {
     return text.c_str();
 }
 extern "C" EMSCRIPTEN_KEEPALIVE long pf_frames_drawn() { return web::FramesDrawn(); }
+// The frames the replay on the page has played of its level; -1 when none plays.
+extern "C" EMSCRIPTEN_KEEPALIVE long pf_watch_frame() {
+    return g_watching ? static_cast<long>(g_watching->player().frame()) : -1;
+}
 extern "C" EMSCRIPTEN_KEEPALIVE long pf_frames_painted() { return web::FramesPainted(); }
 // Where the active widget of that name is, in canvas units of the 540 x 960 layout, as
 // {"x","y","width","height"} text; "null" when there is none. Tests click there for real.
@@ -74,6 +83,8 @@ struct WindowGame {
     proof::ProofRecorder proofRecorder;
     std::unique_ptr<engine::AudioDevice> device;
     std::unique_ptr<runner::FrameDriver> driver;
+    // A game the scoreboard fetched to be watched, while it has the page's frames.
+    std::unique_ptr<runner::WatchSession> watching;
 };
 
 }  // namespace
@@ -148,6 +159,26 @@ int RunWindow(const AppFlags& flags, LevelLaunch& level) {
     // A match the start screen asked for plays in this window, between two of the menu's frames.
     wo.borrowWindow = [&](sdl::FrontEnd& fe) {
         engine.MakeCurrent();
+        // A game the scoreboard fetched to be watched: played back here, then the board again.
+        if (CloudManager* online = CloudManager::_instance.get()) {
+            if (std::optional<proof::WatchedRun> watched = online->TakeWatchRequest()) {
+                runner::WatchPlay play;
+                // A capture of the app that opens a replay is of the replay's frame --frames.
+                if (!f.screenshot.empty() && f.frames > 0) {
+                    play.screenshotPath = f.screenshot;
+                    play.screenshotFrames = WindowFrames(f.frames);
+                }
+                auto watch = WatchResources(!f.mute);
+                // Its own device while it plays (the menu's music pauses: nothing pumps its device meanwhile).
+                const std::unique_ptr<engine::AudioDevice> sound = WatchSound(f.mute, *watch, resources->mixer.get());
+                play.heard = sound.get();
+                const runner::WatchExit how = runner::PlayWatch(fe, std::move(*watched), watch, play);
+                engine.MakeCurrent();
+                engine.input().Reset();  // what the watcher pressed is not the menu's
+                if (how == runner::WatchExit::Quit) engine.Quit();
+                return true;
+            }
+        }
         VersusDialog* dialog = VersusDialog::_instance.get();
         const std::optional<VersusChoice> request = dialog ? dialog->TakeRequest() : std::nullopt;
         if (!request) return false;
@@ -168,6 +199,26 @@ int RunWindow(const AppFlags& flags, LevelLaunch& level) {
         if (f.frames >= 0) wo.maxFrames = WindowFrames(f.frames);
     }
 #ifdef __EMSCRIPTEN__
+    // A game the scoreboard fetched to be watched has the page's frames until the watcher leaves it.
+    wo.takeFrame = [game](sdl::FrontEnd& fe, double elapsed) {
+        engine::Engine& e = game->engine;
+        e.MakeCurrent();
+        if (!game->watching) {
+            CloudManager* online = CloudManager::_instance.get();
+            std::optional<proof::WatchedRun> watched = online ? online->TakeWatchRequest() : std::nullopt;
+            if (!watched) return false;
+            game->watching = std::make_unique<runner::WatchSession>(std::move(*watched), WatchResources());
+            g_watching = game->watching.get();
+        }
+        const std::optional<runner::WatchExit> left = game->watching->Frame(fe, elapsed);
+        if (!left) return true;
+        g_watching = nullptr;
+        game->watching.reset();
+        e.MakeCurrent();
+        e.input().Reset();  // what the watcher pressed is not the menu's
+        if (*left == runner::WatchExit::Quit) e.Quit();
+        return true;
+    };
     WindowGame* kept = owned.release();  // the page's loop keeps it
     g_pageEngine = &kept->engine;
     status = web::RunInBrowser(engine, wo, openAudio);

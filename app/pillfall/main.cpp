@@ -2,15 +2,18 @@
 // scene with a fixed step and prints its state as JSON.
 //
 // Four steps: read the flags, refuse what cannot run, then play a match
-// (--versus) or a level or the start screen, headless or in the window.
+// (--versus), a replay (--watch) or a level or the start screen, headless or
+// in the window.
 #include "app/pillfall/CommandLine.h"
 #include "app/pillfall/LevelLaunch.h"
 #include "app/pillfall/VersusLaunch.h"
+#include "app/pillfall/WatchLaunch.h"
 
 int main(int argc, char** argv) {
     launch::AppFlags f;
     if (const std::optional<int> done = launch::ParseCommandLine(argc, argv, f)) return *done;
     if (const std::optional<int> refused = launch::ValidateFlags(f)) return *refused;
+    if (f.given.watch) return launch::RunWatch(f);
 
     bool menuAfterVersus = false;
     if (f.given.versus) {

@@ -159,7 +159,7 @@ Reply CloudService::Route(const HttpRequest& req) {
         if (req.method == "POST") return ResetPageSubmit(*accounts_, req.body);
         return WrongMethod();
     }
-    if (*path == "/v1/runs" || path->rfind("/v1/runs/", 0) == 0) return Runs(req, path->substr(8), api);
+    if (*path == "/v1/runs" || path->rfind("/v1/runs/", 0) == 0) return Runs(req, path->substr(8), query, api);
     if (*path == "/v1/scoreboard") return req.method == "GET" ? ScoreboardRoute(query, api) : WrongMethod();
     if (path->rfind("/v1/social", 0) == 0) {
         if (!options_.demoSocial) return ErrorReply(404, 1, "The demo social provider is off on this server");
@@ -287,8 +287,8 @@ Reply CloudService::Ready() {
 
 bool CloudService::VerifiersRun() const { return !verifiers_ || verifiers_->CanVerify(); }
 
-// "", "/ID", "/ID/levels", "/ID/levels/N/proof"
-Reply CloudService::Runs(const HttpRequest& req, const std::string& path, ApiRequest& api) {
+// "", "/ID", "/ID/levels", "/ID/levels/N/proof", and the public "/best?uid=UID"
+Reply CloudService::Runs(const HttpRequest& req, const std::string& path, const std::string& query, ApiRequest& api) {
     // Which board this is: the game asks before it plays online.
     if (path.empty() && req.method == "GET")
         return JsonReply({{wire::run::kScores,
@@ -303,6 +303,16 @@ Reply CloudService::Runs(const HttpRequest& req, const std::string& path, ApiReq
         at = end + 1;
     }
     if (!parts.empty() && KeyProblem(parts[0])) return NotFound();
+    if (parts.size() == 1 && parts[0] == wire::run::kBestRoute) {
+        if (req.method != "GET") return WrongMethod();
+        auto params = ParseQueryString(query);
+        if (!params) return ErrorReply(400, 1, "Broken query string");
+        const std::string uid = params->count(wire::run::kUid) ? params->at(wire::run::kUid) : "";
+        if (uid.empty() || KeyProblem(uid)) return ErrorReply(400, db_error::kInvalidPath, "uid must be a player's key");
+        auto from = IntParam(*params, "from", 1);
+        if (!from || *from < 1 || *from > 100000) return ErrorReply(400, 1, "from must be a level number from 1");
+        return runs_->BestRun(uid, static_cast<int>(*from));
+    }
     if (parts.size() == 1 && req.method == "GET") return runs_->Describe(api, parts[0]);
     if (req.method != "POST") return WrongMethod();
     if (auto bad = ParseBodyOrRespond(req, api.body, true)) return *bad;

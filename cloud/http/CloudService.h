@@ -57,7 +57,7 @@ private:
     Reply ScoreboardRoute(const std::string& query, const ApiRequest& api);
     Reply Health();
     Reply Ready();
-    Reply Runs(const HttpRequest& req, const std::string& path, ApiRequest& api);
+    Reply Runs(const HttpRequest& req, const std::string& path, const std::string& query, ApiRequest& api);
     std::optional<Reply> ParseBodyOrRespond(const HttpRequest& req, nlohmann::json& out, bool wantObject);
 
     std::unique_ptr<SqlDatabase> db_;

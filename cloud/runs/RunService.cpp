@@ -89,6 +89,7 @@ Reply RunService::StartRun(const ApiRequest& req) {
     if (!recent.empty() && recent[0].Int(0) >= kRunsPerWindow)
         return ErrorReply(429, auth_error::kTooManyRequests, "Too many runs started: try again in an hour.");
     conn->Exec("INSERT INTO runs(id, uid, created_at, levels) VALUES (?, ?, ?, 0)", {id, owner->uid, now});
+    DropOldProofs(*conn, owner->uid, id);
     reply = IssueSeed(*conn, id, 1);
     tx.Commit();
     return reply;
@@ -289,7 +290,7 @@ bool RunService::Decide(const LeasedProof& p, const std::string& worker, const P
     const int64_t changed = conn->Exec(
         std::string("UPDATE run_levels SET state = ?, ") +
             (v.accepted ? "verified_score = ?, " : "reason = ?, ") +
-            "next_level = ?, next_speed = ?, decided_at = ?, lease_owner = NULL, proof = NULL "
+            "next_level = ?, next_speed = ?, decided_at = ?, lease_owner = NULL" + (v.accepted ? " " : ", proof = NULL ") +
             "WHERE run_id = ? AND n = ? AND state = 'queued' AND lease_owner = ?",
         {std::string(v.accepted ? "accepted" : "refused"), v.accepted ? SqlValue(v.score) : SqlValue(v.reason),
          int64_t{v.nextVirusLevel}, int64_t{v.nextSpeed}, ctx_.clock.NowMs(), p.runId, int64_t{p.level}, worker});
@@ -302,6 +303,60 @@ bool RunService::Decide(const LeasedProof& p, const std::string& worker, const P
     }
     tx.Commit();
     return true;
+}
+
+std::string RunService::BestRunId(SqlConnection& conn, const std::string& uid, int64_t highScore) {
+    // `HighScore` only ever rises, so the first verdict that reached it is the one that wrote it.
+    auto rows = conn.Query(
+        "SELECT l.run_id FROM run_levels l JOIN runs r ON r.id = l.run_id "
+        "WHERE r.uid = ? AND l.state = 'accepted' AND l.verified_score = ? ORDER BY l.decided_at, l.run_id LIMIT 1",
+        {uid, highScore});
+    return rows.empty() ? "" : rows[0].Text(0);
+}
+
+void RunService::DropOldProofs(SqlConnection& conn, const std::string& uid, const std::string& newRun) {
+    const std::string best = BestRunId(conn, uid, HighScoreOf(conn, uid));
+    conn.Exec(
+        "UPDATE run_levels SET proof = NULL WHERE state = 'accepted' AND proof IS NOT NULL AND run_id IN "
+        "(SELECT id FROM runs WHERE uid = ? AND id <> ? AND id NOT IN "
+        "(SELECT id FROM runs WHERE uid = ? AND id <> ? ORDER BY created_at DESC, id DESC LIMIT ?))",
+        {uid, best, uid, newRun, int64_t{kRunsKeepingProofs - 1}});
+}
+
+Reply RunService::BestRun(const std::string& uid, int from) {
+    auto conn = ctx_.db.Acquire();
+    Transaction tx(*conn, TxKind::Read);
+    // Listed: an account whose record holds a verified best (a removed score,
+    // a deleted account or a board reset leaves nothing to watch).
+    const int64_t best = conn->Query("SELECT 1 FROM accounts WHERE uid = ?", {uid}).empty() ? 0 : HighScoreOf(*conn, uid);
+    const std::string run = best > 0 ? BestRunId(*conn, uid, best) : "";
+    if (run.empty()) return ErrorReply(404, de::kFailure, de::kNoVerifiedRunText);
+    // The run up to its last level at that score (a lost last level included: it is how the game ended).
+    auto last = conn->Query("SELECT MAX(n) FROM run_levels WHERE run_id = ? AND state = 'accepted' AND verified_score = ?",
+                            {run, best});
+    const int64_t lastLevel = last[0].Int(0);
+    if (from > lastLevel) return ErrorReply(404, de::kFailure, de::kNoSuchLevelText);
+    auto rows = conn->Query(
+        "SELECT n, state, verified_score, proof FROM run_levels WHERE run_id = ? AND n >= ? AND n <= ? ORDER BY n LIMIT ?",
+        {run, int64_t{from}, lastLevel, int64_t{rf::kMaxBestLevelsPerAnswer}});
+    tx.Commit();
+    nlohmann::json levels = nlohmann::json::array();
+    size_t bytes = 0;
+    int64_t next = from;
+    for (const SqlRow& r : rows) {
+        // Every level of a verified run before its best was accepted; one
+        // without its proof was dropped (a run resumed after newer ones).
+        if (r.Int(0) != next || r.Text(1) != "accepted" || r.IsNull(3))
+            return ErrorReply(404, de::kFailure, "The proofs of this player's best game are no longer kept");
+        const std::string proof = r.Text(3);
+        if (!levels.empty() && bytes + proof.size() > rf::kMaxBestProofTextBytes) break;
+        bytes += proof.size();
+        levels.push_back({{rf::kLevel, r.Int(0)}, {rf::kScore, r.Int(2)}, {rf::kProof, proof}});
+        ++next;
+    }
+    nlohmann::json out = {{rf::kUid, uid}, {rf::kRunId, run}, {rf::kScore, best}, {rf::kLevels, std::move(levels)}};
+    if (next <= lastLevel) out[rf::kNext] = next;
+    return JsonReply(std::move(out));
 }
 
 int64_t RunService::HighScoreOf(SqlConnection& conn, const std::string& uid) {

@@ -25,6 +25,11 @@ namespace cloud {
 // for its verdict (the owner sees it; the board does not).
 inline constexpr const char* kPendingField = "HighScorePending";
 
+// Accepted levels keep their proofs so a player's best run can be watched.
+// A new run drops those of the player's older runs but the best one and the
+// newest few (a game the player may still go on with from a save).
+inline constexpr int kRunsKeepingProofs = 3;
+
 // A proof a worker holds, with what its verdict is checked against.
 struct LeasedProof {
     std::string runId, uid;
@@ -61,6 +66,9 @@ public:
     Reply NextLevel(const ApiRequest& req, const std::string& runId);
     Reply SubmitProof(const ApiRequest& req, const std::string& runId, int level);
     Reply Describe(const ApiRequest& req, const std::string& runId);
+    // Public: the proofs of the best verified run of a player the board lists
+    // (whose `HighScore` a verdict wrote), levels `from` on, within the answer's bounds.
+    Reply BestRun(const std::string& uid, int from);
 
     // The least time after its seed was issued that a proof of `frames` frames may arrive.
     static int64_t MinPlayMs(uint32_t frames);
@@ -87,6 +95,9 @@ private:
     void SetServiceField(SqlConnection& conn, const std::string& uid, const char* field, const nlohmann::json& value);
     int64_t HighScoreOf(SqlConnection& conn, const std::string& uid);
     Reply IssueSeed(SqlConnection& conn, const std::string& runId, int level);
+    // The run whose verdict set the player's `HighScore` ("" for none).
+    std::string BestRunId(SqlConnection& conn, const std::string& uid, int64_t highScore);
+    void DropOldProofs(SqlConnection& conn, const std::string& uid, const std::string& newRun);
 
     ServiceContext& ctx_;
     ScoreboardIndex& index_;

@@ -77,6 +77,12 @@ struct WindowOptions {
     // then starts again from now and the next frame is drawn whole. It may
     // tell the engine to quit.
     std::function<bool(FrontEnd&)> borrowWindow;
+    // The page's loop cannot loop elsewhere (borrowWindow's way): this runs
+    // at the start of each of its frames, with the real seconds since the
+    // last one. True: it had the frame (read the events, drew the canvas;
+    // the loop presents it), and the engine is neither stepped nor drawn;
+    // when frames come back to it, its clock goes on from then.
+    std::function<bool(FrontEnd&, double elapsedSeconds)> takeFrame;
 };
 
 }  // namespace sdl

@@ -66,6 +66,20 @@ struct RunLevelSeed {
     uint64_t seed = 0;
 };
 
+// A listed player's best verified run as the service answers it, its
+// proofs still Base64 text: the game reads and checks them itself.
+struct BestRunLevel {
+    int level = 0;
+    int64_t score = 0;  // the verified end score
+    std::string proofBase64;
+};
+struct BestRunProofs {
+    std::string uid, runId;
+    int64_t score = 0;
+    std::vector<BestRunLevel> levels;  // in order, from the level asked for
+    int next = 0;                      // the level the next answer starts at; 0 when this one ends the run
+};
+
 class Database {
 public:
     virtual ~Database() = default;
@@ -90,6 +104,8 @@ public:
     virtual engine::Task<RunLevelSeed> StartRunLevel(const std::string& runId, int level) = 0;
     // The level's proof, as Base64 text of its bytes.
     virtual engine::Task<engine::Unit> SubmitProof(const std::string& runId, int level, std::string proofBase64) = 0;
+    // Anyone may ask: the proofs of `uid`'s best verified run, levels `from` on.
+    virtual engine::Task<BestRunProofs> GetBestRunProofs(const std::string& uid, int from) = 0;
 };
 
 inline DatabaseReference DatabaseReference::Child(const std::string& key) const {

@@ -106,6 +106,19 @@ void Frame(void* arg) {
     if (!loop.audioOpened && StartUpStep(loop)) return;
     sdl::FrontEnd& fe = *loop.frontEnd;
     if (FitCanvas(fe.window().window())) fe.renderer().ForgetShownFrame();
+    if (loop.options.takeFrame) {
+        const double now = emscripten_get_now();
+        const double since = loop.lastMs > 0 ? (now - loop.lastMs) / 1000.0 : 1.0 / 60.0;
+        if (loop.options.takeFrame(fe, std::clamp(since, 0.0, static_cast<double>(loop.options.maxStepSeconds)))) {
+            loop.lastMs = now;
+            loop.owed = 0;
+            fe.Present();
+            fe.renderer().ForgetShownFrame();  // the engine's next frame is drawn whole
+            ++loop.frames;
+            if (loop.engine->quitting()) emscripten_cancel_main_loop();
+            return;
+        }
+    }
     if (!fe.PollEvents(*loop.engine) || loop.engine->quitting()) {
         emscripten_cancel_main_loop();
         return;

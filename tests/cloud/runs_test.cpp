@@ -553,6 +553,105 @@ TEST(VerifierHandshake, AnswersTheRulesVersionOrWhyNot) {
     }
 }
 
+// The proofs of a listed player's best run are anyone's to watch; nobody
+// else's, and nothing that was refused.
+TEST_P(RunsTest, BestRunProofsArePublicForListedPlayersOnly) {
+    PF_SKIP_WITHOUT_STORE();
+    TestServer& s = Server(Verified(2));
+    const auto best = [&s](const std::string& query) { return s.Call("GET", "/v1/runs/best" + query); };
+
+    // A run of two cleared levels, then a worse run: the first is the one shown.
+    const TestUser star = SignUp(s, "star@example.com");
+    auto [run, p1] = RunWithAClearedLevel(s, star);
+    ASSERT_EQ(Submit(s, star, run, 1, p1).status, 202);
+    const uint64_t seed2 = Ask(s, star, run, 2).body["seed"];
+    const LevelProof p2 = Play(1, 3, seed2, p1.endScore);
+    ASSERT_EQ(Submit(s, star, run, 2, p2).status, 202);
+    ASSERT_EQ(Decided(s, star, run, 2)["state"], "accepted");
+    // Newer runs after it drop older proofs, never the best run's.
+    for (int i = 0; i < cloud::kRunsKeepingProofs + 1; ++i) ASSERT_EQ(s.Post("/v1/runs", json::object(), star.idToken).status, 200);
+    Answer watched = best("?uid=" + star.uid);
+    ASSERT_EQ(watched.status, 200) << watched.raw;
+    EXPECT_EQ(watched.body["uid"], star.uid);
+    EXPECT_EQ(watched.body["runId"], run);
+    EXPECT_EQ(watched.body["score"], p2.endScore);
+    EXPECT_FALSE(watched.body.contains("next"));
+    ASSERT_EQ(watched.body["levels"].size(), 2u) << watched.raw;
+    const LevelProof* sent[] = {&p1, &p2};
+    for (int i = 0; i < 2; ++i) {
+        const json& l = watched.body["levels"][i];
+        EXPECT_EQ(l["level"], i + 1);
+        EXPECT_EQ(l["score"], sent[i]->endScore);
+        EXPECT_EQ(l["proof"], Base64(proof::Encode(*sent[i])));
+    }
+    Answer second = best("?uid=" + star.uid + "&from=2");
+    ASSERT_EQ(second.status, 200) << second.raw;
+    ASSERT_EQ(second.body["levels"].size(), 1u);
+    EXPECT_EQ(second.body["levels"][0]["level"], 2);
+
+    // Level 1 accepted, level 2 refused: level 1 is the best game, and all there is of it.
+    const TestUser cut = SignUp(s, "cut@example.com");
+    auto [cutRun, c1] = RunWithAClearedLevel(s, cut);
+    ASSERT_EQ(Submit(s, cut, cutRun, 1, c1).status, 202);
+    LevelProof c2 = Play(1, 3, Ask(s, cut, cutRun, 2).body["seed"], c1.endScore);
+    c2.endScore += 1000;
+    ASSERT_EQ(Submit(s, cut, cutRun, 2, c2).status, 202);
+    ASSERT_EQ(Decided(s, cut, cutRun, 2)["state"], "refused");
+    Answer cutWatch = best("?uid=" + cut.uid);
+    ASSERT_EQ(cutWatch.status, 200) << cutWatch.raw;
+    ASSERT_EQ(cutWatch.body["levels"].size(), 1u);
+    EXPECT_EQ(cutWatch.body["score"], c1.endScore);
+    // A board reset by the operator clears the best from the record: the run is no longer the board's.
+    const TestUser reset = SignUp(s, "reset@example.com");
+    auto [resetRun, r1] = RunWithAClearedLevel(s, reset);
+    ASSERT_EQ(Submit(s, reset, resetRun, 1, r1).status, 202);
+    ASSERT_EQ(Decided(s, reset, resetRun, 1)["state"], "accepted");
+    ASSERT_EQ(best("?uid=" + reset.uid).status, 200);
+    cloud::OpenDatabase(spec_, 1)->Acquire()->Exec("DELETE FROM nodes WHERE path = ?", {"users/" + reset.uid + "/HighScore"});
+
+    // Refused from its first level: never listed.
+    const TestUser cheat = SignUp(s, "cheat@example.com");
+    auto [cheatRun, forged] = RunWithAClearedLevel(s, cheat);
+    forged.endScore += 1000;
+    ASSERT_EQ(Submit(s, cheat, cheatRun, 1, forged).status, 202);
+    ASSERT_EQ(Decided(s, cheat, cheatRun, 1)["state"], "refused");
+    // Listed once, then the account deleted with its board row.
+    const TestUser gone = SignUp(s, "gone@example.com");
+    auto [goneRun, g1] = RunWithAClearedLevel(s, gone);
+    ASSERT_EQ(Submit(s, gone, goneRun, 1, g1).status, 202);
+    ASSERT_EQ(Decided(s, gone, goneRun, 1)["state"], "accepted");
+    ASSERT_EQ(best("?uid=" + gone.uid).status, 200);
+    ASSERT_EQ(s.Post("/v1/accounts:delete", json::object(), gone.idToken).status, 200);
+    const TestUser idle = SignUp(s, "idle@example.com");
+
+    struct Case {
+        const char* name;
+        std::string query;
+        int status;
+    };
+    const Case refused[] = {
+        {"a refused run", "?uid=" + cheat.uid, 404},
+        {"a deleted account's", "?uid=" + gone.uid, 404},
+        {"a best removed from the record", "?uid=" + reset.uid, 404},
+        {"a player who never played", "?uid=" + idle.uid, 404},
+        {"nobody", "?uid=nobody", 404},
+        {"past the best level", "?uid=" + star.uid + "&from=3", 404},
+        {"no uid", "", 400},
+        {"a uid that is no key", "?uid=a%2Fb", 400},
+        {"level 0", "?uid=" + star.uid + "&from=0", 400},
+        {"a from that is no number", "?uid=" + star.uid + "&from=1x", 400},
+        {"a broken query", "?uid=%zz", 400},
+    };
+    for (const Case& c : refused) {
+        Answer a = best(c.query);
+        EXPECT_EQ(a.status, c.status) << c.name << ": " << a.raw;
+        EXPECT_FALSE(a.body.contains("levels")) << c.name;
+    }
+    EXPECT_EQ(s.Call("POST", "/v1/runs/best?uid=" + star.uid, "{}").status, 405);
+    // An open board keeps no proofs to show.
+    EXPECT_EQ(Server().Call("GET", "/v1/runs/best?uid=" + star.uid).status, 404);
+}
+
 PF_STORE_SUITE(RunsTest);
 
 }  // namespace

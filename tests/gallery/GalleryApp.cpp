@@ -70,6 +70,10 @@ GalleryApp::GalleryApp(const Launch& launch) {
     ro.samples = false;  // silent: the clips are their lengths, as in a muted window
     ro.servicesInline = true;
     ro.dataFolder = folder_;
+    if (launch.verifiedBoard) {
+        ro.embeddedVerifier = PILLFALL_VERIFY_BINARY;
+        ro.watchRuns = true;
+    }
     resources_ = Scenes::LoadResources(ro);
     if (launch.before) launch.before(*resources_);
     Scenes::RegisterScenes(engine_, resources_);

@@ -38,6 +38,9 @@ struct Launch {
     // last one stays signed in (its session kept in the data folder).
     std::vector<Player> players = {};
     bool autoplay = false;  // the built-in player plays every level
+    // The app's board is a verified one (the players' scores were written
+    // before it was), and the app plays runs back: its rows offer Watch.
+    bool verifiedBoard = false;
     // Runs on the app's resources before its first frame (preferences, faults).
     std::function<void(const Scenes::GameResources&)> before = {};
 };

@@ -24,7 +24,9 @@
 #include "Scenes/GameLevelScene.h"
 #include "Scripts/level_screen/CurtainsController.h"
 #include "runner/LevelLayout.h"
+#include "runner/ProofReplay.h"
 #include "app/pillfall/VersusWindow.h"
+#include "app/pillfall/WatchWindow.h"
 #include "Scenes/LevelScreen.h"
 #include "platform/sdl/PngFile.h"
 #include "tests/support/TempFolder.h"
@@ -134,6 +136,10 @@ std::vector<Screen> Screens() {
             online->Services()->Faults().Inject("db.scoreboard", services::Fault::Fail(1, "Network error"), -1);
     };
     s.push_back(failed);
+    // A verified board's rows offer Watch; a player with no verified game (these scores came before the board was verified) says so.
+    Launch verified = SignedIn();
+    verified.verifiedBoard = true;
+    s.push_back({"scoreboard_watch", Then(kMenu, {"click ScoreboardScreen", "click WatchButton"}), verified, {}, 60});
     s.push_back({"level", Then(kMenu, kNewGame), {}, LevelShown, 90});
     s.push_back({"pause", Then(kMenu, kNewGame), {}, LevelShown, 30, {}, {"click SettingsButton"}});
     Launch bot;
@@ -309,6 +315,37 @@ TEST_P(VersusGallery, EveryShapeMatchesItsReference) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, VersusGallery, ::testing::ValuesIn(Matches()),
                          [](const ::testing::TestParamInfo<Match>& p) { return p.param.name; });
+
+// A verified run played back in the window: its level screen under the replay's strip.
+TEST(WatchGallery, TheReplayMatchesItsReferenceAtEveryShape) {
+    Scenes::ResourceOptions ro = Scenes::ResourceOptions::Headless();
+    ro.art = true;
+    ro.audio = true;
+    const auto resources = Scenes::LoadResources(ro);
+    proof::WatchedRun run;
+    run.uid = "u1";
+    run.runId = "r1";
+    const proof::LevelProof first = runner::PlayAutoplayProof({3, 2, false, 5, 0});
+    run.levels = {{1, first}, {2, runner::PlayAutoplayProof({4, 2, false, 6, first.endScore})}};
+    run.score = run.levels[1].proof.endScore;
+    const testsupport::TempFolder scratch("gallery-watch");
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.Name());
+        sdl::WindowOptions wo;
+        wo.atlas = resources->atlas.get();
+        wo.imageEffects = resources->imageEffects;
+        wo.width = shape.width;
+        wo.height = shape.height;
+        runner::WatchPlay play;
+        play.screenshotPath = scratch.path() + "/" + shape.Name() + ".png";
+        play.screenshotFrames = 600;
+        ASSERT_EQ(runner::RunWatchWindow(run, resources, wo, play), runner::WatchExit::Quit);
+        std::string error;
+        const engine::Image frame = windowtest::ReadPng(play.screenshotPath, &error);
+        ASSERT_FALSE(frame.empty()) << error;
+        CheckPicture("replay_" + shape.Name(), frame);
+    }
+}
 
 }  // namespace
 }  // namespace gallery

@@ -73,6 +73,8 @@ void OnlineFixture::BuildStartScreen(engine::Engine& e) {
     ui.scoreboardNoticeText = TextOn(e, *ui.scoreboardNotice, "scoreboardNoticeText");
     ui.scoreboardNoticeText->text = UIManagerScript::kScoreboardLoadingText;
     ui.RetryScoreboardButton = Screen(e, *ui.scoreboardNotice, "RetryScoreboard");
+    ui.watchNotice = Screen(e, root, "watchNotice");
+    ui.watchNoticeText = TextOn(e, *ui.watchNotice, "watchNoticeText");
     ui.scoreElement = engine::MakeTemplate("ScoreElement", [](engine::GameObject& row) {
         engine::Engine& en = row.engine();
         auto& el = row.AddComponent<ScoreElement>();

@@ -402,6 +402,44 @@ async function boardRow(base, account) {
   return { row: row ? row.value : null, board };
 }
 
+// Back on the start screen (the page again, still signed in), the board's own
+// row offers Watch: the verified game plays back in the page until Escape
+// leaves it for the board.
+async function watchOwnRow(page) {
+  await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.evaluate(() => location.reload())]);
+  await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun && Module.ccall &&
+    Module.ccall('pf_frames_drawn', 'number', [], []) > 0, { timeout: 30000 });
+  const s = await waitFor(page, 'the start screen', (st) => st.scene === 'StartScene' && st.shown.includes('StartUI'));
+  if (s.shown.includes('HowToPlayUI')) await click(page, 'CloseHowToPlayUI');
+  const watchFrame = () => page.evaluate(() => Module.ccall('pf_watch_frame', 'number', [], []));
+  const until = Date.now() + 20000;
+  while ((await widgetPoint(page, 'ScoreboardScreen')) === null) {
+    if (Date.now() > until) throw new Error('no scoreboard button after the reload');
+    await sleep(100);
+  }
+  await click(page, 'ScoreboardScreen');
+  await waitFor(page, 'the scoreboard', (st) => st.shown.includes('ScoreboardUI'));
+  while ((await widgetPoint(page, 'WatchButton')) === null) {
+    if (Date.now() > until) throw new Error('the verified board\'s row offers no Watch');
+    await sleep(100);
+  }
+  await click(page, 'WatchButton');
+  for (;;) {
+    if ((await watchFrame()) > 120) break;
+    if (Date.now() > until + 20000) throw new Error('the game did not play back: frame ' + (await watchFrame()));
+    await sleep(100);
+  }
+  await page.screenshot({ path: path.join(outDir, 'replay.png') });
+  await tapKey(page, 'Escape');
+  const back = Date.now() + 10000;
+  while ((await watchFrame()) !== -1) {
+    if (Date.now() > back) throw new Error('Escape did not leave the replay');
+    await sleep(50);
+  }
+  await waitFor(page, 'the scoreboard again', (st) => st.shown.includes('ScoreboardUI'));
+  console.log('  watched its own verified game, back on the board');
+}
+
 const leftmost = (pill) => Math.min(pill[0][0], pill[1][0]);
 const shape = (pill) => JSON.stringify([pill[1][0] - pill[0][0], pill[1][1] - pill[0][1]]);
 
@@ -613,6 +651,7 @@ const cases = {
       if (unverified !== 'null') throw new Error('a level played on the server\'s seed says its score is unverified');
       await waitForBoard(cloud.base, account, end.score);
       console.log(`  level ${end.complete ? 'complete' : 'lost'} with ${end.score}: ${stepped.toFixed(2)} s of frames in ${took.toFixed(2)} s; verified on the board`);
+      await watchOwnRow(page);
     });
   },
 

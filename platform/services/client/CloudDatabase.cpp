@@ -151,4 +151,56 @@ engine::Task<engine::Unit> CloudDatabase::SubmitProof(const std::string& runId, 
     });
 }
 
+std::variant<BestRunProofs, std::string> CloudDatabase::ParseBestRun(const nlohmann::json& j) {
+    const auto text = [&j](const char* k) { return j.contains(k) && j[k].is_string(); };
+    const auto whole = [](const nlohmann::json& o, const char* k) { return o.contains(k) && o[k].is_number_integer(); };
+    if (!j.is_object() || !text(rf::kUid) || !text(rf::kRunId) || !whole(j, rf::kScore) || !j.contains(rf::kLevels) ||
+        !j[rf::kLevels].is_array())
+        return std::string("the answer is not a run's proofs");
+    BestRunProofs out;
+    out.uid = j[rf::kUid].get<std::string>();
+    out.runId = j[rf::kRunId].get<std::string>();
+    out.score = j[rf::kScore].get<int64_t>();
+    const nlohmann::json& levels = j[rf::kLevels];
+    if (levels.empty() || levels.size() > static_cast<size_t>(rf::kMaxBestLevelsPerAnswer))
+        return "the answer holds " + std::to_string(levels.size()) + " levels, not 1 to " +
+               std::to_string(rf::kMaxBestLevelsPerAnswer);
+    size_t bytes = 0;
+    for (const nlohmann::json& l : levels) {
+        if (!l.is_object() || !whole(l, rf::kLevel) || !whole(l, rf::kScore) || !l.contains(rf::kProof) ||
+            !l[rf::kProof].is_string())
+            return std::string("a level of the answer is not a level's proof");
+        const int64_t n = l[rf::kLevel].get<int64_t>();
+        const int64_t expected = out.levels.empty() ? n : out.levels.back().level + 1;
+        if (n < 1 || n > 100000 || n != expected) return std::string("the answer's levels are not in order");
+        BestRunLevel level{static_cast<int>(n), l[rf::kScore].get<int64_t>(), l[rf::kProof].get<std::string>()};
+        bytes += level.proofBase64.size();
+        // One level may be as large as a level's proof is allowed to be; together within the answer's bound.
+        if (bytes > rf::kMaxBestProofTextBytes + (64 * 1024 + 2) / 3 * 4)
+            return std::string("the answer's proofs are over the size an answer holds");
+        out.levels.push_back(std::move(level));
+    }
+    if (j.contains(rf::kNext)) {
+        if (!whole(j, rf::kNext) || j[rf::kNext].get<int64_t>() != out.levels.back().level + 1)
+            return std::string("the answer's next level does not follow its last");
+        out.next = j[rf::kNext].get<int>();
+    }
+    return out;
+}
+
+engine::Task<BestRunProofs> CloudDatabase::GetBestRunProofs(const std::string& uid, int from) {
+    const std::string target =
+        "/v1/runs/" + std::string(rf::kBestRoute) + "?uid=" + EncodeComponent(uid) + "&from=" + std::to_string(from);
+    return runner_.Run<BestRunProofs>("runs.best", [this, target, uid]() {
+        auto answer = ServiceClient::Parse(client_.Call({"GET", target, "", ""}));
+        if (auto* err = std::get_if<engine::TaskError>(&answer)) return Completion<BestRunProofs>::Fail(*err);
+        auto parsed = ParseBestRun(std::get<nlohmann::json>(answer));
+        if (auto* why = std::get_if<std::string>(&parsed))
+            return Completion<BestRunProofs>::Fail({db_error::kFailure, "Unexpected answer: " + *why});
+        auto& run = std::get<BestRunProofs>(parsed);
+        if (run.uid != uid) return Completion<BestRunProofs>::Fail({db_error::kFailure, "Unexpected answer: another player's run"});
+        return Completion<BestRunProofs>::Ok(std::move(run));
+    });
+}
+
 }  // namespace services

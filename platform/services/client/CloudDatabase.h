@@ -1,5 +1,7 @@
 #pragma once
 // The JSON-tree database over a ServiceClient, embedded or over HTTP alike.
+#include <variant>
+
 #include "platform/services/Database.h"
 #include "platform/services/client/RequestRunner.h"
 #include "platform/services/client/ServiceClient.h"
@@ -19,6 +21,9 @@ public:
     engine::Task<RunLevelSeed> StartRun() override;
     engine::Task<RunLevelSeed> StartRunLevel(const std::string& runId, int level) override;
     engine::Task<engine::Unit> SubmitProof(const std::string& runId, int level, std::string proofBase64) override;
+    engine::Task<BestRunProofs> GetBestRunProofs(const std::string& uid, int from) override;
+    // The answer's shape checked; an error text for anything else.
+    static std::variant<BestRunProofs, std::string> ParseBestRun(const nlohmann::json& j);
 
 private:
     engine::Task<RunLevelSeed> SeedCall(const std::string& operation, std::string target, std::string body);
