@@ -31,14 +31,22 @@ int Key(const Autoplayer::Board& b, const Autoplayer::PillPos& p) {
     return a != 0 && (a == ta || a == tb || c == ta || c == tb);
 }
 
-// The cells a placement changed, as a box: columns x0 to x1, rows from y0 up.
+// The cells a placement changed: for each column the lowest changed row
+// (kNone when none) and the span of columns changed. A board wider than the
+// table counts every row of its columns as changed.
 struct Changed {
-    int x0 = std::numeric_limits<int>::max(), x1 = -1, y0 = std::numeric_limits<int>::max();
+    static constexpr int kNone = std::numeric_limits<int>::max();
+    static constexpr int kMaxWidth = 32;
+    int x0 = kNone, x1 = -1;
+    std::array<int, kMaxWidth> lowest;
+    Changed() { lowest.fill(kNone); }
     void Add(int x, int y) {
         x0 = std::min(x0, x);
         x1 = std::max(x1, x);
-        y0 = std::min(y0, y);
+        if (x < kMaxWidth) lowest[static_cast<size_t>(x)] = std::min(lowest[static_cast<size_t>(x)], y);
     }
+    // The lowest changed row of column x (kNone when none).
+    int Lowest(int x) const { return x1 >= kMaxWidth ? 0 : lowest[static_cast<size_t>(x)]; }
 };
 
 // Clears the lines through (px, py) the way the field does (colour shared with the origin).
@@ -46,28 +54,25 @@ void ClearFrom(Autoplayer::Board& b, int px, int py, int& killed, int& cleared, 
                Changed* changed = nullptr) {
     if (!b.Inside(px, py) || b.a[b.Index(px, py)] == 0) return;
     const int ta = b.a[b.Index(px, py)], tb = b.b[b.Index(px, py)];
-    // Kept between calls: the search evaluates thousands of places a pill.
-    thread_local std::vector<Cell> h, v;
-    h.assign(1, {px, py});
-    v.assign(1, {px, py});
-    for (int c = px - 1; c >= 0 && Shares(b, c, py, ta, tb); --c) h.push_back({c, py});
-    for (int c = px + 1; c < b.width && Shares(b, c, py, ta, tb); ++c) h.push_back({c, py});
-    for (int r = py - 1; r >= 0 && Shares(b, px, r, ta, tb); --r) v.push_back({px, r});
-    for (int r = py + 1; r < b.height && Shares(b, px, r, ta, tb); ++r) v.push_back({px, r});
-    auto clear = [&](const std::vector<Cell>& run) {
-        if (run.size() < 4) return;
-        for (Cell c : run) {
-            const size_t i = b.Index(c.x, c.y);
-            if (b.a[i] == 0) continue;
-            if (isVirus[i]) ++killed;
-            ++cleared;
-            if (changed) changed->Add(c.x, c.y);
-            b.a[i] = b.b[i] = 0;
-            isVirus[i] = 0;
-        }
+    // The row's and the column's runs through the origin, as ranges.
+    int left = px, right = px, low = py, high = py;
+    while (left - 1 >= 0 && Shares(b, left - 1, py, ta, tb)) --left;
+    while (right + 1 < b.width && Shares(b, right + 1, py, ta, tb)) ++right;
+    while (low - 1 >= 0 && Shares(b, px, low - 1, ta, tb)) --low;
+    while (high + 1 < b.height && Shares(b, px, high + 1, ta, tb)) ++high;
+    const auto clear = [&](int x, int y) {
+        const size_t i = b.Index(x, y);
+        if (b.a[i] == 0) return;
+        if (isVirus[i]) ++killed;
+        ++cleared;
+        if (changed) changed->Add(x, y);
+        b.a[i] = b.b[i] = 0;
+        isVirus[i] = 0;
     };
-    clear(h);
-    clear(v);
+    if (right - left + 1 >= 4)
+        for (int x = left; x <= right; ++x) clear(x, py);
+    if (high - low + 1 >= 4)
+        for (int y = low; y <= high; ++y) clear(px, y);
 }
 
 }  // namespace
@@ -244,16 +249,22 @@ double Autoplayer::Evaluate(const Plain& plain, const PillPos& pos, int cf, int 
     // Worth more than a clear of halves alone: a lone virus high up is reached
     // by building towards it, not left while the rest of the field is tidied.
     if (b.workWeight > 0 && changed.x1 >= 0) {
-        // A virus's lines read the cells of the columns up to three either
-        // side, from the floor to three rows above it: only the viruses whose
-        // cells the placement changed are worked out again.
+        // A virus's work reads its column from the floor to three rows above
+        // it, and the columns up to three either side from the floor to its
+        // own row: only the viruses whose cells the placement changed are
+        // worked out again. The work is counted in half cells, so the sum is
+        // exact in any order.
         thread_local std::vector<uint8_t> under;
         under = plain.under;
         FillUnder(b, under, changed.x0, changed.x1);
-        const int x0 = std::max(0, changed.x0 - 3), x1 = std::min(b.width - 1, changed.x1 + 3);
         double work = plain.workTotal;
+        const int x0 = std::max(0, changed.x0 - 3), x1 = std::min(b.width - 1, changed.x1 + 3);
         for (int x = x0; x <= x1; ++x) {
-            for (int y = std::max(0, changed.y0 - 3); y < H; ++y) {
+            int from = changed.Lowest(x);
+            from = from == Changed::kNone ? from : from - 3;
+            for (int c = std::max(0, x - 3); c <= std::min(b.width - 1, x + 3); ++c)
+                from = std::min(from, changed.Lowest(c));
+            for (int y = std::max(0, from); y < H; ++y) {
                 const size_t i = b.Index(x, y);
                 if (plain.isVirus[i]) work -= plain.work[i];
                 if (isVirus[i]) work += VirusWorkAt(b, isVirus, under, x, y);
