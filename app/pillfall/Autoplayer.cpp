@@ -75,12 +75,12 @@ void ClearFrom(Autoplayer::Board& b, int px, int py, int& killed, int& cleared, 
         for (int y = low; y <= high; ++y) clear(px, y);
 }
 
-}  // namespace
-
-bool Autoplayer::Apply(const Board& board, PillPos& p, Move move) { return ApplyInline(board, p, move); }
-
-// Inlined into the searches, where each move is a constant and its case alone remains.
-[[gnu::always_inline]] inline bool Autoplayer::ApplyInline(const Board& board, PillPos& p, Move move) {
+// The field's moves on any board that tells a free cell (Board, or the
+// searches' Walled); inlined into the searches, where each move is a
+// constant and its case alone remains.
+template <class B>
+[[gnu::always_inline]] inline bool MoveOn(const B& board, Autoplayer::PillPos& p, Autoplayer::Move move) {
+    using Move = Autoplayer::Move;
     const int W = board.width, H = board.height;
     const bool horizontal = p.f.y == p.s.y;
     Cell f = p.f, s = p.s;
@@ -145,17 +145,46 @@ bool Autoplayer::Apply(const Board& board, PillPos& p, Move move) { return Apply
     return true;
 }
 
+// The board's cells as free or not, inside a border of walls, floor and the
+// row above the overflow row: a move's checks read one byte, with no bounds
+// test. Kept between searches (thousands of moves a search, a dozen searches
+// a pill).
+struct Walled {
+    int width = 0, height = 0;
+    size_t stride = 0;
+    std::vector<uint8_t> taken;
+    void From(const Autoplayer::Board& b) {
+        width = b.width;
+        height = b.height;
+        stride = static_cast<size_t>(b.height) + 3;
+        taken.assign(static_cast<size_t>(b.width + 2) * stride, 1);
+        for (int x = 0; x < b.width; ++x)
+            for (int y = 0; y <= b.height; ++y) taken[At(x, y)] = b.a[b.Index(x, y)] != 0;
+    }
+    size_t At(int x, int y) const { return static_cast<size_t>(x + 1) * stride + static_cast<size_t>(y + 1); }
+    bool Empty(int x, int y) const { return taken[At(x, y)] == 0; }
+};
+
+}  // namespace
+
+bool Autoplayer::Apply(const Board& board, PillPos& p, Move move) { return MoveOn(board, p, move); }
+
 void Autoplayer::Split(const Board& board, Plain& out, bool withWork) {
     out.board = board;
     out.isVirus.assign(board.a.size(), 0);
     out.work.assign(board.a.size(), 0);
     out.workTotal = 0;
+    out.virusTop.assign(static_cast<size_t>(std::max(board.width, 0)), 0);
     // Cells already on the board: viruses are what the field holds that is not a pill half;
     // the snapshot marks them with types in the high bit of b.
     for (size_t i = 0; i < board.a.size(); ++i) {
         if (out.board.b[i] & 0x80) {
             out.isVirus[i] = 1;
             out.board.b[i] &= 0x7f;
+            const int x = static_cast<int>(i / static_cast<size_t>(board.height + 1));
+            const int y = static_cast<int>(i % static_cast<size_t>(board.height + 1));
+            int& top = out.virusTop[static_cast<size_t>(x)];
+            top = std::max(top, std::min(y + 1, board.height));
         }
     }
     if (withWork && board.workWeight > 0) {
@@ -256,7 +285,22 @@ double Autoplayer::Evaluate(const Plain& plain, const PillPos& pos, int cf, int 
         // exact in any order.
         thread_local std::vector<uint8_t> under;
         under = plain.under;
-        FillUnder(b, under, changed.x0, changed.x1);
+        // Only the rows from each column's lowest change up are new.
+        for (int x = changed.x0; x <= changed.x1; ++x) {
+            const int from = changed.Lowest(x);
+            if (from == Changed::kNone) continue;
+            uint8_t run = 0;
+            if (from > 0 && b.a[b.Index(x, from - 1)] == 0) run = static_cast<uint8_t>(under[b.Index(x, from - 1)] + 1);
+            for (int y = from; y <= H; ++y) {
+                const size_t i = b.Index(x, y);
+                if (b.a[i] == 0) {
+                    under[i] = run++;
+                } else {
+                    under[i] = 0;
+                    run = 0;
+                }
+            }
+        }
         double work = plain.workTotal;
         const int x0 = std::max(0, changed.x0 - 3), x1 = std::min(b.width - 1, changed.x1 + 3);
         for (int x = x0; x <= x1; ++x) {
@@ -264,7 +308,9 @@ double Autoplayer::Evaluate(const Plain& plain, const PillPos& pos, int cf, int 
             from = from == Changed::kNone ? from : from - 3;
             for (int c = std::max(0, x - 3); c <= std::min(b.width - 1, x + 3); ++c)
                 from = std::min(from, changed.Lowest(c));
-            for (int y = std::max(0, from); y < H; ++y) {
+            // Above the column's highest virus there is none to work out.
+            const int to = plain.virusTop[static_cast<size_t>(x)];
+            for (int y = std::max(0, from); y < to; ++y) {
                 const size_t i = b.Index(x, y);
                 if (plain.isVirus[i]) work -= plain.work[i];
                 if (isVirus[i]) work += VirusWorkAt(b, isVirus, under, x, y);
@@ -358,16 +404,18 @@ void Autoplayer::ForEachPlacement(const Board& board, const PillPos& start, Foun
     // Scratch kept between searches: five a pill, each over a few hundred positions.
     thread_local std::vector<uint8_t> seen;
     thread_local std::vector<PillPos> queue;
+    thread_local Walled walled;
+    walled.From(board);
     seen.assign(static_cast<size_t>(board.width) * (board.height + 1) * 4, 0);
     queue.assign(1, start);
     seen[static_cast<size_t>(Key(board, start))] = 1;
     for (size_t qi = 0; qi < queue.size(); ++qi) {
         const PillPos p = queue[qi];
         PillPos below = p;
-        if (!ApplyInline(board, below, Move::Down)) found(p);
+        if (!MoveOn(walled, below, Move::Down)) found(p);
         for (Move m : kMoves) {
             PillPos n = p;
-            if (!ApplyInline(board, n, m)) continue;
+            if (!MoveOn(walled, n, m)) continue;
             uint8_t& mark = seen[static_cast<size_t>(Key(board, n))];
             if (mark) continue;
             mark = 1;

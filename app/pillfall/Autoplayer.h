@@ -68,7 +68,6 @@ public:
 
     // The moves of the field's rules, on a board; false when not allowed.
     static bool Apply(const Board& board, PillPos& pos, Move move);
-    static bool ApplyInline(const Board& board, PillPos& pos, Move move);
     // Scores a pill resting at pos with colours cf (first half) and cs.
     static double Evaluate(const Board& board, const PillPos& pos, int cf, int cs);
     // A board with the virus marks apart from the types, as the scoring reads it.
@@ -79,6 +78,7 @@ public:
         std::vector<double> work;
         double workTotal = 0;
         std::vector<uint8_t> under;  // see FillUnder
+        std::vector<int> virusTop;   // for each column, the row above its highest virus (0: none)
     };
     static void Split(const Board& board, Plain& out, bool withWork = true);
     static double Evaluate(const Plain& plain, const PillPos& pos, int cf, int cs);
