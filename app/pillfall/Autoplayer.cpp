@@ -578,12 +578,33 @@ void Autoplayer::Drive(engine::Engine& engine) {
 }
 
 std::optional<Autoplayer::Move> Autoplayer::NextMove(engine::Engine& engine) {
+    // Component lookups are kept while the same objects are there: most
+    // frames only follow the plan.
     engine::GameObject* fieldObj = engine.FindWithTag("GameField");
-    auto* field = fieldObj ? fieldObj->GetComponent<GameFieldController>() : nullptr;
+    if (!(fieldObj_ == fieldObj)) {
+        fieldObj_ = fieldObj;
+        field_ = fieldObj ? fieldObj->GetComponent<GameFieldController>() : nullptr;
+    }
+    GameFieldController* field = field_;
     if (!field || !field->_grid.allocated() || !field->_currentPill) return std::nullopt;
     engine::GameObject* pill = field->_currentPill.get();
-    auto* pc = pill->GetComponent<PillController>();
+    if (!(pillObj_ == pill)) {
+        pillObj_ = pill;
+        pillController_ = pill->GetComponent<PillController>();
+    }
+    PillController* pc = pillController_;
     if (!pc || !pc->enabled || pill->transform().childCount() != 2) return std::nullopt;
+    engine::GameObject* half0 = pill->transform().GetChild(0);
+    engine::GameObject* half1 = pill->transform().GetChild(1);
+    if (!(half0_ == half0) || !(half1_ == half1)) {
+        half0_ = half0;
+        half1_ = half1;
+        h0_ = half0->GetComponent<VirusController>();
+        h1_ = half1->GetComponent<VirusController>();
+    }
+    VirusController* h0 = h0_;
+    VirusController* h1 = h1_;
+    if (!h0 || !h1) return std::nullopt;
 
     const PillPos now{field->_currentFirstHalfPillPositionInGrid, field->_currentSecondHalfPillPositionInGrid};
     // The board is only read when a plan is made: most frames just follow it.
@@ -599,14 +620,13 @@ std::optional<Autoplayer::Move> Autoplayer::NextMove(engine::Engine& engine) {
         }
         return *board;
     };
-    auto* h0 = pill->transform().GetChild(0)->GetComponent<VirusController>();
-    auto* h1 = pill->transform().GetChild(1)->GetComponent<VirusController>();
-    if (!h0 || !h1) return std::nullopt;
-    int n0 = 0, n1 = 0;  // the preview pill's colours, when there is one
-    if (engine::GameObject* next = field->_nextPill.get(); next && next->transform().childCount() == 2) {
-        if (auto* v = next->transform().GetChild(0)->GetComponent<VirusController>()) n0 = v->_typeA;
-        if (auto* v = next->transform().GetChild(1)->GetComponent<VirusController>()) n1 = v->_typeA;
-    }
+    int n0 = 0, n1 = 0;  // the preview pill's colours, when there is one; read only for a plan
+    const auto readPreview = [&] {
+        if (engine::GameObject* next = field->_nextPill.get(); next && next->transform().childCount() == 2) {
+            if (auto* v = next->transform().GetChild(0)->GetComponent<VirusController>()) n0 = v->_typeA;
+            if (auto* v = next->transform().GetChild(1)->GetComponent<VirusController>()) n1 = v->_typeA;
+        }
+    };
     if (!(plannedPill_ == pill)) {
         plannedPill_ = pill;
         waitFrames_ = strength_.reactionFrames;
@@ -631,8 +651,9 @@ std::optional<Autoplayer::Move> Autoplayer::NextMove(engine::Engine& engine) {
             target_ = now;
             while (Apply(boardNow(), target_, Move::Down)) {
             }
-        } else if (!ChooseTarget(boardNow(), now, h0->_typeA, h1->_typeA, n0, n1)) {
-            return std::nullopt;
+        } else {
+            readPreview();
+            if (!ChooseTarget(boardNow(), now, h0->_typeA, h1->_typeA, n0, n1)) return std::nullopt;
         }
         PathTo(boardNow(), now);
     }
@@ -645,6 +666,7 @@ std::optional<Autoplayer::Move> Autoplayer::NextMove(engine::Engine& engine) {
     if (!onPath) {
         if (now == target_) return std::nullopt;
         if (!PathTo(boardNow(), now)) {
+            readPreview();
             if (!ChooseTarget(boardNow(), now, h0->_typeA, h1->_typeA, n0, n1) || !PathTo(boardNow(), now)) return std::nullopt;
         }
         if (path_.empty()) return std::nullopt;

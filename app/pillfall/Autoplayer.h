@@ -16,6 +16,8 @@
 #include "platform/engine/Random.h"
 
 class GameFieldController;
+class PillController;
+class VirusController;
 
 namespace runner {
 
@@ -140,6 +142,12 @@ private:
     uint64_t lastClearFrame_ = 0; // the engine frame that saw it (or the first pill)
     uint64_t firstFrame_ = 0;     // the engine frame of the level's first pill
     double workWeight_ = kWorkWeight;  // the plan's board's
+    // The last frame's component lookups, good while the same objects are there.
+    engine::ObjectRef fieldObj_, pillObj_, half0_, half1_;
+    GameFieldController* field_ = nullptr;
+    PillController* pillController_ = nullptr;
+    VirusController* h0_ = nullptr;
+    VirusController* h1_ = nullptr;
 };
 
 }  // namespace runner

@@ -30,6 +30,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/Controls.h"
 
@@ -150,6 +151,7 @@ private:
         float value = 0;
         bool pressed = false;   // a press reached this frame (between frames: the coming one)
         bool repeated = false;
+        bool edged = false;     // in edged_
     };
     struct Waiting {
         Source* source;  // keys_ or a map node: stable for the input's life
@@ -173,7 +175,7 @@ private:
         return *kept;
     }
     static bool MustWait(const Source& s, const Event& e);
-    static void Apply(Source& s, const Event& e);
+    void Apply(Source& s, const Event& e);
     void Feed(Source& s, const Event& e);
     void Enqueue(Source& s, const Event& e);
     void Drain();
@@ -185,6 +187,9 @@ private:
     mutable std::map<std::string, Source, std::less<>> buttons_;
     mutable std::array<Source*, kGameActionCount> actionSources_{};
     std::deque<Waiting> waiting_;
+    // The sources a press or a repeat may have reached since the last frame
+    // ended: all that EndFrame has to turn back, without walking every name.
+    std::vector<Source*> edged_;
     PointerState pointer_;
     std::string typed_;
     bool pressesUsed_ = false;
