@@ -581,9 +581,11 @@ std::optional<Autoplayer::Move> Autoplayer::NextMove(engine::Engine& engine) {
     // Component lookups are kept while the same objects are there: most
     // frames only follow the plan.
     engine::GameObject* fieldObj = engine.FindWithTag("GameField");
+    if (!fieldObj) return std::nullopt;
+    // (A reference to a destroyed object reads as null: only a live one is compared.)
     if (!(fieldObj_ == fieldObj)) {
         fieldObj_ = fieldObj;
-        field_ = fieldObj ? fieldObj->GetComponent<GameFieldController>() : nullptr;
+        field_ = fieldObj->GetComponent<GameFieldController>();
     }
     GameFieldController* field = field_;
     if (!field || !field->_grid.allocated() || !field->_currentPill) return std::nullopt;

@@ -43,6 +43,7 @@ public:
     // Drops the plan of the last pill (its field is gone: a new round).
     void ForgetPlan() {
         plannedPill_ = engine::ObjectRef();
+        fieldObj_ = pillObj_ = half0_ = half1_ = engine::ObjectRef();
         virusesSeen_ = -1;
         pillsWithoutClear_ = 0;
         workWeight_ = kWorkWeight;
