@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
 #include <optional>
 
@@ -435,14 +436,88 @@ std::vector<std::pair<double, Autoplayer::PillPos>> Autoplayer::Placements(const
     return out;
 }
 
+namespace {
+
+// The resting places reachable from start, found a row at a time with each
+// row's free cells as bits: the same set the search by moves meets, in
+// another order (for a best score alone, where the order does not count).
+// A pill's bottom row stays through moves sideways and turns and drops one
+// with each step down, so each row's positions are closed under the first
+// two, then seed the row below. Positions: horizontal with the first half
+// left (0) or right (2), vertical with the second half below (1) or above
+// (3), each at the column of its first half. False when the board is too
+// wide for the bits.
+template <class Found>
+bool ForEachRestingPlaceByRows(const Autoplayer::Board& board, const Autoplayer::PillPos& start, Found&& found) {
+    const int W = board.width, H = board.height;
+    if (W < 1 || W > 31 || H < 1) return false;
+    const uint32_t full = (1u << W) - 1;
+    // Free cells of row y (0 outside the board).
+    const auto freeRow = [&](int y) {
+        if (y < 0 || y > H) return 0u;
+        uint32_t m = 0;
+        for (int x = 0; x < W; ++x)
+            if (board.a[board.Index(x, y)] == 0) m |= 1u << x;
+        return m;
+    };
+    const auto left = [&](uint32_t m) { return (m << 1) & full; };  // bit x to x + 1
+    const auto right = [](uint32_t m) { return m >> 1; };            // bit x to x - 1
+    const int o = start.f.y == start.s.y ? (start.f.x < start.s.x ? 0 : 2) : (start.s.y < start.f.y ? 1 : 3);
+    int b = std::min(start.f.y, start.s.y);
+    std::array<uint32_t, 4> seed{};
+    seed[static_cast<size_t>(o)] = 1u << start.f.x;
+    uint32_t here = freeRow(b), above = freeRow(b + 1);
+    for (; b >= 0; --b) {
+        const uint32_t below = freeRow(b - 1);
+        const uint32_t up = b + 1 >= H ? full : above;  // a turn into the row above needs it free, below the top
+        const uint32_t fits0 = here & right(here), fits2 = here & left(here), fitsV = here & above;
+        const uint32_t turnable = right(here) | left(here);  // a vertical pill needs room on one side
+        std::array<uint32_t, 4> r = seed;
+        for (;;) {
+            const std::array<uint32_t, 4> was = r;
+            r[0] |= (left(r[0]) | right(r[0])) & fits0;
+            r[2] |= (left(r[2]) | right(r[2])) & fits2;
+            r[1] |= (left(r[1]) | right(r[1])) & fitsV;
+            r[3] |= (left(r[3]) | right(r[3])) & fitsV;
+            r[1] |= r[0] & up;
+            r[3] |= right(r[2]) & up;
+            const uint32_t t1 = r[1] & turnable, t3 = r[3] & turnable;
+            r[2] |= left(t1 & right(here)) | (t1 & ~right(here));
+            r[0] |= (t3 & right(here)) | right(t3 & ~right(here));
+            if (r == was) break;
+        }
+        const uint32_t down0 = below & right(below), down2 = below & left(below), downV = below;
+        const std::array<uint32_t, 4> down = {down0, downV, down2, downV};
+        for (size_t k = 0; k < 4; ++k) {
+            for (uint32_t rest = r[k] & ~down[k]; rest; rest &= rest - 1) {
+                const int x = std::countr_zero(rest);
+                switch (k) {
+                    case 0: found(Autoplayer::PillPos{{x, b}, {x + 1, b}}); break;
+                    case 1: found(Autoplayer::PillPos{{x, b + 1}, {x, b}}); break;
+                    case 2: found(Autoplayer::PillPos{{x, b}, {x - 1, b}}); break;
+                    default: found(Autoplayer::PillPos{{x, b}, {x, b + 1}}); break;
+                }
+            }
+            seed[k] = r[k] & down[k];
+        }
+        if ((seed[0] | seed[1] | seed[2] | seed[3]) == 0) break;
+        above = here;
+        here = below;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<double> Autoplayer::BestPlacementScore(const Board& board, const PillPos& start, int cf, int cs) {
     thread_local Plain plain;
     Split(board, plain);
     std::optional<double> best;
-    ForEachPlacement(board, start, [&](const PillPos& p) {
+    const auto weigh = [&](const PillPos& p) {
         const double score = Evaluate(plain, p, cf, cs);
         if (!best || score > *best) best = score;
-    });
+    };
+    if (!ForEachRestingPlaceByRows(board, start, weigh)) ForEachPlacement(board, start, weigh);
     return best;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,9 @@ struct RuleCase {
     LineTurn turn;
     Want want;
 };
+
+// Names a failing case by its name, not by its bytes.
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
 
 LineTurn Turn(int killsSoFar = 0, int speed = 1, Cell secondHalf = kNoSecondHalf, bool held = false) {
     return {secondHalf, held, killsSoFar, speed};
