@@ -207,13 +207,16 @@ double Autoplayer::Evaluate(const Board& board, const PillPos& pos, int cf, int 
     return Evaluate(plain, pos, cf, cs);
 }
 
-double Autoplayer::Evaluate(const Plain& plain, const PillPos& pos, int cf, int cs) {
+double Autoplayer::Evaluate(const Plain& plain, const PillPos& pos, int cf, int cs, Plain* after) {
     // Scratch kept between calls (assignment reuses their room): the search
     // evaluates every place a pill can land, thousands a pill.
     thread_local Board b;
     thread_local std::vector<uint8_t> isVirus;
+    thread_local std::vector<uint8_t> under;
     b = plain.board;
     isVirus = plain.isVirus;
+    if (after) after->work = plain.work;
+    bool underFilled = false;
     double score = 0;
     const int H = b.height;
     const Cell cells[2] = {pos.f, pos.s};
@@ -284,8 +287,8 @@ double Autoplayer::Evaluate(const Plain& plain, const PillPos& pos, int cf, int 
         // own row: only the viruses whose cells the placement changed are
         // worked out again. The work is counted in half cells, so the sum is
         // exact in any order.
-        thread_local std::vector<uint8_t> under;
         under = plain.under;
+        underFilled = true;
         // Only the rows from each column's lowest change up are new.
         for (int x = changed.x0; x <= changed.x1; ++x) {
             const int from = changed.Lowest(x);
@@ -314,12 +317,24 @@ double Autoplayer::Evaluate(const Plain& plain, const PillPos& pos, int cf, int 
             for (int y = std::max(0, from); y < to; ++y) {
                 const size_t i = b.Index(x, y);
                 if (plain.isVirus[i]) work -= plain.work[i];
-                if (isVirus[i]) work += VirusWorkAt(b, isVirus, under, x, y);
+                const double now = isVirus[i] ? VirusWorkAt(b, isVirus, under, x, y) : 0;
+                work += now;
+                if (after && (plain.isVirus[i] || isVirus[i])) after->work[i] = now;
             }
         }
         score -= b.workWeight * work;
-    } else if (b.workWeight > 0) {
-        score -= b.workWeight * plain.workTotal;
+        if (after) after->workTotal = work;
+    } else {
+        if (b.workWeight > 0) score -= b.workWeight * plain.workTotal;
+        if (after) after->workTotal = plain.workTotal;
+    }
+    if (after) {
+        // The board the pill leaves, as Split would make it of After's board:
+        // what changed is worked out above, the rest is the plain's.
+        after->board = b;
+        after->isVirus = isVirus;
+        after->under = underFilled ? under : plain.under;
+        after->virusTop = plain.virusTop;  // clearing only lowers it; a bound is enough
     }
     return score;
 }
@@ -512,6 +527,11 @@ bool ForEachRestingPlaceByRows(const Autoplayer::Board& board, const Autoplayer:
 std::optional<double> Autoplayer::BestPlacementScore(const Board& board, const PillPos& start, int cf, int cs) {
     thread_local Plain plain;
     Split(board, plain);
+    return BestPlacementScore(plain, start, cf, cs);
+}
+
+std::optional<double> Autoplayer::BestPlacementScore(const Plain& plain, const PillPos& start, int cf, int cs) {
+    const Board& board = plain.board;
     std::optional<double> best;
     const auto weigh = [&](const PillPos& p) {
         const double score = Evaluate(plain, p, cf, cs);
@@ -519,25 +539,6 @@ std::optional<double> Autoplayer::BestPlacementScore(const Board& board, const P
     };
     if (!ForEachRestingPlaceByRows(board, start, weigh)) ForEachPlacement(board, start, weigh);
     return best;
-}
-
-Autoplayer::Board Autoplayer::After(const Board& board, const PillPos& pos, int cf, int cs) {
-    thread_local Plain plain;
-    Split(board, plain, /*withWork=*/false);
-    Board& b = plain.board;
-    std::vector<uint8_t>& isVirus = plain.isVirus;
-    const Cell cells[2] = {pos.f, pos.s};
-    const int colours[2] = {cf, cs};
-    for (int i = 0; i < 2; ++i) {
-        if (cells[i].y >= b.height) continue;
-        const size_t k = b.Index(cells[i].x, cells[i].y);
-        b.a[k] = b.b[k] = static_cast<uint8_t>(colours[i]);
-    }
-    int killed = 0, cleared = 0;
-    for (Cell c : cells) ClearFrom(b, c.x, c.y, killed, cleared, isVirus);
-    for (size_t i = 0; i < b.a.size(); ++i)
-        if (isVirus[i] && b.a[i] != 0) b.b[i] |= 0x80;
-    return b;
 }
 
 std::optional<Autoplayer::Strength> Autoplayer::StrengthNamed(std::string_view name, uint64_t seed) {
@@ -586,10 +587,15 @@ bool Autoplayer::ChooseTarget(const Board& board, const PillPos& start, int cf, 
     constexpr double kNextWeight = 0.5;
     const PillPos spawn{{board.width / 2 - 1, board.height - 1}, {board.width / 2, board.height - 1}};
     double best = std::numeric_limits<double>::lowest();
+    // Each place's board is made from this one's by the change the place
+    // makes, as its score was (the same as Split of After, without working
+    // out again the viruses it leaves as they were).
+    thread_local Plain plain, next;
+    Split(board, plain);
     for (size_t i = 0; i < first.size() && i < lookahead; ++i) {
-        const Board next = After(board, first[i].second, cf, cs);
+        Evaluate(plain, first[i].second, cf, cs, &next);
         double nextBest = -5000;  // no room to enter: the game is lost
-        if (next.Empty(spawn.f.x, spawn.f.y) && next.Empty(spawn.s.x, spawn.s.y)) {
+        if (next.board.Empty(spawn.f.x, spawn.f.y) && next.board.Empty(spawn.s.x, spawn.s.y)) {
             if (const std::optional<double> second = BestPlacementScore(next, spawn, nf, ns)) nextBest = *second;
         }
         const double total = first[i].first + kNextWeight * nextBest;

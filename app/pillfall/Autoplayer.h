@@ -84,7 +84,9 @@ public:
         std::vector<int> virusTop;   // for each column, the row above its highest virus (0: none)
     };
     static void Split(const Board& board, Plain& out, bool withWork = true);
-    static double Evaluate(const Plain& plain, const PillPos& pos, int cf, int cs);
+    // With `after`, also the plain board the pill leaves there (the same as
+    // Split of After's board).
+    static double Evaluate(const Plain& plain, const PillPos& pos, int cf, int cs, Plain* after = nullptr);
     // The work left to clear the virus at (x, y): the fewest cells a line of
     // four through it still needs (more for a cell with no support under it
     // or one of another colour in the way). `under` comes from FillUnder.
@@ -123,11 +125,10 @@ private:
     static std::vector<std::pair<double, PillPos>> Placements(const Board& board, const PillPos& start, int cf, int cs);
     // The best score of Placements alone (none: no place), without the list.
     static std::optional<double> BestPlacementScore(const Board& board, const PillPos& start, int cf, int cs);
+    static std::optional<double> BestPlacementScore(const Plain& plain, const PillPos& start, int cf, int cs);
     // found(pos) for every resting place reachable from start, in the order a breadth-first search meets them.
     template <class Found>
     static void ForEachPlacement(const Board& board, const PillPos& start, Found&& found);
-    // The board once the pill rests at pos and its lines are cleared.
-    static Board After(const Board& board, const PillPos& pos, int cf, int cs);
     bool PathTo(const Board& board, const PillPos& start);
     static Board Snapshot(const GameFieldController& field);
 
