@@ -524,6 +524,18 @@ bool ForEachRestingPlaceByRows(const Autoplayer::Board& board, const Autoplayer:
 
 }  // namespace
 
+std::vector<Autoplayer::PillPos> Autoplayer::RestingPlaces(const Board& board, const PillPos& start) {
+    std::vector<PillPos> out;
+    ForEachPlacement(board, start, [&](const PillPos& p) { out.push_back(p); });
+    return out;
+}
+
+std::vector<Autoplayer::PillPos> Autoplayer::RestingPlacesByRows(const Board& board, const PillPos& start) {
+    std::vector<PillPos> out;
+    ForEachRestingPlaceByRows(board, start, [&](const PillPos& p) { out.push_back(p); });
+    return out;
+}
+
 std::optional<double> Autoplayer::BestPlacementScore(const Board& board, const PillPos& start, int cf, int cs) {
     thread_local Plain plain;
     Split(board, plain);

@@ -71,6 +71,12 @@ public:
 
     // The moves of the field's rules, on a board; false when not allowed.
     static bool Apply(const Board& board, PillPos& pos, Move move);
+    // Every resting place reachable from start (a place the pill fits where
+    // it can go no lower): by moves, in the order a breadth-first search
+    // meets them; and a row at a time, as the look ahead finds them, in
+    // another order (none when the board is too wide for its bit masks).
+    static std::vector<PillPos> RestingPlaces(const Board& board, const PillPos& start);
+    static std::vector<PillPos> RestingPlacesByRows(const Board& board, const PillPos& start);
     // Scores a pill resting at pos with colours cf (first half) and cs.
     static double Evaluate(const Board& board, const PillPos& pos, int cf, int cs);
     // A board with the virus marks apart from the types, as the scoring reads it.
