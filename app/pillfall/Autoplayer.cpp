@@ -465,7 +465,8 @@ namespace {
 template <class Found>
 bool ForEachRestingPlaceByRows(const Autoplayer::Board& board, const Autoplayer::PillPos& start, Found&& found) {
     const int W = board.width, H = board.height;
-    if (W < 1 || W > 31 || H < 1) return false;
+    if (W < 1 || W > 31 || H < 1 || !board.Inside(start.f.x, start.f.y) || !board.Inside(start.s.x, start.s.y))
+        return false;
     const uint32_t full = (1u << W) - 1;
     // Free cells of row y (0 outside the board).
     const auto freeRow = [&](int y) {
