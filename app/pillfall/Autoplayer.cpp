@@ -629,6 +629,8 @@ bool Autoplayer::PathTo(const Board& board, const PillPos& start) {
     thread_local std::vector<PillPos> at;
     thread_local std::vector<Move> via;
     thread_local std::vector<PillPos> queue;
+    thread_local Walled walled;
+    walled.From(board);
     parent.assign(n, -1);
     at.resize(n);
     via.resize(n);
@@ -641,7 +643,7 @@ bool Autoplayer::PathTo(const Board& board, const PillPos& start) {
         const int pk = Key(board, p);
         for (Move m : kMoves) {
             PillPos q = p;
-            if (!Apply(board, q, m)) continue;
+            if (!MoveOn(walled, q, m)) continue;
             const int qk = Key(board, q);
             if (parent[static_cast<size_t>(qk)] != -1) continue;
             parent[static_cast<size_t>(qk)] = pk;
