@@ -310,8 +310,8 @@ double Autoplayer::Evaluate(const Plain& plain, const PillPos& pos, int cf, int 
         for (int x = x0; x <= x1; ++x) {
             int from = changed.Lowest(x);
             from = from == Changed::kNone ? from : from - 3;
-            for (int c = std::max(0, x - 3); c <= std::min(b.width - 1, x + 3); ++c)
-                from = std::min(from, changed.Lowest(c));
+            for (int c = std::max(changed.x0, x - 3); c <= std::min(changed.x1, x + 3); ++c)
+                from = std::min(from, changed.Lowest(c));  // only changed columns have a lowest row
             // Above the column's highest virus there is none to work out.
             const int to = plain.virusTop[static_cast<size_t>(x)];
             for (int y = std::max(0, from); y < to; ++y) {
