@@ -1,6 +1,7 @@
 #include "Scripts/playfield/LinePresenter.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "Scripts/audio/AudioManager.h"
 #include "Scripts/playfield/Bonus.h"

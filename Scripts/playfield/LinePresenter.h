@@ -4,8 +4,6 @@
 // popup, and the points and chain labels. It is told what the field did
 // (LineRule's result) and never changes the grid, the counters or the
 // score; the popup it keeps is the field's `_newBonus`.
-#include <limits>
-
 #include "Scripts/playfield/LineRule.h"
 #include "platform/engine/Math.h"
 
