@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
 #include <optional>
 
@@ -31,14 +32,22 @@ int Key(const Autoplayer::Board& b, const Autoplayer::PillPos& p) {
     return a != 0 && (a == ta || a == tb || c == ta || c == tb);
 }
 
-// The cells a placement changed, as a box: columns x0 to x1, rows from y0 up.
+// The cells a placement changed: for each column the lowest changed row
+// (kNone when none) and the span of columns changed. A board wider than the
+// table counts every row of its columns as changed.
 struct Changed {
-    int x0 = std::numeric_limits<int>::max(), x1 = -1, y0 = std::numeric_limits<int>::max();
+    static constexpr int kNone = std::numeric_limits<int>::max();
+    static constexpr int kMaxWidth = 32;
+    int x0 = kNone, x1 = -1;
+    std::array<int, kMaxWidth> lowest;
+    Changed() { lowest.fill(kNone); }
     void Add(int x, int y) {
         x0 = std::min(x0, x);
         x1 = std::max(x1, x);
-        y0 = std::min(y0, y);
+        if (x < kMaxWidth) lowest[static_cast<size_t>(x)] = std::min(lowest[static_cast<size_t>(x)], y);
     }
+    // The lowest changed row of column x (kNone when none).
+    int Lowest(int x) const { return x1 >= kMaxWidth ? 0 : lowest[static_cast<size_t>(x)]; }
 };
 
 // Clears the lines through (px, py) the way the field does (colour shared with the origin).
@@ -46,36 +55,33 @@ void ClearFrom(Autoplayer::Board& b, int px, int py, int& killed, int& cleared, 
                Changed* changed = nullptr) {
     if (!b.Inside(px, py) || b.a[b.Index(px, py)] == 0) return;
     const int ta = b.a[b.Index(px, py)], tb = b.b[b.Index(px, py)];
-    // Kept between calls: the search evaluates thousands of places a pill.
-    thread_local std::vector<Cell> h, v;
-    h.assign(1, {px, py});
-    v.assign(1, {px, py});
-    for (int c = px - 1; c >= 0 && Shares(b, c, py, ta, tb); --c) h.push_back({c, py});
-    for (int c = px + 1; c < b.width && Shares(b, c, py, ta, tb); ++c) h.push_back({c, py});
-    for (int r = py - 1; r >= 0 && Shares(b, px, r, ta, tb); --r) v.push_back({px, r});
-    for (int r = py + 1; r < b.height && Shares(b, px, r, ta, tb); ++r) v.push_back({px, r});
-    auto clear = [&](const std::vector<Cell>& run) {
-        if (run.size() < 4) return;
-        for (Cell c : run) {
-            const size_t i = b.Index(c.x, c.y);
-            if (b.a[i] == 0) continue;
-            if (isVirus[i]) ++killed;
-            ++cleared;
-            if (changed) changed->Add(c.x, c.y);
-            b.a[i] = b.b[i] = 0;
-            isVirus[i] = 0;
-        }
+    // The row's and the column's runs through the origin, as ranges.
+    int left = px, right = px, low = py, high = py;
+    while (left - 1 >= 0 && Shares(b, left - 1, py, ta, tb)) --left;
+    while (right + 1 < b.width && Shares(b, right + 1, py, ta, tb)) ++right;
+    while (low - 1 >= 0 && Shares(b, px, low - 1, ta, tb)) --low;
+    while (high + 1 < b.height && Shares(b, px, high + 1, ta, tb)) ++high;
+    const auto clear = [&](int x, int y) {
+        const size_t i = b.Index(x, y);
+        if (b.a[i] == 0) return;
+        if (isVirus[i]) ++killed;
+        ++cleared;
+        if (changed) changed->Add(x, y);
+        b.a[i] = b.b[i] = 0;
+        isVirus[i] = 0;
     };
-    clear(h);
-    clear(v);
+    if (right - left + 1 >= 4)
+        for (int x = left; x <= right; ++x) clear(x, py);
+    if (high - low + 1 >= 4)
+        for (int y = low; y <= high; ++y) clear(px, y);
 }
 
-}  // namespace
-
-bool Autoplayer::Apply(const Board& board, PillPos& p, Move move) { return ApplyInline(board, p, move); }
-
-// Inlined into the searches, where each move is a constant and its case alone remains.
-[[gnu::always_inline]] inline bool Autoplayer::ApplyInline(const Board& board, PillPos& p, Move move) {
+// The field's moves on any board that tells a free cell (Board, or the
+// searches' Walled); inlined into the searches, where each move is a
+// constant and its case alone remains.
+template <class B>
+[[gnu::always_inline]] inline bool MoveOn(const B& board, Autoplayer::PillPos& p, Autoplayer::Move move) {
+    using Move = Autoplayer::Move;
     const int W = board.width, H = board.height;
     const bool horizontal = p.f.y == p.s.y;
     Cell f = p.f, s = p.s;
@@ -140,17 +146,46 @@ bool Autoplayer::Apply(const Board& board, PillPos& p, Move move) { return Apply
     return true;
 }
 
+// The board's cells as free or not, inside a border of walls, floor and the
+// row above the overflow row: a move's checks read one byte, with no bounds
+// test. Kept between searches (thousands of moves a search, a dozen searches
+// a pill).
+struct Walled {
+    int width = 0, height = 0;
+    size_t stride = 0;
+    std::vector<uint8_t> taken;
+    void From(const Autoplayer::Board& b) {
+        width = b.width;
+        height = b.height;
+        stride = static_cast<size_t>(b.height) + 3;
+        taken.assign(static_cast<size_t>(b.width + 2) * stride, 1);
+        for (int x = 0; x < b.width; ++x)
+            for (int y = 0; y <= b.height; ++y) taken[At(x, y)] = b.a[b.Index(x, y)] != 0;
+    }
+    size_t At(int x, int y) const { return static_cast<size_t>(x + 1) * stride + static_cast<size_t>(y + 1); }
+    bool Empty(int x, int y) const { return taken[At(x, y)] == 0; }
+};
+
+}  // namespace
+
+bool Autoplayer::Apply(const Board& board, PillPos& p, Move move) { return MoveOn(board, p, move); }
+
 void Autoplayer::Split(const Board& board, Plain& out, bool withWork) {
     out.board = board;
     out.isVirus.assign(board.a.size(), 0);
     out.work.assign(board.a.size(), 0);
     out.workTotal = 0;
+    out.virusTop.assign(static_cast<size_t>(std::max(board.width, 0)), 0);
     // Cells already on the board: viruses are what the field holds that is not a pill half;
     // the snapshot marks them with types in the high bit of b.
     for (size_t i = 0; i < board.a.size(); ++i) {
         if (out.board.b[i] & 0x80) {
             out.isVirus[i] = 1;
             out.board.b[i] &= 0x7f;
+            const int x = static_cast<int>(i / static_cast<size_t>(board.height + 1));
+            const int y = static_cast<int>(i % static_cast<size_t>(board.height + 1));
+            int& top = out.virusTop[static_cast<size_t>(x)];
+            top = std::max(top, std::min(y + 1, board.height));
         }
     }
     if (withWork && board.workWeight > 0) {
@@ -172,13 +207,16 @@ double Autoplayer::Evaluate(const Board& board, const PillPos& pos, int cf, int 
     return Evaluate(plain, pos, cf, cs);
 }
 
-double Autoplayer::Evaluate(const Plain& plain, const PillPos& pos, int cf, int cs) {
+double Autoplayer::Evaluate(const Plain& plain, const PillPos& pos, int cf, int cs, Plain* after) {
     // Scratch kept between calls (assignment reuses their room): the search
     // evaluates every place a pill can land, thousands a pill.
     thread_local Board b;
     thread_local std::vector<uint8_t> isVirus;
+    thread_local std::vector<uint8_t> under;
     b = plain.board;
     isVirus = plain.isVirus;
+    if (after) after->work = plain.work;
+    bool underFilled = false;
     double score = 0;
     const int H = b.height;
     const Cell cells[2] = {pos.f, pos.s};
@@ -244,24 +282,59 @@ double Autoplayer::Evaluate(const Plain& plain, const PillPos& pos, int cf, int 
     // Worth more than a clear of halves alone: a lone virus high up is reached
     // by building towards it, not left while the rest of the field is tidied.
     if (b.workWeight > 0 && changed.x1 >= 0) {
-        // A virus's lines read the cells of the columns up to three either
-        // side, from the floor to three rows above it: only the viruses whose
-        // cells the placement changed are worked out again.
-        thread_local std::vector<uint8_t> under;
+        // A virus's work reads its column from the floor to three rows above
+        // it, and the columns up to three either side from the floor to its
+        // own row: only the viruses whose cells the placement changed are
+        // worked out again. The work is counted in half cells, so the sum is
+        // exact in any order.
         under = plain.under;
-        FillUnder(b, under, changed.x0, changed.x1);
-        const int x0 = std::max(0, changed.x0 - 3), x1 = std::min(b.width - 1, changed.x1 + 3);
+        underFilled = true;
+        // Only the rows from each column's lowest change up are new.
+        for (int x = changed.x0; x <= changed.x1; ++x) {
+            const int from = changed.Lowest(x);
+            if (from == Changed::kNone) continue;
+            uint8_t run = 0;
+            if (from > 0 && b.a[b.Index(x, from - 1)] == 0) run = static_cast<uint8_t>(under[b.Index(x, from - 1)] + 1);
+            for (int y = from; y <= H; ++y) {
+                const size_t i = b.Index(x, y);
+                if (b.a[i] == 0) {
+                    under[i] = run++;
+                } else {
+                    under[i] = 0;
+                    run = 0;
+                }
+            }
+        }
         double work = plain.workTotal;
+        const int x0 = std::max(0, changed.x0 - 3), x1 = std::min(b.width - 1, changed.x1 + 3);
         for (int x = x0; x <= x1; ++x) {
-            for (int y = std::max(0, changed.y0 - 3); y < H; ++y) {
+            int from = changed.Lowest(x);
+            from = from == Changed::kNone ? from : from - 3;
+            for (int c = std::max(changed.x0, x - 3); c <= std::min(changed.x1, x + 3); ++c)
+                from = std::min(from, changed.Lowest(c));  // only changed columns have a lowest row
+            // Above the column's highest virus there is none to work out.
+            const int to = plain.virusTop[static_cast<size_t>(x)];
+            for (int y = std::max(0, from); y < to; ++y) {
                 const size_t i = b.Index(x, y);
                 if (plain.isVirus[i]) work -= plain.work[i];
-                if (isVirus[i]) work += VirusWorkAt(b, isVirus, under, x, y);
+                const double now = isVirus[i] ? VirusWorkAt(b, isVirus, under, x, y) : 0;
+                work += now;
+                if (after && (plain.isVirus[i] || isVirus[i])) after->work[i] = now;
             }
         }
         score -= b.workWeight * work;
-    } else if (b.workWeight > 0) {
-        score -= b.workWeight * plain.workTotal;
+        if (after) after->workTotal = work;
+    } else {
+        if (b.workWeight > 0) score -= b.workWeight * plain.workTotal;
+        if (after) after->workTotal = plain.workTotal;
+    }
+    if (after) {
+        // The board the pill leaves, as Split would make it of After's board:
+        // what changed is worked out above, the rest is the plain's.
+        after->board = b;
+        after->isVirus = isVirus;
+        after->under = underFilled ? under : plain.under;
+        after->virusTop = plain.virusTop;  // clearing only lowers it; a bound is enough
     }
     return score;
 }
@@ -347,16 +420,18 @@ void Autoplayer::ForEachPlacement(const Board& board, const PillPos& start, Foun
     // Scratch kept between searches: five a pill, each over a few hundred positions.
     thread_local std::vector<uint8_t> seen;
     thread_local std::vector<PillPos> queue;
+    thread_local Walled walled;
+    walled.From(board);
     seen.assign(static_cast<size_t>(board.width) * (board.height + 1) * 4, 0);
     queue.assign(1, start);
     seen[static_cast<size_t>(Key(board, start))] = 1;
     for (size_t qi = 0; qi < queue.size(); ++qi) {
         const PillPos p = queue[qi];
         PillPos below = p;
-        if (!ApplyInline(board, below, Move::Down)) found(p);
+        if (!MoveOn(walled, below, Move::Down)) found(p);
         for (Move m : kMoves) {
             PillPos n = p;
-            if (!ApplyInline(board, n, m)) continue;
+            if (!MoveOn(walled, n, m)) continue;
             uint8_t& mark = seen[static_cast<size_t>(Key(board, n))];
             if (mark) continue;
             mark = 1;
@@ -376,34 +451,107 @@ std::vector<std::pair<double, Autoplayer::PillPos>> Autoplayer::Placements(const
     return out;
 }
 
+namespace {
+
+// The resting places reachable from start, found a row at a time with each
+// row's free cells as bits: the same set the search by moves meets, in
+// another order (for a best score alone, where the order does not count).
+// A pill's bottom row stays through moves sideways and turns and drops one
+// with each step down, so each row's positions are closed under the first
+// two, then seed the row below. Positions: horizontal with the first half
+// left (0) or right (2), vertical with the second half below (1) or above
+// (3), each at the column of its first half. False when the board is too
+// wide for the bits.
+template <class Found>
+bool ForEachRestingPlaceByRows(const Autoplayer::Board& board, const Autoplayer::PillPos& start, Found&& found) {
+    const int W = board.width, H = board.height;
+    if (W < 1 || W > 31 || H < 1 || !board.Inside(start.f.x, start.f.y) || !board.Inside(start.s.x, start.s.y))
+        return false;
+    const uint32_t full = (1u << W) - 1;
+    // Free cells of row y (0 outside the board).
+    const auto freeRow = [&](int y) {
+        if (y < 0 || y > H) return 0u;
+        uint32_t m = 0;
+        for (int x = 0; x < W; ++x)
+            if (board.a[board.Index(x, y)] == 0) m |= 1u << x;
+        return m;
+    };
+    const auto left = [&](uint32_t m) { return (m << 1) & full; };  // bit x to x + 1
+    const auto right = [](uint32_t m) { return m >> 1; };            // bit x to x - 1
+    const int o = start.f.y == start.s.y ? (start.f.x < start.s.x ? 0 : 2) : (start.s.y < start.f.y ? 1 : 3);
+    int b = std::min(start.f.y, start.s.y);
+    std::array<uint32_t, 4> seed{};
+    seed[static_cast<size_t>(o)] = 1u << start.f.x;
+    uint32_t here = freeRow(b), above = freeRow(b + 1);
+    for (; b >= 0; --b) {
+        const uint32_t below = freeRow(b - 1);
+        const uint32_t up = b + 1 >= H ? full : above;  // a turn into the row above needs it free, below the top
+        const uint32_t fits0 = here & right(here), fits2 = here & left(here), fitsV = here & above;
+        const uint32_t turnable = right(here) | left(here);  // a vertical pill needs room on one side
+        std::array<uint32_t, 4> r = seed;
+        for (;;) {
+            const std::array<uint32_t, 4> was = r;
+            r[0] |= (left(r[0]) | right(r[0])) & fits0;
+            r[2] |= (left(r[2]) | right(r[2])) & fits2;
+            r[1] |= (left(r[1]) | right(r[1])) & fitsV;
+            r[3] |= (left(r[3]) | right(r[3])) & fitsV;
+            r[1] |= r[0] & up;
+            r[3] |= right(r[2]) & up;
+            const uint32_t t1 = r[1] & turnable, t3 = r[3] & turnable;
+            r[2] |= left(t1 & right(here)) | (t1 & ~right(here));
+            r[0] |= (t3 & right(here)) | right(t3 & ~right(here));
+            if (r == was) break;
+        }
+        const uint32_t down0 = below & right(below), down2 = below & left(below), downV = below;
+        const std::array<uint32_t, 4> down = {down0, downV, down2, downV};
+        for (size_t k = 0; k < 4; ++k) {
+            for (uint32_t rest = r[k] & ~down[k]; rest; rest &= rest - 1) {
+                const int x = std::countr_zero(rest);
+                switch (k) {
+                    case 0: found(Autoplayer::PillPos{{x, b}, {x + 1, b}}); break;
+                    case 1: found(Autoplayer::PillPos{{x, b + 1}, {x, b}}); break;
+                    case 2: found(Autoplayer::PillPos{{x, b}, {x - 1, b}}); break;
+                    default: found(Autoplayer::PillPos{{x, b}, {x, b + 1}}); break;
+                }
+            }
+            seed[k] = r[k] & down[k];
+        }
+        if ((seed[0] | seed[1] | seed[2] | seed[3]) == 0) break;
+        above = here;
+        here = below;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<Autoplayer::PillPos> Autoplayer::RestingPlaces(const Board& board, const PillPos& start) {
+    std::vector<PillPos> out;
+    ForEachPlacement(board, start, [&](const PillPos& p) { out.push_back(p); });
+    return out;
+}
+
+std::vector<Autoplayer::PillPos> Autoplayer::RestingPlacesByRows(const Board& board, const PillPos& start) {
+    std::vector<PillPos> out;
+    ForEachRestingPlaceByRows(board, start, [&](const PillPos& p) { out.push_back(p); });
+    return out;
+}
+
 std::optional<double> Autoplayer::BestPlacementScore(const Board& board, const PillPos& start, int cf, int cs) {
     thread_local Plain plain;
     Split(board, plain);
-    std::optional<double> best;
-    ForEachPlacement(board, start, [&](const PillPos& p) {
-        const double score = Evaluate(plain, p, cf, cs);
-        if (!best || score > *best) best = score;
-    });
-    return best;
+    return BestPlacementScore(plain, start, cf, cs);
 }
 
-Autoplayer::Board Autoplayer::After(const Board& board, const PillPos& pos, int cf, int cs) {
-    thread_local Plain plain;
-    Split(board, plain, /*withWork=*/false);
-    Board& b = plain.board;
-    std::vector<uint8_t>& isVirus = plain.isVirus;
-    const Cell cells[2] = {pos.f, pos.s};
-    const int colours[2] = {cf, cs};
-    for (int i = 0; i < 2; ++i) {
-        if (cells[i].y >= b.height) continue;
-        const size_t k = b.Index(cells[i].x, cells[i].y);
-        b.a[k] = b.b[k] = static_cast<uint8_t>(colours[i]);
-    }
-    int killed = 0, cleared = 0;
-    for (Cell c : cells) ClearFrom(b, c.x, c.y, killed, cleared, isVirus);
-    for (size_t i = 0; i < b.a.size(); ++i)
-        if (isVirus[i] && b.a[i] != 0) b.b[i] |= 0x80;
-    return b;
+std::optional<double> Autoplayer::BestPlacementScore(const Plain& plain, const PillPos& start, int cf, int cs) {
+    const Board& board = plain.board;
+    std::optional<double> best;
+    const auto weigh = [&](const PillPos& p) {
+        const double score = Evaluate(plain, p, cf, cs);
+        if (!best || score > *best) best = score;
+    };
+    if (!ForEachRestingPlaceByRows(board, start, weigh)) ForEachPlacement(board, start, weigh);
+    return best;
 }
 
 std::optional<Autoplayer::Strength> Autoplayer::StrengthNamed(std::string_view name, uint64_t seed) {
@@ -452,10 +600,15 @@ bool Autoplayer::ChooseTarget(const Board& board, const PillPos& start, int cf, 
     constexpr double kNextWeight = 0.5;
     const PillPos spawn{{board.width / 2 - 1, board.height - 1}, {board.width / 2, board.height - 1}};
     double best = std::numeric_limits<double>::lowest();
+    // Each place's board is made from this one's by the change the place
+    // makes, as its score was (the same as Split of After, without working
+    // out again the viruses it leaves as they were).
+    thread_local Plain plain, next;
+    Split(board, plain);
     for (size_t i = 0; i < first.size() && i < lookahead; ++i) {
-        const Board next = After(board, first[i].second, cf, cs);
+        Evaluate(plain, first[i].second, cf, cs, &next);
         double nextBest = -5000;  // no room to enter: the game is lost
-        if (next.Empty(spawn.f.x, spawn.f.y) && next.Empty(spawn.s.x, spawn.s.y)) {
+        if (next.board.Empty(spawn.f.x, spawn.f.y) && next.board.Empty(spawn.s.x, spawn.s.y)) {
             if (const std::optional<double> second = BestPlacementScore(next, spawn, nf, ns)) nextBest = *second;
         }
         const double total = first[i].first + kNextWeight * nextBest;
@@ -476,6 +629,8 @@ bool Autoplayer::PathTo(const Board& board, const PillPos& start) {
     thread_local std::vector<PillPos> at;
     thread_local std::vector<Move> via;
     thread_local std::vector<PillPos> queue;
+    thread_local Walled walled;
+    walled.From(board);
     parent.assign(n, -1);
     at.resize(n);
     via.resize(n);
@@ -488,7 +643,7 @@ bool Autoplayer::PathTo(const Board& board, const PillPos& start) {
         const int pk = Key(board, p);
         for (Move m : kMoves) {
             PillPos q = p;
-            if (!Apply(board, q, m)) continue;
+            if (!MoveOn(walled, q, m)) continue;
             const int qk = Key(board, q);
             if (parent[static_cast<size_t>(qk)] != -1) continue;
             parent[static_cast<size_t>(qk)] = pk;
@@ -519,12 +674,35 @@ void Autoplayer::Drive(engine::Engine& engine) {
 }
 
 std::optional<Autoplayer::Move> Autoplayer::NextMove(engine::Engine& engine) {
+    // Component lookups are kept while the same objects are there: most
+    // frames only follow the plan.
     engine::GameObject* fieldObj = engine.FindWithTag("GameField");
-    auto* field = fieldObj ? fieldObj->GetComponent<GameFieldController>() : nullptr;
+    if (!fieldObj) return std::nullopt;
+    // (A reference to a destroyed object reads as null: only a live one is compared.)
+    if (!(fieldObj_ == fieldObj)) {
+        fieldObj_ = fieldObj;
+        field_ = fieldObj->GetComponent<GameFieldController>();
+    }
+    GameFieldController* field = field_;
     if (!field || !field->_grid.allocated() || !field->_currentPill) return std::nullopt;
     engine::GameObject* pill = field->_currentPill.get();
-    auto* pc = pill->GetComponent<PillController>();
+    if (!(pillObj_ == pill)) {
+        pillObj_ = pill;
+        pillController_ = pill->GetComponent<PillController>();
+    }
+    PillController* pc = pillController_;
     if (!pc || !pc->enabled || pill->transform().childCount() != 2) return std::nullopt;
+    engine::GameObject* half0 = pill->transform().GetChild(0);
+    engine::GameObject* half1 = pill->transform().GetChild(1);
+    if (!(half0_ == half0) || !(half1_ == half1)) {
+        half0_ = half0;
+        half1_ = half1;
+        h0_ = half0->GetComponent<VirusController>();
+        h1_ = half1->GetComponent<VirusController>();
+    }
+    VirusController* h0 = h0_;
+    VirusController* h1 = h1_;
+    if (!h0 || !h1) return std::nullopt;
 
     const PillPos now{field->_currentFirstHalfPillPositionInGrid, field->_currentSecondHalfPillPositionInGrid};
     // The board is only read when a plan is made: most frames just follow it.
@@ -540,14 +718,13 @@ std::optional<Autoplayer::Move> Autoplayer::NextMove(engine::Engine& engine) {
         }
         return *board;
     };
-    auto* h0 = pill->transform().GetChild(0)->GetComponent<VirusController>();
-    auto* h1 = pill->transform().GetChild(1)->GetComponent<VirusController>();
-    if (!h0 || !h1) return std::nullopt;
-    int n0 = 0, n1 = 0;  // the preview pill's colours, when there is one
-    if (engine::GameObject* next = field->_nextPill.get(); next && next->transform().childCount() == 2) {
-        if (auto* v = next->transform().GetChild(0)->GetComponent<VirusController>()) n0 = v->_typeA;
-        if (auto* v = next->transform().GetChild(1)->GetComponent<VirusController>()) n1 = v->_typeA;
-    }
+    int n0 = 0, n1 = 0;  // the preview pill's colours, when there is one; read only for a plan
+    const auto readPreview = [&] {
+        if (engine::GameObject* next = field->_nextPill.get(); next && next->transform().childCount() == 2) {
+            if (auto* v = next->transform().GetChild(0)->GetComponent<VirusController>()) n0 = v->_typeA;
+            if (auto* v = next->transform().GetChild(1)->GetComponent<VirusController>()) n1 = v->_typeA;
+        }
+    };
     if (!(plannedPill_ == pill)) {
         plannedPill_ = pill;
         waitFrames_ = strength_.reactionFrames;
@@ -572,8 +749,9 @@ std::optional<Autoplayer::Move> Autoplayer::NextMove(engine::Engine& engine) {
             target_ = now;
             while (Apply(boardNow(), target_, Move::Down)) {
             }
-        } else if (!ChooseTarget(boardNow(), now, h0->_typeA, h1->_typeA, n0, n1)) {
-            return std::nullopt;
+        } else {
+            readPreview();
+            if (!ChooseTarget(boardNow(), now, h0->_typeA, h1->_typeA, n0, n1)) return std::nullopt;
         }
         PathTo(boardNow(), now);
     }
@@ -586,6 +764,7 @@ std::optional<Autoplayer::Move> Autoplayer::NextMove(engine::Engine& engine) {
     if (!onPath) {
         if (now == target_) return std::nullopt;
         if (!PathTo(boardNow(), now)) {
+            readPreview();
             if (!ChooseTarget(boardNow(), now, h0->_typeA, h1->_typeA, n0, n1) || !PathTo(boardNow(), now)) return std::nullopt;
         }
         if (path_.empty()) return std::nullopt;

@@ -16,6 +16,8 @@
 #include "platform/engine/Random.h"
 
 class GameFieldController;
+class PillController;
+class VirusController;
 
 namespace runner {
 
@@ -41,6 +43,7 @@ public:
     // Drops the plan of the last pill (its field is gone: a new round).
     void ForgetPlan() {
         plannedPill_ = engine::ObjectRef();
+        fieldObj_ = pillObj_ = half0_ = half1_ = engine::ObjectRef();
         virusesSeen_ = -1;
         pillsWithoutClear_ = 0;
         workWeight_ = kWorkWeight;
@@ -68,7 +71,12 @@ public:
 
     // The moves of the field's rules, on a board; false when not allowed.
     static bool Apply(const Board& board, PillPos& pos, Move move);
-    static bool ApplyInline(const Board& board, PillPos& pos, Move move);
+    // Every resting place reachable from start (a place the pill fits where
+    // it can go no lower): by moves, in the order a breadth-first search
+    // meets them; and a row at a time, as the look ahead finds them, in
+    // another order (none when the board is too wide for its bit masks).
+    static std::vector<PillPos> RestingPlaces(const Board& board, const PillPos& start);
+    static std::vector<PillPos> RestingPlacesByRows(const Board& board, const PillPos& start);
     // Scores a pill resting at pos with colours cf (first half) and cs.
     static double Evaluate(const Board& board, const PillPos& pos, int cf, int cs);
     // A board with the virus marks apart from the types, as the scoring reads it.
@@ -79,9 +87,12 @@ public:
         std::vector<double> work;
         double workTotal = 0;
         std::vector<uint8_t> under;  // see FillUnder
+        std::vector<int> virusTop;   // for each column, the row above its highest virus (0: none)
     };
     static void Split(const Board& board, Plain& out, bool withWork = true);
-    static double Evaluate(const Plain& plain, const PillPos& pos, int cf, int cs);
+    // With `after`, also the plain board the pill leaves there (the same as
+    // Split of After's board).
+    static double Evaluate(const Plain& plain, const PillPos& pos, int cf, int cs, Plain* after = nullptr);
     // The work left to clear the virus at (x, y): the fewest cells a line of
     // four through it still needs (more for a cell with no support under it
     // or one of another colour in the way). `under` comes from FillUnder.
@@ -120,11 +131,10 @@ private:
     static std::vector<std::pair<double, PillPos>> Placements(const Board& board, const PillPos& start, int cf, int cs);
     // The best score of Placements alone (none: no place), without the list.
     static std::optional<double> BestPlacementScore(const Board& board, const PillPos& start, int cf, int cs);
+    static std::optional<double> BestPlacementScore(const Plain& plain, const PillPos& start, int cf, int cs);
     // found(pos) for every resting place reachable from start, in the order a breadth-first search meets them.
     template <class Found>
     static void ForEachPlacement(const Board& board, const PillPos& start, Found&& found);
-    // The board once the pill rests at pos and its lines are cleared.
-    static Board After(const Board& board, const PillPos& pos, int cf, int cs);
     bool PathTo(const Board& board, const PillPos& start);
     static Board Snapshot(const GameFieldController& field);
 
@@ -140,6 +150,12 @@ private:
     uint64_t lastClearFrame_ = 0; // the engine frame that saw it (or the first pill)
     uint64_t firstFrame_ = 0;     // the engine frame of the level's first pill
     double workWeight_ = kWorkWeight;  // the plan's board's
+    // The last frame's component lookups, good while the same objects are there.
+    engine::ObjectRef fieldObj_, pillObj_, half0_, half1_;
+    GameFieldController* field_ = nullptr;
+    PillController* pillController_ = nullptr;
+    VirusController* h0_ = nullptr;
+    VirusController* h1_ = nullptr;
 };
 
 }  // namespace runner

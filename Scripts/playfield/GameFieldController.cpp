@@ -198,10 +198,6 @@ void GameFieldController::PlaySound(const std::string& name) const {
     if (AudioManager::_instance) AudioManager::_instance->PlaySound(name);
 }
 
-void GameFieldController::PlayChainSound(const std::string& name, int chainStep) const {
-    if (AudioManager::_instance) AudioManager::_instance->PlayChainSound(name, chainStep);
-}
-
 bool GameFieldController::IsLeaving() const { return CurtainsController::LeavingScene(); }
 
 void GameFieldController::Update() {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "Scripts/playfield/Cell.h"
+#include "Scripts/playfield/LinePresenter.h"
+#include "Scripts/playfield/LineRule.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Template.h"
 
@@ -159,11 +161,13 @@ private:
     void RunBusyStep(int virusCount);
     void RunSpawnStep();
     void ApplyScriptedColours(engine::GameObject* pill);
-    void RemoveCell(Cell c, int& pointSum, int& killsHere);
+    // Carries out one removal a line check decided.
+    void RemoveCell(const LineClear::Removed& removed);
     void PlaySound(const std::string& name) const;
-    void PlayChainSound(const std::string& name, int chainStep) const;
     void EndCheckPass();
     std::vector<int> passLines_;
+    LineClear lineClear_;  // the last check's, its room kept
+    LinePresenter linePresenter_;
     VirusController* CellObject(Cell c) const;
     void PlaceActivePill(Cell nf, Cell ns);
     size_t pillsMade_ = 0;

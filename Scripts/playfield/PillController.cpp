@@ -60,7 +60,7 @@ void PillController::Update() {
     const float now = engine().time();
     const float soft = _downMoveSpeed / 10.0f;
     const float keyInterval = in.GetAction(engine::GameAction::SoftDrop) ? soft : _fallTime;
-    const float axisInterval = in.GetAxis("Vertical") < 0 ? soft : _fallTime;
+    const float axisInterval = in.GetAxis(engine::Input::Named::Vertical) < 0 ? soft : _fallTime;
     if (!(now - _previousTimeVertical > keyInterval) && !(now - _previousTimeVertical > axisInterval)) return;
 
     if (_gameField->_IsValidMove(0, -1, false, &gameObject())) {
@@ -77,7 +77,7 @@ bool PillController::TrySideways() {
     const float now = engine().time();
     const float interval = _horMoveSpeed / 10.0f;
     // Left wins when both are held.
-    const float axis = in.GetAxis("Horizontal");
+    const float axis = in.GetAxis(engine::Input::Named::Horizontal);
     const int held = (in.GetAction(engine::GameAction::MoveLeft) || axis < 0)    ? -1
                      : (in.GetAction(engine::GameAction::MoveRight) || axis > 0) ? 1
                                                                                  : 0;
@@ -102,7 +102,7 @@ bool PillController::TrySideways() {
 
 void PillController::TryRotate() {
     const engine::Input& in = engine().input();
-    if (!in.GetActionDown(engine::GameAction::Turn) && !in.GetButtonDown("Jump")) return;
+    if (!in.GetActionDown(engine::GameAction::Turn) && !in.GetButtonDown(engine::Input::Named::Jump)) return;
     if (!_gameField->_IsValidMove(0, 0, true, &gameObject())) return;
     ShowRotation();
     _gameField->_UpdatePillPosition(0, 0, true, &gameObject());

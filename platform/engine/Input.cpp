@@ -45,6 +45,11 @@ bool Input::MustWait(const Source& s, const Event& e) {
 }
 
 void Input::Apply(Source& s, const Event& e) {
+    // Kept for EndFrame, so it turns back only what this frame turned on.
+    if (!s.edged && (e.kind == Kind::Down || e.kind == Kind::Tap || e.kind == Kind::Repeat || e.kind == Kind::Value)) {
+        s.edged = true;
+        edged_.push_back(&s);
+    }
     switch (e.kind) {
         case Kind::Down:
             if (!s.held) s.pressed = true;
@@ -122,15 +127,18 @@ void Input::EndFrame() {
     pointer_.pressed = false;
     pointer_.released = false;
     typed_.clear();
-    ForEachSource([](Source& s) {
-        s.pressed = false;
-        s.repeated = false;
-    });
+    for (Source* s : edged_) {
+        s->pressed = false;
+        s->repeated = false;
+        s->edged = false;
+    }
+    edged_.clear();
     Drain();
 }
 
 void Input::Reset() {
     ForEachSource([](Source& s) { s = Source{}; });
+    edged_.clear();
     waiting_.clear();
     const bool present = pointer_.present;
     pointer_ = {};

@@ -30,6 +30,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/Controls.h"
 
@@ -53,12 +54,18 @@ public:
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
 
+    // The virtual axes and the "Jump" button, for readers that ask every
+    // frame: looked up once, not by name each time.
+    enum class Named : unsigned char { Horizontal, Vertical, Jump, Count };
+
     // --- read by components ---
     bool GetKey(Key k) const { return keys_[Index(k)].held; }
     bool GetKeyDown(Key k) const { return keys_[Index(k)].pressed && !pressesUsed_; }
     float GetAxis(std::string_view name) const;
     bool GetButton(std::string_view name) const;
     bool GetButtonDown(std::string_view name) const;
+    float GetAxis(Named n) const { return NamedSource(n).value; }
+    bool GetButtonDown(Named n) const { return NamedSource(n).pressed && !pressesUsed_; }
     const PointerState& Pointer() const { return pointer_; }
     const std::string& TypedText() const { return typed_; }
     // Went down this frame, or the device repeated it while held (Backspace in a text field).
@@ -150,6 +157,7 @@ private:
         float value = 0;
         bool pressed = false;   // a press reached this frame (between frames: the coming one)
         bool repeated = false;
+        bool edged = false;     // in edged_
     };
     struct Waiting {
         Source* source;  // keys_ or a map node: stable for the input's life
@@ -172,8 +180,17 @@ private:
         if (!kept) kept = &SourceOf(buttons_, ActionButton(a));
         return *kept;
     }
+    // The same for the named axes and "Jump". An axis or a button nobody has
+    // fed reads as zero or released, as a missing one does.
+    const Source& NamedSource(Named n) const {
+        Source*& kept = namedSources_[static_cast<size_t>(n)];
+        if (!kept)
+            kept = n == Named::Jump ? &SourceOf(buttons_, "Jump")
+                                    : &SourceOf(axes_, n == Named::Horizontal ? "Horizontal" : "Vertical");
+        return *kept;
+    }
     static bool MustWait(const Source& s, const Event& e);
-    static void Apply(Source& s, const Event& e);
+    void Apply(Source& s, const Event& e);
     void Feed(Source& s, const Event& e);
     void Enqueue(Source& s, const Event& e);
     void Drain();
@@ -181,10 +198,14 @@ private:
     void ForEachSource(F&& f);
 
     std::array<Source, static_cast<size_t>(Key::Count)> keys_{};
-    std::map<std::string, Source, std::less<>> axes_;
+    mutable std::map<std::string, Source, std::less<>> axes_;
     mutable std::map<std::string, Source, std::less<>> buttons_;
     mutable std::array<Source*, kGameActionCount> actionSources_{};
+    mutable std::array<Source*, static_cast<size_t>(Named::Count)> namedSources_{};
     std::deque<Waiting> waiting_;
+    // The sources a press or a repeat may have reached since the last frame
+    // ended: all that EndFrame has to turn back, without walking every name.
+    std::vector<Source*> edged_;
     PointerState pointer_;
     std::string typed_;
     bool pressesUsed_ = false;

@@ -34,7 +34,12 @@ struct Reader : Component {
                              in.GetKeyRepeat(Key::Space) && !in.GetKeyDown(Key::Space)));
         jump.push_back(Look(in.GetButton("Jump"), in.GetButtonDown("Jump")));
         horizontal.push_back(in.GetAxis("Horizontal"));
+        // The same read by the kept names, which the pill asks every frame.
+        namedJumpDown.push_back(in.GetButtonDown(Input::Named::Jump) == in.GetButtonDown("Jump"));
+        namedAxes.push_back(in.GetAxis(Input::Named::Horizontal) == in.GetAxis("Horizontal") &&
+                            in.GetAxis(Input::Named::Vertical) == in.GetAxis("Vertical"));
     }
+    std::vector<bool> namedJumpDown, namedAxes;
 };
 
 using Feed = std::function<void(Input&)>;
@@ -126,6 +131,30 @@ TEST(InputEvents, ButtonsAndAxesQueueTheSameWay) {
     // The second "Jump" waits a frame, and the axis tap waits behind it.
     EXPECT_EQ(r.jump, (std::vector<std::string>{"P", "P", "-", "HP", "-"}));
     EXPECT_EQ(r.horizontal, (std::vector<float>{0, -1, 0, 0, 1}));
+    EXPECT_EQ(r.namedJumpDown, std::vector<bool>(5, true));
+    EXPECT_EQ(r.namedAxes, std::vector<bool>(5, true));
+}
+
+TEST(InputEvents, TheKeptNamesReadWhatTheNamesRead) {
+    // Asked before anything is fed, after a feed, across the frame's end, after a reset.
+    Input in;
+    EXPECT_EQ(in.GetAxis(Input::Named::Vertical), 0.0f);
+    EXPECT_FALSE(in.GetButtonDown(Input::Named::Jump));
+    in.SetAxis("Vertical", -1);
+    in.PressButton("Jump");
+    EXPECT_EQ(in.GetAxis(Input::Named::Vertical), -1.0f);
+    EXPECT_TRUE(in.GetButtonDown(Input::Named::Jump));
+    in.UsePresses();
+    EXPECT_FALSE(in.GetButtonDown(Input::Named::Jump));  // a widget took the press
+    in.EndFrame();
+    EXPECT_FALSE(in.GetButtonDown(Input::Named::Jump));
+    EXPECT_EQ(in.GetAxis(Input::Named::Vertical), -1.0f);  // an axis holds where it was left
+    in.PressButton("Jump");
+    EXPECT_TRUE(in.GetButtonDown(Input::Named::Jump));
+    in.Reset();
+    EXPECT_EQ(in.GetAxis(Input::Named::Vertical), 0.0f);
+    EXPECT_FALSE(in.GetButtonDown(Input::Named::Jump));
+    EXPECT_EQ(in.GetAxis(Input::Named::Horizontal), in.GetAxis("Horizontal"));
 }
 
 TEST(InputEvents, OnScreenControlsQueuedInAFrameArriveInTheNextOnesInOrder) {
