@@ -10,6 +10,9 @@
 #include "cloud/http/StaticFiles.h"
 #include "cloud/mail/OutboxMailer.h"
 #include "cloud/mail/SmtpMailer.h"
+#include "cloud/oidc/Base64Url.h"
+#include "cloud/oidc/OidcSchema.h"
+#include "cloud/oidc/OidcSignIn.h"
 #include "cloud/runs/RunService.h"
 #include "cloud/runs/VerifierPool.h"
 #include "cloud/social/AvatarImage.h"
@@ -69,7 +72,23 @@ CloudService::CloudService(std::unique_ptr<SqlDatabase> db, CloudOptions options
         verifiers_ = std::make_unique<VerifierPool>(*runs_, options_.verifier);
         runs_->OnQueued([this] { verifiers_->Wake(); });
     }
-    accounts_->OnDelete([this](SqlConnection& conn, const std::string& uid) { dbApi_->RemoveRecord(conn, uid); });
+    oidc::CreateOidcTables(*db_);
+    oidc_ = std::make_unique<oidc::OidcSignIn>(*ctx_, options_.oidcProviders);
+    for (const std::string& problem : oidc_->Start()) std::fprintf(stderr, "pillfall-cloud: %s\n", problem.c_str());
+    // A new account's photo goes into its record as the game's own upload would.
+    oidc_->OnPhoto([this](const std::string& uid, const std::string& idToken, const std::string& jpeg) {
+        std::string error;
+        auto path = ParseEncodedPath("/users/" + uid + "/photo", error);
+        if (!path) return;
+        ApiRequest api;
+        api.bearer = idToken;
+        Reply r = dbApi_->Put(api, *path, oidc::Base64Encode(jpeg));
+        if (!r.ok()) std::fprintf(stderr, "pillfall-cloud: the new account's photo was not stored\n");
+    });
+    accounts_->OnDelete([this](SqlConnection& conn, const std::string& uid) {
+        dbApi_->RemoveRecord(conn, uid);
+        oidc::OidcSignIn::Forget(conn, uid);
+    });
 }
 
 // The workers go first: they use the store and the run service.
@@ -154,6 +173,8 @@ Reply CloudService::Route(const HttpRequest& req) {
     }
     if (*path == "/v1/runs" || path->rfind("/v1/runs/", 0) == 0) return Runs(req, path->substr(8), api);
     if (*path == "/v1/scoreboard") return req.method == "GET" ? ScoreboardRoute(query, api) : WrongMethod();
+    if (*path == "/v1/social/providers")
+        return req.method == "GET" ? oidc_->Providers(options_.demoSocial) : WrongMethod();
     if (path->rfind("/v1/social", 0) == 0) {
         if (!options_.demoSocial) return ErrorReply(404, 1, "The demo social provider is off on this server");
         return Social(path->substr(10), req, query, api);
@@ -170,6 +191,7 @@ Reply CloudService::Accounts(const std::string& action, const ApiRequest& api) {
     if (action == "signUp") return accounts_->SignUp(api);
     if (action == "signInWithPassword") return accounts_->SignInWithPassword(api);
     if (action == "signInWithIdp") {
+        if (api.body.contains("provider")) return oidc_->SignIn(api);
         if (!options_.demoSocial)
             return ErrorReply(400, auth_error::kInvalidCredential, "Social sign-in is off on this server");
         return accounts_->SignInWithIdp(api);

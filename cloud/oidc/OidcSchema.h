@@ -1,0 +1,12 @@
+#pragma once
+// The tables of sign-in through outside providers: which account each
+// provider identity (issuer, subject) belongs to, and the authorization codes
+// already spent. Kept apart from the main schema so it can become one
+// numbered step of its own.
+#include "cloud/sql/SqlDatabase.h"
+
+namespace cloud::oidc {
+
+void CreateOidcTables(SqlDatabase& db);
+
+}  // namespace cloud::oidc
