@@ -10,7 +10,6 @@
 #include "cloud/http/StaticFiles.h"
 #include "cloud/mail/OutboxMailer.h"
 #include "cloud/mail/SmtpMailer.h"
-#include "cloud/oidc/Base64Url.h"
 #include "cloud/oidc/OidcSchema.h"
 #include "cloud/oidc/OidcSignIn.h"
 #include "cloud/runs/RunService.h"
@@ -75,16 +74,6 @@ CloudService::CloudService(std::unique_ptr<SqlDatabase> db, CloudOptions options
     oidc::CreateOidcTables(*db_);
     oidc_ = std::make_unique<oidc::OidcSignIn>(*ctx_, options_.oidcProviders);
     for (const std::string& problem : oidc_->Start()) std::fprintf(stderr, "pillfall-cloud: %s\n", problem.c_str());
-    // A new account's photo goes into its record as the game's own upload would.
-    oidc_->OnPhoto([this](const std::string& uid, const std::string& idToken, const std::string& jpeg) {
-        std::string error;
-        auto path = ParseEncodedPath("/users/" + uid + "/photo", error);
-        if (!path) return;
-        ApiRequest api;
-        api.bearer = idToken;
-        Reply r = dbApi_->Put(api, *path, oidc::Base64Encode(jpeg));
-        if (!r.ok()) std::fprintf(stderr, "pillfall-cloud: the new account's photo was not stored\n");
-    });
     accounts_->OnDelete([this](SqlConnection& conn, const std::string& uid) {
         dbApi_->RemoveRecord(conn, uid);
         oidc::OidcSignIn::Forget(conn, uid);
@@ -175,6 +164,7 @@ Reply CloudService::Route(const HttpRequest& req) {
     if (*path == "/v1/scoreboard") return req.method == "GET" ? ScoreboardRoute(query, api) : WrongMethod();
     if (*path == "/v1/social/providers")
         return req.method == "GET" ? oidc_->Providers(options_.demoSocial) : WrongMethod();
+    if (*path == "/v1/social/account/picture") return req.method == "GET" ? oidc_->Picture(api) : WrongMethod();
     if (path->rfind("/v1/social", 0) == 0) {
         if (!options_.demoSocial) return ErrorReply(404, 1, "The demo social provider is off on this server");
         return Social(path->substr(10), req, query, api);

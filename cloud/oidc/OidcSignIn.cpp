@@ -3,6 +3,7 @@
 #include "cloud/auth/AuthErrors.h"
 #include "cloud/auth/EmailAddress.h"
 #include "cloud/auth/Secrets.h"
+#include "cloud/oidc/Base64Url.h"
 #include "cloud/oidc/ProfilePicture.h"
 #include "cloud/sql/SqlError.h"
 #include "cloud/sql/Transaction.h"
@@ -199,10 +200,31 @@ Reply OidcSignIn::SignIn(const ApiRequest& req) {
     }
     // The picture is fetched once, for the new account; a picture that
     // cannot be had leaves the account without a photo.
-    if (isNew && onPhoto_ && !claims.picture.empty())
-        if (auto jpeg = FetchPhoto(claims.picture))
-            onPhoto_(body[field::kUid].get<std::string>(), body[field::kIdToken].get<std::string>(), *jpeg);
+    if (isNew && !claims.picture.empty())
+        if (auto jpeg = FetchPhoto(claims.picture)) {
+            auto conn = ctx_.db.Acquire();
+            conn->Exec("UPDATE oidc_identities SET photo = ? WHERE issuer = ? AND subject = ?",
+                       {Base64Encode(*jpeg), claims.issuer, claims.subject});
+        }
     return JsonReply(std::move(body));
+}
+
+Reply OidcSignIn::Picture(const ApiRequest& req) {
+    auto conn = ctx_.db.Acquire();
+    TokenOwner owner;
+    if (req.bearer.empty() || ctx_.tokens.CheckIdToken(*conn, req.bearer, ctx_.clock.NowMs(), owner) != TokenCheck::Valid)
+        return ErrorReply(401, ae::kInvalidUserToken, ae::kInvalidTokenText);
+    auto rows = conn->Query("SELECT photo FROM oidc_identities WHERE uid = ? AND photo IS NOT NULL ORDER BY created_at",
+                            {owner.uid});
+    if (rows.empty()) return ErrorReply(404, ae::kFailure, "There is no picture from a sign-in provider for this account.");
+    std::string b64 = rows[0].Text(0);
+    for (auto& c : b64) c = c == '+' ? '-' : c == '/' ? '_' : c;
+    auto jpeg = Base64UrlDecode(b64);
+    if (!jpeg) return ErrorReply(500, ae::kFailure, "The stored picture is damaged.");
+    Reply r;
+    r.contentType = "image/jpeg";
+    r.raw = std::move(*jpeg);
+    return r;
 }
 
 }  // namespace cloud::oidc

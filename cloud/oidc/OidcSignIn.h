@@ -5,7 +5,6 @@
 // alone: an e-mail address never signs anyone in to an existing account. A
 // verified address that belongs to an account already is refused, and that
 // account can link the identity to itself when it is signed in and asks to.
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,17 +31,16 @@ public:
     // accounts:signInWithIdp with a "provider" field.
     Reply SignIn(const ApiRequest& req);
 
-    // A new account's photo, made from the provider's picture: written by the caller to the user's record.
-    void OnPhoto(std::function<void(const std::string& uid, const std::string& idToken, const std::string& jpeg)> fn) {
-        onPhoto_ = std::move(fn);
-    }
+    // GET /v1/social/account/picture with the service's own ID token: the
+    // photo made from the provider's picture when the account was made, as
+    // the game's social kit asks for its picture after the sign-in.
+    Reply Picture(const ApiRequest& req);
     // An account is being deleted: its identities go with it.
     static void Forget(SqlConnection& conn, const std::string& uid);
 
 private:
     ServiceContext& ctx_;
     std::map<std::string, std::unique_ptr<OidcProvider>> providers_;
-    std::function<void(const std::string&, const std::string&, const std::string&)> onPhoto_;
 };
 
 }  // namespace cloud::oidc

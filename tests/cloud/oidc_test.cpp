@@ -197,13 +197,13 @@ TEST_P(OidcTest, ACodeSignsInOnceWithNameAndPhoto) {
     EXPECT_EQ(first.body["email"], "");
     const std::string uid = first.body["localId"];
 
-    // The 2 x 1 picture became a 128 x 128 JPEG of its red half, in the record.
-    auto photo = s.Call("GET", "/v1/db/users/" + uid + "/photo", "", first.body["idToken"]);
+    // The 2 x 1 picture became a 128 x 128 JPEG of its red half, for the
+    // account's own token only; the record is the game's to write.
+    EXPECT_EQ(s.Call("GET", "/v1/social/account/picture").status, 401);
+    EXPECT_EQ(s.Call("GET", "/v1/db/users/" + uid + "/photo", "", first.body["idToken"]).body, nullptr);
+    auto photo = s.Call("GET", "/v1/social/account/picture", "", first.body["idToken"]);
     ASSERT_EQ(photo.status, 200) << photo.raw;
-    std::string b64 = photo.body.get<std::string>();
-    for (auto& c : b64) c = c == '+' ? '-' : c == '/' ? '_' : c;
-    auto jpeg = cloud::oidc::Base64UrlDecode(b64);
-    ASSERT_TRUE(jpeg);
+    auto jpeg = std::optional<std::string>(photo.raw);
     tjhandle tj = tjInitDecompress();
     int w = 0, h = 0, sub = 0, space = 0;
     ASSERT_EQ(tjDecompressHeader3(tj, reinterpret_cast<const unsigned char*>(jpeg->data()), jpeg->size(), &w, &h, &sub,
