@@ -41,6 +41,9 @@ public:
     virtual bool IsLoggedIn() const = 0;
     virtual std::optional<SocialAccessToken> CurrentAccessToken() const = 0;
     virtual void LogOut() = 0;
+    // Gives up a login that waits on the player elsewhere (a browser); it
+    // then ends as cancelled. Nothing when no login runs.
+    virtual void CancelLogin() {}
 
     // A GET graph request, e.g. "me/picture?type=square&height=128&width=128".
     virtual engine::Task<SocialGraphResult> GraphRequest(const std::string& query) = 0;
