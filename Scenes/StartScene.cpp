@@ -170,12 +170,19 @@ void StartSceneBuilder::WorkInProgress(GameObject& canvas) {
     kit_.Picture(panel, N::Panel, Assets::kPanelSlice);
     auto& wheel = kit_.Sprite("Spinner", &panel, N::Spinner(0), 108, 20, 64, 64);
     kit_.Label("Caption", &panel, "Please wait", 0, 92, 280, 40, 24, ui::HorizontalAlign::Center, true);
+    auto* social = kit_.engine().FindObjectOfType<SocialManager>(true);
+    if (social) {
+        auto& cancel = kit_.Button("CancelSignIn", &cover, "Cancel", 150, 566, 240, kSmallButtonHeight,
+                                   ui::Bind(*social, &SocialManager::CancelLogin), ButtonStyle::Secondary);
+        cancel.gameObject().SetActive(false);
+        spinner._cancel = &cancel.gameObject();
+    }
     cover.SetActive(false);
     spinner._cover = &cover;
     spinner._spinner = &wheel;
     spinner._veil = &veil;
     for (int f = 0; f < Assets::kSpinnerFrames; ++f) spinner._frames.push_back(N::Spinner(f));
-    spinner._social = kit_.engine().FindObjectOfType<SocialManager>(true);
+    spinner._social = social;
 }
 
 void StartSceneBuilder::Backdrop(GameObject& canvas) {

@@ -74,6 +74,15 @@ void SocialManager::SocialSignIn() {
     screen->Open();
 }
 
+bool SocialManager::LoginCancellable() const {
+    services::SocialKit* kit = Kit();
+    return kit && LoginRunning() && kit->LoginWaitsElsewhere();
+}
+
+void SocialManager::CancelLogin() {
+    if (services::SocialKit* kit = Kit(); kit && LoginRunning()) kit->CancelLogin();
+}
+
 void SocialManager::StartKitLogin() { login_ = StartRoutine(LoginRequest()); }
 
 engine::Routine SocialManager::LoginRequest() {

@@ -90,6 +90,7 @@ std::optional<std::string> OidcProvider::Fresh(int64_t now) {
     if (!discovery_ || discovery_->expiresAt <= now) {
         // A provider that stops answering keeps the last good document until it is back.
         auto why = LoadDiscovery(now);
+        lastDiscoveryFailed_ = why.has_value();
         if (why && !discovery_) return why;
     }
     if (keys_.empty() || keysExpireAt_ <= now) {
@@ -102,13 +103,15 @@ std::optional<std::string> OidcProvider::Fresh(int64_t now) {
 std::optional<std::string> OidcProvider::Refresh() {
     std::lock_guard lock(mu_);
     const int64_t now = clock_.NowMs();
-    if (auto why = LoadDiscovery(now)) return why;
+    auto why = LoadDiscovery(now);
+    lastDiscoveryFailed_ = why.has_value();
+    if (why) return why;
     return LoadKeys(now);
 }
 
 std::string OidcProvider::AuthorizationEndpoint() {
     std::lock_guard lock(mu_);
-    if (Fresh(clock_.NowMs())) return "";
+    if (Fresh(clock_.NowMs()) || lastDiscoveryFailed_) return "";
     return discovery_->authorization;
 }
 

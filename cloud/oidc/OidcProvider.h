@@ -45,7 +45,8 @@ public:
     const ProviderConfig& config() const { return config_; }
     // Reads discovery and keys now; the reason when the provider did not answer usably.
     std::optional<std::string> Refresh();
-    // The authorization endpoint the game sends the player to; empty until discovery has worked.
+    // The authorization endpoint the game sends the player to; empty until
+    // discovery has worked, and while the provider's last answer was a failure.
     std::string AuthorizationEndpoint();
 
     // Checks a token the game got by itself; `nonce` is the one it sent.
@@ -69,6 +70,7 @@ private:
     const Clock& clock_;
     std::mutex mu_;
     std::optional<Discovery> discovery_;
+    bool lastDiscoveryFailed_ = false;
     std::vector<SigningKey> keys_;
     int64_t keysExpireAt_ = 0;
     int64_t keysFetchedAt_ = INT64_MIN / 2;

@@ -44,6 +44,9 @@ public:
     // Gives up a login that waits on the player elsewhere (a browser); it
     // then ends as cancelled. Nothing when no login runs.
     virtual void CancelLogin() {}
+    // Whether a login waits on the player in another program (the system
+    // browser), where the game cannot see how it goes: it then offers a Cancel.
+    virtual bool LoginWaitsElsewhere() const { return false; }
 
     // A GET graph request, e.g. "me/picture?type=square&height=128&width=128".
     virtual engine::Task<SocialGraphResult> GraphRequest(const std::string& query) = 0;

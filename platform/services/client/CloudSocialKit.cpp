@@ -11,10 +11,12 @@ struct ProviderEntry {
 };
 
 // The providers the service offers now; empty when none (or no answer).
-std::vector<ProviderEntry> OfferedProviders(ServiceClient& client) {
+// `demo`: whether it offers the demo network (true when it cannot say).
+std::vector<ProviderEntry> OfferedProviders(ServiceClient& client, bool* demo = nullptr) {
     std::vector<ProviderEntry> out;
     auto answer = ServiceClient::Parse(client.Call({"GET", "/v1/social/providers", "", ""}));
     const auto* j = std::get_if<nlohmann::json>(&answer);
+    if (demo) *demo = !j || !j->is_object() || j->value("demo", true);
     if (!j || !j->is_object() || !j->contains("providers") || !(*j)["providers"].is_array()) return out;
     for (const auto& p : (*j)["providers"]) {
         if (!p.is_object()) continue;
@@ -69,12 +71,13 @@ CloudSocialKit::CloudSocialKit(ServiceClient& client, RequestRunner& runner, std
 engine::Task<engine::Unit> CloudSocialKit::Init() {
     auto state = state_;
     return runner_.Run<engine::Unit>("social.init", [this, state]() {
-        const ProviderEntry* chosen = nullptr;
-        auto offered = OfferedProviders(client_);
-        chosen = Pick(offered, wantedProvider_);
+        bool demo = true;
+        auto offered = OfferedProviders(client_, &demo);
+        const ProviderEntry* chosen = Pick(offered, wantedProvider_);
         std::string name = chosen ? chosen->name : "";
-        return Completion<engine::Unit>::Ok({}, [state, name] {
+        return Completion<engine::Unit>::Ok({}, [state, name, demo] {
             state->provider = name;
+            state->demo = demo;
             state->initialized = true;
         });
     });
@@ -89,7 +92,9 @@ engine::Task<SocialLoginResult> CloudSocialKit::LogInWithReadPermissions(std::ve
     if (!state_->initialized) return runner_.Run<SocialLoginResult>("social.login", [] {
         return Completion<SocialLoginResult>::Fail({1, "The social kit is not initialised"});
     }, asResult);
-    if (!state_->provider.empty()) return ProviderLogIn();
+    // No demo network and no provider at the start (it was down): the
+    // provider may be back, so it is asked for again.
+    if (!state_->provider.empty() || !state_->demo) return ProviderLogIn();
     return DemoLogIn(std::move(permissions));
 }
 
@@ -100,16 +105,18 @@ engine::Task<SocialLoginResult> CloudSocialKit::ProviderLogIn() {
     auto state = state_;
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     state_->cancel = cancel;
-    const std::string wanted = state_->provider;
+    // The provider chosen at the start, or (none was up then) the preferred one or the first.
+    const bool strict = !state_->provider.empty();
+    const std::string wanted = strict ? state_->provider : wantedProvider_;
     const int timeoutMs = loginTimeoutMs;
-    return runner_.Run<SocialLoginResult>("social.login", [this, state, cancel, wanted, timeoutMs]() {
+    return runner_.Run<SocialLoginResult>("social.login", [this, state, cancel, wanted, strict, timeoutMs]() {
         using Fail = Completion<SocialLoginResult>;
         // Asked again: the address may have changed, or the provider gone down since.
         auto offered = OfferedProviders(client_);
-        const ProviderEntry* p = nullptr;
-        for (const auto& e : offered)
-            if (e.name == wanted) p = &e;
-        if (!p) return Fail::Fail({1, "The sign-in provider cannot be reached now. Try again later."});
+        const ProviderEntry* p = Pick(offered, wanted);
+        if (!p || (strict && p->name != wanted))
+            return Fail::Fail({1, "The sign-in provider cannot be reached now. Try again later."});
+        const std::string name = p->name;
         LoopbackRedirect back;
         std::string error;
         if (!back.Open(error)) return Fail::Fail({1, error});
@@ -135,9 +142,12 @@ engine::Task<SocialLoginResult> CloudSocialKit::ProviderLogIn() {
             return Fail::Fail({1, "The provider ended the sign-in (" + PlainCode(q["error"]) + ")."});
         }
         if (q["code"].empty()) return Fail::Fail({1, "The provider sent no sign-in code."});
-        SocialAccessToken token{OidcCredential{wanted, q["code"], verifier, redirect, nonce}.ToTokenText(), "",
+        SocialAccessToken token{OidcCredential{name, q["code"], verifier, redirect, nonce}.ToTokenText(), "",
                                 {"public_profile"}};
-        return Fail::Ok(SocialLoginResult{"", false, token}, [state, token] { state->token = token; });
+        return Fail::Ok(SocialLoginResult{"", false, token}, [state, token, name] {
+            state->token = token;
+            state->provider = name;
+        });
     }, asResult);
 }
 

@@ -32,6 +32,7 @@ public:
     std::optional<SocialAccessToken> CurrentAccessToken() const override { return state_->token; }
     void LogOut() override { state_->token.reset(); }
     void CancelLogin() override;
+    bool LoginWaitsElsewhere() const override { return !state_->provider.empty() || !state_->demo; }
     engine::Task<SocialGraphResult> GraphRequest(const std::string& query) override;
 
     // The provider a login goes through; empty: the demo network.
@@ -43,6 +44,7 @@ private:
     struct State {
         bool initialized = false;
         std::string provider;  // set by Init when the service offers providers
+        bool demo = true;      // the service offers the demo network
         std::optional<SocialAccessToken> token;
         std::shared_ptr<std::atomic<bool>> cancel;
     };
