@@ -172,10 +172,13 @@ void StartSceneBuilder::WorkInProgress(GameObject& canvas) {
     kit_.Label("Caption", &panel, "Please wait", 0, 92, 280, 40, 24, ui::HorizontalAlign::Center, true);
     auto* social = kit_.engine().FindObjectOfType<SocialManager>(true);
     if (social) {
-        auto& cancel = kit_.Button("CancelSignIn", &cover, "Cancel", 150, 566, 240, kSmallButtonHeight,
-                                   ui::Bind(*social, &SocialManager::CancelLogin), ButtonStyle::Secondary);
-        cancel.gameObject().SetActive(false);
-        spinner._cancel = &cancel.gameObject();
+        // Under the spinner's panel, in a panel of its own: shown only while the login waits on the browser.
+        GameObject& cancelPanel = kit_.Node("CancelPanel", &cover, 130, 562, 280, 96);
+        kit_.Picture(cancelPanel, N::Panel, Assets::kPanelSlice);
+        kit_.Button("CancelSignIn", &cancelPanel, "Cancel", 30, 16, 220, kSmallButtonHeight,
+                    ui::Bind(*social, &SocialManager::CancelLogin), ButtonStyle::Secondary);
+        cancelPanel.SetActive(false);
+        spinner._cancel = &cancelPanel;
     }
     cover.SetActive(false);
     spinner._cover = &cover;

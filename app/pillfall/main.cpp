@@ -420,7 +420,7 @@ int main(int argc, char** argv) {
     auto* startScoreOpt = app.add_option("--start-score", f.startScore, "Headless: the score the level starts from (a run's later levels)")
                               ->check(CLI::Range(0, std::numeric_limits<int>::max()));
     app.add_flag("--start", f.start, "Headless: run the whole app from the start scene, as a launch does");
-    app.add_option("--ui", f.uiFile, "Headless: a UI script (FRAME click|type|toggle|slide NAME ...), frames from the first");
+    app.add_option("--ui", f.uiFile, "A UI script (FRAME click|type|toggle|slide NAME ...), frames from the first (headless, or a window)");
 
     auto* versusOpt = app.add_option("--versus", f.versus, "A match of two fields: cpu:easy, cpu:medium, cpu:hard or local (two players)");
     auto* level2Opt = app.add_option("--level2", f.level2, "Versus: side two's virus level (default: --level)")
@@ -661,7 +661,12 @@ int main(int argc, char** argv) {
         sdl::WindowOptions wo;
         wo.atlas = resources->atlas.get();
         wo.imageEffects = resources->imageEffects;
-        wo.beforeStep = [&driver](engine::Engine& e) { driver.BeforeStep(e); };
+        // A UI script drives the window too (a screenshot of a dialog several presses deep).
+        int64_t uiFrame = 0;
+        wo.beforeStep = [&driver, &run, &uiFrame](engine::Engine& e) {
+            if (run.ui) run.ui->Apply(uiFrame++, e);
+            driver.BeforeStep(e);
+        };
         wo.width = windowWidth;
         wo.height = windowHeight;
         // The player's last choice, unless the flags set the window (a screenshot looks the same on every machine).
