@@ -71,12 +71,13 @@ CloudService::CloudService(std::unique_ptr<SqlDatabase> db, CloudOptions options
         verifiers_ = std::make_unique<VerifierPool>(*runs_, options_.verifier);
         runs_->OnQueued([this] { verifiers_->Wake(); });
     }
-    oidc::CreateOidcTables(*db_);
+    // Only a service with providers has their tables: one without keeps its store as it was.
+    if (!options_.oidcProviders.empty()) oidc::CreateOidcTables(*db_);
     oidc_ = std::make_unique<oidc::OidcSignIn>(*ctx_, options_.oidcProviders);
     for (const std::string& problem : oidc_->Start()) std::fprintf(stderr, "pillfall-cloud: %s\n", problem.c_str());
     accounts_->OnDelete([this](SqlConnection& conn, const std::string& uid) {
         dbApi_->RemoveRecord(conn, uid);
-        oidc::OidcSignIn::Forget(conn, uid);
+        if (oidc_->Any()) oidc::OidcSignIn::Forget(conn, uid);
     });
 }
 

@@ -87,26 +87,31 @@ std::optional<std::string> OidcProvider::LoadKeys(int64_t now) {
 }
 
 std::optional<std::string> OidcProvider::Fresh(int64_t now) {
-    if (!discovery_ || discovery_->expiresAt <= now) {
+    if ((!discovery_ || discovery_->expiresAt <= now) && now - discoveryTriedAt_ >= kKeyRefetchGapMs) {
         // A provider that stops answering keeps the last good document until it is back.
+        discoveryTriedAt_ = now;
         auto why = LoadDiscovery(now);
         lastDiscoveryFailed_ = why.has_value();
-        if (why && !discovery_) return why;
+        if (why) lastProblem_ = *why;
     }
-    if (keys_.empty() || keysExpireAt_ <= now) {
+    if (!discovery_) return lastProblem_;
+    if ((keys_.empty() || keysExpireAt_ <= now) && now - keysFetchedAt_ >= kKeyRefetchGapMs) {
         auto why = LoadKeys(now);
-        if (why && keys_.empty()) return why;
+        if (why) lastProblem_ = *why;
     }
+    if (keys_.empty()) return lastProblem_;
     return std::nullopt;
 }
 
 std::optional<std::string> OidcProvider::Refresh() {
     std::lock_guard lock(mu_);
     const int64_t now = clock_.NowMs();
+    discoveryTriedAt_ = now;
     auto why = LoadDiscovery(now);
     lastDiscoveryFailed_ = why.has_value();
-    if (why) return why;
-    return LoadKeys(now);
+    if (!why) why = LoadKeys(now);
+    if (why) lastProblem_ = *why;
+    return why;
 }
 
 std::string OidcProvider::AuthorizationEndpoint() {

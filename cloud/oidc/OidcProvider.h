@@ -38,6 +38,9 @@ using Checked = std::variant<IdClaims, Refusal>;
 class OidcProvider {
 public:
     static constexpr int64_t kSkewMs = 60 * 1000;
+    // Keys for an unknown key id, and a document or keys that did not come,
+    // are asked for again at most this often: a flood of sign-ins (or of
+    // provider lists) while the provider is down makes no flood of fetches.
     static constexpr int64_t kKeyRefetchGapMs = 10 * 1000;
 
     OidcProvider(ProviderConfig config, const Clock& clock) : config_(std::move(config)), clock_(clock) {}
@@ -71,6 +74,8 @@ private:
     std::mutex mu_;
     std::optional<Discovery> discovery_;
     bool lastDiscoveryFailed_ = false;
+    int64_t discoveryTriedAt_ = INT64_MIN / 2;
+    std::string lastProblem_;
     std::vector<SigningKey> keys_;
     int64_t keysExpireAt_ = 0;
     int64_t keysFetchedAt_ = INT64_MIN / 2;

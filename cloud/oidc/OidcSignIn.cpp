@@ -210,6 +210,7 @@ Reply OidcSignIn::SignIn(const ApiRequest& req) {
 }
 
 Reply OidcSignIn::Picture(const ApiRequest& req) {
+    if (!Any()) return ErrorReply(404, ae::kFailure, "There are no sign-in providers on this server.");
     auto conn = ctx_.db.Acquire();
     TokenOwner owner;
     if (req.bearer.empty() || ctx_.tokens.CheckIdToken(*conn, req.bearer, ctx_.clock.NowMs(), owner) != TokenCheck::Valid)

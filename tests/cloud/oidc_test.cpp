@@ -353,6 +353,9 @@ TEST_P(OidcTest, TheProvidersListIsWhatTheGameMayOffer) {
     EXPECT_EQ(none.body["providers"].size(), 0u) << none.raw;
     EXPECT_EQ(none.body["demo"], true);
     issuer_->down = false;
+    // Asked again only after a pause: a list asked for in a loop makes no flood of fetches.
+    EXPECT_EQ(second.Call("GET", "/v1/social/providers").body["providers"].size(), 0u);
+    second.clock().Advance(cloud::oidc::OidcProvider::kKeyRefetchGapMs + 1000);
     EXPECT_EQ(second.Call("GET", "/v1/social/providers").body["providers"].size(), 1u);
 }
 

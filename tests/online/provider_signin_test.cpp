@@ -116,8 +116,9 @@ TEST_F(ProviderSignIn, ARefusalACancelOrADownProviderSignsNobodyIn) {
     EXPECT_EQ(SocialWarning(), "The sign-in provider cannot be reached now. Try again later.");
     EXPECT_FALSE(online().user);
 
-    // Back again: the next sign-in goes through.
+    // Back again: the next sign-in goes through (the service asks again after a pause).
     issuer_.down = false;
+    server_->clock().Advance(11 * 1000);
     SignInThroughTheKit();
     EXPECT_TRUE(Shown(ui_->SocialSuccessUI)) << SocialWarning();
     EXPECT_TRUE(online().user);
@@ -135,6 +136,7 @@ TEST_F(ProviderSignIn, AProviderDownAtTheStartIsAskedForAgainAtTheLogin) {
     SignInThroughTheKit();
     EXPECT_EQ(SocialWarning(), "The sign-in provider cannot be reached now. Try again later.");
     issuer_.down = false;
+    server_->clock().Advance(11 * 1000);
     SignInThroughTheKit();
     EXPECT_TRUE(Shown(ui_->SocialSuccessUI)) << SocialWarning();
     EXPECT_TRUE(online().user);

@@ -61,7 +61,7 @@ std::map<std::string, std::string> Params(const std::string& query) {
 #ifdef __EMSCRIPTEN__
 LoopbackRedirect::~LoopbackRedirect() = default;
 bool LoopbackRedirect::Open(std::string& error) {
-    error = "the browser game signs in through a page redirect";
+    error = "Sign-in through a provider is not in the browser game yet.";
     return false;
 }
 std::string LoopbackRedirect::RedirectUri() const { return ""; }
