@@ -1,5 +1,7 @@
 #include "cloud/oidc/OidcSignIn.h"
 
+#include <algorithm>
+
 #include "cloud/auth/AuthErrors.h"
 #include "cloud/auth/EmailAddress.h"
 #include "cloud/auth/Secrets.h"
@@ -19,6 +21,9 @@ constexpr size_t kMaxCodeBytes = 2048;
 constexpr size_t kMaxRedirectBytes = 2048;
 constexpr size_t kMaxNonceBytes = 256;
 constexpr int64_t kUsedCodeKeepMs = 60 * 60 * 1000;
+// Each attempt may cost a call to the provider: an address gets this many in a window.
+constexpr int64_t kAttemptsPerAddress = 60;
+constexpr int64_t kAttemptWindowMs = 10 * 60 * 1000;
 constexpr const char* kDefaultName = "Player";
 
 // A string member of at most `max` bytes; "" when absent, nullopt when of another type or too long.
@@ -102,6 +107,19 @@ Reply OidcSignIn::SignIn(const ApiRequest& req) {
         return ErrorReply(400, ae::kInvalidCredential, "Give either an authorization code or an ID token.");
     if (nonce->empty()) return ErrorReply(400, ae::kInvalidCredential, "A nonce must be provided.");
     const bool link = b.contains("link") && b["link"] == true;
+    {
+        const int64_t now = ctx_.clock.NowMs();
+        auto conn = ctx_.db.Acquire();
+        Transaction tx(*conn, TxKind::Write);
+        AttemptCount n = ctx_.limiter.Count(*conn, "oidc-from:" + req.remoteAddress, kAttemptWindowMs, now);
+        if (n.count > kAttemptsPerAddress) {
+            const int64_t minutes = std::max<int64_t>(1, (n.windowEnds - now + 59999) / 60000);
+            return ErrorReply(429, ae::kTooManyRequests,
+                              std::string(ae::kTooManyRequestsText) + " Try again in " + std::to_string(minutes) +
+                                  (minutes == 1 ? " minute." : " minutes."));
+        }
+        tx.Commit();
+    }
 
     // Linking needs the account it goes to signed in, before anything is spent.
     std::string linkUid;

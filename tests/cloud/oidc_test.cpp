@@ -332,6 +332,23 @@ TEST_P(OidcTest, AVerifiedAddressLinksOnlyWhenItsAccountAsks) {
     EXPECT_EQ(again.body["isNewUser"], true);
 }
 
+// Every attempt may cost a call to the provider: one address gets a bounded number.
+TEST_P(OidcTest, AttemptsFromOneAddressAreLimited) {
+    PF_SKIP_WITHOUT_STORE();
+    auto& s = Service();
+    int refused = 0, limited = 0;
+    for (int i = 0; i < 61; ++i) {
+        auto a = WithToken(s, "a.b.c");
+        refused += a.status == 400;
+        limited += a.status == 429;
+    }
+    EXPECT_EQ(refused, 60);
+    EXPECT_EQ(limited, 1);
+    EXPECT_EQ(WithToken(s, issuer_->Sign(issuer_->Claims("n-1"))).code(), ae::kTooManyRequests);
+    s.clock().Advance(11 * 60 * 1000);
+    EXPECT_EQ(WithToken(s, issuer_->Sign(issuer_->Claims("n-1"))).status, 200);
+}
+
 TEST_P(OidcTest, TheProvidersListIsWhatTheGameMayOffer) {
     PF_SKIP_WITHOUT_STORE();
     auto& s = Service();

@@ -18,6 +18,23 @@ namespace {
 using namespace std::chrono_literals;
 namespace ae = services::auth_error;
 
+std::string Param(const std::string& url, const std::string& name) {
+    auto at = url.find("&" + name + "=");
+    if (at == std::string::npos) at = url.find("?" + name + "=");
+    if (at == std::string::npos) return "";
+    at += name.size() + 2;
+    std::string v = url.substr(at, url.find('&', at) - at), out;
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (v[i] == '%' && i + 2 < v.size()) {
+            out += static_cast<char>(std::stoi(v.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += v[i];
+        }
+    }
+    return out;
+}
+
 class ProviderSignInTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -35,6 +52,19 @@ protected:
         d.openUrl = [this](const std::string& url, std::string&) {
             opened_.push_back(url);
             if (browserAway_) return true;
+            if (!craftedReturn_.empty()) {
+                std::string query = craftedReturn_;
+                if (auto at = query.find("STATE"); at != std::string::npos) query.replace(at, 5, Param(url, "state"));
+                const std::string back = Param(url, "redirect_uri");
+                const bool icon = askForIconFirst_;
+                browsers_.emplace_back([back, query, icon] {
+                    const auto path = back.find('/', back.find("://") + 3);
+                    httplib::Client game(back.substr(0, path));
+                    if (icon) game.Get("/favicon.ico");
+                    game.Get(back.substr(path) + "?" + query);
+                });
+                return true;
+            }
             // Follows the address as a browser would: to the issuer, then back where it redirects.
             browsers_.emplace_back([url] {
                 auto split = [](const std::string& u) {
@@ -83,7 +113,12 @@ protected:
     std::vector<std::string> opened_;
     std::vector<std::thread> browsers_;
     bool browserAway_ = false;
+    // Set: the stand-in browser goes straight back with this query (STATE stands for the sign-in's state).
+    std::string craftedReturn_;
+    bool askForIconFirst_ = false;
 };
+
+
 
 TEST_F(ProviderSignInTest, TheBrowserComesBackWithACodeThatSignsInWithNameAndPicture) {
     auto& kit = device_->Social();
@@ -138,6 +173,37 @@ TEST_F(ProviderSignInTest, ARefusedConsentOrACancelEndsTheLoginWithNobodyLoggedI
     EXPECT_TRUE(cancelled.cancelled);
     EXPECT_TRUE(cancelled.error.empty());
     EXPECT_FALSE(kit.IsLoggedIn());
+}
+
+// What comes back to the game's port is checked before anything goes to the service.
+TEST_F(ProviderSignInTest, TheReturnIsCheckedBeforeItIsUsed) {
+    auto& kit = device_->Social();
+    Await(kit.Init());
+    const struct {
+        const char* query;
+        const char* error;  // nullptr: a good login
+    } rows[] = {
+        {"code=abc&state=someone-elses", "The sign-in's answer does not belong to this sign-in."},
+        {"code=abc", "The sign-in's answer does not belong to this sign-in."},
+        {"error=server_error&state=STATE", "The provider ended the sign-in (server_error)."},
+        {"error=%3Cb%3Ebold%3C%2Fb%3E&state=STATE", "The provider ended the sign-in (bboldb)."},
+        {"state=STATE", "The provider sent no sign-in code."},
+        {"code=a%2Bb&state=STATE", nullptr},
+    };
+    for (const auto& r : rows) {
+        craftedReturn_ = r.query;
+        askForIconFirst_ = r.error == nullptr;  // a browser's icon request first: not the return
+        auto login = Await(kit.LogInWithReadPermissions({"public_profile"})).Result();
+        if (r.error) {
+            EXPECT_EQ(login.error, r.error) << r.query;
+            continue;
+        }
+        ASSERT_TRUE(login.error.empty()) << r.query << ": " << login.error;
+        auto credential = services::OidcCredential::FromTokenText(login.accessToken->tokenString);
+        ASSERT_TRUE(credential);
+        EXPECT_EQ(credential->code, "a+b");
+        EXPECT_EQ(credential->provider, "example");
+    }
 }
 
 }  // namespace
