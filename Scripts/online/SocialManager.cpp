@@ -39,9 +39,11 @@ engine::Routine SocialManager::Initialise() {
 
 void SocialManager::InitCallback() {
     services::SocialKit* kit = Kit();
-    if (kit && kit->IsInitialized())
+    if (kit && kit->IsInitialized()) {
         ActivateApp();
-    else
+        // The browser game is back from the provider's sign-in page.
+        if (std::optional<services::SocialLoginResult> back = kit->TakeReturnedLogin()) AuthCallResult(*back);
+    } else
         SocialWarning(OnlineMessages::kSocialInitError);
 }
 

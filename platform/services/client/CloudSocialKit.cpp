@@ -2,6 +2,7 @@
 
 #include "platform/services/client/LoopbackRedirect.h"
 #include "platform/services/client/OidcCredential.h"
+#include "platform/services/client/PageRedirect.h"
 
 namespace services {
 namespace {
@@ -54,6 +55,49 @@ bool IsPlainGraphQuery(const std::string& q) {
     return true;
 }
 
+// What a sign-in sent to the provider, for checking what comes back.
+struct Outgoing {
+    std::string provider, state, verifier, nonce, redirect;
+    nlohmann::json ToJson() const {
+        return {{"provider", provider}, {"state", state}, {"verifier", verifier}, {"nonce", nonce}, {"redirect", redirect}};
+    }
+    static std::optional<Outgoing> FromJson(const std::string& text) {
+        auto j = nlohmann::json::parse(text, nullptr, false);
+        if (!j.is_object()) return std::nullopt;
+        Outgoing o{j.value("provider", ""), j.value("state", ""), j.value("verifier", ""), j.value("nonce", ""),
+                   j.value("redirect", "")};
+        if (o.provider.empty() || o.state.empty() || o.verifier.empty()) return std::nullopt;
+        return o;
+    }
+};
+
+std::optional<Outgoing> NewOutgoing(const std::string& provider, const std::string& redirect) {
+    Outgoing o{provider, RandomUrlText(), RandomUrlText(), RandomUrlText(), redirect};
+    if (o.state.empty() || o.verifier.empty() || o.nonce.empty()) return std::nullopt;
+    return o;
+}
+
+std::string AuthorizationUrl(const ProviderEntry& p, const Outgoing& o) {
+    const std::string& auth = p.authorizationEndpoint;
+    return auth + (auth.find('?') == std::string::npos ? "?" : "&") + "response_type=code&client_id=" +
+           QueryEscape(p.clientId) + "&redirect_uri=" + QueryEscape(o.redirect) + "&scope=" + QueryEscape(p.scope) +
+           "&state=" + o.state + "&nonce=" + o.nonce + "&code_challenge=" + PkceS256(o.verifier) +
+           "&code_challenge_method=S256";
+}
+
+// The provider's answer, checked against what went out: the token to sign in
+// with, or the one message for the player.
+std::variant<SocialAccessToken, std::string> CheckReturn(std::map<std::string, std::string> q, const Outgoing& o) {
+    if (q["state"] != o.state) return std::string("The sign-in's answer does not belong to this sign-in.");
+    if (q.count("error")) {
+        if (q["error"] == "access_denied") return std::string("The sign-in was refused at the provider.");
+        return "The provider ended the sign-in (" + PlainCode(q["error"]) + ").";
+    }
+    if (q["code"].empty()) return std::string("The provider sent no sign-in code.");
+    return SocialAccessToken{OidcCredential{o.provider, q["code"], o.verifier, o.redirect, o.nonce}.ToTokenText(), "",
+                             {"public_profile"}};
+}
+
 }  // namespace
 
 CloudSocialKit::CloudSocialKit(ServiceClient& client, RequestRunner& runner, std::string account, std::string displayName,
@@ -70,13 +114,29 @@ CloudSocialKit::CloudSocialKit(ServiceClient& client, RequestRunner& runner, std
 // when the service cannot say, as before there were providers).
 engine::Task<engine::Unit> CloudSocialKit::Init() {
     auto state = state_;
+    // The page is back from the provider: what it brings is checked against
+    // what it took away, and is the login's result once the kit is up.
+    if (PageRedirectAvailable()) {
+        const std::string pending = TakePendingSignIn();
+        const std::string query = TakePageQuery();
+        if (auto out = Outgoing::FromJson(pending)) {
+            auto checked = CheckReturn(ParseQuery(query), *out);
+            if (auto* why = std::get_if<std::string>(&checked)) {
+                state->returned = SocialLoginResult{*why, false, std::nullopt};
+            } else {
+                state->token = std::get<SocialAccessToken>(checked);
+                state->provider = out->provider;
+                state->returned = SocialLoginResult{"", false, state->token};
+            }
+        }
+    }
     return runner_.Run<engine::Unit>("social.init", [this, state]() {
         bool demo = true;
         auto offered = OfferedProviders(client_, &demo);
         const ProviderEntry* chosen = Pick(offered, wantedProvider_);
         std::string name = chosen ? chosen->name : "";
         return Completion<engine::Unit>::Ok({}, [state, name, demo] {
-            state->provider = name;
+            if (!name.empty() || !state->token) state->provider = name;
             state->demo = demo;
             state->initialized = true;
         });
@@ -109,6 +169,7 @@ engine::Task<SocialLoginResult> CloudSocialKit::ProviderLogIn() {
     const bool strict = !state_->provider.empty();
     const std::string wanted = strict ? state_->provider : wantedProvider_;
     const int timeoutMs = loginTimeoutMs;
+    if (PageRedirectAvailable()) return PageLogIn(strict, wanted);
     return runner_.Run<SocialLoginResult>("social.login", [this, state, cancel, wanted, strict, timeoutMs]() {
         using Fail = Completion<SocialLoginResult>;
         // Asked again: the address may have changed, or the provider gone down since.
@@ -116,39 +177,53 @@ engine::Task<SocialLoginResult> CloudSocialKit::ProviderLogIn() {
         const ProviderEntry* p = Pick(offered, wanted);
         if (!p || (strict && p->name != wanted))
             return Fail::Fail({1, "The sign-in provider cannot be reached now. Try again later."});
-        const std::string name = p->name;
         LoopbackRedirect back;
         std::string error;
         if (!back.Open(error)) return Fail::Fail({1, error});
-        const std::string verifier = RandomUrlText(), expected = RandomUrlText(), nonce = RandomUrlText();
-        if (verifier.empty() || expected.empty() || nonce.empty()) return Fail::Fail({1, "No randomness for the sign-in"});
-        const std::string redirect = back.RedirectUri();
-        const std::string& auth = p->authorizationEndpoint;
-        const std::string url = auth + (auth.find('?') == std::string::npos ? "?" : "&") +
-                                "response_type=code&client_id=" + QueryEscape(p->clientId) +
-                                "&redirect_uri=" + QueryEscape(redirect) + "&scope=" + QueryEscape(p->scope) +
-                                "&state=" + expected + "&nonce=" + nonce + "&code_challenge=" + PkceS256(verifier) +
-                                "&code_challenge_method=S256";
-        if (!openUrl_(url, error)) return Fail::Fail({1, error.empty() ? "Could not open the browser for the sign-in." : error});
+        auto out = NewOutgoing(p->name, back.RedirectUri());
+        if (!out) return Fail::Fail({1, "No randomness for the sign-in"});
+        if (!openUrl_(AuthorizationUrl(*p, *out), error))
+            return Fail::Fail({1, error.empty() ? "Could not open the browser for the sign-in." : error});
         auto outcome = back.Wait(*cancel, timeoutMs);
         using Kind = LoopbackRedirect::Outcome::Kind;
         if (outcome.kind == Kind::Cancelled) return Fail::Ok(SocialLoginResult{"", true, std::nullopt});
         if (outcome.kind == Kind::TimedOut) return Fail::Fail({1, "The sign-in took too long. Try again."});
         if (outcome.kind != Kind::Arrived) return Fail::Fail({1, "The sign-in did not come back to the game."});
-        auto& q = outcome.params;
-        if (q["state"] != expected) return Fail::Fail({1, "The sign-in's answer does not belong to this sign-in."});
-        if (q.count("error")) {
-            if (q["error"] == "access_denied") return Fail::Fail({1, "The sign-in was refused at the provider."});
-            return Fail::Fail({1, "The provider ended the sign-in (" + PlainCode(q["error"]) + ")."});
-        }
-        if (q["code"].empty()) return Fail::Fail({1, "The provider sent no sign-in code."});
-        SocialAccessToken token{OidcCredential{name, q["code"], verifier, redirect, nonce}.ToTokenText(), "",
-                                {"public_profile"}};
+        auto checked = CheckReturn(std::move(outcome.params), *out);
+        if (auto* why = std::get_if<std::string>(&checked)) return Fail::Fail({1, *why});
+        SocialAccessToken token = std::get<SocialAccessToken>(checked);
+        const std::string name = p->name;
         return Fail::Ok(SocialLoginResult{"", false, token}, [state, token, name] {
             state->token = token;
             state->provider = name;
         });
     }, asResult);
+}
+
+// The browser game's way: the page goes to the provider and comes back with
+// the code; the task completes only when the page cannot go.
+engine::Task<SocialLoginResult> CloudSocialKit::PageLogIn(bool strict, const std::string& wanted) {
+    engine::Task<SocialLoginResult> login;
+    const std::string page = PageAddress();
+    runner_.Run<engine::Unit>("social.login", [this, login, page, strict, wanted]() {
+        auto fail = [login](std::string why) {
+            return Completion<engine::Unit>::Ok({}, [login, why] { login.SetResult({why, false, std::nullopt}); });
+        };
+        auto offered = OfferedProviders(client_);
+        const ProviderEntry* p = Pick(offered, wanted);
+        if (!p || (strict && p->name != wanted)) return fail("The sign-in provider cannot be reached now. Try again later.");
+        auto out = NewOutgoing(p->name, page);
+        if (!out || page.empty()) return fail("No randomness for the sign-in");
+        const std::string url = AuthorizationUrl(*p, *out), pending = out->ToJson().dump();
+        return Completion<engine::Unit>::Ok({}, [url, pending] { LeavePageFor(url, pending); });
+    });
+    return login;
+}
+
+std::optional<SocialLoginResult> CloudSocialKit::TakeReturnedLogin() {
+    auto r = std::move(state_->returned);
+    state_->returned.reset();
+    return r;
 }
 
 engine::Task<SocialLoginResult> CloudSocialKit::DemoLogIn(std::vector<std::string> permissions) {

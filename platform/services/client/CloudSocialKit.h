@@ -33,6 +33,7 @@ public:
     void LogOut() override { state_->token.reset(); }
     void CancelLogin() override;
     bool LoginWaitsElsewhere() const override { return !state_->provider.empty() || !state_->demo; }
+    std::optional<SocialLoginResult> TakeReturnedLogin() override;
     engine::Task<SocialGraphResult> GraphRequest(const std::string& query) override;
 
     // The provider a login goes through; empty: the demo network.
@@ -47,7 +48,9 @@ private:
         bool demo = true;      // the service offers the demo network
         std::optional<SocialAccessToken> token;
         std::shared_ptr<std::atomic<bool>> cancel;
+        std::optional<SocialLoginResult> returned;  // the page came back from the provider
     };
+    engine::Task<SocialLoginResult> PageLogIn(bool strict, const std::string& wanted);
     engine::Task<SocialLoginResult> ProviderLogIn();
     engine::Task<SocialLoginResult> DemoLogIn(std::vector<std::string> permissions);
 

@@ -43,7 +43,9 @@ std::string Unescape(const std::string& s) {
     return out;
 }
 
-std::map<std::string, std::string> Params(const std::string& query) {
+}  // namespace
+
+std::map<std::string, std::string> ParseQuery(const std::string& query) {
     std::map<std::string, std::string> out;
     for (size_t at = 0; at <= query.size();) {
         size_t end = query.find('&', at);
@@ -55,8 +57,6 @@ std::map<std::string, std::string> Params(const std::string& query) {
     }
     return out;
 }
-
-}  // namespace
 
 #ifdef __EMSCRIPTEN__
 LoopbackRedirect::~LoopbackRedirect() = default;
@@ -141,7 +141,7 @@ LoopbackRedirect::Outcome LoopbackRedirect::Wait(const std::atomic<bool>& cancel
         const auto q = line.find('?');
         const auto sp = line.find(' ', 4);
         out.kind = Outcome::Kind::Arrived;
-        if (q != std::string::npos && q < sp) out.params = Params(line.substr(q + 1, sp - q - 1));
+        if (q != std::string::npos && q < sp) out.params = ParseQuery(line.substr(q + 1, sp - q - 1));
         return out;
     }
 }

@@ -33,6 +33,9 @@ private:
     int port_ = 0;
 };
 
+// The name/value pairs of a query string, unescaped (a repeated name keeps its first value).
+std::map<std::string, std::string> ParseQuery(const std::string& query);
+
 // Shows `url` in the system browser: the program named by the environment's
 // PILLFALL_OPEN_URL_WITH (a test's stand-in for a browser) or xdg-open, with
 // the address as its one argument and no shell in between.
