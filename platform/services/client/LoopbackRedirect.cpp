@@ -61,7 +61,7 @@ std::map<std::string, std::string> ParseQuery(const std::string& query) {
 #ifdef __EMSCRIPTEN__
 LoopbackRedirect::~LoopbackRedirect() = default;
 bool LoopbackRedirect::Open(std::string& error) {
-    error = "Sign-in through a provider is not in the browser game yet.";
+    error = "The browser game has no loopback port: it leaves the page for the sign-in.";
     return false;
 }
 std::string LoopbackRedirect::RedirectUri() const { return ""; }
