@@ -63,7 +63,7 @@ size_t HeaderLine(char* data, size_t size, size_t count, void* user) {
 
 }  // namespace
 
-bool IsFetchableUrl(const std::string& url) {
+bool IsFetchableUrl(const std::string& url, bool allowPlainLoopback) {
     if (url.size() > 2048) return false;
     for (unsigned char c : url)
         if (c <= ' ' || c >= 0x7f) return false;
@@ -80,6 +80,7 @@ bool IsFetchableUrl(const std::string& url) {
     const std::string authority = rest.substr(0, rest.find_first_of("/?#"));
     if (authority.empty() || authority.find('@') != std::string::npos) return false;
     if (https) return true;
+    if (!allowPlainLoopback) return false;
     std::string host = authority;
     if (host.rfind("[::1]", 0) == 0) host = "[::1]";
     else host = host.substr(0, host.find(':'));
@@ -88,7 +89,7 @@ bool IsFetchableUrl(const std::string& url) {
 
 FetchAnswer Fetch(const FetchRequest& req) {
     FetchAnswer out;
-    if (!IsFetchableUrl(req.url)) {
+    if (!IsFetchableUrl(req.url, req.allowPlainLoopback)) {
         out.error = "only https addresses (or http on loopback) are fetched";
         return out;
     }

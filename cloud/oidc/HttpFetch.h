@@ -14,6 +14,8 @@ struct FetchRequest {
     std::string basicAuth;  // "user:password" for the token endpoint's client authentication
     size_t maxBytes = 256 * 1024;
     long timeoutMs = 10000;
+    // Plain http to loopback: only where the provider itself is on loopback (a test issuer).
+    bool allowPlainLoopback = true;
 };
 
 struct FetchAnswer {
@@ -26,7 +28,7 @@ struct FetchAnswer {
 };
 
 // Whether the service may fetch `url` at all: https, or http to 127.0.0.1, [::1] or localhost.
-bool IsFetchableUrl(const std::string& url);
+bool IsFetchableUrl(const std::string& url, bool allowPlainLoopback = true);
 FetchAnswer Fetch(const FetchRequest& req);
 
 }  // namespace cloud::oidc

@@ -68,7 +68,7 @@ std::optional<std::string> OidcProvider::LoadDiscovery(int64_t now) {
     Discovery d{StringMember(j, "authorization_endpoint"), StringMember(j, "token_endpoint"),
                 StringMember(j, "jwks_uri"), now + Lifetime(a.maxAgeMs)};
     for (const std::string* url : {&d.authorization, &d.token, &d.jwks})
-        if (!IsFetchableUrl(*url))
+        if (!IsFetchableUrl(*url, plainLoopback()))
             return "the discovery document of " + config_.name + " lacks an https authorization, token or keys address";
     discovery_ = std::move(d);
     return std::nullopt;
@@ -76,7 +76,7 @@ std::optional<std::string> OidcProvider::LoadDiscovery(int64_t now) {
 
 std::optional<std::string> OidcProvider::LoadKeys(int64_t now) {
     keysFetchedAt_ = now;
-    FetchAnswer a = Fetch({discovery_->jwks, "", "", 256 * 1024, 10000});
+    FetchAnswer a = Fetch({discovery_->jwks, "", "", 256 * 1024, 10000, plainLoopback()});
     if (!a.Ok()) return Unreachable(config_, "signing keys", a);
     auto j = nlohmann::json::parse(a.body, nullptr, false);
     auto keys = ParseKeySet(j);
@@ -204,6 +204,7 @@ Checked OidcProvider::ExchangeCode(const std::string& code, const std::string& v
                "&code_verifier=" + FormEscape(verifier) + "&client_id=" + FormEscape(config_.clientId);
     if (!config_.clientSecret.empty()) req.basicAuth = FormEscape(config_.clientId) + ":" + FormEscape(config_.clientSecret);
     req.maxBytes = 64 * 1024;
+    req.allowPlainLoopback = plainLoopback();
     FetchAnswer a = Fetch(req);
     if (!a.error.empty() || a.status >= 500 || a.status == 0) return Refusal{true, Unreachable(config_, "token exchange", a)};
     auto j = nlohmann::json::parse(a.body, nullptr, false);

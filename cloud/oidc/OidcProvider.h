@@ -46,6 +46,9 @@ public:
     OidcProvider(ProviderConfig config, const Clock& clock) : config_(std::move(config)), clock_(clock) {}
 
     const ProviderConfig& config() const { return config_; }
+    // A provider on plain http (loopback only): the test issuer. Only then may
+    // the addresses it hands out (endpoints, pictures) be plain http too.
+    bool plainLoopback() const { return config_.issuer.rfind("http://", 0) == 0; }
     // Reads discovery and keys now; the reason when the provider did not answer usably.
     std::optional<std::string> Refresh();
     // The authorization endpoint the game sends the player to; empty until

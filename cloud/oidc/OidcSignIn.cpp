@@ -219,7 +219,7 @@ Reply OidcSignIn::SignIn(const ApiRequest& req) {
     // The picture is fetched once, for the new account; a picture that
     // cannot be had leaves the account without a photo.
     if (isNew && !claims.picture.empty())
-        if (auto jpeg = FetchPhoto(claims.picture)) {
+        if (auto jpeg = FetchPhoto(claims.picture, provider.plainLoopback())) {
             auto conn = ctx_.db.Acquire();
             conn->Exec("UPDATE oidc_identities SET photo = ? WHERE issuer = ? AND subject = ?",
                        {Base64Encode(*jpeg), claims.issuer, claims.subject});

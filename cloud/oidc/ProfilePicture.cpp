@@ -94,8 +94,8 @@ std::optional<std::string> PhotoFromPicture(const std::string& bytes) {
     return out;
 }
 
-std::optional<std::string> FetchPhoto(const std::string& url) {
-    FetchAnswer a = Fetch({url, "", "", kMaxPictureBytes, 10000});
+std::optional<std::string> FetchPhoto(const std::string& url, bool allowPlainLoopback) {
+    FetchAnswer a = Fetch({url, "", "", kMaxPictureBytes, 10000, allowPlainLoopback});
     if (!a.Ok()) return std::nullopt;
     return PhotoFromPicture(a.body);
 }

@@ -15,7 +15,8 @@ inline constexpr int kMaxPictureSide = 4096;
 // The JPEG bytes of the photo made from `bytes`; nullopt when they are no
 // picture we read (or one too large).
 std::optional<std::string> PhotoFromPicture(const std::string& bytes);
-// Fetches `url` (https only, loopback http for tests) and makes the photo.
-std::optional<std::string> FetchPhoto(const std::string& url);
+// Fetches `url` (https; plain http to loopback only when `allowPlainLoopback`,
+// for a provider that is itself on loopback) and makes the photo.
+std::optional<std::string> FetchPhoto(const std::string& url, bool allowPlainLoopback);
 
 }  // namespace cloud::oidc

@@ -8,6 +8,7 @@
 
 #include "cloud/auth/AuthErrors.h"
 #include "cloud/oidc/Base64Url.h"
+#include "cloud/oidc/HttpFetch.h"
 #include "cloud/oidc/OidcProvider.h"
 #include "cloud/oidc/ProfilePicture.h"
 #include "cloud/oidc/ProviderConfig.h"
@@ -412,6 +413,30 @@ TEST(OidcProviderFlag, NamesIssuerClientAndSecretFile) {
         EXPECT_EQ(c->issuer, r.issuer);
         EXPECT_EQ(c->clientId, r.client);
         EXPECT_EQ(c->clientSecret, r.secret);
+    }
+}
+
+// Where the service may reach out to: https, and plain http only to loopback
+// and only for a provider that is on loopback itself.
+TEST(OidcFetch, OnlyHttpsOrLoopbackForALoopbackProvider) {
+    const struct {
+        const char* url;
+        bool forLoopbackProvider, forHttpsProvider;
+    } rows[] = {
+        {"https://id.example.test/keys", true, true},
+        {"http://127.0.0.1:9000/keys", true, false},
+        {"http://localhost/keys", true, false},
+        {"http://[::1]:80/keys", true, false},
+        {"http://id.example.test/keys", false, false},
+        {"http://127.0.0.1.example.test/keys", false, false},
+        {"https://user@id.example.test/keys", false, false},
+        {"file:///etc/passwd", false, false},
+        {"https://", false, false},
+        {"https://id.example.test/a b", false, false},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(cloud::oidc::IsFetchableUrl(r.url, true), r.forLoopbackProvider) << r.url;
+        EXPECT_EQ(cloud::oidc::IsFetchableUrl(r.url, false), r.forHttpsProvider) << r.url;
     }
 }
 
