@@ -65,6 +65,10 @@ void SocialManager::SocialSignIn() {
     screen->onGameShown = [self = engine::Ref<SocialManager>(this)](bool shown) {
         if (SocialManager* manager = self.get()) manager->OnHideGame(shown);
     };
+    screen->onProvider = [self = engine::Ref<SocialManager>(this)](const std::string& name) {
+        if (SocialManager* manager = self.get())
+            if (services::SocialKit* k = manager->Kit()) k->UseProvider(name);
+    };
     screen->onAnswer = [self = engine::Ref<SocialManager>(this)](bool signIn) {
         SocialManager* manager = self.get();
         if (!manager) return;

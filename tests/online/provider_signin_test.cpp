@@ -5,6 +5,8 @@
 #include <httplib.h>
 
 #include "OnlineFixture.h"
+#include "Scenes/OnlineSetup.h"
+#include "platform/engine/ui/Button.h"
 #include "support/TestIssuer.h"
 #include "support/TestServer.h"
 
@@ -140,6 +142,38 @@ TEST_F(ProviderSignIn, AProviderDownAtTheStartIsAskedForAgainAtTheLogin) {
     SignInThroughTheKit();
     EXPECT_TRUE(Shown(ui_->SocialSuccessUI)) << SocialWarning();
     EXPECT_TRUE(online().user);
+}
+
+// Two providers: the login screen offers both, and the one picked signs in.
+class TwoProviders : public ProviderSignIn {
+protected:
+    TwoProviders() : second_([this] { return server_ ? server_->clock().NowMs() : start_.NowMs(); }) {
+        second_.user.subject = "second-1";
+        second_.user.name = "Second Player";
+        auto o = cloudtest::TestServer::Cheap();
+        o.demoSocial = false;
+        o.oidcProviders.push_back({"example", issuer_.url(), issuer_.clientId(), ""});
+        o.oidcProviders.push_back({"other", second_.url(), second_.clientId(), ""});
+        server_.reset();
+        server_ = std::make_unique<cloudtest::TestServer>("sqlite:" + (root_ / "two.sqlite").string(), root_, o);
+    }
+    cloudtest::TestIssuer second_;
+};
+
+TEST_F(TwoProviders, TheLoginScreenOffersEachAndThePickedOneSignsIn) {
+    EXPECT_EQ(cloud().Social().ProviderNames(), (std::vector<std::string>{"example", "other"}));
+    social_->showLoginScreen = [](engine::Engine& e) { return Scenes::BuildSocialLoginScreen(e); };
+    CloseDialogs();
+    social_->SocialSignIn();
+    EXPECT_FALSE(engine_->Find("ContinueButton"));
+    ASSERT_TRUE(engine_->Find("ContinueWith_example"));
+    engine::GameObject* other = engine_->Find("ContinueWith_other");
+    ASSERT_TRUE(other);
+    other->GetComponent<engine::ui::Button>()->OnPointerClick();
+    ASSERT_TRUE(RunUntil([&] { return Shown(ui_->SocialSuccessUI) || Shown(ui_->SocialWarningUI); }));
+    Settle();
+    ASSERT_TRUE(Shown(ui_->SocialSuccessUI)) << SocialWarning();
+    EXPECT_EQ(Record(online().user->UserId).Child("username").ValueText(), "Second Player");
 }
 
 }  // namespace

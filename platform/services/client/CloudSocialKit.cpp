@@ -135,7 +135,10 @@ engine::Task<engine::Unit> CloudSocialKit::Init() {
         auto offered = OfferedProviders(client_, &demo);
         const ProviderEntry* chosen = Pick(offered, wantedProvider_);
         std::string name = chosen ? chosen->name : "";
-        return Completion<engine::Unit>::Ok({}, [state, name, demo] {
+        std::vector<std::string> names;
+        for (const auto& p : offered) names.push_back(p.name);
+        return Completion<engine::Unit>::Ok({}, [state, name, demo, names] {
+            state->offered = names;
             if (!name.empty() || !state->token) state->provider = name;
             state->demo = demo;
             state->initialized = true;
@@ -218,6 +221,11 @@ engine::Task<SocialLoginResult> CloudSocialKit::PageLogIn(bool strict, const std
         return Completion<engine::Unit>::Ok({}, [url, pending] { LeavePageFor(url, pending); });
     });
     return login;
+}
+
+void CloudSocialKit::UseProvider(const std::string& name) {
+    for (const auto& n : state_->offered)
+        if (n == name) state_->provider = name;
 }
 
 std::optional<SocialLoginResult> CloudSocialKit::TakeReturnedLogin() {

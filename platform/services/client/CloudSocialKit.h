@@ -34,6 +34,8 @@ public:
     void CancelLogin() override;
     bool LoginWaitsElsewhere() const override { return !state_->provider.empty() || !state_->demo; }
     std::optional<SocialLoginResult> TakeReturnedLogin() override;
+    std::vector<std::string> ProviderNames() const override { return state_->offered; }
+    void UseProvider(const std::string& name) override;
     engine::Task<SocialGraphResult> GraphRequest(const std::string& query) override;
 
     // The provider a login goes through; empty: the demo network.
@@ -46,6 +48,7 @@ private:
         bool initialized = false;
         std::string provider;  // set by Init when the service offers providers
         bool demo = true;      // the service offers the demo network
+        std::vector<std::string> offered;  // every provider it offered at Init
         std::optional<SocialAccessToken> token;
         std::shared_ptr<std::atomic<bool>> cancel;
         std::optional<SocialLoginResult> returned;  // the page came back from the provider
