@@ -444,8 +444,14 @@ const cases = {
       await waitFrames(page, 5);
       // The page leaves for the issuer, which signs its test user in at once
       // and sends the page back with a code.
+      // The press is made by hand: the page is gone before the frames a click waits for.
+      const p = await widgetPoint(page, 'ContinueButton');
+      if (!p) throw new Error('no Continue on the social sign-in screen');
+      await page.mouse.move(p.x, p.y);
+      await page.mouse.down();
+      await waitFrames(page, 3);
       const away = page.waitForNavigation({ waitUntil: 'load', timeout: 30000 });
-      await click(page, 'ContinueButton');
+      await page.mouse.up();
       await away;
       await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun && Module.ccall &&
         Module.ccall('pf_frames_drawn', 'number', [], []) > 0, { timeout: 30000 });
