@@ -17,6 +17,9 @@ namespace ui = engine::ui;
 
 constexpr float kPanelWidth = 480;
 constexpr float kPanelHeight = 300;
+// The sign-in providers' buttons, when there are several to choose from.
+constexpr size_t kMaxProviderButtons = 4;
+constexpr float kProviderRowHeight = 80;
 // Light on the dark panel and on the teal buttons, like every text of the menu.
 const engine::Color kInk = engine::Color::Rgba8(250, 247, 255);
 
@@ -35,8 +38,9 @@ ui::Text& Label(engine::Engine& e, engine::GameObject& parent, std::string text,
     return t;
 }
 
-ui::Button& MakeButton(engine::Engine& e, engine::GameObject& parent, const char* name, float x, float y) {
-    engine::GameObject& o = ui::MakeNode(e, name, &parent, x, y, 190, 64);
+ui::Button& MakeButton(engine::Engine& e, engine::GameObject& parent, const char* name, float x, float y,
+                       float w = 190) {
+    engine::GameObject& o = ui::MakeNode(e, name, &parent, x, y, w, 64);
     auto& img = ui::AddPicture(o, Names::ButtonNormal, Assets::kButtonSlice);
     auto& b = o.AddComponent<ui::Button>();
     b.targetGraphic = &img;
@@ -127,8 +131,17 @@ SocialLoginScreen* BuildSocialLoginScreen(engine::Engine& e) {
     // The menu's dialog backdrop: the sign-in screen under it does not show through.
     backdrop.AddComponent<ui::Image>(std::string(Names::StartBackdrop)).color = menu::BackdropTint();
 
+    // Several sign-in providers: a button for each, one above the other, and Cancel below them.
+    std::vector<std::string> providers;
+    if (CloudManager* online = CloudManager::_instance.get())
+        if (services::CloudServices* cloud = online->Services()) providers = cloud->Social().ProviderNames();
+    if (providers.size() < 2) providers.clear();
+    if (providers.size() > kMaxProviderButtons) providers.resize(kMaxProviderButtons);
+    const float extra = providers.empty() ? 0 : static_cast<float>(providers.size()) * kProviderRowHeight;
+
     engine::GameObject& panel = e.CreateObject("Panel", &root);
-    panel.AddComponent<ui::RectTransform>().SetAnchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, kPanelWidth, kPanelHeight);
+    panel.AddComponent<ui::RectTransform>().SetAnchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, kPanelWidth,
+                                                        kPanelHeight + extra);
     panel.AddComponent<ui::Image>(std::string(Names::Panel)).sliceBorder = Assets::kPanelSlice;
     // The title style of every dialog of the menu.
     Label(e, ui::MakeNode(e, "Title", &panel, 30, 30, kPanelWidth - 60, 50), "Social sign-in", 34, true).color =
@@ -136,12 +149,24 @@ SocialLoginScreen* BuildSocialLoginScreen(engine::Engine& e) {
     Label(e, ui::MakeNode(e, "Question", &panel, 40, 88, kPanelWidth - 80, 90),
           "Pillfall would like your public profile: your name and picture.", 24, false);
 
-    ui::Button& go = MakeButton(e, panel, "ContinueButton", 40, 200);
-    ButtonCaption(e, go, "Continue");
-    go.onClick.AddListener([ref = engine::Ref<SocialLoginScreen>(&screen)] {
-        if (SocialLoginScreen* s = ref.get()) s->Continue();
-    });
-    ui::Button& cancel = MakeButton(e, panel, "CancelButton", kPanelWidth - 230, 200);
+    for (size_t i = 0; i < providers.size(); ++i) {
+        const std::string button = "ContinueWith_" + providers[i];
+        ui::Button& with = MakeButton(e, panel, button.c_str(), 40, 190 + static_cast<float>(i) * kProviderRowHeight,
+                                      kPanelWidth - 80);
+        ButtonCaption(e, with, "Continue with " + providers[i]);
+        with.onClick.AddListener([ref = engine::Ref<SocialLoginScreen>(&screen), name = providers[i]] {
+            if (SocialLoginScreen* s = ref.get()) s->ContinueWith(name);
+        });
+    }
+    if (providers.empty()) {
+        ui::Button& go = MakeButton(e, panel, "ContinueButton", 40, 200);
+        ButtonCaption(e, go, "Continue");
+        go.onClick.AddListener([ref = engine::Ref<SocialLoginScreen>(&screen)] {
+            if (SocialLoginScreen* s = ref.get()) s->Continue();
+        });
+    }
+    ui::Button& cancel = providers.empty() ? MakeButton(e, panel, "CancelButton", kPanelWidth - 230, 200)
+                                           : MakeButton(e, panel, "CancelButton", (kPanelWidth - 190) / 2, 200 + extra);
     ButtonCaption(e, cancel, "Cancel");
     cancel.onClick.AddListener([ref = engine::Ref<SocialLoginScreen>(&screen)] {
         if (SocialLoginScreen* s = ref.get()) s->Cancel();

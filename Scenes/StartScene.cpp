@@ -170,12 +170,22 @@ void StartSceneBuilder::WorkInProgress(GameObject& canvas) {
     kit_.Picture(panel, N::Panel, Assets::kPanelSlice);
     auto& wheel = kit_.Sprite("Spinner", &panel, N::Spinner(0), 108, 20, 64, 64);
     kit_.Label("Caption", &panel, "Please wait", 0, 92, 280, 40, 24, ui::HorizontalAlign::Center, true);
+    auto* social = kit_.engine().FindObjectOfType<SocialManager>(true);
+    if (social) {
+        // Under the spinner's panel, in a panel of its own: shown only while the login waits on the browser.
+        GameObject& cancelPanel = kit_.Node("CancelPanel", &cover, 130, 562, 280, 96);
+        kit_.Picture(cancelPanel, N::Panel, Assets::kPanelSlice);
+        kit_.Button("CancelSignIn", &cancelPanel, "Cancel", 30, 16, 220, kSmallButtonHeight,
+                    ui::Bind(*social, &SocialManager::CancelLogin), ButtonStyle::Secondary);
+        cancelPanel.SetActive(false);
+        spinner._cancel = &cancelPanel;
+    }
     cover.SetActive(false);
     spinner._cover = &cover;
     spinner._spinner = &wheel;
     spinner._veil = &veil;
     for (int f = 0; f < Assets::kSpinnerFrames; ++f) spinner._frames.push_back(N::Spinner(f));
-    spinner._social = kit_.engine().FindObjectOfType<SocialManager>(true);
+    spinner._social = social;
 }
 
 void StartSceneBuilder::Backdrop(GameObject& canvas) {

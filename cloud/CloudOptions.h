@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cloud/oidc/ProviderConfig.h"
 #include "cloud/tree/ValueRules.h"
 
 namespace cloud {
@@ -130,6 +131,8 @@ struct CloudOptions {
     // name: right for the game's own embedded service and for trials, never
     // for a shared server, which turns it on only when asked to.
     bool demoSocial = true;
+    // The OpenID Connect providers players may sign in with (--oidc-provider).
+    std::vector<oidc::ProviderConfig> oidcProviders;
 
     std::filesystem::path outbox = "outbox";
     SmtpOptions smtp;

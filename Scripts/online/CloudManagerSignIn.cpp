@@ -142,6 +142,9 @@ engine::Routine CloudManager::SocialSignIn(std::string accessToken) {
     if (!signIn.Succeeded()) {
         const std::string message =
             OnlineMessages::SocialLoginFailure(FailureCode(signIn.Error(), signIn.IsCanceled()));
+        // The player's text is short; the service's own reason (an expired
+        // or reused code, a token for another app) is for the log.
+        if (!signIn.IsCanceled()) engine::Debug::LogWarning("Social sign-in refused: " + signIn.Error().message);
         if (UIManagerScript* ui = online::StartScreen()) ui->OpenSocialWarningUI(message);
         co_return;
     }

@@ -8,6 +8,7 @@
 // The widgets are the scene's (Scenes/OnlineSetup builds them); the buttons
 // call Continue and Cancel.
 #include <functional>
+#include <string>
 
 #include "platform/engine/Component.h"
 
@@ -21,10 +22,17 @@ public:
     // true: sign in, false: cancelled (also when the screen goes unanswered).
     std::function<void(bool)> onAnswer;
     std::function<void(bool)> onGameShown;
+    // With several sign-in providers: the one the player picked, before onAnswer(true).
+    std::function<void(const std::string&)> onProvider;
 
     // Called once the screen is built.
     void Open();
     void Continue() { Finish(true); }
+    void ContinueWith(const std::string& provider) {
+        if (answered_) return;
+        if (onProvider) onProvider(provider);
+        Finish(true);
+    }
     void Cancel() { Finish(false); }
     bool answered() const { return answered_; }
 

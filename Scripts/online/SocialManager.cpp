@@ -39,9 +39,11 @@ engine::Routine SocialManager::Initialise() {
 
 void SocialManager::InitCallback() {
     services::SocialKit* kit = Kit();
-    if (kit && kit->IsInitialized())
+    if (kit && kit->IsInitialized()) {
         ActivateApp();
-    else
+        // The browser game is back from the provider's sign-in page.
+        if (std::optional<services::SocialLoginResult> back = kit->TakeReturnedLogin()) AuthCallResult(*back);
+    } else
         SocialWarning(OnlineMessages::kSocialInitError);
 }
 
@@ -63,6 +65,10 @@ void SocialManager::SocialSignIn() {
     screen->onGameShown = [self = engine::Ref<SocialManager>(this)](bool shown) {
         if (SocialManager* manager = self.get()) manager->OnHideGame(shown);
     };
+    screen->onProvider = [self = engine::Ref<SocialManager>(this)](const std::string& name) {
+        if (SocialManager* manager = self.get())
+            if (services::SocialKit* k = manager->Kit()) k->UseProvider(name);
+    };
     screen->onAnswer = [self = engine::Ref<SocialManager>(this)](bool signIn) {
         SocialManager* manager = self.get();
         if (!manager) return;
@@ -72,6 +78,15 @@ void SocialManager::SocialSignIn() {
             manager->AuthCallResult({"", true, std::nullopt});
     };
     screen->Open();
+}
+
+bool SocialManager::LoginCancellable() const {
+    services::SocialKit* kit = Kit();
+    return kit && LoginRunning() && kit->LoginWaitsElsewhere();
+}
+
+void SocialManager::CancelLogin() {
+    if (services::SocialKit* kit = Kit(); kit && LoginRunning()) kit->CancelLogin();
 }
 
 void SocialManager::StartKitLogin() { login_ = StartRoutine(LoginRequest()); }

@@ -35,6 +35,10 @@ public:
 
     // The kit's own login is under way (before the online controller's sign-in takes over).
     bool LoginRunning() const { return engine().IsRoutineRunning(login_); }
+    // The kit's login waits on the browser: the player may give it up.
+    bool LoginCancellable() const;
+    // The Cancel beside the spinner: the login ends as a cancelled one.
+    void CancelLogin();
 
     // App activations reported to the social network in this scene's life.
     int activations() const { return activations_; }

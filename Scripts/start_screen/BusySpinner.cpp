@@ -23,7 +23,12 @@ void BusySpinner::Update() {
     }
     if (!working) return;
     clock_ += engine().unscaledDeltaTime();
-    if (engine::ui::Image* veil = _veil.get()) veil->raycastTarget = clock_ < _blockSeconds;
+    const SocialManager* social = _social.get();
+    // The browser's wait is the player's to end, so the veil holds for it.
+    const bool cancellable = social && social->LoginCancellable();
+    if (engine::GameObject* cancel = _cancel.get(); cancel && cancel->activeSelf() != cancellable)
+        cancel->SetActive(cancellable);
+    if (engine::ui::Image* veil = _veil.get()) veil->raycastTarget = cancellable || clock_ < _blockSeconds;
     if (_frames.empty()) return;
     const auto frame = static_cast<size_t>(std::floor(clock_ * _framesPerSecond)) % _frames.size();
     if (engine::ui::Image* image = _spinner.get()) image->sprite = _frames[frame];

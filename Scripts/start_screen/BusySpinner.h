@@ -28,6 +28,8 @@ public:
     // them through again, so nothing can hold the player behind it for good.
     engine::Ref<engine::ui::Image> _veil;
     float _blockSeconds = 35;
+    // Shown while the social login waits on the browser, which may never come back.
+    engine::ObjectRef _cancel;
 
     void Update() override;
     bool Working() const;

@@ -259,6 +259,8 @@ int Serve(ServeArgs args, cloud::CloudOptions options) {
                     "(for trials only)\n");
     else
         std::printf("pillfall-cloud: demo social provider off (--demo-social turns it on)\n");
+    for (const auto& p : options.oidcProviders)
+        std::printf("pillfall-cloud: social sign-in through %s (%s)\n", p.name.c_str(), p.issuer.c_str());
     if (options.scores == cloud::ScoreMode::Verified)
         std::printf("pillfall-cloud: verified scores, %d verifier process%s (%s%s)\n", options.verifier.workers,
                     options.verifier.workers == 1 ? "" : "es",
@@ -444,6 +446,10 @@ int main(int argc, char** argv) {
     serve->add_option("--verifier-memory-mib", options.verifier.memoryMib, "memory limit of each verifier process")
         ->check(CLI::Range(64, 1 << 20))
         ->capture_default_str();
+    std::vector<std::string> oidcProviders;
+    serve->add_option("--oidc-provider", oidcProviders,
+                      "an OpenID Connect provider players may sign in with: NAME=ISSUER_URL,CLIENT_ID[,CLIENT_SECRET_FILE] "
+                      "(repeatable)");
     std::string web;
     serve->add_option("--web", web, "folder of the browser game (make web's build-web/site/) to serve beside the API")
         ->check(CLI::ExistingDirectory);
@@ -483,5 +489,20 @@ int main(int argc, char** argv) {
     options.webFolder = web;
     options.scores = scores == "open" ? cloud::ScoreMode::Open : cloud::ScoreMode::Verified;
     if (!verifier.empty()) options.verifier.program = verifier;
+    for (const std::string& text : oidcProviders) {
+        std::string error;
+        auto provider = cloud::oidc::ParseProviderFlag(text, error);
+        if (!provider) {
+            // The flag's text may name a secret file, never a secret: safe to show.
+            std::fprintf(stderr, "pillfall-cloud: --oidc-provider %s: %s\n", text.c_str(), error.c_str());
+            return 2;
+        }
+        for (const auto& other : options.oidcProviders)
+            if (other.name == provider->name) {
+                std::fprintf(stderr, "pillfall-cloud: --oidc-provider %s is named twice\n", provider->name.c_str());
+                return 2;
+            }
+        options.oidcProviders.push_back(std::move(*provider));
+    }
     return Serve(args, options);
 }

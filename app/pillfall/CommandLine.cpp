@@ -85,7 +85,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppFlags& f) {
     auto* startScoreOpt = app.add_option("--start-score", f.startScore, "Headless: the score the level starts from (a run's later levels)")
                               ->check(CLI::Range(0, std::numeric_limits<int>::max()));
     app.add_flag("--start", f.start, "Headless: run the whole app from the start scene, as a launch does");
-    app.add_option("--ui", f.uiFile, "Headless: a UI script (FRAME click|type|toggle|slide NAME ...), frames from the first");
+    app.add_option("--ui", f.uiFile, "A UI script (FRAME click|type|toggle|slide NAME ...), frames from the first (headless, or a window)");
 
     auto* versusOpt = app.add_option("--versus", f.versus, "A match of two fields: cpu:easy, cpu:medium, cpu:hard or local (two players)");
     auto* level2Opt = app.add_option("--level2", f.level2, "Versus: side two's virus level (default: --level)")

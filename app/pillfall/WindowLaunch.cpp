@@ -83,6 +83,7 @@ struct WindowGame {
     proof::ProofRecorder proofRecorder;
     std::unique_ptr<engine::AudioDevice> device;
     std::unique_ptr<runner::FrameDriver> driver;
+    int64_t uiFrame = 0;  // the next frame of a UI script, when one drives the window
     // A game the scoreboard fetched to be watched, while it has the page's frames.
     std::unique_ptr<runner::WatchSession> watching;
 };
@@ -135,7 +136,11 @@ int RunWindow(const AppFlags& flags, LevelLaunch& level) {
     sdl::WindowOptions wo;
     wo.atlas = resources->atlas.get();
     wo.imageEffects = resources->imageEffects;
-    wo.beforeStep = [game](engine::Engine& e) { game->driver->BeforeStep(e); };
+    // A UI script drives the window too (a screenshot of a dialog several presses deep).
+    wo.beforeStep = [game, ui = run.ui](engine::Engine& e) {
+        if (ui) ui->Apply(game->uiFrame++, e);
+        game->driver->BeforeStep(e);
+    };
     wo.width = f.windowWidth;
     wo.height = f.windowHeight;
     // The player's last choice, unless the flags set the window (a screenshot looks the same on every machine).

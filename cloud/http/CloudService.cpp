@@ -11,6 +11,7 @@
 #include "cloud/mail/MailQueue.h"
 #include "cloud/mail/OutboxMailer.h"
 #include "cloud/mail/SmtpMailer.h"
+#include "cloud/oidc/OidcSignIn.h"
 #include "cloud/runs/RunService.h"
 #include "cloud/runs/VerifierPool.h"
 #include "cloud/social/AvatarImage.h"
@@ -72,7 +73,13 @@ CloudService::CloudService(std::unique_ptr<SqlDatabase> db, CloudOptions options
         verifiers_ = std::make_unique<VerifierPool>(*runs_, options_.verifier);
         runs_->OnQueued([this] { verifiers_->Wake(); });
     }
-    accounts_->OnDelete([this](SqlConnection& conn, const std::string& uid) { dbApi_->RemoveRecord(conn, uid); });
+    // Only a service with providers has their tables: one without keeps its store as it was.
+    oidc_ = std::make_unique<oidc::OidcSignIn>(*ctx_, options_.oidcProviders);
+    for (const std::string& problem : oidc_->Start()) std::fprintf(stderr, "pillfall-cloud: %s\n", problem.c_str());
+    accounts_->OnDelete([this](SqlConnection& conn, const std::string& uid) {
+        dbApi_->RemoveRecord(conn, uid);
+        if (oidc_->Any()) oidc::OidcSignIn::Forget(conn, uid);
+    });
 }
 
 // The workers go first: they use the store and the run service.
@@ -161,6 +168,9 @@ Reply CloudService::Route(const HttpRequest& req) {
     }
     if (*path == "/v1/runs" || path->rfind("/v1/runs/", 0) == 0) return Runs(req, path->substr(8), query, api);
     if (*path == "/v1/scoreboard") return req.method == "GET" ? ScoreboardRoute(query, api) : WrongMethod();
+    if (*path == "/v1/social/providers")
+        return req.method == "GET" ? oidc_->Providers(options_.demoSocial) : WrongMethod();
+    if (*path == "/v1/social/account/picture") return req.method == "GET" ? oidc_->Picture(api) : WrongMethod();
     if (path->rfind("/v1/social", 0) == 0) {
         if (!options_.demoSocial) return ErrorReply(404, 1, "The demo social provider is off on this server");
         return Social(path->substr(10), req, query, api);
@@ -177,6 +187,7 @@ Reply CloudService::Accounts(const std::string& action, const ApiRequest& api) {
     if (action == "signUp") return accounts_->SignUp(api);
     if (action == "signInWithPassword") return accounts_->SignInWithPassword(api);
     if (action == "signInWithIdp") {
+        if (api.body.contains("provider")) return oidc_->SignIn(api);
         if (!options_.demoSocial)
             return ErrorReply(400, auth_error::kInvalidCredential, "Social sign-in is off on this server");
         return accounts_->SignInWithIdp(api);

@@ -20,6 +20,9 @@ class StaticFiles;
 class MailQueue;
 class RunService;
 class VerifierPool;
+namespace oidc {
+class OidcSignIn;
+}
 
 class CloudService {
 public:
@@ -72,6 +75,7 @@ private:
     std::unique_ptr<StaticFiles> web_;  // none without options.webFolder
     std::unique_ptr<RunService> runs_;
     std::unique_ptr<VerifierPool> verifiers_;  // none without verifier workers
+    std::unique_ptr<oidc::OidcSignIn> oidc_;
 };
 
 }  // namespace cloud

@@ -146,6 +146,21 @@ CREATE TABLE IF NOT EXISTS token_revocations (session TEXT PRIMARY KEY, revoked_
 CREATE INDEX IF NOT EXISTS token_revocations_at ON token_revocations(revoked_at);
 )SQL";
 
+// 4: sign-in through OpenID Connect providers: the identities, each keyed by
+// its issuer and subject, and the authorization codes already used.
+constexpr const char* kOidcSqlite = R"SQL(
+CREATE TABLE IF NOT EXISTS oidc_identities (issuer TEXT NOT NULL, subject TEXT NOT NULL, uid TEXT NOT NULL,
+    provider TEXT NOT NULL, photo TEXT, created_at INTEGER NOT NULL, PRIMARY KEY (issuer, subject));
+CREATE INDEX IF NOT EXISTS oidc_identities_uid ON oidc_identities(uid);
+CREATE TABLE IF NOT EXISTS oidc_used_codes (hash TEXT PRIMARY KEY, expires_at INTEGER NOT NULL);
+)SQL";
+constexpr const char* kOidcPostgres = R"SQL(
+CREATE TABLE IF NOT EXISTS oidc_identities (issuer TEXT NOT NULL, subject TEXT NOT NULL, uid TEXT NOT NULL,
+    provider TEXT NOT NULL, photo TEXT, created_at BIGINT NOT NULL, PRIMARY KEY (issuer, subject));
+CREATE INDEX IF NOT EXISTS oidc_identities_uid ON oidc_identities(uid);
+CREATE TABLE IF NOT EXISTS oidc_used_codes (hash TEXT PRIMARY KEY, expires_at BIGINT NOT NULL);
+)SQL";
+
 }  // namespace
 
 const std::vector<Migration>& Migrations() {
@@ -153,6 +168,7 @@ const std::vector<Migration>& Migrations() {
         {1, "the tables of the service", kBaseSqlite, kBasePostgres, AddBaseColumns},
         {2, "barred accounts and the admin log", kAdminSqlite, kAdminPostgres, AddBarredColumn},
         {3, "token signing keys and ended sessions", kTokenKeysSqlite, kTokenKeysPostgres, nullptr},
+        {4, "OpenID Connect identities and used codes", kOidcSqlite, kOidcPostgres, nullptr},
     };
     return list;
 }

@@ -46,7 +46,8 @@ CloudServices::CloudServices(const CloudServicesOptions& o, engine::MainThreadQu
     p.runner = std::make_unique<RequestRunner>(queue, p.faults, o.workerThreads);
     p.auth = std::make_unique<CloudAuthService>(*p.client, *p.runner);
     p.db = std::make_unique<CloudDatabase>(*p.client, *p.runner);
-    p.social = std::make_unique<CloudSocialKit>(*p.client, *p.runner, o.socialAccount, o.socialDisplayName);
+    p.social = std::make_unique<CloudSocialKit>(*p.client, *p.runner, o.socialAccount, o.socialDisplayName,
+                                                o.socialProvider, o.openUrl);
 }
 
 CloudServices::~CloudServices() {

@@ -25,6 +25,11 @@ struct CloudServicesOptions {
     std::string endpoint = "embedded";
     std::string socialAccount = "player";  // the demo social network's identity (a setting)
     std::string socialDisplayName;         // empty: the account name
+    // Which of the service's sign-in providers the social login uses (empty:
+    // the first it offers), and how it shows the provider's sign-in (empty:
+    // the system browser; tests follow the address themselves).
+    std::string socialProvider;
+    std::function<bool(const std::string& url, std::string& error)> openUrl;
     size_t workerThreads = 4;  // 0: each request runs inside the call (headless runs)
     // Password-hashing cost of the embedded service; 0 keeps the real default.
     // Tests lower it, nothing else should.

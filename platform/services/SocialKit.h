@@ -41,6 +41,19 @@ public:
     virtual bool IsLoggedIn() const = 0;
     virtual std::optional<SocialAccessToken> CurrentAccessToken() const = 0;
     virtual void LogOut() = 0;
+    // Gives up a login that waits on the player elsewhere (a browser); it
+    // then ends as cancelled. Nothing when no login runs.
+    virtual void CancelLogin() {}
+    // Whether a login waits on the player in another program (the system
+    // browser), where the game cannot see how it goes: it then offers a Cancel.
+    virtual bool LoginWaitsElsewhere() const { return false; }
+    // A login that ended while the game was away: the browser game leaves its
+    // page for the provider's and starts anew when it comes back. Once, after Init.
+    virtual std::optional<SocialLoginResult> TakeReturnedLogin() { return std::nullopt; }
+    // The sign-in providers the player may choose from (after Init), and the
+    // choice for the next login; none, or one: nothing to choose.
+    virtual std::vector<std::string> ProviderNames() const { return {}; }
+    virtual void UseProvider(const std::string&) {}
 
     // A GET graph request, e.g. "me/picture?type=square&height=128&width=128".
     virtual engine::Task<SocialGraphResult> GraphRequest(const std::string& query) = 0;

@@ -98,6 +98,7 @@ protected:
         options.socialAccount = socialAccount_;
         options.embeddedArgon2Ops = 1;
         options.embeddedArgon2MemBytes = 8 * 1024;
+        if (tuneOptions_) tuneOptions_(options);
         config.makeServices = [options](engine::MainThreadQueue& q) {
             return std::make_unique<services::CloudServices>(options, q);
         };
@@ -241,6 +242,8 @@ protected:
     std::filesystem::path root_;
     std::string folder_;
     std::string socialAccount_ = "kim";
+    // Changes to the services' options of the next Launch.
+    std::function<void(services::CloudServicesOptions&)> tuneOptions_;
     engine::Files files_{[](engine::LogLevel, std::string_view) {}};
     std::unique_ptr<engine::Engine> engine_;
     UIManagerScript* ui_ = nullptr;

@@ -16,6 +16,7 @@ const puppeteer = require('puppeteer-core');
 
 const web = process.env.PF_WEB;
 const cloudBinary = process.env.PF_CLOUD;
+const issuerBinary = process.env.PF_ISSUER;
 const chromium = process.env.PF_CHROMIUM || '/usr/bin/chromium';
 const outDir = process.env.PF_WEB_OUT || path.join(web, '..', 'test-out');  // beside the served folder
 const only = process.argv[2] || '';
@@ -29,10 +30,11 @@ function sleep(ms) { return new Promise((r) => setTimeout(r, ms)); }
 // `scores` is its board: open (clients write their best score) or verified (the
 // service replays each level's proof, with the verifier beside it).
 // `site` is the folder it serves (the staged build unless a case brings its own).
-function startCloud(dir, scores = 'open', listen = '127.0.0.1:0', site = web) {
+// `extra`: more of its flags.
+function startCloud(dir, scores = 'open', listen = '127.0.0.1:0', site = web, extra = []) {
   return new Promise((resolve, reject) => {
     const child = spawn(cloudBinary, ['serve', '--scores', scores, '--listen', listen, '--store', 'sqlite:' + path.join(dir, 'cloud.sqlite'),
-      '--outbox', path.join(dir, 'outbox'), '--web', site, '--argon2-ops', '1', '--argon2-mem-kib', '8192'],
+      '--outbox', path.join(dir, 'outbox'), '--web', site, '--argon2-ops', '1', '--argon2-mem-kib', '8192', ...extra],
     { stdio: ['ignore', 'pipe', 'pipe'] });
     let seen = '';
     const timer = setTimeout(() => reject(new Error('pillfall-cloud did not start: ' + seen)), 15000);
@@ -43,6 +45,23 @@ function startCloud(dir, scores = 'open', listen = '127.0.0.1:0', site = web) {
     });
     child.stderr.on('data', (d) => { seen += d; });
     child.on('exit', (code) => { clearTimeout(timer); reject(new Error('pillfall-cloud exited ' + code + ': ' + seen)); });
+  });
+}
+
+// Our test OpenID Connect issuer on loopback (tests/cloud/support); resolves to its address.
+function startIssuer() {
+  return new Promise((resolve, reject) => {
+    if (!issuerBinary) { reject(new Error('PF_ISSUER is not set (make build makes pf_test_issuer)')); return; }
+    const child = spawn(issuerBinary, ['pillfall-test'], { stdio: ['ignore', 'pipe', 'pipe'] });
+    let seen = '';
+    const timer = setTimeout(() => reject(new Error('the test issuer did not start: ' + seen)), 15000);
+    child.stdout.on('data', (d) => {
+      seen += d;
+      const m = /^(http:\/\/127\.0\.0\.1:\d+)\n/.exec(seen);
+      if (m) { clearTimeout(timer); resolve({ child, url: m[1] }); }
+    });
+    child.stderr.on('data', (d) => { seen += d; });
+    child.on('exit', (code) => { clearTimeout(timer); reject(new Error('the test issuer exited ' + code + ': ' + seen)); });
   });
 }
 
@@ -444,6 +463,52 @@ const leftmost = (pill) => Math.min(pill[0][0], pill[1][0]);
 const shape = (pill) => JSON.stringify([pill[1][0] - pill[0][0], pill[1][1] - pill[0][1]]);
 
 const cases = {
+  async 'social sign-in leaves for the provider and comes back signed in'(browser) {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pf-web-social-'));
+    const issuer = await startIssuer();
+    let cloud = null, context = null;
+    try {
+      cloud = await startCloud(dir, 'open', '127.0.0.1:0', web, ['--oidc-provider', `example=${issuer.url},pillfall-test`]);
+      context = await browser.createBrowserContext();
+      const page = await openGame(context, cloud.base);
+      let s = await waitFor(page, 'the start screen', (st) => st.scene === 'StartScene' && st.shown.includes('StartUI'));
+      if (s.shown.includes('HowToPlayUI')) {
+        await click(page, 'CloseHowToPlayUI');
+        await waitFor(page, 'the how-to-play screen closed', (st) => !st.shown.includes('HowToPlayUI'));
+      }
+      await click(page, 'OpenRegisterEmailUIScreen_2');
+      await waitFor(page, 'the account screen', (st) => st.shown.includes('RegisterEmailUI'));
+      await click(page, 'SocialSignIn');
+      await waitFrames(page, 5);
+      // The page leaves for the issuer, which signs its test user in at once
+      // and sends the page back with a code.
+      // The press is made by hand: the page is gone before the frames a click waits for.
+      const p = await widgetPoint(page, 'ContinueButton');
+      if (!p) throw new Error('no Continue on the social sign-in screen');
+      await page.mouse.move(p.x, p.y);
+      await page.mouse.down();
+      await waitFrames(page, 3);
+      const away = page.waitForNavigation({ waitUntil: 'load', timeout: 30000 });
+      await page.mouse.up();
+      await away;
+      await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun && Module.ccall &&
+        Module.ccall('pf_frames_drawn', 'number', [], []) > 0, { timeout: 30000 });
+      s = await waitFor(page, 'the social welcome', (st) => st.shown.includes('SocialSuccessUI'), 30000);
+      // The code went to the service and off the address bar; what the
+      // return had to match is gone from the tab; the first visit's how-to-play stays done.
+      const left = await page.evaluate(() => ({ search: location.search, pending: sessionStorage.getItem('pillfall-signin') }));
+      if (left.search !== '' || left.pending !== null) throw new Error('left behind: ' + JSON.stringify(left));
+      if (s.shown.includes('HowToPlayUI')) throw new Error('the game started as a first visit again');
+      await waitFor(page, 'the provider\'s name in the profile', (st) => st.texts.usernameField === 'Test Player', 30000);
+      await page.screenshot({ path: path.join(outDir, 'social-provider-signed-in.png') });
+    } finally {
+      if (context) await context.close();
+      if (cloud) cloud.child.kill('SIGTERM');
+      issuer.child.kill('SIGTERM');
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  },
+
   async 'the start screen draws'(browser, base) {
     const page = await openGame(browser, base);
     await waitFor(page, 'the start screen', (s) => s.scene === 'StartScene');

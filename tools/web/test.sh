@@ -18,9 +18,11 @@ if [ ! -f "$driver/node_modules/puppeteer-core/package.json" ]; then
     mkdir -p "$driver"
     (cd "$driver" && npm install --no-audit --no-fund --silent "puppeteer-core@$driver_version" >/dev/null)
 fi
-for f in "$web/site/pillfall.html" "$web/pillfall-files.json" "$build/app/pillfall-cloud/pillfall-cloud"; do
+for f in "$web/site/pillfall.html" "$web/pillfall-files.json" "$build/app/pillfall-cloud/pillfall-cloud" \
+    "$build/tests/cloud/pf_test_issuer"; do
     [ -e "$f" ] || { echo "test-web: $f is missing (make web; make build)" >&2; exit 1; }
 done
 
 NODE_PATH="$driver/node_modules" PF_WEB="$web/site" PF_CLOUD="$build/app/pillfall-cloud/pillfall-cloud" \
+    PF_ISSUER="$build/tests/cloud/pf_test_issuer" \
     PF_CHROMIUM=${PF_CHROMIUM:-/usr/bin/chromium} node "$here/browser_test.js" "$@"

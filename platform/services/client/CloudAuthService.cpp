@@ -1,5 +1,7 @@
 #include "platform/services/client/CloudAuthService.h"
 
+#include "platform/services/client/OidcCredential.h"
+
 #include "platform/services/AuthError.h"
 #include "wire/AccountFields.h"
 
@@ -76,6 +78,11 @@ engine::Task<AuthUser> CloudAuthService::SignInWithEmailAndPassword(const std::s
 }
 
 engine::Task<AuthUser> CloudAuthService::SignInWithCredential(const SocialCredential& credential) {
+    // A provider's code travels in the token text; the service exchanges it.
+    if (auto oidc = OidcCredential::FromTokenText(credential.accessToken))
+        return SignIn("auth.signInWithCredential", "/v1/accounts:signInWithIdp",
+                      {{"provider", oidc->provider}, {"code", oidc->code}, {"codeVerifier", oidc->codeVerifier},
+                       {"redirectUri", oidc->redirectUri}, {"nonce", oidc->nonce}});
     return SignIn("auth.signInWithCredential", "/v1/accounts:signInWithIdp", {{field::kProviderToken, credential.accessToken}});
 }
 
