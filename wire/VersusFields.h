@@ -42,6 +42,7 @@ inline constexpr const char* kSeconds = "seconds";
 inline constexpr const char* kWindow = "window";   // the rating window a waiting player is matched in
 inline constexpr const char* kWinner = "winner";   // 0, 1, or -1 for a draw
 inline constexpr const char* kReason = "reason";
+inline constexpr const char* kLanded = "landed";   // start: the attacks on this side the service holds as landed
 
 // Value limits.
 inline constexpr std::size_t kMaxTokenBytes = 2048;

@@ -85,6 +85,7 @@ std::string Text(const Message& m, From from) {
             j[kRating] = m.rating;
             j[kRound] = m.round;
             j[kFrame] = m.frame;
+            j[kLanded] = m.attack;
             break;
         case Kind::Attack:
             j[kRound] = m.round;

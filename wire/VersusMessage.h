@@ -15,9 +15,12 @@
 //     welcome  name rating
 //     waiting  seconds window        quick match: how long, and how far from the rating it looks
 //     room     code                  the friend room opened; tell the friend the code
-//     start    match side seed level speed six name rating round frame
-//                                    (the opponent's name and rating; round and frame: where a
-//                                    resumed match goes on, 1 and 0 for a new one)
+//     start    match side seed level speed six name rating round frame landed
+//                                    (the opponent's name and rating; round, frame and landed:
+//                                    where a resumed match goes on, the last frame and the number
+//                                    of landed attacks the service holds of this side; 1, 0, 0
+//                                    for a new one. The service then sends the opponent's
+//                                    messages of the round again, and the attacks not landed.)
 //     input    round frame keys      the opponent's, forwarded
 //     reached  round frame           the opponent's, forwarded
 //     applied  round frame attack    the opponent's, forwarded
@@ -48,7 +51,7 @@ struct Message {
     int round = 0;
     int64_t frame = 0;
     int keys = 0;
-    int attack = 0;
+    int attack = 0;      // applied/attack: the attack's number; start: landed
     std::vector<int> colours;
     int side = 0;        // start: this end's side; round/result: the winner (-1 a draw)
     uint64_t seed = 0;

@@ -186,7 +186,7 @@ bool ReadBody(Fields& f, From from, Message& m) {
                             f.Small(kLevel, 0, kMaxLevel, m.level) && f.Small(kSpeed, kMinSpeed, kMaxSpeed, m.speed) &&
                             f.Bool(kSix, m.six) && f.Text(kName, kMaxNameBytes, m.name) &&
                             f.Number(kRating, 0, kMaxRating, m.rating) && f.Small(kRound, 1, kMaxRounds, m.round) &&
-                            f.Int(kFrame, 0, kMaxFrame, m.frame);
+                            f.Int(kFrame, 0, kMaxFrame, m.frame) && f.Small(kLanded, 0, kMaxAttacksPerRound, m.attack);
             m.seed = static_cast<uint64_t>(seed);
             return ok;
         }

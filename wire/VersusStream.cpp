@@ -48,7 +48,6 @@ Verdict VersusStream::Accept(const Message& m) {
                 attackRound_ = m.round;
                 lastAttack_ = 0;
             }
-            if (lastAttack_ < 0) lastAttack_ = m.attack - 1;  // a resumed match re-announces from its first unapplied one
             if (m.attack <= lastAttack_) return Refuse(Fault::Replayed, "attack " + N(m.attack) + " announced again");
             if (m.attack != lastAttack_ + 1)
                 return Refuse(Fault::OutOfOrder, "attack " + N(m.attack) + " after attack " + N(lastAttack_));
@@ -61,10 +60,11 @@ Verdict VersusStream::Accept(const Message& m) {
             lastRoundOver_ = m.round;
             break;
         case Kind::Start:
-            // A new or resumed match: the opponent's stream and the attacks go on from here.
-            PlaceAt(m.round, m.frame);
+            // A new or resumed match: the service sends the opponent's messages
+            // of the round from its start, and the attacks after those landed.
+            PlaceAt(m.round, 0);
             attackRound_ = m.round;
-            lastAttack_ = m.round == 1 && m.frame == 0 ? 0 : -1;
+            lastAttack_ = m.attack;
             lastRoundOver_ = m.round - 1;
             break;
         default: break;

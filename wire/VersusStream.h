@@ -39,7 +39,7 @@ private:
     int64_t last_ = 0;
     int round_ = 1;
     int64_t covered_ = 0;  // every change up to this frame of round_ is known
-    int attackRound_ = 1, lastAttack_ = 0;  // -1: a resumed match's, not known yet
+    int attackRound_ = 1, lastAttack_ = 0;
     int lastRoundOver_ = 0;
 };
 

@@ -71,6 +71,7 @@ std::vector<std::pair<Message, From>> OneOfEach() {
     m.rating = 1411.5;
     m.round = 2;
     m.frame = 480;
+    m.attack = 3;
     all.push_back({m, From::Service});
     m = Stamp(Kind::Attack, 4, 1, 77, 3);
     m.colours = {1, 2, 3, 6};
@@ -169,13 +170,13 @@ TEST(VersusProtocol, RefusesBadMessagesWithTheirFault) {
         {R"({"v":1,"t":"attack","n":2,"round":1,"attack":1,"colours":[1,1,1,1,1],"frame":1})", Fault::Field, From::Service},
         {R"({"v":1,"t":"attack","n":2,"round":1,"attack":1,"colours":[1.5],"frame":1})", Fault::Field, From::Service},
         {R"({"v":1,"t":"attack","n":2,"round":1,"attack":1,"colours":2,"frame":1})", Fault::Field, From::Service},
-        {R"({"v":1,"t":"start","n":2,"match":"a","side":0,"seed":9007199254740992,"level":1,"speed":1,"six":false,"name":"b","rating":1,"round":1,"frame":0})",
+        {R"({"v":1,"t":"start","n":2,"match":"a","side":0,"seed":9007199254740992,"level":1,"speed":1,"six":false,"name":"b","rating":1,"round":1,"frame":0,"landed":0})",
          Fault::Field, From::Service},
-        {R"({"v":1,"t":"start","n":2,"match":"a","side":2,"seed":1,"level":1,"speed":1,"six":false,"name":"b","rating":1,"round":1,"frame":0})",
+        {R"({"v":1,"t":"start","n":2,"match":"a","side":2,"seed":1,"level":1,"speed":1,"six":false,"name":"b","rating":1,"round":1,"frame":0,"landed":0})",
          Fault::Field, From::Service},
-        {R"({"v":1,"t":"start","n":2,"match":"a","side":0,"seed":1,"level":1,"speed":0,"six":false,"name":"b","rating":1,"round":1,"frame":0})",
+        {R"({"v":1,"t":"start","n":2,"match":"a","side":0,"seed":1,"level":1,"speed":0,"six":false,"name":"b","rating":1,"round":1,"frame":0,"landed":0})",
          Fault::Field, From::Service},
-        {R"({"v":1,"t":"start","n":2,"match":"a","side":0,"seed":1,"level":1,"speed":1,"six":0,"name":"b","rating":1,"round":1,"frame":0})",
+        {R"({"v":1,"t":"start","n":2,"match":"a","side":0,"seed":1,"level":1,"speed":1,"six":0,"name":"b","rating":1,"round":1,"frame":0,"landed":0})",
          Fault::Field, From::Service},
         {R"({"v":1,"t":"welcome","n":1,"name":"a","rating":-1})", Fault::Field, From::Service},
         {R"({"v":1,"t":"round","n":3,"round":1,"winner":2})", Fault::Field, From::Service},
@@ -209,6 +210,7 @@ TEST(VersusProtocol, StreamRefusesReplayedAndOutOfOrder) {
     Message resumed = Make(Kind::Start, 2);
     resumed.round = 2;
     resumed.frame = 300;
+    resumed.attack = 3;  // landed
     const std::vector<StreamCase> cases = {
         {"a message number again", From::Game, {hello, Make(Kind::Queue, 1)}, Fault::Replayed},
         {"a message number skipped", From::Game, {hello, Make(Kind::Queue, 3)}, Fault::OutOfOrder},
@@ -244,12 +246,12 @@ TEST(VersusProtocol, StreamRefusesReplayedAndOutOfOrder) {
         {"a round's result twice", From::Service,
          {welcome, Stamp(Kind::RoundOver, 2, 1, 0), Stamp(Kind::RoundOver, 3, 1, 0)}, Fault::Replayed},
         {"a round's result skipped", From::Service, {welcome, Stamp(Kind::RoundOver, 2, 2, 0)}, Fault::OutOfOrder},
-        {"a resumed match: the opponent from the frame held, attacks from the first unapplied", From::Service,
-         {welcome, resumed, Stamp(Kind::Input, 3, 2, 301), Stamp(Kind::Attack, 4, 2, 250, 4),
+        {"a resumed match: the opponent's round again, attacks after those landed", From::Service,
+         {welcome, resumed, Stamp(Kind::Input, 3, 2, 1), Stamp(Kind::Attack, 4, 2, 250, 4),
           Stamp(Kind::Attack, 5, 2, 260, 5), Stamp(Kind::RoundOver, 6, 2, 0)},
          Fault::None},
-        {"a resumed match: the opponent not behind the frame held", From::Service,
-         {welcome, resumed, Stamp(Kind::Input, 3, 2, 300)}, Fault::OutOfOrder},
+        {"a resumed match: an attack already landed announced again", From::Service,
+         {welcome, resumed, Stamp(Kind::Attack, 3, 2, 250, 3)}, Fault::Replayed},
     };
     for (const StreamCase& c : cases) {
         SCOPED_TRACE(c.what);
