@@ -31,6 +31,10 @@ OnlineField::OnlineField(const OnlineFieldOptions& options, std::shared_ptr<cons
 }
 
 OnlineField::~OnlineField() {
+    // Fields of many matches come and go in any order: whatever its objects
+    // look up as they go must be found in this engine. Every use of a field
+    // makes its engine current first, so the one current after this does not matter.
+    engine_->MakeCurrent();
     audio_.reset();
     engine_.reset();
 }

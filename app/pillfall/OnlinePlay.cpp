@@ -29,9 +29,7 @@ OnlinePlay::~OnlinePlay() {
     own_.reset();
 }
 
-void OnlinePlay::StartRound() {
-    shadow_.reset();
-    own_.reset();
+OnlineFieldOptions OnlinePlay::FieldOptions() const {
     OnlineFieldOptions o;
     o.matchSeed = options_.seed;
     o.round = round_;
@@ -40,16 +38,47 @@ void OnlinePlay::StartRound() {
     o.sixColours = options_.sixColours;
     o.layout = options_.layout;
     o.pills = options_.pills;
-    own_ = std::make_unique<OnlineField>(o, resources_);
-    shadow_ = std::make_unique<OnlineField>(o, resources_);
+    return o;
+}
+
+void OnlinePlay::StartRound() {
+    shadow_.reset();
+    own_.reset();
+    own_ = std::make_unique<OnlineField>(FieldOptions(), resources_);
+    NewShadow();
     bot_.ForgetPlan();
     sent_.clear();
-    pending_.clear();
-    opponentCovered_ = 0;
-    shadowKeys_ = 0;
+    history_.clear();
+    attacksSeen_ = 0;
     lastKeys_ = 0;
     lastReached_ = 0;
     landed_ = 0;
+}
+
+void OnlinePlay::NewShadow() {
+    shadow_ = std::make_unique<OnlineField>(FieldOptions(), resources_);
+    pending_.clear();
+    opponentCovered_ = 0;
+    shadowKeys_ = 0;
+}
+
+std::vector<Message> OnlinePlay::Resume(const Message& start) {
+    std::vector<Message> again;
+    if (over_) return again;
+    if (start.round > round_) {
+        // Rounds ended while away.
+        round_ = start.round;
+        StartRound();
+        return again;
+    }
+    for (const Message& m : history_) {
+        if (m.frame > start.frame || (m.kind == Kind::Applied && m.frame == start.frame && m.attack > start.attack))
+            again.push_back(m);
+    }
+    // The shadow is the only engine made after the own field's, so it can go first.
+    shadow_.reset();
+    NewShadow();
+    return again;
 }
 
 std::vector<Message> OnlinePlay::Step() {
@@ -78,6 +107,7 @@ std::vector<Message> OnlinePlay::Step() {
             out.push_back(Stamped(Kind::Reached, round_, r.frame));
             lastReached_ = r.frame;
         }
+        history_.insert(history_.end(), out.begin(), out.end());
     }
     StepShadow();
     return out;
@@ -104,7 +134,11 @@ void OnlinePlay::Receive(const Message& m) {
     if (over_) return;
     switch (m.kind) {
         case Kind::Attack:
-            if (m.round == round_) own_->Arrive({m.attack, m.colours});
+            // A resumed match announces again the attacks not landed; those already here stay as they are.
+            if (m.round == round_ && m.attack > attacksSeen_) {
+                attacksSeen_ = m.attack;
+                own_->Arrive({m.attack, m.colours});
+            }
             break;
         case Kind::Input:
         case Kind::Reached:

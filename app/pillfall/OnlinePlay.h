@@ -47,6 +47,11 @@ public:
     std::vector<wire::versus::Message> Step();
     // A message of the service's (already read and in order).
     void Receive(const wire::versus::Message& m);
+    // Back on a new connection: the service's start says the round, the last
+    // frame and the landings it holds of this side. Returns the messages of
+    // the round it does not hold, to send again; the opponent's field starts
+    // over, as the service sends its messages of the round again.
+    std::vector<wire::versus::Message> Resume(const wire::versus::Message& start);
 
     bool over() const { return over_; }
     int winner() const { return winner_; }
@@ -60,6 +65,8 @@ public:
 
 private:
     void StartRound();
+    void NewShadow();
+    OnlineFieldOptions FieldOptions() const;
     void StepShadow();
 
     OnlinePlayOptions options_;
@@ -67,6 +74,8 @@ private:
     std::unique_ptr<OnlineField> own_, shadow_;
     Autoplayer bot_;
     std::vector<std::vector<int>> sent_;          // this round's attacks from the player's field
+    std::vector<wire::versus::Message> history_;  // this round's stamped messages, for a resume
+    int attacksSeen_ = 0;                         // the last attack number announced this round
     std::deque<wire::versus::Message> pending_;  // the opponent's stamped messages not replayed yet
     int64_t opponentCovered_ = 0;
     uint8_t shadowKeys_ = 0;

@@ -13,7 +13,7 @@
 namespace cloud::versus {
 
 struct MatchSettings {
-    uint64_t seed = 1;
+    uint64_t seed = 0;  // the hub draws each match's; tests set one for every match
     int level = 4, speed = 2;
     bool sixColours = false;
 };

@@ -138,6 +138,11 @@ std::optional<std::string> VersusHub::Receive(uint64_t id, std::string_view text
                     return std::nullopt;
                 }
                 const uint64_t host = room->second;
+                if (conns_[host]->player->uid == c.player->uid) {
+                    Refuse(c, "no-room", "a player cannot join its own room");
+                    Drop(id);
+                    return std::nullopt;
+                }
                 rooms_.erase(room);
                 conns_[host]->room.clear();
                 StartMatch(host, id);
@@ -145,7 +150,7 @@ std::optional<std::string> VersusHub::Receive(uint64_t id, std::string_view text
             break;
         case Kind::Resume:
             if (c.state != State::Lobby) return unexpected(), std::nullopt;
-            Resume(c, m.text);
+            Resume(id, c, m.text);
             break;
         case Kind::Input:
         case Kind::Reached:
@@ -229,7 +234,7 @@ void VersusHub::StartMatch(uint64_t a, uint64_t b) {
                   static_cast<unsigned long long>(key));
     mt.id = id;
     mt.settings = settings_;
-    mt.settings.seed = random_() & wv::kMaxSeed;
+    if (!mt.settings.seed) mt.settings.seed = random_() & wv::kMaxSeed;
     mt.conns = {a, b};
     mt.players = {*conns_[a]->player, *conns_[b]->player};
     matchIds_[mt.id] = key;
@@ -256,18 +261,13 @@ void VersusHub::StartMatch(uint64_t a, uint64_t b) {
     }
 }
 
-void VersusHub::Resume(Conn& c, const std::string& matchId) {
+void VersusHub::Resume(uint64_t self, Conn& c, const std::string& matchId) {
     auto key = matchIds_.find(matchId);
     Match* mt = key == matchIds_.end() ? nullptr : matches_[key->second].get();
     int side = -1;
     for (int s = 0; mt && s < 2; ++s) {
         if (mt->players[static_cast<size_t>(s)].uid == c.player->uid && !mt->forfeited[static_cast<size_t>(s)]) side = s;
     }
-    const uint64_t self = [&] {
-        for (const auto& [id, conn] : conns_)
-            if (conn.get() == &c) return id;
-        return uint64_t{0};
-    }();
     if (side < 0) {
         Refuse(c, "no-match", "no match " + matchId + " of this player under way");
         Drop(self);
@@ -377,7 +377,7 @@ void VersusHub::PairQueue() {
         for (size_t j = i + 1; j < queue_.size(); ++j) {
             Conn& b = *conns_[queue_[j]];
             const int window = std::max(WindowAfter(now - a.queuedAtMs), WindowAfter(now - b.queuedAtMs));
-            if (std::abs(a.player->rating - b.player->rating) > window) continue;
+            if (std::abs(a.player->rating - b.player->rating) > window || a.player->uid == b.player->uid) continue;
             const uint64_t first = queue_[i], second = queue_[j];
             queue_.erase(queue_.begin() + static_cast<long>(j));
             queue_.erase(queue_.begin() + static_cast<long>(i));

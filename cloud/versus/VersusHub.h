@@ -79,7 +79,7 @@ private:
     void Refuse(Conn& c, const char* code, const std::string& reason);
     void Drop(uint64_t connection);
     void StartMatch(uint64_t a, uint64_t b);
-    void Resume(Conn& c, const std::string& matchId);
+    void Resume(uint64_t self, Conn& c, const std::string& matchId);
     void Stamped(Conn& c, const wire::versus::Message& m);
     void EndMatch(uint64_t key, int winner, const std::string& reason);
     void PairQueue();
