@@ -11,6 +11,9 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +29,9 @@
 #include "cloud/sql/PostgresDatabase.h"
 #include "cloud/sql/ReadReplicas.h"
 #include "cloud/sql/SqlError.h"
+#include "cloud/versus/RefereeProcess.h"
+#include "cloud/versus/VersusHub.h"
+#include "wire/VersusFields.h"
 
 namespace {
 
@@ -46,6 +52,8 @@ struct ServeArgs {
     std::vector<std::string> trustedProxies;
     std::vector<std::string> readStores;
     int64_t maxReplicaLagMs = 5000;
+    int referees = 1;  // referee processes for online versus; 0: none
+    int versusLevel = 4, versusSpeed = 2;
 };
 
 bool SplitHostPort(const std::string& listen, std::string& host, int& port) {
@@ -187,6 +195,34 @@ int Serve(ServeArgs args, cloud::CloudOptions options) {
     serverOptions.sendBufferBytes = args.sendBufferKib * 1024;
     serverOptions.maxQueuedBytes = args.maxQueuedMib * 1024 * 1024;
     serverOptions.trustedProxies = std::move(*proxies);
+    // Online versus: matches judged by referee processes (the verifier
+    // program), the hub's clock ticking the reconnect deadlines and the queue.
+    std::unique_ptr<cloud::versus::RefereeProcess> referee;
+    std::unique_ptr<cloud::versus::VersusHub> hub;
+    if (args.referees > 0) {
+        referee = std::make_unique<cloud::versus::RefereeProcess>(options.verifier.program, args.referees,
+                                                                  options.verifier.memoryMib);
+        cloud::versus::MatchSettings settings;
+        settings.level = args.versusLevel;
+        settings.speed = args.versusSpeed;
+        hub = std::make_unique<cloud::versus::VersusHub>(clock, *referee, settings);
+        serverOptions.versus = hub.get();
+    }
+    std::atomic<bool> ticking{true};
+    std::thread ticker([&] {
+        while (ticking) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            if (hub) hub->Tick();
+        }
+    });
+    struct StopTicker {
+        std::atomic<bool>& on;
+        std::thread& thread;
+        ~StopTicker() {
+            on = false;
+            thread.join();
+        }
+    } stopTicker{ticking, ticker};
     cloud::HttpServer server(service, serverOptions);
     int bound = server.Bind(host, port);
     if (bound < 0) {
@@ -211,6 +247,9 @@ int Serve(ServeArgs args, cloud::CloudOptions options) {
     // What sign-ins may cost in memory at most, for the operator's budget.
     std::printf("pillfall-cloud: at most %zu password hashes at once (%zu MiB)\n", service.hasher().gate().slots(),
                 service.hasher().gate().slots() * service.options().argon2MemLimitBytes / (1024 * 1024));
+    if (hub)
+        std::printf("pillfall-cloud: online versus on %s, %d referee process%s, level %d speed %d\n",
+                    wire::versus::kPath, args.referees, args.referees == 1 ? "" : "es", args.versusLevel, args.versusSpeed);
     std::fflush(stdout);
 
     std::thread stopper([&] {
@@ -314,6 +353,16 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     serve->add_option("--verifier-memory-mib", options.verifier.memoryMib, "memory limit of each verifier process")
         ->check(CLI::Range(64, 1 << 20))
+        ->capture_default_str();
+    serve->add_option("--versus-referees", args.referees,
+                      "referee processes that replay online versus matches (0: no online versus)")
+        ->check(CLI::Range(0, 64))
+        ->capture_default_str();
+    serve->add_option("--versus-level", args.versusLevel, "the virus level of online versus matches")
+        ->check(CLI::Range(0, 20))
+        ->capture_default_str();
+    serve->add_option("--versus-speed", args.versusSpeed, "the speed of online versus matches (1 to 3)")
+        ->check(CLI::Range(1, 3))
         ->capture_default_str();
     std::string web;
     serve->add_option("--web", web, "folder of the browser game (make web's build-web/site/) to serve beside the API")

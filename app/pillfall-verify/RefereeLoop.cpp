@@ -98,7 +98,8 @@ int RefereeLoop() {
             Note("unknown op");
             continue;
         }
-        for (const runner::VersusReferee::Out& o : out) {
+        for (runner::VersusReferee::Out& o : out) {
+            o.message.number = 1;  // the service numbers what it sends on each connection
             std::cout << json{{"m", key}, {"to", o.to}, {"msg", wv::Text(o.message, wv::From::Service)}}.dump() << '\n';
         }
         std::cout << std::flush;

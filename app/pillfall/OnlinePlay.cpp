@@ -65,6 +65,7 @@ void OnlinePlay::NewShadow() {
 std::vector<Message> OnlinePlay::Resume(const Message& start) {
     std::vector<Message> again;
     if (over_) return again;
+    if (roundOver_ && start.round == round_ + 1) BeginNextRound();
     if (start.round > round_) {
         // Rounds ended while away.
         round_ = start.round;
@@ -81,8 +82,15 @@ std::vector<Message> OnlinePlay::Resume(const Message& start) {
     return again;
 }
 
+void OnlinePlay::BeginNextRound() {
+    roundOver_ = false;
+    ++round_;
+    StartRound();
+}
+
 std::vector<Message> OnlinePlay::Step() {
     std::vector<Message> out;
+    if (roundOver_ && !over_) BeginNextRound();
     if (!over_ && !own_->ended()) {
         const int64_t frame = own_->frame() + 1;
         const uint8_t keys = options_.autoplay || !options_.keysAt ? 0 : options_.keysAt(round_, frame);
@@ -132,6 +140,9 @@ void OnlinePlay::StepShadow() {
 
 void OnlinePlay::Receive(const Message& m) {
     if (over_) return;
+    const bool stamped = m.kind == Kind::Attack || m.kind == Kind::Input || m.kind == Kind::Reached ||
+                         m.kind == Kind::Applied;
+    if (roundOver_ && stamped && m.round == round_ + 1) BeginNextRound();
     switch (m.kind) {
         case Kind::Attack:
             // A resumed match announces again the attacks not landed; those already here stay as they are.
@@ -148,10 +159,7 @@ void OnlinePlay::Receive(const Message& m) {
             opponentCovered_ = std::max(opponentCovered_, m.frame);
             break;
         case Kind::RoundOver:
-            if (m.round == round_) {
-                ++round_;
-                StartRound();
-            }
+            if (m.round == round_) roundOver_ = true;
             break;
         case Kind::Result:
             over_ = true;

@@ -57,7 +57,7 @@ public:
     int winner() const { return winner_; }
     const std::string& reason() const { return reason_; }
     int round() const { return round_; }
-    bool waiting() const { return own_->ended(); }  // for the service to end the round
+    bool waiting() const { return own_->ended() || roundOver_; }  // for the service to start the next round
     OnlineField& own() { return *own_; }
     OnlineField& opponent() { return *shadow_; }
     // How many attacks have landed on the player's field, this round.
@@ -65,6 +65,9 @@ public:
 
 private:
     void StartRound();
+    // The service ended the round: the next one starts when it is first needed,
+    // so the last round's fields stay to be seen once the match is over.
+    void BeginNextRound();
     void NewShadow();
     OnlineFieldOptions FieldOptions() const;
     void StepShadow();
@@ -80,6 +83,7 @@ private:
     int64_t opponentCovered_ = 0;
     uint8_t shadowKeys_ = 0;
     int round_ = 1;
+    bool roundOver_ = false;
     int lastKeys_ = 0;
     int64_t lastReached_ = 0;
     int landed_ = 0;

@@ -22,6 +22,7 @@
 #include "Scripts/start_screen/VersusDialog.h"
 #include "app/pillfall/HeadlessRunner.h"
 #include "app/pillfall/LevelState.h"
+#include "app/pillfall/OnlineVersusRunner.h"
 #include "app/pillfall/ProofReplay.h"
 #include "app/pillfall/UiScript.h"
 #include "app/pillfall/VersusMatch.h"
@@ -135,7 +136,7 @@ struct Flags {
     std::string uiFile;
     std::string proofOut;
     int startScore = 0;
-    std::string versus, input2File, recordVersus;
+    std::string versus, input2File, recordVersus, room;
     float level2 = 0;
     int speed2 = 1;
     // Whether the player asked for a level straight away (else the window starts at the menu).
@@ -271,8 +272,48 @@ int RunVersusInWindow(const Flags& f, const runner::VersusOptions& options) {
 #endif
 }
 
+// An online match against another player through the service: the result
+// and both fields as JSON. The player's ID token comes from PF_VERSUS_TOKEN
+// (never a flag, which other users of the machine could read); PF_VERSUS_FPS
+// sets the frames a second it plays at (60).
+int RunOnlineVersus(const Flags& f) {
+    runner::OnlineVersusOptions o;
+    o.url = f.versus.substr(std::string("online:").size());
+    if (!f.headless) return Fail("--versus online: is headless for now (--headless)");
+    const char* token = std::getenv("PF_VERSUS_TOKEN");
+    if (!token || !*token) return Fail("--versus online: needs the player's ID token in PF_VERSUS_TOKEN");
+    o.token = token;
+    o.room = f.room;
+    // Tests and load clients play faster than real time.
+    if (const char* fps = std::getenv("PF_VERSUS_FPS")) o.fps = std::clamp(std::atof(fps), 1.0, 6000.0);
+    o.onRoom = [](const std::string& code) {
+        std::fprintf(stderr, "pillfall: room code %s\n", code.c_str());
+        std::fflush(stderr);
+    };
+    if (f.autoplay && !f.inputFile.empty()) return Fail("--autoplay plays the field: give --input or --autoplay, not both");
+    runner::InputScript script;
+    if (!f.inputFile.empty()) {
+        std::string text, error;
+        if (!ReadFile(f.inputFile, text, error)) return Fail(error);
+        if (std::string e = script.Parse(text); !e.empty()) return Fail(f.inputFile + ": " + e);
+        o.script = &script;
+    }
+    o.autoplay = f.autoplay || f.inputFile.empty();
+    if (f.frames > 0) o.maxSeconds = static_cast<double>(f.frames) / 60.0;
+    const runner::OnlineVersusResult r = runner::PlayOnline(o);
+    const std::string state = runner::OnlineResultJson(r).dump(2) + "\n";
+    if (f.stateOut.empty()) {
+        std::fwrite(state.data(), 1, state.size(), stdout);
+    } else if (!WriteFile(f.stateOut, state)) {
+        return Fail("cannot write '" + f.stateOut + "'");
+    }
+    if (!r.finished) return Fail("online match: " + r.error);
+    return 0;
+}
+
 // A headless match: both sides' states and the rounds, as JSON.
 int RunVersus(const Flags& f, bool level2Set, bool speed2Set, bool seedSet) {
+    if (f.versus.rfind("online:", 0) == 0) return RunOnlineVersus(f);
     runner::VersusOptions options;
     // Repeatable by default headless, as a level is; a new match each time in the window.
     options.seed = seedSet ? f.seed : f.headless ? 1 : std::random_device{}();
@@ -422,7 +463,9 @@ int main(int argc, char** argv) {
     app.add_flag("--start", f.start, "Headless: run the whole app from the start scene, as a launch does");
     app.add_option("--ui", f.uiFile, "Headless: a UI script (FRAME click|type|toggle|slide NAME ...), frames from the first");
 
-    auto* versusOpt = app.add_option("--versus", f.versus, "A match of two fields: cpu:easy, cpu:medium, cpu:hard or local (two players)");
+    auto* versusOpt = app.add_option("--versus", f.versus,
+                                     "A match of two fields: cpu:easy, cpu:medium, cpu:hard, local (two players) or online:URL (another player through the service)");
+    app.add_option("--room", f.room, "Versus online: new opens a friend room (its code goes to standard error), a code joins one; without: quick match");
     auto* level2Opt = app.add_option("--level2", f.level2, "Versus: side two's virus level (default: --level)")
                           ->check(NumberFromTo(0, 20, "a number from 0 to 20"));
     auto* speed2Opt = app.add_option("--speed2", f.speed2, "Versus: side two's speed (default: --speed)")

@@ -80,6 +80,25 @@ void CloudService::UseReadReplicas(std::unique_ptr<ReadReplicas> replicas) {
     ctx_->replicas = replicas_.get();
 }
 
+std::optional<versus::Player> CloudService::VersusPlayer(const std::string& token, std::string& why) {
+    try {
+        auto conn = db_->Acquire();
+        TokenOwner owner;
+        switch (ctx_->tokens.CheckIdToken(*conn, token, clock_.NowMs(), owner)) {
+            case TokenCheck::Valid: break;
+            case TokenCheck::Expired: why = auth_error::kTokenExpiredText; return std::nullopt;
+            case TokenCheck::Unknown: why = auth_error::kInvalidTokenText; return std::nullopt;
+        }
+        versus::Player p;
+        p.uid = owner.uid;
+        p.name = accounts_->DisplayNameOf(*conn, owner.uid);
+        return p;
+    } catch (const std::exception&) {
+        why = "the store does not answer";
+        return std::nullopt;
+    }
+}
+
 HttpResponse CloudService::Handle(const HttpRequest& req) {
     // The browser game's files, when this service serves them; everything else is the API.
     if (web_) {

@@ -13,6 +13,7 @@
 #include "cloud/mail/Mailer.h"
 #include "cloud/sql/SqlDatabase.h"
 #include "cloud/tree/DatabaseApi.h"
+#include "cloud/versus/VersusHub.h"
 
 namespace cloud {
 
@@ -26,6 +27,9 @@ public:
     ~CloudService();
 
     HttpResponse Handle(const HttpRequest& req);
+    // The player an online match's hello names by its ID token, or nullopt
+    // with why not. Blocks on the store: call it off the socket's thread.
+    std::optional<versus::Player> VersusPlayer(const std::string& token, std::string& why);
 
     SqlDatabase& database() { return *db_; }
     // Whether the store answers now (blocks; the server's readiness probe calls it).

@@ -16,6 +16,10 @@
 
 namespace cloud {
 
+namespace versus {
+class VersusHub;
+}
+
 struct ServerOptions {
     size_t threads = 32;     // workers that run requests (SQL, password hashing)
     bool accessLog = false;  // method, path and status only: no query, header or body
@@ -57,6 +61,14 @@ struct ServerOptions {
     // answer goes stale (not ready) after `readyStaleMs` without a success.
     int64_t readyProbeMs = 500;
     int64_t readyStaleMs = 3'000;
+
+    // Online versus: the match socket (a WebSocket on wire::versus::kPath)
+    // and its hub; none, and the path answers 404. A socket quiet for
+    // `versusIdleMs` is pinged, and closed when the ping goes unanswered as
+    // long; past `versusQueuedBytes` waiting for a slow reader it is closed.
+    versus::VersusHub* versus = nullptr;
+    int64_t versusIdleMs = 5'000;
+    size_t versusQueuedBytes = 256 * 1024;
 };
 
 class HttpServer {
