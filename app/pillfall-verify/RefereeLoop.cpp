@@ -1,5 +1,6 @@
 #include "app/pillfall-verify/RefereeLoop.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -97,6 +98,14 @@ int RefereeLoop() {
         } else {
             Note("unknown op");
             continue;
+        }
+        const bool ended = std::any_of(out.begin(), out.end(), [](const runner::VersusReferee::Out& o) {
+            return o.message.kind == wv::Kind::Result;
+        });
+        if (ended) {
+            // The fields the result was judged on, for the service's record of the match.
+            std::cout << json{{"m", key}, {"fields", {match->second->FieldState(0), match->second->FieldState(1)}}}.dump()
+                      << '\n';
         }
         for (runner::VersusReferee::Out& o : out) {
             o.message.number = 1;  // the service numbers what it sends on each connection

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "wire/VersusMessage.h"
 
 namespace cloud::versus {
@@ -24,9 +26,11 @@ public:
     using Sink = std::function<void(uint64_t match, int to, const wire::versus::Message& m)>;
     // The replay of a match broke down (its process died): the match cannot be judged.
     using Lost = std::function<void(uint64_t match)>;
+    // Just before a match's result: both fields as the replay left them, [side 0, side 1].
+    using Ended = std::function<void(uint64_t match, const nlohmann::json& fields)>;
 
     virtual ~Referee() = default;
-    virtual void SetSinks(Sink sink, Lost lost) = 0;
+    virtual void SetSinks(Sink sink, Lost lost, Ended ended) = 0;
     virtual void Open(uint64_t match, const MatchSettings& settings) = 0;
     // A side's input, reached or applied message, already read and in order.
     virtual void Feed(uint64_t match, int side, const wire::versus::Message& m) = 0;

@@ -51,10 +51,11 @@ RefereeProcess::~RefereeProcess() {
     for (auto& w : workers_) w->thread.join();
 }
 
-void RefereeProcess::SetSinks(Sink sink, Lost lost) {
+void RefereeProcess::SetSinks(Sink sink, Lost lost, Ended ended) {
     std::lock_guard lock(sinkMutex_);
     sink_ = std::move(sink);
     lost_ = std::move(lost);
+    ended_ = std::move(ended);
 }
 
 pid_t RefereeProcess::ProcessOf(uint64_t match) const { return workers_[match % workers_.size()]->pid; }
@@ -159,6 +160,12 @@ void RefereeProcess::Run(Worker& w) {
                 const nlohmann::json j = nlohmann::json::parse(buffered.substr(0, end), nullptr, false);
                 buffered.erase(0, end + 1);
                 // Even its own program's lines are read as untrusted: a bad one is dropped.
+                if (j.is_object() && j.contains("m") && j["m"].is_number_unsigned() && j.contains("fields") &&
+                    j["fields"].is_array() && j["fields"].size() == 2) {
+                    std::lock_guard lock(sinkMutex_);
+                    if (ended_) ended_(j["m"].get<uint64_t>(), j["fields"]);
+                    continue;
+                }
                 if (!j.is_object() || !j.contains("m") || !j["m"].is_number_unsigned() || !j.contains("to") ||
                     !j["to"].is_number_integer() || !j.contains("msg") || !j["msg"].is_string())
                     continue;

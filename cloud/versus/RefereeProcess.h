@@ -30,7 +30,7 @@ public:
     RefereeProcess(std::filesystem::path program, int processes, int memoryMib = 0);
     ~RefereeProcess() override;
 
-    void SetSinks(Sink sink, Lost lost) override;
+    void SetSinks(Sink sink, Lost lost, Ended ended) override;
     void Open(uint64_t match, const MatchSettings& settings) override;
     void Feed(uint64_t match, int side, const wire::versus::Message& m) override;
     void Forfeit(uint64_t match, int side, const std::string& reason) override;
@@ -50,6 +50,7 @@ private:
     mutable std::mutex sinkMutex_;
     Sink sink_;
     Lost lost_;
+    Ended ended_;
     std::atomic<bool> stopping_{false};
 };
 

@@ -64,10 +64,26 @@ struct VersusHub::Match {
 VersusHub::VersusHub(const Clock& clock, Referee& referee, MatchSettings settings)
     : clock_(clock), referee_(referee), settings_(settings), random_(std::random_device{}()) {
     referee_.SetSinks([this](uint64_t match, int to, const Message& m) { FromReferee(match, to, m); },
-                      [this](uint64_t match) { RefereeLost(match); });
+                      [this](uint64_t match) { RefereeLost(match); },
+                      [this](uint64_t match, const nlohmann::json& fields) { RefereeEnded(match, fields); });
 }
 
-VersusHub::~VersusHub() { referee_.SetSinks(nullptr, nullptr); }
+VersusHub::~VersusHub() { referee_.SetSinks(nullptr, nullptr, nullptr); }
+
+void VersusHub::RefereeEnded(uint64_t key, const nlohmann::json& fields) {
+    std::lock_guard lock(mutex_);
+    auto it = matches_.find(key);
+    if (it == matches_.end()) return;
+    finished_.emplace_back(it->second->id, fields);
+    while (finished_.size() > 16) finished_.pop_front();
+}
+
+std::optional<nlohmann::json> VersusHub::FinalFields(const std::string& matchId) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& [id, fields] : finished_)
+        if (id == matchId) return fields;
+    return std::nullopt;
+}
 
 uint64_t VersusHub::Connect(std::shared_ptr<Connection> connection) {
     std::lock_guard lock(mutex_);

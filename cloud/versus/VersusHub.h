@@ -19,6 +19,7 @@
 // Thread-safe. Nothing here blocks: sign-in is the caller's (Receive hands a
 // hello's token back), and the referee only queues.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -68,6 +69,8 @@ public:
     // Tests and the operator's log.
     size_t matches() const;
     size_t waiting() const;
+    // A recently finished match's fields as the referee left them ([side 0, side 1]).
+    std::optional<nlohmann::json> FinalFields(const std::string& matchId) const;
 
 private:
     struct Conn;
@@ -75,6 +78,7 @@ private:
     struct Held;
     void FromReferee(uint64_t match, int to, const wire::versus::Message& m);
     void RefereeLost(uint64_t match);
+    void RefereeEnded(uint64_t match, const nlohmann::json& fields);
     void SendLocked(Conn& c, wire::versus::Message m);
     void Refuse(Conn& c, const char* code, const std::string& reason);
     void Drop(uint64_t connection);
@@ -94,6 +98,7 @@ private:
     std::map<std::string, uint64_t> matchIds_;
     std::map<std::string, uint64_t> rooms_;  // code -> the connection waiting in it
     std::vector<uint64_t> queue_;            // quick match, oldest first
+    std::deque<std::pair<std::string, nlohmann::json>> finished_;  // the last few matches' fields
     uint64_t nextConn_ = 1, nextMatch_ = 1;
     std::mt19937_64 random_;
 };

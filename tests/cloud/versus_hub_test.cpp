@@ -28,7 +28,7 @@ using wv::Message;
 
 class QueuedReferee final : public cloud::versus::Referee {
 public:
-    void SetSinks(Sink sink, Lost lost) override {
+    void SetSinks(Sink sink, Lost lost, Ended) override {
         sink_ = std::move(sink);
         lost_ = std::move(lost);
     }
