@@ -206,6 +206,8 @@ int Serve(ServeArgs args, cloud::CloudOptions options) {
         settings.level = args.versusLevel;
         settings.speed = args.versusSpeed;
         hub = std::make_unique<cloud::versus::VersusHub>(clock, *referee, settings);
+        hub->SetRecorder([&service](const std::string& id, const std::array<std::string, 2>& uids, int winner,
+                                    const std::string& reason) { return service.RecordVersus(id, uids, winner, reason); });
         serverOptions.versus = hub.get();
     }
     std::atomic<bool> ticking{true};

@@ -83,6 +83,8 @@ std::vector<Message> OnlinePlay::Resume(const Message& start) {
 }
 
 void OnlinePlay::BeginNextRound() {
+    // The last round's fields stay while the result is on its way.
+    if (score_.over()) return;
     roundOver_ = false;
     ++round_;
     StartRound();
@@ -159,7 +161,12 @@ void OnlinePlay::Receive(const Message& m) {
             opponentCovered_ = std::max(opponentCovered_, m.frame);
             break;
         case Kind::RoundOver:
-            if (m.round == round_) roundOver_ = true;
+            if (m.round == round_) {
+                roundOver_ = true;
+                score_.Record(m.side == 0   ? versus::RoundResult::FirstWins
+                              : m.side == 1 ? versus::RoundResult::SecondWins
+                                            : versus::RoundResult::Draw);
+            }
             break;
         case Kind::Result:
             over_ = true;

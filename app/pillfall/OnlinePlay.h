@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Scenes/GameResources.h"
+#include "Scripts/versus/MatchScore.h"
 #include "app/pillfall/Autoplayer.h"
 #include "app/pillfall/OnlineField.h"
 #include "wire/VersusMessage.h"
@@ -84,6 +85,7 @@ private:
     uint8_t shadowKeys_ = 0;
     int round_ = 1;
     bool roundOver_ = false;
+    versus::MatchScore score_;  // the rounds the service has judged
     int lastKeys_ = 0;
     int64_t lastReached_ = 0;
     int landed_ = 0;

@@ -3,6 +3,8 @@
 // social-provider, database or scoreboard handlers and turns every failure
 // into an error answer. Thread-safe; the HTTP server calls it from many
 // threads, the embedded client from its workers.
+#include <array>
+#include <map>
 #include <memory>
 
 #include "cloud/Clock.h"
@@ -30,6 +32,10 @@ public:
     // The player an online match's hello names by its ID token, or nullopt
     // with why not. Blocks on the store: call it off the socket's thread.
     std::optional<versus::Player> VersusPlayer(const std::string& token, std::string& why);
+    // Counts a finished online match for both players (once per match id);
+    // their new ratings, by side. Blocks on the store.
+    std::array<double, 2> RecordVersus(const std::string& matchId, const std::array<std::string, 2>& uids, int winner,
+                                       const std::string& reason);
 
     SqlDatabase& database() { return *db_; }
     // Whether the store answers now (blocks; the server's readiness probe calls it).
@@ -54,6 +60,7 @@ private:
     Reply Social(const std::string& route, const HttpRequest& req, const std::string& query, ApiRequest& api);
     Reply Db(const HttpRequest& req, const std::string& rawPath, const std::string& query, ApiRequest& api);
     Reply ScoreboardRoute(const std::string& query, const ApiRequest& api);
+    Reply VersusBoard(const std::map<std::string, std::string>& params, const ApiRequest& api);
     Reply Health();
     Reply Ready();
     Reply Runs(const HttpRequest& req, const std::string& path, ApiRequest& api);

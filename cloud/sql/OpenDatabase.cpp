@@ -4,6 +4,7 @@
 #include "cloud/sql/Schema.h"
 #include "cloud/sql/SqlError.h"
 #include "cloud/sql/SqliteDatabase.h"
+#include "cloud/versus/RatingStore.h"
 
 namespace cloud {
 
@@ -26,6 +27,7 @@ std::unique_ptr<SqlDatabase> OpenDatabase(const std::string& spec, size_t maxCon
         throw SqlError(SqlError::Kind::Other, "unknown store (use sqlite:PATH or postgresql://...)");
     }
     ApplySchema(*db);
+    versus::ApplyVersusSchema(*db);
     return db;
 }
 

@@ -68,7 +68,62 @@ VersusHub::VersusHub(const Clock& clock, Referee& referee, MatchSettings setting
                       [this](uint64_t match, const nlohmann::json& fields) { RefereeEnded(match, fields); });
 }
 
-VersusHub::~VersusHub() { referee_.SetSinks(nullptr, nullptr, nullptr); }
+VersusHub::~VersusHub() {
+    referee_.SetSinks(nullptr, nullptr, nullptr);
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    endingsWake_.notify_all();
+    if (recordThread_.joinable()) recordThread_.join();
+}
+
+// A finished match on its way to the store, and who to tell.
+struct VersusHub::Ending {
+    std::string id, reason;
+    std::array<std::string, 2> uids;
+    std::array<uint64_t, 2> conns{0, 0};
+    std::array<double, 2> ratings{0, 0};  // before the match: what is told when it cannot be counted
+    int winner = -1;
+};
+
+void VersusHub::SetRecorder(Recorder recorder) {
+    std::lock_guard lock(mutex_);
+    recorder_ = std::move(recorder);
+    if (!recordThread_.joinable()) recordThread_ = std::thread([this] { RecordLoop(); });
+}
+
+void VersusHub::RecordLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        endingsWake_.wait(lock, [this] { return stopping_ || !endings_.empty(); });
+        if (endings_.empty()) return;  // stopping, and nothing left to count
+        std::unique_ptr<Ending> e = std::move(endings_.front());
+        endings_.pop_front();
+        Recorder record = recorder_;
+        lock.unlock();
+        std::array<double, 2> ratings = e->ratings;
+        try {
+            ratings = record(e->id, e->uids, e->winner, e->reason);
+        } catch (const std::exception& ex) {
+            std::fprintf(stderr, "pillfall-cloud: match %s not counted: %s\n", e->id.c_str(), ex.what());
+        }
+        lock.lock();
+        SendResults(*e, ratings);
+    }
+}
+
+void VersusHub::SendResults(const Ending& e, const std::array<double, 2>& ratings) {
+    for (size_t s = 0; s < 2; ++s) {
+        auto c = conns_.find(e.conns[s]);
+        if (c == conns_.end()) continue;
+        Message r = Make(Kind::Result);
+        r.side = e.winner;
+        r.name = e.reason.substr(0, wv::kMaxReasonBytes);
+        r.rating = std::clamp(ratings[s], 0.0, wv::kMaxRating);
+        SendLocked(*c->second, r);
+    }
+}
 
 void VersusHub::RefereeEnded(uint64_t key, const nlohmann::json& fields) {
     std::lock_guard lock(mutex_);
@@ -370,17 +425,25 @@ void VersusHub::EndMatch(uint64_t key, int winner, const std::string& reason) {
     if (it == matches_.end()) return;
     Match& mt = *it->second;
     referee_.Close(key);
-    for (int s = 0; s < 2; ++s) {
-        const uint64_t id = mt.conns[static_cast<size_t>(s)];
-        if (!id) continue;
-        Conn& c = *conns_[id];
-        Message r = Make(Kind::Result);
-        r.side = winner;
-        r.name = reason.substr(0, wv::kMaxReasonBytes);
-        r.rating = mt.players[static_cast<size_t>(s)].rating;
-        SendLocked(c, r);
-        c.state = Conn::State::Lobby;
-        c.match = 0;
+    auto e = std::make_unique<Ending>();
+    e->id = mt.id;
+    e->reason = reason;
+    e->winner = winner;
+    for (size_t s = 0; s < 2; ++s) {
+        e->uids[s] = mt.players[s].uid;
+        e->ratings[s] = mt.players[s].rating;
+        e->conns[s] = mt.conns[s];
+        if (auto c = conns_.find(mt.conns[s]); c != conns_.end()) {
+            c->second->state = Conn::State::Lobby;
+            c->second->match = 0;
+        }
+    }
+    // A match the referee could not judge counts for nobody.
+    if (recorder_ && reason.rfind("no contest", 0) != 0) {
+        endings_.push_back(std::move(e));
+        endingsWake_.notify_all();
+    } else {
+        SendResults(*e, e->ratings);
     }
     matchIds_.erase(mt.id);
     matches_.erase(it);

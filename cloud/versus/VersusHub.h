@@ -18,6 +18,8 @@
 //
 // Thread-safe. Nothing here blocks: sign-in is the caller's (Receive hands a
 // hello's token back), and the referee only queues.
+#include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -28,6 +30,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "cloud/Clock.h"
@@ -66,6 +69,14 @@ public:
     // Now and then (the server: every 250 ms): reconnect deadlines, the queue's pairing and its wait.
     void Tick();
 
+    // Counts a finished match in the store and returns both players' new
+    // ratings (by side); it may block, so it runs on a thread of the hub's
+    // own and the result goes out when it is done. Unset: nothing is counted.
+    // Set before the first connection.
+    using Recorder = std::function<std::array<double, 2>(const std::string& matchId, const std::array<std::string, 2>& uids,
+                                                         int winner, const std::string& reason)>;
+    void SetRecorder(Recorder recorder);
+
     // Tests and the operator's log.
     size_t matches() const;
     size_t waiting() const;
@@ -86,6 +97,9 @@ private:
     void Resume(uint64_t self, Conn& c, const std::string& matchId);
     void Stamped(Conn& c, const wire::versus::Message& m);
     void EndMatch(uint64_t key, int winner, const std::string& reason);
+    struct Ending;
+    void SendResults(const Ending& e, const std::array<double, 2>& ratings);
+    void RecordLoop();
     void PairQueue();
     std::string NewRoomCode();
 
@@ -101,6 +115,11 @@ private:
     std::deque<std::pair<std::string, nlohmann::json>> finished_;  // the last few matches' fields
     uint64_t nextConn_ = 1, nextMatch_ = 1;
     std::mt19937_64 random_;
+    Recorder recorder_;
+    std::deque<std::unique_ptr<Ending>> endings_;  // waiting to be counted
+    std::condition_variable endingsWake_;
+    bool stopping_ = false;
+    std::thread recordThread_;
 };
 
 }  // namespace cloud::versus

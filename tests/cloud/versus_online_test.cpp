@@ -35,6 +35,8 @@ protected:
         so.versus = hub_.get();
         server_ = std::make_unique<TestServer>("sqlite:" + (folder_ / "cloud.sqlite").string(), folder_,
                                                TestServer::Cheap(), so);
+        hub_->SetRecorder([this](const std::string& id, const std::array<std::string, 2>& uids, int winner,
+                                 const std::string& reason) { return server_->service().RecordVersus(id, uids, winner, reason); });
         ticker_ = std::thread([this] {
             while (ticking_) {
                 hubClock_.Advance(20);
@@ -105,6 +107,15 @@ TEST_F(OnlineVersusTest, TwoGamesPlayAMatchToTheServicesResult) {
     EXPECT_EQ(ra.rounds, rb.rounds);
     ExpectServiceFields(ra);
     ExpectServiceFields(rb);
+    // Counted once, on the versus board.
+    const Answer board = server_->Call("GET", "/v1/scoreboard?board=versus", "", ann_);
+    ASSERT_EQ(board.status, 200) << board.raw;
+    ASSERT_EQ(board.body["rows"].size(), 2u);
+    const nlohmann::json& best = board.body["rows"][0];
+    EXPECT_EQ(best["wins"], 1);
+    EXPECT_EQ(best["losses"], 0);
+    EXPECT_GT(best["rating"].get<double>(), 1500);
+    EXPECT_EQ(board.body["rows"][1]["losses"], 1);
 }
 
 TEST_F(OnlineVersusTest, AFriendRoomByItsCode) {
