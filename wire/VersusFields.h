@@ -76,4 +76,8 @@ inline constexpr int64_t kAttackBoundFrames = 120;
 // frame the service holds; past it the match is forfeited.
 inline constexpr int kReconnectSeconds = 10;
 
+// A connected side that sends nothing this long forfeits (one whose field has
+// ended its round says how far it got every second while it waits).
+inline constexpr int kSilentSeconds = 30;
+
 }  // namespace wire::versus

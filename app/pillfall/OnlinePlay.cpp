@@ -118,6 +118,10 @@ std::vector<Message> OnlinePlay::Step() {
             lastReached_ = r.frame;
         }
         history_.insert(history_.end(), out.begin(), out.end());
+        waitingSteps_ = 0;
+    } else if (!over_ && ++waitingSteps_ % 60 == 0) {
+        // Still here, waiting for the service to end the round.
+        out.push_back(Stamped(Kind::Reached, round_, own_->frame()));
     }
     StepShadow();
     return out;

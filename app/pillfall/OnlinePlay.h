@@ -88,6 +88,7 @@ private:
     versus::MatchScore score_;  // the rounds the service has judged
     int lastKeys_ = 0;
     int64_t lastReached_ = 0;
+    int64_t waitingSteps_ = 0;  // steps since the field ended its round
     int landed_ = 0;
     bool over_ = false;
     int winner_ = -1;

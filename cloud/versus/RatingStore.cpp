@@ -57,6 +57,9 @@ void ApplyVersusSchema(SqlDatabase& db) {
     auto lease = db.Acquire();
     if (db.dialect() == Dialect::Sqlite) {
         static_cast<SqliteConnection&>(*lease).ExecScript(std::string("BEGIN IMMEDIATE;") + kTables + "COMMIT;");
+        // Checkpointed at once, so that the write-ahead log starts empty rather than holding
+        // these tables' creation (a store that fills up then runs out as it did before them).
+        lease->Query("PRAGMA wal_checkpoint(TRUNCATE)", {});
     } else {
         static_cast<PostgresConnection&>(*lease).ExecScript(std::string("BEGIN; SELECT pg_advisory_xact_lock(6101);") +
                                                             kTables + "COMMIT;");

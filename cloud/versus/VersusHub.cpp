@@ -46,7 +46,14 @@ struct VersusHub::Conn {
 struct VersusHub::Held {
     int64_t covered = 0;
     int landed = 0;
-    std::vector<Message> stamped;  // the side's own, to replay it for the opponent
+    // The side's own messages of the round, to send a resumed opponent again:
+    // twelve bytes each rather than a whole message, as a round holds thousands.
+    struct Stamp {
+        int32_t frame;
+        int32_t value;  // keys, or the attack's number
+        Kind kind;
+    };
+    std::vector<Stamp> stamped;
     std::vector<Message> attacks;  // announced on it
 };
 
@@ -56,6 +63,7 @@ struct VersusHub::Match {
     std::array<uint64_t, 2> conns{0, 0};  // 0: dropped
     std::array<Player, 2> players;
     std::array<int64_t, 2> droppedAtMs{-1, -1};
+    std::array<int64_t, 2> heardAtMs{0, 0};  // the side's last stamped message (or its start)
     std::array<bool, 2> forfeited{false, false};
     std::array<Held, 2> held;
     int round = 1;
@@ -308,6 +316,7 @@ void VersusHub::StartMatch(uint64_t a, uint64_t b) {
     if (!mt.settings.seed) mt.settings.seed = random_() & wv::kMaxSeed;
     mt.conns = {a, b};
     mt.players = {*conns_[a]->player, *conns_[b]->player};
+    mt.heardAtMs = {clock_.NowMs(), clock_.NowMs()};
     matchIds_[mt.id] = key;
     matches_[key] = std::move(match);
     referee_.Open(key, mt.settings);
@@ -355,6 +364,7 @@ void VersusHub::Resume(uint64_t self, Conn& c, const std::string& matchId) {
     }
     mt->conns[s] = self;
     mt->droppedAtMs[s] = -1;
+    mt->heardAtMs[s] = clock_.NowMs();
     c.state = Conn::State::Playing;
     c.match = key->second;
     c.side = side;
@@ -374,7 +384,14 @@ void VersusHub::Resume(uint64_t self, Conn& c, const std::string& matchId) {
     start.frame = mine.covered;
     start.attack = mine.landed;
     SendLocked(c, start);
-    for (const Message& m : mt->held[1 - s].stamped) SendLocked(c, m);
+    for (const Held::Stamp& h : mt->held[1 - s].stamped) {
+        Message m = Make(h.kind);
+        m.round = mt->round;
+        m.frame = h.frame;
+        if (h.kind == Kind::Input) m.keys = h.value;
+        if (h.kind == Kind::Applied) m.attack = h.value;
+        SendLocked(c, m);
+    }
     for (const Message& m : mine.attacks)
         if (m.attack > mine.landed) SendLocked(c, m);
 }
@@ -386,10 +403,12 @@ void VersusHub::Stamped(Conn& c, const Message& m) {
     // A side goes on with a round until it hears that the round is over.
     if (m.round < mt.round) return;
     Held& held = mt.held[static_cast<size_t>(c.side)];
+    mt.heardAtMs[static_cast<size_t>(c.side)] = clock_.NowMs();
     if (m.round == mt.round) {
         held.covered = m.frame;
         if (m.kind == Kind::Applied) ++held.landed;
-        held.stamped.push_back(m);
+        held.stamped.push_back({static_cast<int32_t>(m.frame),
+                                m.kind == Kind::Input ? m.keys : m.kind == Kind::Applied ? m.attack : 0, m.kind});
     }
     referee_.Feed(c.match, c.side, m);
     if (const uint64_t other = mt.conns[static_cast<size_t>(1 - c.side)]) SendLocked(*conns_[other], m);
@@ -487,6 +506,11 @@ void VersusHub::Tick() {
                 continue;
             mt->forfeited[s] = true;
             referee_.Forfeit(key, static_cast<int>(s), "gone for more than " + std::to_string(wv::kReconnectSeconds) + " s");
+        }
+        for (size_t s = 0; s < 2; ++s) {
+            if (!mt->conns[s] || mt->forfeited[s] || now - mt->heardAtMs[s] <= wv::kSilentSeconds * 1000) continue;
+            mt->forfeited[s] = true;
+            referee_.Forfeit(key, static_cast<int>(s), "sent nothing for " + std::to_string(wv::kSilentSeconds) + " s");
         }
     }
     PairQueue();

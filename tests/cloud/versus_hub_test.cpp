@@ -406,6 +406,19 @@ TEST_F(HubTest, ADroppedSideResumesWithinTheReconnectTime) {
     ExpectFieldsAsReplayed(a, b, 1);
 }
 
+TEST_F(HubTest, ASideThatFallsSilentForfeits) {
+    Client a, b;
+    Matched(a, b);
+    for (int i = 0; i < 60; ++i) Tick({&a, &b});
+    // Side one stays connected but stops playing; side two plays on.
+    for (int i = 0; i < (wv::kSilentSeconds * 1000 - 500) / 16; ++i) Tick({&b});
+    EXPECT_FALSE(Last(b, Kind::Result));
+    for (int i = 0; i < 100; ++i) Tick({&b});
+    ASSERT_TRUE(Last(b, Kind::Result));
+    EXPECT_EQ(Last(b, Kind::Result)->side, b.start->side);
+    EXPECT_EQ(Last(b, Kind::Result)->name, "forfeit: sent nothing for 30 s");
+}
+
 TEST_F(HubTest, GoneTooLongOrLeavingForfeits) {
     for (const bool leave : {false, true}) {
         SCOPED_TRACE(leave ? "leave" : "gone");
