@@ -56,7 +56,7 @@ inline constexpr int kMaxRounds = 9;              // a match stops after this ma
 inline constexpr int64_t kMaxFrame = 60 * 60 * 60; // an hour of one round at 60 frames a second
 inline constexpr int kMaxKeys = 63;               // left, right, down, rotate, turn back, drop
 inline constexpr int kMaxAttackHalves = 4;
-inline constexpr int kMaxColour = 6;
+inline constexpr int kMaxColour = 3;  // attacks are of the three base colours, six-colour games too
 inline constexpr int kMaxAttacksPerRound = 100000;
 inline constexpr int kMaxLevel = 20;
 inline constexpr int kMinSpeed = 1, kMaxSpeed = 3;

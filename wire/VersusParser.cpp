@@ -111,7 +111,7 @@ public:
         const json* v = Take(key);
         if (!v) return false;
         if (!v->is_array() || v->empty() || v->size() > static_cast<size_t>(kMaxAttackHalves))
-            return Bad(key, "not a list of 1 to 4 colours");
+            return Bad(key, "not a list of 1 to 4 halves");
         out.clear();
         for (const json& c : *v) {
             if (!c.is_number_integer() || c.get<int64_t>() < 1 || c.get<int64_t>() > kMaxColour)

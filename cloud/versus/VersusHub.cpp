@@ -411,7 +411,8 @@ void VersusHub::Stamped(Conn& c, const Message& m) {
                                 m.kind == Kind::Input ? m.keys : m.kind == Kind::Applied ? m.attack : 0, m.kind});
     }
     referee_.Feed(c.match, c.side, m);
-    if (const uint64_t other = mt.conns[static_cast<size_t>(1 - c.side)]) SendLocked(*conns_[other], m);
+    if (auto other = conns_.find(mt.conns[static_cast<size_t>(1 - c.side)]); other != conns_.end())
+        SendLocked(*other->second, m);
 }
 
 void VersusHub::FromReferee(uint64_t key, int to, const Message& m) {
@@ -430,7 +431,7 @@ void VersusHub::FromReferee(uint64_t key, int to, const Message& m) {
     }
     for (int s = 0; s < 2; ++s) {
         if (to >= 0 && to != s) continue;
-        if (const uint64_t c = mt.conns[static_cast<size_t>(s)]) SendLocked(*conns_[c], m);
+        if (auto c = conns_.find(mt.conns[static_cast<size_t>(s)]); c != conns_.end()) SendLocked(*c->second, m);
     }
 }
 

@@ -74,7 +74,7 @@ std::vector<std::pair<Message, From>> OneOfEach() {
     m.attack = 3;
     all.push_back({m, From::Service});
     m = Stamp(Kind::Attack, 4, 1, 77, 3);
-    m.colours = {1, 2, 3, 6};
+    m.colours = {1, 2, 3, 3};
     all.push_back({m, From::Service});
     m = Make(Kind::RoundOver, 5);
     m.round = 1;
@@ -166,7 +166,7 @@ TEST(VersusProtocol, RefusesBadMessagesWithTheirFault) {
         {R"({"v":1,"t":"resume","n":2,"match":""})", Fault::Field},
         {R"({"v":1,"t":"attack","n":2,"round":1,"attack":1,"colours":[],"frame":1})", Fault::Field, From::Service},
         {R"({"v":1,"t":"attack","n":2,"round":1,"attack":1,"colours":[0],"frame":1})", Fault::Field, From::Service},
-        {R"({"v":1,"t":"attack","n":2,"round":1,"attack":1,"colours":[7],"frame":1})", Fault::Field, From::Service},
+        {R"({"v":1,"t":"attack","n":2,"round":1,"attack":1,"colours":[4],"frame":1})", Fault::Field, From::Service},
         {R"({"v":1,"t":"attack","n":2,"round":1,"attack":1,"colours":[1,1,1,1,1],"frame":1})", Fault::Field, From::Service},
         {R"({"v":1,"t":"attack","n":2,"round":1,"attack":1,"colours":[1.5],"frame":1})", Fault::Field, From::Service},
         {R"({"v":1,"t":"attack","n":2,"round":1,"attack":1,"colours":2,"frame":1})", Fault::Field, From::Service},
