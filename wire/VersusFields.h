@@ -76,6 +76,12 @@ inline constexpr int64_t kAttackBoundFrames = 120;
 // frame the service holds; past it the match is forfeited.
 inline constexpr int kReconnectSeconds = 10;
 
+// A side's frames keep to the clock: its stream may run ahead of the time
+// since its round began by this much at most (a burst after a stall), and a
+// side past it forfeits. One that played faster would meet the other's
+// attacks later in its own frames.
+inline constexpr int64_t kAheadFrames = 180;
+
 // A connected side that sends nothing this long forfeits (one whose field has
 // ended its round says how far it got every second while it waits).
 inline constexpr int kSilentSeconds = 30;

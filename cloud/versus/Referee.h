@@ -18,6 +18,8 @@ struct MatchSettings {
     uint64_t seed = 0;  // the hub draws each match's; tests set one for every match
     int level = 4, speed = 2;
     bool sixColours = false;
+    // The pace a side may play at, at most (the hub's check; tests play faster).
+    int framesPerSecond = 60;
 };
 
 class Referee {

@@ -64,6 +64,7 @@ struct VersusHub::Match {
     std::array<Player, 2> players;
     std::array<int64_t, 2> droppedAtMs{-1, -1};
     std::array<int64_t, 2> heardAtMs{0, 0};  // the side's last stamped message (or its start)
+    int64_t roundStartedMs = 0;
     std::array<bool, 2> forfeited{false, false};
     std::array<Held, 2> held;
     int round = 1;
@@ -317,6 +318,7 @@ void VersusHub::StartMatch(uint64_t a, uint64_t b) {
     mt.conns = {a, b};
     mt.players = {*conns_[a]->player, *conns_[b]->player};
     mt.heardAtMs = {clock_.NowMs(), clock_.NowMs()};
+    mt.roundStartedMs = clock_.NowMs();
     matchIds_[mt.id] = key;
     matches_[key] = std::move(match);
     referee_.Open(key, mt.settings);
@@ -402,9 +404,20 @@ void VersusHub::Stamped(Conn& c, const Message& m) {
     Match& mt = *it->second;
     // A side goes on with a round until it hears that the round is over.
     if (m.round < mt.round) return;
-    Held& held = mt.held[static_cast<size_t>(c.side)];
-    mt.heardAtMs[static_cast<size_t>(c.side)] = clock_.NowMs();
+    const auto side = static_cast<size_t>(c.side);
+    if (mt.forfeited[side]) return;
+    Held& held = mt.held[side];
+    const int64_t now = clock_.NowMs();
+    mt.heardAtMs[side] = now;
     if (m.round == mt.round) {
+        const int64_t due = (now - mt.roundStartedMs) * mt.settings.framesPerSecond / 1000;
+        if (m.frame > due + wv::kAheadFrames) {
+            mt.forfeited[side] = true;
+            referee_.Forfeit(c.match, c.side,
+                             "played ahead of the clock (frame " + std::to_string(m.frame) + " of round " +
+                                 std::to_string(m.round) + " after " + std::to_string(now - mt.roundStartedMs) + " ms)");
+            return;
+        }
         held.covered = m.frame;
         if (m.kind == Kind::Applied) ++held.landed;
         held.stamped.push_back({static_cast<int32_t>(m.frame),
@@ -427,6 +440,7 @@ void VersusHub::FromReferee(uint64_t key, int to, const Message& m) {
     if (m.kind == Kind::Attack && to >= 0) mt.held[static_cast<size_t>(to)].attacks.push_back(m);
     if (m.kind == Kind::RoundOver) {
         mt.round = m.round + 1;
+        mt.roundStartedMs = clock_.NowMs();
         mt.held = {};
     }
     for (int s = 0; s < 2; ++s) {

@@ -199,7 +199,7 @@ public:
             }
             if (!c->states.count(own.frame())) c->states[own.frame()] = own.State().dump();
         }
-        clock.Advance(16);
+        clock.Advance(17);  // a frame, and a little: the sides keep to the clock
         hub->Tick();
         referee().Pump();
         for (Client* c : clients)
@@ -406,12 +406,27 @@ TEST_F(HubTest, ADroppedSideResumesWithinTheReconnectTime) {
     ExpectFieldsAsReplayed(a, b, 1);
 }
 
+TEST_F(HubTest, ASidePlayingAheadOfTheClockForfeits) {
+    Client a, b;
+    Matched(a, b);
+    for (int i = 0; i < 60; ++i) Tick({&a, &b});
+    Message far = Make(Kind::Reached);
+    far.round = 1;
+    far.frame = 60 + wv::kAheadFrames + 30;  // a second's frames in 60 ticks, and the slack, and more
+    Send(a, far);
+    referee().Pump();
+    Read(b);
+    ASSERT_TRUE(Last(b, Kind::Result));
+    EXPECT_EQ(Last(b, Kind::Result)->side, b.start->side);
+    EXPECT_EQ(Last(b, Kind::Result)->name.rfind("forfeit: played ahead of the clock", 0), 0u) << Last(b, Kind::Result)->name;
+}
+
 TEST_F(HubTest, ASideThatFallsSilentForfeits) {
     Client a, b;
     Matched(a, b);
     for (int i = 0; i < 60; ++i) Tick({&a, &b});
     // Side one stays connected but stops playing; side two plays on.
-    for (int i = 0; i < (wv::kSilentSeconds * 1000 - 500) / 16; ++i) Tick({&b});
+    for (int i = 0; i < (wv::kSilentSeconds * 1000 - 500) / 17; ++i) Tick({&b});
     EXPECT_FALSE(Last(b, Kind::Result));
     for (int i = 0; i < 100; ++i) Tick({&b});
     ASSERT_TRUE(Last(b, Kind::Result));

@@ -30,6 +30,7 @@ protected:
         cloud::versus::MatchSettings settings;
         settings.level = 0;
         settings.speed = 3;
+        settings.framesPerSecond = 1500;  // the games play at 1,200
         hub_ = std::make_unique<cloud::versus::VersusHub>(hubClock_, *referee_, settings);
         cloud::ServerOptions so = TestServer::Small();
         so.versus = hub_.get();
@@ -39,7 +40,6 @@ protected:
                                  const std::string& reason) { return server_->service().RecordVersus(id, uids, winner, reason); });
         ticker_ = std::thread([this] {
             while (ticking_) {
-                hubClock_.Advance(20);
                 hub_->Tick();
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
@@ -85,7 +85,7 @@ protected:
     }
 
     std::filesystem::path folder_;
-    cloud::ManualClock hubClock_;
+    cloud::SystemClock hubClock_;
     std::unique_ptr<cloud::versus::RefereeProcess> referee_;
     std::unique_ptr<cloud::versus::VersusHub> hub_;
     std::unique_ptr<TestServer> server_;
