@@ -82,8 +82,12 @@ inline constexpr int kReconnectSeconds = 10;
 // attacks later in its own frames.
 inline constexpr int64_t kAheadFrames = 180;
 
+// A side whose field has not ended its round may fall this far behind the
+// clock, at most (a slow machine, a stall), before it forfeits.
+inline constexpr int kBehindSeconds = 20;
+
 // A connected side that sends nothing this long forfeits (one whose field has
 // ended its round says how far it got every second while it waits).
-inline constexpr int kSilentSeconds = 30;
+inline constexpr int kSilentSeconds = 15;
 
 }  // namespace wire::versus

@@ -68,6 +68,12 @@ int RefereeLoop() {
             o.level = static_cast<int>(level);
             o.speed = static_cast<int>(speed);
             o.sixColours = six->get<bool>();
+            int64_t bound = wv::kAttackBoundFrames;
+            if (j.contains("bound") && !Whole(j, "bound", 1, wv::kMaxFrame, bound)) {
+                Note("cannot open match " + std::to_string(key) + ": a bad bound");
+                continue;
+            }
+            o.attackBoundFrames = bound;
             matches[key] = std::make_unique<runner::VersusReferee>(o, resources);
             continue;
         }

@@ -67,7 +67,7 @@ bool VersusReferee::StepTo(int side, int64_t frame, std::vector<Out>& out) {
         if (r.readyToSpawn) {
             for (size_t i = 0; i < me.booked.size(); ++i) {
                 const Booked& b = me.booked[i];
-                if (!b.landed && b.announcedAt + wire::versus::kAttackBoundFrames <= r.frame) {
+                if (!b.landed && b.announcedAt + options_.attackBoundFrames <= r.frame) {
                     out = Lose(side, "attack " + N(static_cast<int64_t>(i + 1)) + " not landed by the spawn of frame " +
                                          N(r.frame) + ", sent at frame " + N(b.announcedAt));
                     return false;
@@ -89,6 +89,11 @@ bool VersusReferee::StepTo(int side, int64_t frame, std::vector<Out>& out) {
         if (r.cleared || r.blocked) {
             me.endFrame = r.frame;
             me.end = {r.cleared, r.blocked};
+            // For the service alone: this side now waits for the round's end, and may stand still.
+            Message ended = Make(Kind::Reached);
+            ended.round = round_;
+            ended.frame = r.frame;
+            out.push_back({side, ended});
         }
     }
     return !over_;

@@ -29,6 +29,7 @@
 #include "Scenes/GameResources.h"
 #include "Scripts/versus/MatchScore.h"
 #include "app/pillfall/OnlineField.h"
+#include "wire/VersusFields.h"
 #include "wire/VersusMessage.h"
 
 namespace runner {
@@ -37,6 +38,7 @@ struct RefereeOptions {
     uint64_t seed = 1;
     int level = 4, speed = 2;
     bool sixColours = false;
+    int64_t attackBoundFrames = wire::versus::kAttackBoundFrames;
     std::optional<std::vector<LayoutPiece>> layout;  // tests
     std::vector<std::pair<int, int>> pills;
 };
@@ -44,6 +46,8 @@ struct RefereeOptions {
 class VersusReferee {
 public:
     // A message for one side (0 or 1), or both (-1). Its number is the sender's to set.
+    // A `reached` is the service's alone, never sent on: that side's field
+    // ended its round in that frame.
     struct Out {
         int to = -1;
         wire::versus::Message message;

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "wire/VersusFields.h"
 #include "wire/VersusMessage.h"
 
 namespace cloud::versus {
@@ -20,11 +21,15 @@ struct MatchSettings {
     bool sixColours = false;
     // The pace a side may play at, at most (the hub's check; tests play faster).
     int framesPerSecond = 60;
+    // How late an attack may land (see wire::versus::kAttackBoundFrames); tests
+    // that play faster than real time give the way there as many frames more.
+    int64_t attackBoundFrames = wire::versus::kAttackBoundFrames;
 };
 
 class Referee {
 public:
-    // A message the replay sends: to side 0 or 1, or both (-1).
+    // A message the replay sends: to side 0 or 1, or both (-1). A `reached`
+    // is for the hub alone: that side's field ended its round in that frame.
     using Sink = std::function<void(uint64_t match, int to, const wire::versus::Message& m)>;
     // The replay of a match broke down (its process died): the match cannot be judged.
     using Lost = std::function<void(uint64_t match)>;

@@ -74,7 +74,7 @@ void RefereeProcess::Open(uint64_t match, const MatchSettings& s) {
         w.matches.insert(match);
     }
     Queue(match, nlohmann::json{{"op", "open"}, {"m", match}, {"seed", s.seed}, {"level", s.level}, {"speed", s.speed},
-                                {"six", s.sixColours}}
+                                {"six", s.sixColours}, {"bound", s.attackBoundFrames}}
                      .dump());
 }
 

@@ -65,6 +65,7 @@ struct VersusHub::Match {
     std::array<int64_t, 2> droppedAtMs{-1, -1};
     std::array<int64_t, 2> heardAtMs{0, 0};  // the side's last stamped message (or its start)
     int64_t roundStartedMs = 0;
+    std::array<bool, 2> ended{false, false};  // the side's field ended the round (the referee says)
     std::array<bool, 2> forfeited{false, false};
     std::array<Held, 2> held;
     int round = 1;
@@ -437,10 +438,15 @@ void VersusHub::FromReferee(uint64_t key, int to, const Message& m) {
         EndMatch(key, m.side, m.name);
         return;
     }
+    if (m.kind == Kind::Reached) {
+        if (to >= 0 && m.round == mt.round) mt.ended[static_cast<size_t>(to)] = true;
+        return;
+    }
     if (m.kind == Kind::Attack && to >= 0) mt.held[static_cast<size_t>(to)].attacks.push_back(m);
     if (m.kind == Kind::RoundOver) {
         mt.round = m.round + 1;
         mt.roundStartedMs = clock_.NowMs();
+        mt.ended = {false, false};
         mt.held = {};
     }
     for (int s = 0; s < 2; ++s) {
@@ -523,9 +529,17 @@ void VersusHub::Tick() {
             referee_.Forfeit(key, static_cast<int>(s), "gone for more than " + std::to_string(wv::kReconnectSeconds) + " s");
         }
         for (size_t s = 0; s < 2; ++s) {
-            if (!mt->conns[s] || mt->forfeited[s] || now - mt->heardAtMs[s] <= wv::kSilentSeconds * 1000) continue;
-            mt->forfeited[s] = true;
-            referee_.Forfeit(key, static_cast<int>(s), "sent nothing for " + std::to_string(wv::kSilentSeconds) + " s");
+            if (!mt->conns[s] || mt->forfeited[s]) continue;
+            const int64_t due = (now - mt->roundStartedMs) * mt->settings.framesPerSecond / 1000;
+            const int64_t behind = int64_t{wv::kBehindSeconds} * mt->settings.framesPerSecond;
+            if (now - mt->heardAtMs[s] > wv::kSilentSeconds * 1000) {
+                mt->forfeited[s] = true;
+                referee_.Forfeit(key, static_cast<int>(s), "sent nothing for " + std::to_string(wv::kSilentSeconds) + " s");
+            } else if (!mt->ended[s] && mt->held[s].covered + behind < due) {
+                mt->forfeited[s] = true;
+                referee_.Forfeit(key, static_cast<int>(s),
+                                 "more than " + std::to_string(wv::kBehindSeconds) + " s behind the clock");
+            }
         }
     }
     PairQueue();

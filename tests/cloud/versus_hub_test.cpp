@@ -421,6 +421,23 @@ TEST_F(HubTest, ASidePlayingAheadOfTheClockForfeits) {
     EXPECT_EQ(Last(b, Kind::Result)->name.rfind("forfeit: played ahead of the clock", 0), 0u) << Last(b, Kind::Result)->name;
 }
 
+TEST_F(HubTest, ASideThatStandsStillForfeits) {
+    Client a, b;
+    Matched(a, b);
+    for (int i = 0; i < 60; ++i) Tick({&a, &b});
+    // Side one says it is there but plays no further.
+    Message still = Make(Kind::Reached);
+    still.round = 1;
+    still.frame = a.lastFrame;
+    for (int i = 0; i < (wv::kBehindSeconds + 4) * 1000 / 17 && !Last(b, Kind::Result); ++i) {
+        if (i % 60 == 0) Send(a, still);
+        Tick({&b});
+    }
+    ASSERT_TRUE(Last(b, Kind::Result));
+    EXPECT_EQ(Last(b, Kind::Result)->side, b.start->side);
+    EXPECT_EQ(Last(b, Kind::Result)->name, "forfeit: more than 20 s behind the clock");
+}
+
 TEST_F(HubTest, ASideThatFallsSilentForfeits) {
     Client a, b;
     Matched(a, b);
@@ -431,7 +448,7 @@ TEST_F(HubTest, ASideThatFallsSilentForfeits) {
     for (int i = 0; i < 100; ++i) Tick({&b});
     ASSERT_TRUE(Last(b, Kind::Result));
     EXPECT_EQ(Last(b, Kind::Result)->side, b.start->side);
-    EXPECT_EQ(Last(b, Kind::Result)->name, "forfeit: sent nothing for 30 s");
+    EXPECT_EQ(Last(b, Kind::Result)->name, "forfeit: sent nothing for 15 s");
 }
 
 TEST_F(HubTest, GoneTooLongOrLeavingForfeits) {

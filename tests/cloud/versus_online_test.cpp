@@ -31,6 +31,7 @@ protected:
         settings.level = 0;
         settings.speed = 3;
         settings.framesPerSecond = 1500;  // the games play at 1,200
+        settings.attackBoundFrames = 2400;  // two seconds there, at that pace
         hub_ = std::make_unique<cloud::versus::VersusHub>(hubClock_, *referee_, settings);
         cloud::ServerOptions so = TestServer::Small();
         so.versus = hub_.get();
@@ -103,7 +104,7 @@ TEST_F(OnlineVersusTest, TwoGamesPlayAMatchToTheServicesResult) {
     EXPECT_EQ(ra.match, rb.match);
     EXPECT_NE(ra.side, rb.side);
     EXPECT_EQ(ra.winner, rb.winner);
-    EXPECT_EQ(ra.reason, "rounds");
+    EXPECT_EQ(ra.reason, "rounds") << rb.reason;
     EXPECT_EQ(ra.rounds, rb.rounds);
     ExpectServiceFields(ra);
     ExpectServiceFields(rb);
@@ -163,7 +164,7 @@ TEST_F(OnlineVersusTest, ADroppedGameComesBackWithinTheReconnectTime) {
     ASSERT_TRUE(rd.finished) << rd.error;
     ASSERT_TRUE(rb.finished) << rb.error;
     EXPECT_EQ(rd.resumes, 1);
-    EXPECT_EQ(rd.reason, "rounds");
+    EXPECT_EQ(rd.reason, "rounds") << rb.reason;
     EXPECT_EQ(rd.winner, rb.winner);
     ExpectServiceFields(rd);
     ExpectServiceFields(rb);
