@@ -144,8 +144,9 @@ uint8_t InputScript::ActionsAt(int64_t frame) const {
     return it == runs_.begin() ? 0 : std::prev(it)->actions;
 }
 
-void InputScript::Apply(int64_t frame, engine::Input& input) const {
-    const uint8_t a = ActionsAt(frame);
+void InputScript::Apply(int64_t frame, engine::Input& input) const { ApplyActions(ActionsAt(frame), input); }
+
+void ApplyActions(uint8_t a, engine::Input& input) {
     input.SetAction(engine::GameAction::MoveLeft, a & kLeft);
     input.SetAction(engine::GameAction::MoveRight, a & kRight);
     input.SetAction(engine::GameAction::SoftDrop, a & kDown);

@@ -55,6 +55,9 @@ private:
     uint8_t used_ = 0;
 };
 
+// Feeds one frame's actions into the engine's input, as keys.
+void ApplyActions(uint8_t actions, engine::Input& input);
+
 // What the pill controller sees of the input in a frame, as script actions.
 uint8_t SampleActions(const engine::Input& input);
 

@@ -13,6 +13,9 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +37,9 @@
 #include "cloud/sql/ReadReplicas.h"
 #include "cloud/sql/SchemaTooNew.h"
 #include "cloud/sql/SqlError.h"
+#include "cloud/versus/RefereeProcess.h"
+#include "cloud/versus/VersusHub.h"
+#include "wire/VersusFields.h"
 
 namespace {
 
@@ -55,6 +61,8 @@ struct ServeArgs {
     std::vector<std::string> readStores;
     int64_t maxReplicaLagMs = 5000;
     std::string metricsListen;  // empty: no metrics listener
+    int referees = 1;  // referee processes for online versus; 0: none
+    int versusLevel = 4, versusSpeed = 2;
 };
 
 bool SplitHostPort(const std::string& listen, std::string& host, int& port) {
@@ -229,6 +237,36 @@ int Serve(ServeArgs args, cloud::CloudOptions options) {
     serverOptions.trustedProxies = std::move(*proxies);
     cloud::RequestMetrics requestMetrics;
     if (!args.metricsListen.empty()) serverOptions.metrics = &requestMetrics;
+    // Online versus: matches judged by referee processes (the verifier
+    // program), the hub's clock ticking the reconnect deadlines and the queue.
+    std::unique_ptr<cloud::versus::RefereeProcess> referee;
+    std::unique_ptr<cloud::versus::VersusHub> hub;
+    if (args.referees > 0) {
+        referee = std::make_unique<cloud::versus::RefereeProcess>(options.verifier.program, args.referees,
+                                                                  options.verifier.memoryMib);
+        cloud::versus::MatchSettings settings;
+        settings.level = args.versusLevel;
+        settings.speed = args.versusSpeed;
+        hub = std::make_unique<cloud::versus::VersusHub>(clock, *referee, settings);
+        hub->SetRecorder([&service](const std::string& id, const std::array<std::string, 2>& uids, int winner,
+                                    const std::string& reason) { return service.RecordVersus(id, uids, winner, reason); });
+        serverOptions.versus = hub.get();
+    }
+    std::atomic<bool> ticking{true};
+    std::thread ticker([&] {
+        while (ticking) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            if (hub) hub->Tick();
+        }
+    });
+    struct StopTicker {
+        std::atomic<bool>& on;
+        std::thread& thread;
+        ~StopTicker() {
+            on = false;
+            thread.join();
+        }
+    } stopTicker{ticking, ticker};
     cloud::HttpServer server(service, serverOptions);
     int bound = server.Bind(host, port);
     if (bound < 0) {
@@ -271,6 +309,9 @@ int Serve(ServeArgs args, cloud::CloudOptions options) {
     // What sign-ins may cost in memory at most, for the operator's budget.
     std::printf("pillfall-cloud: at most %zu password hashes at once (%zu MiB)\n", service.hasher().gate().slots(),
                 service.hasher().gate().slots() * service.options().argon2MemLimitBytes / (1024 * 1024));
+    if (hub)
+        std::printf("pillfall-cloud: online versus on %s, %d referee process%s, level %d speed %d\n",
+                    wire::versus::kPath, args.referees, args.referees == 1 ? "" : "es", args.versusLevel, args.versusSpeed);
     std::fflush(stdout);
 
     std::thread stopper([&] {
@@ -450,6 +491,16 @@ int main(int argc, char** argv) {
     serve->add_option("--oidc-provider", oidcProviders,
                       "an OpenID Connect provider players may sign in with: NAME=ISSUER_URL,CLIENT_ID[,CLIENT_SECRET_FILE] "
                       "(repeatable)");
+    serve->add_option("--versus-referees", args.referees,
+                      "referee processes that replay online versus matches (0: no online versus)")
+        ->check(CLI::Range(0, 64))
+        ->capture_default_str();
+    serve->add_option("--versus-level", args.versusLevel, "the virus level of online versus matches")
+        ->check(CLI::Range(0, 20))
+        ->capture_default_str();
+    serve->add_option("--versus-speed", args.versusSpeed, "the speed of online versus matches (1 to 3)")
+        ->check(CLI::Range(1, 3))
+        ->capture_default_str();
     std::string web;
     serve->add_option("--web", web, "folder of the browser game (make web's build-web/site/) to serve beside the API")
         ->check(CLI::ExistingDirectory);

@@ -7,6 +7,8 @@
 //   pillfall-verify --serve     proofs on standard input, each "LENGTH\n" and
 //                               that many bytes; one verdict line each on
 //                               standard output (how the service's workers run)
+//   pillfall-verify --referee   the service's online matches, replayed as their
+//                               messages come (see RefereeLoop.h)
 //   pillfall-verify --version   "pillfall-verify rules version N": the rules it
 //                               replays (the service's handshake before it serves)
 #include <CLI/CLI.hpp>
@@ -18,6 +20,7 @@
 #include <string>
 
 #include "Scenes/GameResources.h"
+#include "app/pillfall-verify/RefereeLoop.h"
 #include "Scripts/proof/LevelProof.h"
 #include "runner/ProofReplay.h"
 #include "platform/engine/Log.h"
@@ -110,7 +113,7 @@ int Serve(int cpuSeconds, bool withState) {
 int main(int argc, char** argv) {
     CLI::App app{"Replays Pillfall level proofs and prints the end each reaches"};
     std::string file;
-    bool serve = false, noState = false;
+    bool serve = false, noState = false, referee = false;
     int cpuSeconds = 10, memoryMib = 0;
     app.add_option("proof", file, "The proof file (- for standard input)");
     app.add_flag("--serve", serve, "Verify proofs from standard input, each LENGTH\\n and its bytes, one verdict a line");
@@ -119,6 +122,7 @@ int main(int argc, char** argv) {
     app.add_option("--memory-mib", memoryMib, "Address-space limit of the process in MiB (0: none)")
         ->check(CLI::Range(0, 1 << 20));
     app.add_flag("--no-state", noState, "Leave the end state out of the verdict");
+    app.add_flag("--referee", referee, "Replay the service's online matches: JSON lines in and out (see RefereeLoop.h)");
     app.set_version_flag("--version", "pillfall-verify rules version " + std::to_string(proof::kRulesVersion),
                          "Print the rules version this verifier replays and exit");
     try {
@@ -137,6 +141,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pillfall-verify: cannot set the memory limit\n");
         return kUsageError;
     }
+    if (referee) return verify::RefereeLoop();
     if (serve) {
         if (!file.empty()) {
             std::fprintf(stderr, "pillfall-verify: --serve reads its proofs from standard input, not a file\n");

@@ -42,7 +42,7 @@ struct AppFlags {
     std::string uiFile;
     std::string proofOut;
     int startScore = 0;
-    std::string versus, input2File, recordVersus;
+    std::string versus, input2File, recordVersus, room;
     std::string watch;
     float level2 = 0;
     int speed2 = 1;

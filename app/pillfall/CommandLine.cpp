@@ -87,7 +87,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppFlags& f) {
     app.add_flag("--start", f.start, "Headless: run the whole app from the start scene, as a launch does");
     app.add_option("--ui", f.uiFile, "A UI script (FRAME click|type|toggle|slide NAME ...), frames from the first (headless, or a window)");
 
-    auto* versusOpt = app.add_option("--versus", f.versus, "A match of two fields: cpu:easy, cpu:medium, cpu:hard or local (two players)");
+    auto* versusOpt = app.add_option("--versus", f.versus,
+                                     "A match of two fields: cpu:easy, cpu:medium, cpu:hard, local (two players) or online:URL (another player through the service)");
+    app.add_option("--room", f.room, "Versus online: new opens a friend room (its code goes to standard error), a code joins one; without: quick match");
     auto* level2Opt = app.add_option("--level2", f.level2, "Versus: side two's virus level (default: --level)")
                           ->check(NumberFromTo(0, 20, "a number from 0 to 20"));
     auto* speed2Opt = app.add_option("--speed2", f.speed2, "Versus: side two's speed (default: --speed)")

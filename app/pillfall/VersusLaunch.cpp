@@ -1,5 +1,8 @@
 #include "app/pillfall/VersusLaunch.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -13,6 +16,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/sdl/audio/SdlAudioDevice.h"
+#include "runner/InputScript.h"
+#include "runner/OnlineVersusRunner.h"
 
 namespace launch {
 namespace {

@@ -684,4 +684,9 @@ Reply AccountService::ResetPasswordWith(const std::string& code, const std::stri
     return JsonReply({{"email", account ? account->email : ""}});
 }
 
+std::string AccountService::DisplayNameOf(SqlConnection& conn, const std::string& uid) {
+    const std::optional<Account> a = FindByUid(conn, uid);
+    return a ? a->displayName : std::string();
+}
+
 }  // namespace cloud

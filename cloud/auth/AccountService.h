@@ -33,6 +33,8 @@ public:
     // change, the old address's undoes it. For the JSON call and the page.
     Reply ApplyEmailCode(const ApiRequest& req);
     Reply ApplyEmailCodeWith(const std::string& code);
+    // The name other players see of an account ("" when it has none or is gone).
+    std::string DisplayNameOf(SqlConnection& conn, const std::string& uid);
 
 private:
     struct Account {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "cloud/auth/AuthErrors.h"
+#include "cloud/auth/Authenticator.h"
 #include "cloud/http/QueryString.h"
 #include "cloud/http/EmailCodePage.h"
 #include "cloud/http/ResetPage.h"
@@ -18,6 +19,7 @@
 #include "cloud/sql/SqlError.h"
 #include "cloud/tree/DbErrors.h"
 #include "cloud/tree/ValueRules.h"
+#include "cloud/versus/RatingStore.h"
 #include "wire/RunFields.h"
 #include "wire/SocialPictures.h"
 
@@ -92,6 +94,32 @@ void CloudService::FlushMail() {
 void CloudService::UseReadReplicas(std::unique_ptr<ReadReplicas> replicas) {
     replicas_ = std::move(replicas);
     ctx_->replicas = replicas_.get();
+}
+
+std::optional<versus::Player> CloudService::VersusPlayer(const std::string& token, std::string& why) {
+    try {
+        auto conn = db_->Acquire();
+        TokenOwner owner;
+        switch (ctx_->tokens.CheckIdToken(*conn, token, clock_.NowMs(), owner)) {
+            case TokenCheck::Valid: break;
+            case TokenCheck::Expired: why = auth_error::kTokenExpiredText; return std::nullopt;
+            case TokenCheck::Unknown: why = auth_error::kInvalidTokenText; return std::nullopt;
+        }
+        versus::Player p;
+        p.uid = owner.uid;
+        p.name = accounts_->DisplayNameOf(*conn, owner.uid);
+        p.rating = versus::LoadRecord(*conn, owner.uid).rating.rating;
+        return p;
+    } catch (const std::exception&) {
+        why = "the store does not answer";
+        return std::nullopt;
+    }
+}
+
+std::array<double, 2> CloudService::RecordVersus(const std::string& matchId, const std::array<std::string, 2>& uids,
+                                                 int winner, const std::string& reason) {
+    const auto after = versus::RecordMatch(*db_, matchId, uids, winner, reason, clock_.NowMs());
+    return {after[0].rating.rating, after[1].rating.rating};
 }
 
 HttpResponse CloudService::Handle(const HttpRequest& req) {
@@ -273,6 +301,7 @@ Reply CloudService::Db(const HttpRequest& req, const std::string& rawPath, const
 Reply CloudService::ScoreboardRoute(const std::string& query, const ApiRequest& api) {
     auto params = ParseQueryString(query);
     if (!params) return ErrorReply(400, 1, "Broken query string");
+    if (params->count("board") && params->at("board") == "versus") return VersusBoard(*params, api);
     auto orderBy = params->count("orderBy") ? OrderByParam(params->at("orderBy")) : std::optional<std::string>("HighScore");
     if (!orderBy) return ErrorReply(400, db_error::kInvalidPath, "orderBy must be a quoted key, like orderBy=\"HighScore\"");
     auto top = IntParam(*params, "top", 10);
@@ -281,6 +310,38 @@ Reply CloudService::ScoreboardRoute(const std::string& query, const ApiRequest& 
     std::string uid = params->count("uid") ? params->at("uid") : "";
     if (!uid.empty() && KeyProblem(uid)) return ErrorReply(400, db_error::kInvalidPath, "uid is not a valid key");
     return dbApi_->Scoreboard(api, *orderBy, static_cast<size_t>(*top), uid);
+}
+
+// The online versus board: the best players by rating, each with its record,
+// and the asking player's own row when it is not among them. For signed-in
+// players, as the score board is.
+Reply CloudService::VersusBoard(const std::map<std::string, std::string>& params, const ApiRequest& api) {
+    auto top = IntParam(params, "top", 10);
+    if (!top || *top < 0 || static_cast<size_t>(*top) > kMaxScoreboardTop)
+        return ErrorReply(400, 1, "top must be a number from 0 to 100");
+    const std::string uid = params.count("uid") ? params.at("uid") : "";
+    if (!uid.empty() && KeyProblem(uid)) return ErrorReply(400, db_error::kInvalidPath, "uid is not a valid key");
+    auto conn = db_->Acquire();
+    Reply denied;
+    if (!AuthenticateOrRespond(*ctx_, *conn, api, denied)) return denied;
+    const auto row = [](const versus::VersusRecord& r, int64_t position) {
+        return nlohmann::json{{"position", position}, {"uid", r.uid},          {"name", r.name},
+                              {"rating", r.rating.rating}, {"deviation", r.rating.deviation},
+                              {"wins", r.wins},         {"losses", r.losses}, {"draws", r.draws}};
+    };
+    nlohmann::json rows = nlohmann::json::array();
+    bool mine = false;
+    int64_t position = 0;
+    for (const versus::VersusRecord& r : versus::Board(*conn, static_cast<size_t>(*top))) {
+        rows.push_back(row(r, ++position));
+        mine |= r.uid == uid;
+    }
+    nlohmann::json out{{"board", "versus"}, {"rows", rows}};
+    if (!uid.empty() && !mine) {
+        const int64_t at = versus::PositionOf(*conn, uid);
+        if (at > 0) out["own"] = row(versus::LoadRecord(*conn, uid), at);
+    }
+    return JsonReply(out);
 }
 
 // The HTTP server answers these two on its loop without calling here; this

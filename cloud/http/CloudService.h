@@ -3,6 +3,8 @@
 // social-provider, database or scoreboard handlers and turns every failure
 // into an error answer. Thread-safe; the HTTP server calls it from many
 // threads, the embedded client from its workers.
+#include <array>
+#include <map>
 #include <memory>
 
 #include "cloud/Clock.h"
@@ -13,6 +15,7 @@
 #include "cloud/mail/Mailer.h"
 #include "cloud/sql/SqlDatabase.h"
 #include "cloud/tree/DatabaseApi.h"
+#include "cloud/versus/VersusHub.h"
 
 namespace cloud {
 
@@ -30,6 +33,13 @@ public:
     ~CloudService();
 
     HttpResponse Handle(const HttpRequest& req);
+    // The player an online match's hello names by its ID token, or nullopt
+    // with why not. Blocks on the store: call it off the socket's thread.
+    std::optional<versus::Player> VersusPlayer(const std::string& token, std::string& why);
+    // Counts a finished online match for both players (once per match id);
+    // their new ratings, by side. Blocks on the store.
+    std::array<double, 2> RecordVersus(const std::string& matchId, const std::array<std::string, 2>& uids, int winner,
+                                       const std::string& reason);
 
     SqlDatabase& database() { return *db_; }
     // Waits until the mails queued so far have gone out (or failed); at once
@@ -58,6 +68,7 @@ private:
     Reply Social(const std::string& route, const HttpRequest& req, const std::string& query, ApiRequest& api);
     Reply Db(const HttpRequest& req, const std::string& rawPath, const std::string& query, ApiRequest& api);
     Reply ScoreboardRoute(const std::string& query, const ApiRequest& api);
+    Reply VersusBoard(const std::map<std::string, std::string>& params, const ApiRequest& api);
     Reply Health();
     Reply Ready();
     Reply Runs(const HttpRequest& req, const std::string& path, const std::string& query, ApiRequest& api);

@@ -11,6 +11,7 @@
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
 
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
@@ -22,6 +23,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -31,7 +34,9 @@
 
 #include "cloud/http/ConnectionTable.h"
 #include "cloud/runs/VerifierPool.h"
+#include "cloud/versus/VersusHub.h"
 #include "wire/ErrorAnswer.h"
+#include "wire/VersusFields.h"
 
 namespace cloud {
 namespace {
@@ -125,6 +130,77 @@ std::optional<LoopAnswer> ReadProblem(const error_code& ec) {
 }
 
 }  // namespace
+
+namespace websocket = beast::websocket;
+using WsStream = websocket::stream<beast::tcp_stream>;
+
+// One match socket as the hub sees it. The socket lives here, so that a
+// write still under way keeps it alive; every touch of it is on its strand.
+// Messages go out one at a time, in order; Close sends the close frame
+// after what is queued.
+class VersusSocket final : public versus::Connection, public std::enable_shared_from_this<VersusSocket> {
+public:
+    VersusSocket(beast::tcp_stream stream, size_t maxQueued)
+        : ws(std::move(stream)), strand_(ws.get_executor()), maxQueued_(maxQueued) {}
+
+    void Send(std::string text) override {
+        asio::post(strand_, [self = shared_from_this(), text = std::move(text)]() mutable {
+            if (self->closing_) return;
+            self->queuedBytes_ += text.size();
+            // A reader this slow is gone as far as a match goes.
+            if (self->queuedBytes_ > self->maxQueued_) {
+                self->Abort();
+                return;
+            }
+            self->queue_.push_back(std::move(text));
+            self->Pump();
+        });
+    }
+    void Close() override {
+        asio::post(strand_, [self = shared_from_this()] {
+            self->closing_ = true;
+            self->Pump();
+        });
+    }
+    void Abort() {
+        closing_ = true;
+        queue_.clear();
+        error_code ec;
+        beast::get_lowest_layer(ws).socket().close(ec);
+    }
+
+    WsStream ws;
+
+private:
+    void Pump() {
+        if (writing_ || (queue_.empty() && !closing_)) return;
+        writing_ = true;
+        asio::co_spawn(strand_, Write(shared_from_this()), asio::detached);
+    }
+    static asio::awaitable<void> Write(std::shared_ptr<VersusSocket> self) {
+        error_code ec;
+        while (!self->queue_.empty() && !ec) {
+            std::string text = std::move(self->queue_.front());
+            self->queue_.pop_front();
+            self->ws.text(true);
+            co_await self->ws.async_write(asio::buffer(text), asio::redirect_error(asio::use_awaitable, ec));
+            self->queuedBytes_ -= std::min(self->queuedBytes_, text.size());
+        }
+        if (!ec && self->closing_ && !self->closed_ && self->ws.is_open()) {
+            self->closed_ = true;
+            co_await self->ws.async_close(websocket::close_code::policy_error, asio::redirect_error(asio::use_awaitable, ec));
+        }
+        if (ec) self->Abort();
+        self->writing_ = false;
+        if (!self->queue_.empty()) self->Pump();
+    }
+
+    asio::any_io_executor strand_;
+    size_t maxQueued_;
+    std::deque<std::string> queue_;
+    size_t queuedBytes_ = 0;
+    bool writing_ = false, closing_ = false, closed_ = false;
+};
 
 // What the connection table needs to reach one connection's socket: its
 // strand (the socket is only touched there) and its descriptor.
@@ -246,7 +322,59 @@ struct HttpServer::Impl {
     asio::awaitable<bool> Answer(beast::tcp_stream& stream, ConnectionTable::Id id, const SocketHandle& handle,
                                  http::response<http::string_body>& res);
     asio::awaitable<void> Linger(beast::tcp_stream& stream, size_t upTo);
+    asio::awaitable<void> VersusSession(beast::tcp_stream stream, http::request<http::string_body> req,
+                                        SocketHandle& handle);
 };
+
+// The match socket, from its upgrade to its end. Messages go to the hub as
+// they come; a hello's sign-in (a store read) runs on a worker while the
+// socket waits for it.
+asio::awaitable<void> HttpServer::Impl::VersusSession(beast::tcp_stream stream, http::request<http::string_body> req,
+                                                      SocketHandle& handle) {
+    stream.expires_never();
+    auto socket = std::make_shared<VersusSocket>(std::move(stream), options.versusQueuedBytes);
+    handle.socket = &beast::get_lowest_layer(socket->ws).socket();
+    websocket::stream_base::timeout timeouts{};
+    timeouts.handshake_timeout = std::chrono::milliseconds(options.headerTimeoutMs);
+    timeouts.idle_timeout = std::chrono::milliseconds(options.versusIdleMs);
+    timeouts.keep_alive_pings = true;
+    socket->ws.set_option(timeouts);
+    // Larger than any message, so that an oversized one reaches the parser and is answered with its fault.
+    socket->ws.read_message_max(wire::versus::kMaxMessageBytes * 8);
+    error_code ec;
+    co_await socket->ws.async_accept(req, asio::redirect_error(asio::use_awaitable, ec));
+    if (ec) co_return;
+    versus::VersusHub& hub = *options.versus;
+    const uint64_t id = hub.Connect(socket);
+    beast::flat_buffer buffer;
+    while (!stopped) {
+        co_await socket->ws.async_read(buffer, asio::redirect_error(asio::use_awaitable, ec));
+        if (ec) break;
+        const std::string text = beast::buffers_to_string(buffer.data());
+        buffer.consume(buffer.size());
+        if (!socket->ws.got_text()) {
+            hub.Receive(id, "");  // not text: malformed, and the socket closes
+            continue;
+        }
+        if (std::optional<std::string> token = hub.Receive(id, text)) {
+            std::string why;
+            std::optional<versus::Player> player;
+            try {
+                player = co_await asio::co_spawn(
+                    pool,
+                    [this, &token, &why]() -> asio::awaitable<std::optional<versus::Player>> {
+                        co_return service.VersusPlayer(*token, why);
+                    },
+                    asio::use_awaitable);
+            } catch (const std::exception& e) {
+                why = "the store does not answer";
+            }
+            hub.SignedIn(id, std::move(player), why);
+        }
+    }
+    hub.Disconnected(id);
+    socket->Abort();
+}
 
 asio::awaitable<void> HttpServer::Impl::AcceptLoop() {
     asio::steady_timer pause(loop);
@@ -400,6 +528,15 @@ asio::awaitable<void> HttpServer::Impl::Session(tcp::socket socket, std::string 
             }
         }
         const unsigned version = parser.get().version() == 10 ? 10 : 11;
+        if (!problem && websocket::is_upgrade(parser.get())) {
+            const std::string target(parser.get().target());
+            if (options.versus && target.substr(0, target.find('?')) == wire::versus::kPath) {
+                if (options.accessLog) std::fprintf(stderr, "GET %s 101\n", wire::versus::kPath);
+                co_await VersusSession(std::move(stream), parser.release(), *handle);
+                co_return;
+            }
+            problem = LoopAnswer{http::status::not_found, "Not found"};
+        }
         if (problem) {
             // The rest of the stream cannot be trusted to start a request: answer and close.
             auto res = refuse(*problem, version);

@@ -17,6 +17,10 @@
 
 namespace cloud {
 
+namespace versus {
+class VersusHub;
+}
+
 struct ServerOptions {
     size_t threads = 32;     // workers that run requests (SQL, password hashing)
     bool accessLog = false;  // method, path and status only: no query, header or body
@@ -65,6 +69,13 @@ struct ServerOptions {
 
     // Where each answer is counted, by route and status, with its time (none: not counted).
     RequestMetrics* metrics = nullptr;
+    // Online versus: the match socket (a WebSocket on wire::versus::kPath)
+    // and its hub; none, and the path answers 404. A socket quiet for
+    // `versusIdleMs` is pinged, and closed when the ping goes unanswered as
+    // long; past `versusQueuedBytes` waiting for a slow reader it is closed.
+    versus::VersusHub* versus = nullptr;
+    int64_t versusIdleMs = 5'000;
+    size_t versusQueuedBytes = 256 * 1024;
 };
 
 class HttpServer {

@@ -161,6 +161,19 @@ CREATE INDEX IF NOT EXISTS oidc_identities_uid ON oidc_identities(uid);
 CREATE TABLE IF NOT EXISTS oidc_used_codes (hash TEXT PRIMARY KEY, expires_at BIGINT NOT NULL);
 )SQL";
 
+// 5: online versus: each player's rating (Glicko-2) and record, and each
+// match counted once by its id. The same text serves both stores.
+constexpr const char* kVersus = R"SQL(
+CREATE TABLE IF NOT EXISTS versus_ratings (
+    uid TEXT PRIMARY KEY, rating DOUBLE PRECISION NOT NULL, deviation DOUBLE PRECISION NOT NULL,
+    volatility DOUBLE PRECISION NOT NULL, wins BIGINT NOT NULL, losses BIGINT NOT NULL, draws BIGINT NOT NULL,
+    updated_at BIGINT NOT NULL);
+CREATE INDEX IF NOT EXISTS versus_ratings_rating ON versus_ratings(rating);
+CREATE TABLE IF NOT EXISTS versus_matches (
+    id TEXT PRIMARY KEY, uid0 TEXT NOT NULL, uid1 TEXT NOT NULL, winner INTEGER NOT NULL, reason TEXT NOT NULL,
+    ended_at BIGINT NOT NULL);
+)SQL";
+
 }  // namespace
 
 const std::vector<Migration>& Migrations() {
@@ -169,6 +182,7 @@ const std::vector<Migration>& Migrations() {
         {2, "barred accounts and the admin log", kAdminSqlite, kAdminPostgres, AddBarredColumn},
         {3, "token signing keys and ended sessions", kTokenKeysSqlite, kTokenKeysPostgres, nullptr},
         {4, "OpenID Connect identities and used codes", kOidcSqlite, kOidcPostgres, nullptr},
+        {5, "online versus ratings and matches", kVersus, kVersus, nullptr},
     };
     return list;
 }
