@@ -96,18 +96,15 @@ bool TokenKeyring::Accepted(const Key& k, int64_t nowMs) const {
 
 std::shared_ptr<const TokenKeyring::State> TokenKeyring::Current(SqlConnection& conn, int64_t nowMs, int64_t maxAgeMs) {
     auto s = state_.load();
-    if (s && nowMs - s->polledMs < maxAgeMs && !stale_.load()) return s;
+    if (s && nowMs - s->polledMs < maxAgeMs && !Stale()) return s;
     std::lock_guard lock(pollMutex_);
     // Requests that queued here while another polled take its result.
     s = state_.load();
-    if (s && nowMs - s->polledMs < maxAgeMs && !stale_.load()) return s;
-    stale_.store(false);
-    try {
-        Poll(conn, nowMs);
-    } catch (...) {
-        stale_.store(true);  // still to be read, by the next check
-        throw;
-    }
+    if (s && nowMs - s->polledMs < maxAgeMs && !Stale()) return s;
+    // Marks made while this reads may be of writes it does not see: they stay.
+    const uint64_t marks = marks_.load();
+    Poll(conn, nowMs);  // a failed read leaves the state stale, for the next check
+    readMarks_.store(marks);
     return state_.load();
 }
 
@@ -176,7 +173,7 @@ std::string TokenKeyring::Sign(SqlConnection& conn, const IdClaims& claims, int6
         // No key yet: one made here commits with the token it signs.
         signerId = NewKey(conn, nowMs, made);
         signer = &made;
-        stale_.store(true);
+        MarkStale();
     } else if (newest + rotationMs_ <= nowMs && rotationAskedMs_.load() + 10 * pollMs_ <= nowMs) {
         // Time for the next key: it signs once the polls have read it.
         rotationAskedMs_.store(nowMs);
@@ -272,7 +269,7 @@ void TokenKeyring::RevokeSessions(SqlConnection& conn, const std::vector<std::st
                   "ON CONFLICT (session) DO UPDATE SET revoked_at = excluded.revoked_at, expires_at = excluded.expires_at",
                   {session, nowMs, until});
     // This instance reads them back at its next check, once they have committed.
-    if (!sessions.empty()) stale_.store(true);
+    if (!sessions.empty()) MarkStale();
     // Revocations whose tokens have all expired are swept now and then.
     if (!sessions.empty() && randombytes_uniform(64) == 0) conn.Exec("DELETE FROM token_revocations WHERE expires_at < ?", {nowMs});
 }

@@ -96,7 +96,14 @@ private:
     std::atomic<std::shared_ptr<const State>> state_;
     std::mutex pollMutex_;
     std::atomic<int64_t> rotationAskedMs_{INT64_MIN};
-    std::atomic<bool> stale_{false};  // a key was made here: read them again at the next check
+    // A key made or a session ended here bumps `marks_`: the keys and
+    // revocations are read again at the next check. `readMarks_` is how many
+    // marks the state held was read after; it moves on only once a read has
+    // stored its state, so a check meanwhile waits for it rather than take
+    // the state from before.
+    std::atomic<uint64_t> marks_{0}, readMarks_{0};
+    bool Stale() const { return readMarks_.load() != marks_.load(); }
+    void MarkStale() { marks_.fetch_add(1); }
 
     // Tokens whose signature held, so a player's next read skips the check
     // (about 50 us of CPU); the key's acceptance, the revocations and the

@@ -39,6 +39,9 @@ struct VersusHub::Conn {
     std::string room;
     uint64_t match = 0;
     int side = 0;
+    // The match ended while the game was still playing it: what it sent before
+    // it heard so is on its way and is let go, until it asks for something new.
+    bool matchJustEnded = false;
 };
 
 // What the service holds of a side in the round under way: how far its
@@ -190,6 +193,7 @@ std::optional<std::string> VersusHub::Receive(uint64_t id, std::string_view text
         Refuse(c, wv::FaultCode(wv::Fault::Unexpected), std::string("\"") + wv::KindName(m.kind) + "\" at this point");
         Drop(id);
     };
+    if (m.kind == Kind::Queue || m.kind == Kind::Room || m.kind == Kind::Resume) c.matchJustEnded = false;
     switch (m.kind) {
         case Kind::Hello:
             c.state = State::SigningIn;
@@ -236,7 +240,10 @@ std::optional<std::string> VersusHub::Receive(uint64_t id, std::string_view text
         case Kind::Input:
         case Kind::Reached:
         case Kind::Applied:
-            if (c.state != State::Playing) return unexpected(), std::nullopt;
+            if (c.state != State::Playing) {
+                if (c.matchJustEnded) break;
+                return unexpected(), std::nullopt;
+            }
             Stamped(c, m);
             break;
         case Kind::Leave:
@@ -326,6 +333,7 @@ void VersusHub::StartMatch(uint64_t a, uint64_t b) {
     for (int s = 0; s < 2; ++s) {
         Conn& c = *conns_[mt.conns[static_cast<size_t>(s)]];
         c.state = Conn::State::Playing;
+        c.matchJustEnded = false;
         c.match = key;
         c.side = s;
         c.in.PlaceAt(1, 0);
@@ -476,6 +484,7 @@ void VersusHub::EndMatch(uint64_t key, int winner, const std::string& reason) {
         if (auto c = conns_.find(mt.conns[s]); c != conns_.end()) {
             c->second->state = Conn::State::Lobby;
             c->second->match = 0;
+            c->second->matchJustEnded = true;
         }
     }
     // A match the referee could not judge counts for nobody.

@@ -490,3 +490,32 @@ TEST_F(HubTest, GoneTooLongOrLeavingForfeits) {
 }
 
 }  // namespace
+
+// The match can end while a side is still playing it: what that side sent
+// before it heard the result is on its way, and is let go rather than taken
+// for a fault. Something out of place after that still is one.
+TEST_F(HubTest, WhatASideSentBeforeItHeardTheMatchEndIsLetGo) {
+    Client a, b;
+    Matched(a, b);
+    for (int i = 0; i < 60; ++i) Tick({&a, &b});
+    Send(a, Make(Kind::Leave));
+    referee().Pump();
+    // Side two's next frame, sent before the result reached it.
+    Message late = Make(Kind::Reached);
+    late.round = 1;
+    late.frame = b.lastFrame + 1;
+    Send(b, late);
+    Read(b);
+    EXPECT_FALSE(b.conn->closed);
+    ASSERT_TRUE(Last(b, Kind::Result));
+    EXPECT_EQ(Last(b, Kind::Result)->name, "forfeit: left the match");
+    // Back in the lobby it may queue again; a stamped message there is a fault once more.
+    Send(b, Make(Kind::Queue));
+    Read(b);
+    EXPECT_FALSE(b.conn->closed);
+    Message stray = Make(Kind::Reached);
+    stray.round = 1;
+    stray.frame = late.frame + 1;
+    Send(b, stray);
+    EXPECT_TRUE(b.conn->closed);
+}
