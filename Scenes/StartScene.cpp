@@ -500,6 +500,9 @@ engine::TemplateRef ScoreRowTemplate() {
         Kit kit(root.engine());
         root.AddComponent<ui::RectTransform>().SetTopLeft(0, 0, 460, kRowHeight);
         auto& row = root.AddComponent<ScoreElement>();
+        row.watchRun = [](const std::string& uid) {
+            if (CloudManager* online = CloudManager::_instance.get()) online->WatchBestRun(uid);
+        };
         GameObject& player = kit.Stretched("PlayerLook", &root);
         auto& back = kit.Picture(player, "");
         back.color = Color::Rgba8(255, 255, 255, 22);

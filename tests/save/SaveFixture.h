@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Scenes/ScoreSetup.h"
 #include "Scripts/level_screen/CurtainsController.h"
 #include "Scripts/online/CloudManager.h"
 #include "Scripts/persistence/SaveFileNames.h"
@@ -67,7 +68,7 @@ protected:
         curtain = &MakeCurtain();
         save = &e.CreateObject("SaveManager").AddComponent<SaveManager>();
         save->Configure(files, folder.path(), kPassword);
-        if (withScoreKeeper) score = &e.CreateObject("ScoreManager").AddComponent<ScoreManager>();
+        if (withScoreKeeper) score = &Scenes::CreateScoreManager(e);
         if (!savedBeforeStart.empty()) folder.Put(kSignedOut, savedBeforeStart);
         Step();
     }

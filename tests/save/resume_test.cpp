@@ -202,7 +202,7 @@ class ContinuedGame : public SaveFixture {
 protected:
     ContinuedGame() : SaveFixture(/*withScoreKeeper=*/false) {
         e.RegisterScene("GameLevel", [](engine::Engine& engine) {
-            engine.CreateObject("ScoreManager").AddComponent<ScoreManager>();
+            Scenes::CreateScoreManager(engine);
         });
     }
 };
