@@ -25,6 +25,7 @@
 #include "Scripts/online/ConnectivityProbe.h"
 #include "Scripts/online/PhotoSprites.h"
 #include "Scripts/proof/WatchedRun.h"
+#include "Scripts/persistence/SaveServices.h"
 #include "Scripts/runs/RunServices.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Files.h"
@@ -41,7 +42,7 @@ struct SignedInUser {
 };
 
 
-class CloudManager : public engine::Component, public RunServices {
+class CloudManager : public engine::Component, public RunServices, public SaveServices {
 public:
     // The service kit's answer to its start-up check: 0 available, else why not.
     enum DependencyStatus : int {
@@ -112,7 +113,7 @@ public:
     engine::RoutineHandle UpdateKills(int32_t _kills);
     engine::RoutineHandle UpdateStars(int32_t _stars);
     engine::RoutineHandle UpdateLastUpdateDate();
-    void UpdateSaveGame(const std::string& _jSonText);
+    void UpdateSaveGame(const std::string& _jSonText) override;
 
     // --- sign-in, registration, sign-out ---
     void LoginStart(const std::string& emailLogin, const std::string& passwordLogin);
@@ -137,7 +138,7 @@ public:
     // --- profile and save sync ---
     void ReloadData();
     void ReloadDataFromFile();
-    void UpdateHighScore(int _score);
+    void UpdateHighScore(int _score) override;
     void DeleteSaveData();
     void GetHighScore();
     void LoadSaveDataFromDB();
@@ -167,10 +168,12 @@ public:
     services::CloudServices* Services() const override { return services_.get(); }
     // The service's board takes only scores it replayed from runs' proofs.
     bool VerifiedScores() const override { return verifiedScores_; }
-    // What the run keeper asks.
+    // What the run keeper and the save controller ask.
     bool SignedIn() const override { return user.has_value(); }
     std::string_view SignedInUserId() const override { return user ? std::string_view(user->UserId) : std::string_view(); }
     bool Connected() const override { return isConnected; }
+    // What the save controller asks besides.
+    bool DeletingSave() const override { return _isInDeleteSaveState; }
     // The picture a photo sprite shows (null for atlas sprites).
     const engine::Image* PhotoImage(std::string_view spriteId) const { return photos_.Find(spriteId); }
     // The sprite for a photo text, or the missing-photo sprite.

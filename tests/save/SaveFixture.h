@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Scenes/SaveSetup.h"
 #include "Scenes/ScoreSetup.h"
 #include "Scripts/level_screen/CurtainsController.h"
 #include "Scripts/online/CloudManager.h"
@@ -67,6 +68,7 @@ protected:
         startScreen = &e.CreateObject("UIManager").AddComponent<UIManagerScript>();
         curtain = &MakeCurtain();
         save = &e.CreateObject("SaveManager").AddComponent<SaveManager>();
+        Scenes::ConnectSaveManager(*save);
         save->Configure(files, folder.path(), kPassword);
         if (withScoreKeeper) score = &Scenes::CreateScoreManager(e);
         if (!savedBeforeStart.empty()) folder.Put(kSignedOut, savedBeforeStart);
