@@ -874,6 +874,10 @@ void BuildControllers(engine::Engine& e, const GameResources& resources, const S
 
 }  // namespace
 
+void ConnectStartScreen(UIManagerScript& screen) {
+    screen.accounts = []() -> AccountServices* { return CloudManager::_instance.get(); };
+}
+
 void BuildStartScene(engine::Engine& e, const GameResources& resources, const StartSceneHooks& hooks) {
     GameObject& cam = e.CreateObject("Main Camera");
     cam.SetTag("MainCamera");
@@ -891,6 +895,7 @@ void BuildStartScene(engine::Engine& e, const GameResources& resources, const St
     busyCanvas.AddComponent<ui::Canvas>().sortingOrder = kBusySortingOrder;
 
     auto& controller = e.CreateObject("UIManagerScript").AddComponent<UIManagerScript>();
+    ConnectStartScreen(controller);
     controller.files = resources.files.get();
     controller.dataFolder = resources.dataFolder;
     controller.preferences = resources.preferences.get();

@@ -16,6 +16,7 @@
 
 #include "Scenes/OnlineSetup.h"
 #include "Scenes/SaveSetup.h"
+#include "Scenes/StartScene.h"
 #include "Scripts/online/CloudManager.h"
 #include "Scripts/online/ScoreElement.h"
 #include "Scripts/persistence/SaveFileNames.h"

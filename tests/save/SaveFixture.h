@@ -9,6 +9,7 @@
 
 #include "Scenes/SaveSetup.h"
 #include "Scenes/ScoreSetup.h"
+#include "Scenes/StartScene.h"
 #include "Scripts/level_screen/CurtainsController.h"
 #include "Scripts/online/CloudManager.h"
 #include "Scripts/persistence/SaveFileNames.h"
@@ -66,6 +67,7 @@ protected:
         settings = &holder.AddComponent<LevelSettingsManager>();
         online = &e.CreateObject("CloudManager").AddComponent<CloudManager>();
         startScreen = &e.CreateObject("UIManager").AddComponent<UIManagerScript>();
+        Scenes::ConnectStartScreen(*startScreen);
         curtain = &MakeCurtain();
         save = &e.CreateObject("SaveManager").AddComponent<SaveManager>();
         Scenes::ConnectSaveManager(*save);
