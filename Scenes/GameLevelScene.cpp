@@ -4,6 +4,7 @@
 #include "Scenes/AudioSetup.h"
 #include "Scenes/LevelScreen.h"
 #include "Scenes/SaveSetup.h"
+#include "Scenes/ScoreSetup.h"
 #include "Scenes/StartScene.h"
 #include "Scenes/Templates.h"
 #include "Scripts/level_screen/InGameUIManager.h"
@@ -64,7 +65,7 @@ void BuildGameLevel(engine::Engine& engine, const GameResources& resources) {
     CreateAudioManager(engine, resources);
     CreateSaveManager(engine, resources);
     BuildLevelScreen(engine, resources);  // the HUD, its dialogs and the in-level screen controller
-    engine.CreateObject("ScoreManager").AddComponent<ScoreManager>();
+    CreateScoreManager(engine);
 
     const LevelTemplates templates = MakeLevelTemplates(resources.glides, resources.looks);
     engine::GameObject& field = engine.CreateObject("GameField");

@@ -278,6 +278,7 @@ GameObject& BuildCurtain(engine::Engine& engine, CurtainStart start) {
     img.material.SetFloat("_Smoothing", Assets::kDefaultCurtainSmoothing);
     auto& c = curtain.AddComponent<CurtainsController>();
     c._transitionSpeed = kCurtainSpeed;
+    c.levelScreen = []() -> engine::Component* { return InGameUIManager::_instance.get(); };
     if (start == CurtainStart::Closed) {
         c._StartCutOff = -(CurtainsController::kClosedAt + 0.1f) - Assets::kDefaultCurtainSmoothing;
     } else {

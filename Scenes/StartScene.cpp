@@ -500,6 +500,9 @@ engine::TemplateRef ScoreRowTemplate() {
         Kit kit(root.engine());
         root.AddComponent<ui::RectTransform>().SetTopLeft(0, 0, 460, kRowHeight);
         auto& row = root.AddComponent<ScoreElement>();
+        row.watchRun = [](const std::string& uid) {
+            if (CloudManager* online = CloudManager::_instance.get()) online->WatchBestRun(uid);
+        };
         GameObject& player = kit.Stretched("PlayerLook", &root);
         auto& back = kit.Picture(player, "");
         back.color = Color::Rgba8(255, 255, 255, 22);
@@ -871,6 +874,10 @@ void BuildControllers(engine::Engine& e, const GameResources& resources, const S
 
 }  // namespace
 
+void ConnectStartScreen(UIManagerScript& screen) {
+    screen.accounts = []() -> AccountServices* { return CloudManager::_instance.get(); };
+}
+
 void BuildStartScene(engine::Engine& e, const GameResources& resources, const StartSceneHooks& hooks) {
     GameObject& cam = e.CreateObject("Main Camera");
     cam.SetTag("MainCamera");
@@ -888,6 +895,7 @@ void BuildStartScene(engine::Engine& e, const GameResources& resources, const St
     busyCanvas.AddComponent<ui::Canvas>().sortingOrder = kBusySortingOrder;
 
     auto& controller = e.CreateObject("UIManagerScript").AddComponent<UIManagerScript>();
+    ConnectStartScreen(controller);
     controller.files = resources.files.get();
     controller.dataFolder = resources.dataFolder;
     controller.preferences = resources.preferences.get();

@@ -16,6 +16,8 @@
 #include "platform/engine/WebPage.h"
 #include "platform/services/review/ReviewService.h"
 
+class UIManagerScript;
+
 namespace Scenes {
 
 struct StartSceneHooks {
@@ -35,6 +37,10 @@ inline constexpr int kEmailFieldLimit = 254;
 inline constexpr int kPasswordFieldLimit = 1024;
 inline constexpr int kUserNameFieldLimit = 64;
 inline constexpr int kResetCodeFieldLimit = 128;
+
+// Tells a start screen controller where the online controller answers its
+// buttons; it is looked up when asked, so it may come later or go first.
+void ConnectStartScreen(UIManagerScript& screen);
 
 void BuildStartScene(engine::Engine& engine, const GameResources& resources, const StartSceneHooks& hooks = {});
 

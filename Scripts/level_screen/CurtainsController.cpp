@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "Scripts/level_screen/CanvasDontDestroyOnLoad.h"
-#include "Scripts/level_screen/InGameUIManager.h"
 #include "Scripts/level_screen/VirusPackDontDestroyOnLoad.h"
 #include "Scripts/playfield/LevelSettingsManager.h"
 #include "Scripts/playfield/ScoreManager.h"
@@ -100,7 +99,7 @@ void CurtainsController::FinishClosing() {
         // The run of play ends here.
         DestroyObjectOf(ScoreManager::_instance.get());
         DestroyObjectOf(CanvasDontDestroyOnLoad::_instance.get());
-        DestroyObjectOf(InGameUIManager::_instance.get());
+        if (levelScreen) DestroyObjectOf(levelScreen());
         DestroyObjectOf(VirusPackDontDestroyOnLoad::_instance.get());
     }
     _start = false;

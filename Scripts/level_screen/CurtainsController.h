@@ -3,6 +3,7 @@
 // and it opens again when the new scene asks. It carries the stage settings
 // into the settings holder, and leaving the level for the start screen ends
 // the run of play (the kept screen objects and the score keeper go).
+#include <functional>
 #include <string>
 
 #include "platform/engine/Engine.h"
@@ -25,6 +26,10 @@ public:
     float _virusLevel = 0;
     int _speedLevel = 0;
     bool _is6Types = false;
+    // The in-level screen controller, kept for the run of play like the
+    // score keeper, and removed with it on the way back to the start screen.
+    // Set by the scene that builds the curtain; none: nothing more to remove.
+    std::function<engine::Component*()> levelScreen;
 
     // Fully open at or above this cut-off; fully closed at or below -kClosedAt - smoothing.
     static constexpr float kOpenAt = 1.1f;

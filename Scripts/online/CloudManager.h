@@ -25,7 +25,9 @@
 #include "Scripts/online/ConnectivityProbe.h"
 #include "Scripts/online/PhotoSprites.h"
 #include "Scripts/proof/WatchedRun.h"
+#include "Scripts/persistence/SaveServices.h"
 #include "Scripts/runs/RunServices.h"
+#include "Scripts/start_screen/AccountServices.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Rendering.h"
@@ -41,7 +43,7 @@ struct SignedInUser {
 };
 
 
-class CloudManager : public engine::Component, public RunServices {
+class CloudManager : public engine::Component, public RunServices, public SaveServices, public AccountServices {
 public:
     // The service kit's answer to its start-up check: 0 available, else why not.
     enum DependencyStatus : int {
@@ -112,32 +114,32 @@ public:
     engine::RoutineHandle UpdateKills(int32_t _kills);
     engine::RoutineHandle UpdateStars(int32_t _stars);
     engine::RoutineHandle UpdateLastUpdateDate();
-    void UpdateSaveGame(const std::string& _jSonText);
+    void UpdateSaveGame(const std::string& _jSonText) override;
 
     // --- sign-in, registration, sign-out ---
-    void LoginStart(const std::string& emailLogin, const std::string& passwordLogin);
+    void LoginStart(const std::string& emailLogin, const std::string& passwordLogin) override;
     void RegisterStart(const std::string& emailRegister, const std::string& passwordRegister,
-                       const std::string& usernameRegister);
+                       const std::string& usernameRegister) override;
     void SocialLoginButton(const std::string& accessToken);
     engine::RoutineHandle SocialLogin(const std::string& accessToken);
     void FbGetPicture(const services::SocialGraphResult& result);
-    void SignOut();
+    void SignOut() override;
 
     // --- account maintenance ---
-    void ChangeEmailStart(const std::string& newEmail);
-    void ChangePasswordStart(const std::string& newPassword);
-    void ChangeUsernameStart(const std::string& newusername);
-    void DeleteAccountStart();
-    void SendEmailStart(const std::string& email);
+    void ChangeEmailStart(const std::string& newEmail) override;
+    void ChangePasswordStart(const std::string& newPassword) override;
+    void ChangeUsernameStart(const std::string& newusername) override;
+    void DeleteAccountStart() override;
+    void SendEmailStart(const std::string& email) override;
     // The code from the reset mail with the new password, from the game's reset dialog.
-    void ResetPasswordWithCodeStart(const std::string& code, const std::string& newPassword);
+    void ResetPasswordWithCodeStart(const std::string& code, const std::string& newPassword) override;
     void SaveDataButton();
     engine::RoutineHandle UpdateUsernameAuth(const std::string& _username);
 
     // --- profile and save sync ---
-    void ReloadData();
-    void ReloadDataFromFile();
-    void UpdateHighScore(int _score);
+    void ReloadData() override;
+    void ReloadDataFromFile() override;
+    void UpdateHighScore(int _score) override;
     void DeleteSaveData();
     void GetHighScore();
     void LoadSaveDataFromDB();
@@ -146,7 +148,7 @@ public:
     engine::RoutineHandle UpdateUserDataOnDisk(const std::string& HighScore, const std::string& UserName);
 
     // --- scoreboard ---
-    void ScoreboardButton();
+    void ScoreboardButton() override;
     engine::RoutineHandle LoadScoreBoardData();
     // Whether the board's rows offer Watch: the app plays runs back and the board is verified.
     bool CanWatchRuns() const { return config_.watchRuns && verifiedScores_; }
@@ -167,10 +169,14 @@ public:
     services::CloudServices* Services() const override { return services_.get(); }
     // The service's board takes only scores it replayed from runs' proofs.
     bool VerifiedScores() const override { return verifiedScores_; }
-    // What the run keeper asks.
+    // What the run keeper, the save controller and the start screen ask.
     bool SignedIn() const override { return user.has_value(); }
     std::string_view SignedInUserId() const override { return user ? std::string_view(user->UserId) : std::string_view(); }
     bool Connected() const override { return isConnected; }
+    // What the save controller and the start screen ask besides.
+    bool DeletingSave() const override { return _isInDeleteSaveState; }
+    bool SignedInAutomatically() const override { return _isAutoLogin; }
+    bool SocialSignIn() const override { return _isSocialUser; }
     // The picture a photo sprite shows (null for atlas sprites).
     const engine::Image* PhotoImage(std::string_view spriteId) const { return photos_.Find(spriteId); }
     // The sprite for a photo text, or the missing-photo sprite.

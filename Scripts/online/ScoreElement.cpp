@@ -1,6 +1,5 @@
 #include "Scripts/online/ScoreElement.h"
 
-#include "Scripts/online/CloudManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ui/Image.h"
 
@@ -34,5 +33,5 @@ void ScoreElement::OfferWatch(const std::string& uid) {
 
 void ScoreElement::Watch() {
     if (watchUid_.empty()) return;
-    if (CloudManager* online = CloudManager::_instance.get()) online->WatchBestRun(watchUid_);
+    if (watchRun) watchRun(watchUid_);
 }

@@ -2,6 +2,7 @@
 // One row of the scoreboard: position, user name, score and photo. The row
 // template carries it; the scoreboard load fills each copy.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/engine/Component.h"
@@ -33,6 +34,9 @@ public:
     engine::ObjectRef watchLook;
     engine::Ref<engine::ui::Text> watchUsernameText;
     engine::Ref<engine::ui::Text> watchScoreText;
+    // Plays a player's best verified run back: the template that makes the
+    // rows says who does it (none: Watch does nothing).
+    std::function<void(const std::string& uid)> watchRun;
 
     // Position 0 marks a placeholder row and shows "...".
     void NewScoreElement(const std::string& _username, int32_t _points, int32_t _number,

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "Scripts/level_screen/CurtainsController.h"
-#include "Scripts/online/CloudManager.h"
 #include "Scripts/persistence/NoSaveMarker.h"
 #include "Scripts/persistence/RecordDate.h"
 #include "Scripts/persistence/SaveFileNames.h"
@@ -15,7 +14,6 @@
 #include "Scripts/playfield/LevelSettingsManager.h"
 #include "Scripts/playfield/ScoreManager.h"
 #include "Scripts/runs/RunManager.h"
-#include "Scripts/start_screen/UIManagerScript.h"
 #include "platform/engine/Log.h"
 
 namespace {
@@ -23,24 +21,25 @@ namespace {
 constexpr const char* kGameLevel = "GameLevel";
 constexpr const char* kStartScene = "StartScene";
 
-// The signed-in user, or null while nobody is (or there is no online controller).
-const SignedInUser* SignedIn() {
-    const CloudManager* online = CloudManager::_instance.get();
-    return online && online->user ? &*online->user : nullptr;
-}
-
-bool IsDeletingSave() {
-    const CloudManager* online = CloudManager::_instance.get();
-    return online && online->_isInDeleteSaveState;
-}
-
 void Warn(const std::string& line) { engine::Debug::LogWarning("SaveManager: " + line); }
 
-void TellPlayer(const char* message) {
-    if (UIManagerScript* ui = UIManagerScript::_instance.get()) ui->OpenWarningUI(message, "");
+}  // namespace
+
+SaveServices* SaveManager::Online() const { return online ? online() : nullptr; }
+
+bool SaveManager::SignedIn() const {
+    const SaveServices* services = Online();
+    return services && services->SignedIn();
 }
 
-}  // namespace
+bool SaveManager::DeletingSave() const {
+    const SaveServices* services = Online();
+    return services && services->DeletingSave();
+}
+
+void SaveManager::TellPlayer(const char* message) const {
+    if (tellPlayer) tellPlayer(message);
+}
 
 void SaveManager::Configure(engine::Files& appFiles, std::string folder, std::string password) {
     files = &appFiles;
@@ -111,11 +110,11 @@ void SaveManager::SaveData(int _plusLevel) {
     const std::string json = save.ToJson();
 
     // The cloud and the file each get their own encryption of the same record.
-    CloudManager* online = CloudManager::_instance.get();
-    if (SignedIn() && online->isConnected) {
+    SaveServices* services = Online();
+    if (SignedIn() && services->Connected()) {
         Outcome<std::string> cloud = SaveTextCipher::Encrypt(json, savePassword);
         if (cloud)
-            online->UpdateSaveGame(cloud.value());
+            services->UpdateSaveGame(cloud.value());
         else
             Warn("the cloud save could not be enciphered (" + cloud.error().message + ")");
     }
@@ -138,14 +137,14 @@ void SaveManager::SaveData(int _plusLevel) {
     if (!files->WriteAllText(*target, local.value())) return;
     // A game saved after a lost level is newer than that level's deletion:
     // the deletion must no longer win over the cloud at the next sync.
-    if (const SignedInUser* user = SignedIn()) {
-        const std::optional<std::string> marker = SaveFileNames::UnsentDeletion(dataFolder, user->UserId);
+    if (SignedIn()) {
+        const std::optional<std::string> marker = SaveFileNames::UnsentDeletion(dataFolder, Online()->SignedInUserId());
         if (marker && files->Exists(*marker)) files->Delete(*marker);
     }
 }
 
 std::optional<std::string> SaveManager::TargetFile() const {
-    if (const SignedInUser* user = SignedIn()) return SaveFileNames::UserSave(dataFolder, user->UserId);
+    if (SignedIn()) return SaveFileNames::UserSave(dataFolder, Online()->SignedInUserId());
     return SaveFileNames::SignedOutSave(dataFolder);
 }
 
@@ -153,14 +152,14 @@ void SaveManager::CheckSaveData() {
     bool found = false;
     if (SignedIn()) {
         // The profile load copies the user save file into the resumable save.
-        found = _saveDataFromDB && !NoSaveMarker::MeansNoSave(*_saveDataFromDB) && !IsDeletingSave();
+        found = _saveDataFromDB && !NoSaveMarker::MeansNoSave(*_saveDataFromDB) && !DeletingSave();
         _saveFromDB = true;
     } else {
-        found = HasStorage() && files->Exists(SaveFileNames::SignedOutSave(dataFolder)) && !IsDeletingSave();
+        found = HasStorage() && files->Exists(SaveFileNames::SignedOutSave(dataFolder)) && !DeletingSave();
         _saveFromDB = false;
     }
     _isSaveDataFound = found;
-    if (UIManagerScript::_instance) UIManagerScript::_instance->ShowResumeButton(found);
+    if (showResume) showResume(found);
 }
 
 std::optional<std::string> SaveManager::ReadResumeText() const {
@@ -223,7 +222,7 @@ void SaveManager::UpdateHighScore() {
         KeepGuestBest();
     }
     if (currentHighScore >= score->TotalScore) return;
-    if (CloudManager* online = CloudManager::_instance.get()) online->UpdateHighScore(score->TotalScore);
+    if (SaveServices* services = Online()) services->UpdateHighScore(score->TotalScore);
     currentHighScore = score->TotalScore;
 }
 

@@ -7,12 +7,18 @@
 // safe, whole-file kind) and only inside the data folder it is given. Until
 // the app has handed both over, nothing is read or written: an empty folder
 // would put the save files at the filesystem's root.
+//
+// It knows neither the online controller nor the start screen: the scene
+// that makes it says where the online side answers (SaveServices) and how the
+// start screen shows the resume button and tells the player why not.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "Scripts/persistence/SaveGame.h"
+#include "Scripts/persistence/SaveServices.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Settings.h"
@@ -42,6 +48,14 @@ public:
     engine::Files* files = nullptr;  // the app's, outlives the engine
     std::string dataFolder;          // no trailing "/"
     std::string savePassword{engine::Settings::kDefaultSavePassword};
+
+    // Where the online side answers (set by the scene); none, or none
+    // answering: nobody is signed in and saves stay on the device.
+    std::function<SaveServices*()> online;
+    // The start screen, when there is one: shows or hides its resume button,
+    // and tells the player why a game cannot be continued.
+    std::function<void(bool found)> showResume;
+    std::function<void(const std::string& message)> tellPlayer;
 
     void Configure(engine::Files& appFiles, std::string folder, std::string password);
     bool HasStorage() const { return files != nullptr && !dataFolder.empty(); }
@@ -90,6 +104,10 @@ public:
     static constexpr int kTopSpeedLevel = 3;
 
 private:
+    SaveServices* Online() const;
+    bool SignedIn() const;
+    bool DeletingSave() const;
+    void TellPlayer(const char* message) const;
     void OnSceneLoaded(const std::string& scene);
     void FindCurtains();
     // The file this save goes to: the signed-in user's or the signed-out one.

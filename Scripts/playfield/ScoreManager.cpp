@@ -3,9 +3,6 @@
 #include <limits>
 #include <string>
 
-#include "Scripts/level_screen/InGameUIManager.h"
-#include "Scripts/persistence/SaveManager.h"
-
 void ScoreManager::Awake() {
     engine::ClaimPersistentInstance(*this);
     engine::DestroyUninitializedDuplicates<ScoreManager>(engine());
@@ -16,7 +13,7 @@ void ScoreManager::Awake() {
 }
 
 void ScoreManager::Start() {
-    const int saved = SaveManager::_instance ? SaveManager::_instance->GetScore() : 0;  // 0 unless continuing
+    const int saved = startingScore ? startingScore() : 0;  // 0 unless continuing
     AddScore(saved);
     _levelStartScore = TotalScore;
     // Next level and restart reload the level scene under the kept keeper.
@@ -32,8 +29,7 @@ void ScoreManager::AddScore(int _score) {
         TotalScore = std::numeric_limits<int>::min();
     else
         TotalScore = static_cast<int>(sum);
-    if (InGameUIManager::_instance)
-        InGameUIManager::_instance->UpdateScoreText(TotalScore > kDisplayCap ? kDisplayCap : TotalScore);
+    if (showScore) showScore(TotalScore > kDisplayCap ? kDisplayCap : TotalScore);
 }
 
 int ScoreManager::LevelScore() const {
@@ -44,6 +40,6 @@ int ScoreManager::LevelScore() const {
 void ScoreManager::ReloadScore() {
     TotalScore = 0;
     _levelStartScore = 0;
-    if (SaveManager::_instance) SaveManager::_instance->_previousScore = 0;
+    if (startingScoreDropped) startingScoreDropped();
     AddScore(0);
 }

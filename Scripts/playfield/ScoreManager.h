@@ -1,6 +1,12 @@
 #pragma once
 // The running score of a run of play: survives level reloads, goes with the
 // curtain back to the start screen.
+//
+// It knows neither the saves nor the HUD: the scene that makes it says where
+// a continued game's score comes from and where the total is shown. A keeper
+// without them starts from 0 and shows nothing.
+#include <functional>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/Singleton.h"
 
@@ -16,6 +22,13 @@ public:
     // calls "points this level" is counted from here, so it is the same
     // figure the score display gained, whatever the points came from.
     int _levelStartScore = 0;
+
+    // The score a continued game resumes at its first frame, 0 otherwise.
+    std::function<int()> startingScore;
+    // A restart: the level begins again from 0, and so does its next save.
+    std::function<void()> startingScoreDropped;
+    // The total as the HUD shows it (capped to its six digits), after every change.
+    std::function<void(int)> showScore;
 
     void Awake() override;
     // First frame: a continued game resumes the saved score.

@@ -3,7 +3,6 @@
 // Entries are compared as exact texts: case and spaces count.
 #include "Scripts/start_screen/UIManagerScript.h"
 
-#include "Scripts/online/CloudManager.h"
 #include "Scripts/online/OnlineMessages.h"
 #include "platform/engine/Log.h"
 
@@ -23,9 +22,8 @@ void SetText(const engine::Ref<engine::ui::Text>& text, const std::string& value
     if (text) text->text = value;
 }
 
-// The online controller, or null (with a line in the log) when this run has none.
-CloudManager* Online(std::string_view operation) {
-    CloudManager* online = CloudManager::_instance.get();
+// The online side, or null (with a line in the log) when this run has none.
+AccountServices* Online(AccountServices* online, std::string_view operation) {
     if (!online) engine::Debug::LogWarning(std::string("start screen: no online controller for ") + std::string(operation));
     return online;
 }
@@ -34,19 +32,19 @@ CloudManager* Online(std::string_view operation) {
 
 void UIManagerScript::LoginButton() {
     Click();
-    if (CloudManager* online = Online("LoginButton"))
+    if (AccountServices* online = Online(Accounts(), "LoginButton"))
         online->LoginStart(TextOf(emailLoginField), TextOf(passwordLoginField));
 }
 
 void UIManagerScript::RegisterButton() {
     Click();
-    if (CloudManager* online = Online("RegisterButton"))
+    if (AccountServices* online = Online(Accounts(), "RegisterButton"))
         online->RegisterStart(TextOf(emailRegisterField), TextOf(passwordRegisterField), TextOf(usernameRegisterField));
 }
 
 void UIManagerScript::SignOutButton() {
     Click();
-    if (CloudManager* online = Online("SignOutButton")) online->SignOut();
+    if (AccountServices* online = Online(Accounts(), "SignOutButton")) online->SignOut();
     ShowSignInButtons();
     ClearLoginFields();
     ClearRegisterFields();
@@ -57,7 +55,7 @@ void UIManagerScript::ChangeEmailButton() {
     const std::string email = TextOf(newemailField);
     if (email.empty()) return OpenAccSetWarningUI("Please enter your new e-mail!");
     if (email != TextOf(confirmemailField)) return OpenAccSetWarningUI("Entered e-mail addresses don't match!");
-    if (CloudManager* online = Online("ChangeEmailButton")) online->ChangeEmailStart(email);
+    if (AccountServices* online = Online(Accounts(), "ChangeEmailButton")) online->ChangeEmailStart(email);
 }
 
 void UIManagerScript::ChangePasswordButton() {
@@ -65,7 +63,7 @@ void UIManagerScript::ChangePasswordButton() {
     const std::string password = TextOf(newPasswordField);
     if (password.empty()) return OpenAccSetWarningUI("Please enter your new password!");
     if (password != TextOf(confirmPasswordField)) return OpenAccSetWarningUI("Entered passwords don't match!");
-    if (CloudManager* online = Online("ChangePasswordButton")) online->ChangePasswordStart(password);
+    if (AccountServices* online = Online(Accounts(), "ChangePasswordButton")) online->ChangePasswordStart(password);
 }
 
 void UIManagerScript::ChangeUsernameButton() {
@@ -73,15 +71,15 @@ void UIManagerScript::ChangeUsernameButton() {
     const std::string name = TextOf(newUserNameField);
     if (name.empty()) return OpenAccSetWarningUI("Please enter your new user name!");
     if (name != TextOf(confirmUsernameField)) return OpenAccSetWarningUI("Entered names don't match!");
-    if (CloudManager* online = Online("ChangeUsernameButton")) online->ChangeUsernameStart(name);
+    if (AccountServices* online = Online(Accounts(), "ChangeUsernameButton")) online->ChangeUsernameStart(name);
 }
 
 // The sign-in service refuses to delete an account whose sign-in is not
 // recent; a restored sign-in never is, so we say so before asking.
 void UIManagerScript::DeleteAccountYesButton() {
     Click();
-    CloudManager* online = Online("DeleteAccountYesButton");
-    if (online && online->_isAutoLogin)
+    AccountServices* online = Online(Accounts(), "DeleteAccountYesButton");
+    if (online && online->SignedInAutomatically())
         return OpenAccSetWarningUI(
             "This operation is sensitive and requires recent authentication. Please sign out and sign in again "
             "before deleting your account.");
@@ -92,7 +90,7 @@ void UIManagerScript::SendEmailYesButton() {
     Click();
     const std::string email = TextOf(emailLoginField);
     if (email.empty()) return OpenWarningUI("Please enter your e-mail address on previous screen.", "");
-    if (CloudManager* online = Online("SendEmailYesButton")) online->SendEmailStart(email);
+    if (AccountServices* online = Online(Accounts(), "SendEmailYesButton")) online->SendEmailStart(email);
 }
 
 // The mail's code may come with the line break of a copied line.
@@ -105,7 +103,8 @@ void UIManagerScript::ResetWithCodeButton() {
     if (code.empty()) return OpenWarningUI(OnlineMessages::kResetCodeMissing, "");
     if (password.empty()) return OpenWarningUI("Please enter your new password!", "");
     if (password != TextOf(resetPasswordVerifyField)) return OpenWarningUI("Entered passwords don't match!", "");
-    if (CloudManager* online = Online("ResetWithCodeButton")) online->ResetPasswordWithCodeStart(code, password);
+    if (AccountServices* online = Online(Accounts(), "ResetWithCodeButton"))
+        online->ResetPasswordWithCodeStart(code, password);
 }
 
 void UIManagerScript::OpenPasswordChangedUI() {
@@ -145,8 +144,8 @@ void UIManagerScript::OpenAccSetWarningUI(const std::string& message) {
 // the device and the button to them is hidden.
 void UIManagerScript::ShowUserData(const std::string& name) {
     SetText(usernameField, name);
-    CloudManager* online = Online("ShowUserData");
-    const bool connected = !online || online->isConnected;
+    AccountServices* online = Online(Accounts(), "ShowUserData");
+    const bool connected = !online || online->Connected();
     if (online) {
         if (connected)
             online->ReloadData();

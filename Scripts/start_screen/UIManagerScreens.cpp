@@ -3,7 +3,6 @@
 // online controller opens play nothing.
 #include "Scripts/start_screen/UIManagerScript.h"
 
-#include "Scripts/online/CloudManager.h"
 #include "Scripts/persistence/PreferenceKeys.h"
 
 namespace {
@@ -35,8 +34,8 @@ void UIManagerScript::OpenSettingsUI() {
 }
 
 void UIManagerScript::ShowSettingsAccountEntry() {
-    const CloudManager* online = CloudManager::_instance.get();
-    const bool signedIn = online && online->user.has_value();
+    const AccountServices* online = Accounts();
+    const bool signedIn = online && online->SignedIn();
     if (SettingsSignInButton) SettingsSignInButton->SetActive(!signedIn);
     if (SettingsAccountButton) SettingsAccountButton->SetActive(signedIn);
 }
@@ -117,8 +116,8 @@ void UIManagerScript::ClosePasswordChangedUI() {
 void UIManagerScript::OpenAccountSettingsUI() {
     Click();
     Clear();
-    const CloudManager* online = CloudManager::_instance.get();
-    const bool socialUser = online && online->_isSocialUser;
+    const AccountServices* online = Accounts();
+    const bool socialUser = online && online->SocialSignIn();
     if (socialUser) {
         Hide(ButtonChangeEmail);
         Hide(ButtonChangePassword);
@@ -333,5 +332,5 @@ void UIManagerScript::ShowWatchColumn(bool on) {
 
 void UIManagerScript::RetryScoreboard() {
     Click();
-    if (CloudManager* online = CloudManager::_instance.get()) online->ScoreboardButton();
+    if (AccountServices* online = Accounts()) online->ScoreboardButton();
 }

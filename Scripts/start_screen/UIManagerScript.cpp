@@ -2,7 +2,6 @@
 
 #include "Scripts/audio/AudioManager.h"
 #include "Scripts/level_screen/CurtainsController.h"
-#include "Scripts/online/CloudManager.h"
 #include "Scripts/persistence/SaveFileNames.h"
 #include "Scripts/start_screen/RowStack.h"
 #include "platform/engine/Log.h"
@@ -113,8 +112,8 @@ bool UIManagerScript::resumeShown() const { return _resumeShown; }
 
 void UIManagerScript::ShowScoreboardButton() {
     if (!ScoreboardButton) return;
-    const CloudManager* online = CloudManager::_instance.get();
-    ShowInColumn(ScoreboardButton, online && online->user.has_value() && online->isConnected);
+    const AccountServices* online = Accounts();
+    ShowInColumn(ScoreboardButton, online && online->SignedIn() && online->Connected());
 }
 
 void UIManagerScript::DisableScoreboardButton() { ShowInColumn(ScoreboardButton, false); }

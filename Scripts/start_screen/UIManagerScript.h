@@ -10,11 +10,13 @@
 // lives with its scene: it is not kept across loads, and `_instance` reads
 // as absent while another scene is loaded.
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "Scripts/start_screen/AccountServices.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
@@ -38,6 +40,11 @@ public:
     static constexpr float kLoadingFallbackSeconds = 6.0f;
     // What a volume slider shows while its switch is off: -80 dB.
     static constexpr float kMutedSliderValue = 0.0001f;
+
+    // Where the online side answers the buttons (set by the scene that makes
+    // the start screen); none, or none answering: nobody is signed in and
+    // the account buttons only say so in the log.
+    std::function<AccountServices*()> accounts;
 
     // --- full screens ---
     engine::ObjectRef StartUI, LoadingUI, SettingstUI, RegisterEmailUI, UserDataUI, ScoreboardUI, CreditsUI,
@@ -243,6 +250,7 @@ public:
     std::vector<std::pair<std::string, std::string>> Texts() const;
 
 private:
+    AccountServices* Accounts() const { return accounts ? accounts() : nullptr; }
     void FirstRunCheck();
     void FindCurtainAtCreation();
     void SetUpAudioControls();

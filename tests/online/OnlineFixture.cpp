@@ -26,6 +26,7 @@ void OnlineFixture::BuildStartScreen(engine::Engine& e) {
     engine::Engine::Batch batch(e);
     engine::GameObject& root = e.CreateObject("UIManager");
     UIManagerScript& ui = root.AddComponent<UIManagerScript>();
+    Scenes::ConnectStartScreen(ui);
     ui_ = &ui;
     ui.LoadingUI = Screen(e, root, "LoadingUI", true);
     ui.StartUI = Screen(e, root, "StartUI", true);

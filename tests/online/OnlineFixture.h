@@ -15,6 +15,8 @@
 #include <thread>
 
 #include "Scenes/OnlineSetup.h"
+#include "Scenes/SaveSetup.h"
+#include "Scenes/StartScene.h"
 #include "Scripts/online/CloudManager.h"
 #include "Scripts/online/ScoreElement.h"
 #include "Scripts/persistence/SaveFileNames.h"
@@ -89,6 +91,7 @@ protected:
         engine::Engine& e = *engine_;
         BuildStartScreen(e);
         saves_ = &e.CreateObject("SaveManager").AddComponent<SaveManager>();
+        Scenes::ConnectSaveManager(*saves_);
         saves_->Configure(files_, folder_, kPassword);
 
         CloudManager::Config config;

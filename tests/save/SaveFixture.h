@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "Scenes/SaveSetup.h"
+#include "Scenes/ScoreSetup.h"
+#include "Scenes/StartScene.h"
 #include "Scripts/level_screen/CurtainsController.h"
 #include "Scripts/online/CloudManager.h"
 #include "Scripts/persistence/SaveFileNames.h"
@@ -64,10 +67,12 @@ protected:
         settings = &holder.AddComponent<LevelSettingsManager>();
         online = &e.CreateObject("CloudManager").AddComponent<CloudManager>();
         startScreen = &e.CreateObject("UIManager").AddComponent<UIManagerScript>();
+        Scenes::ConnectStartScreen(*startScreen);
         curtain = &MakeCurtain();
         save = &e.CreateObject("SaveManager").AddComponent<SaveManager>();
+        Scenes::ConnectSaveManager(*save);
         save->Configure(files, folder.path(), kPassword);
-        if (withScoreKeeper) score = &e.CreateObject("ScoreManager").AddComponent<ScoreManager>();
+        if (withScoreKeeper) score = &Scenes::CreateScoreManager(e);
         if (!savedBeforeStart.empty()) folder.Put(kSignedOut, savedBeforeStart);
         Step();
     }

@@ -58,6 +58,7 @@ protected:
         e.Destroy(&save->gameObject());
         Step();
         save = &e.CreateObject("SaveManager").AddComponent<SaveManager>();
+        Scenes::ConnectSaveManager(*save);
         save->Configure(files, folder.path(), kPassword);
         Step();
     }

@@ -186,7 +186,7 @@ TEST_F(Resume, ACorruptScoreCountsAsZero) {
 
 TEST_F(Resume, StartSceneLoadFindsTheCurtainAndChecksAgain) {
     e.RegisterScene("StartScene", [](engine::Engine& engine) {
-        engine.CreateObject("UIManager").AddComponent<UIManagerScript>();
+        Scenes::ConnectStartScreen(engine.CreateObject("UIManager").AddComponent<UIManagerScript>());
     });
     folder.Put(kSignedOut, SaveText(2, 1, false, 0));
     e.LoadScene("StartScene");
@@ -202,7 +202,7 @@ class ContinuedGame : public SaveFixture {
 protected:
     ContinuedGame() : SaveFixture(/*withScoreKeeper=*/false) {
         e.RegisterScene("GameLevel", [](engine::Engine& engine) {
-            engine.CreateObject("ScoreManager").AddComponent<ScoreManager>();
+            Scenes::CreateScoreManager(engine);
         });
     }
 };

@@ -1,0 +1,127 @@
+# The game's controllers include one another in one direction only: no file
+# under Scripts/ reaches, through the headers it includes, a header that
+# comes back to it. Where one controller must call one above it, it asks
+# through a narrow interface of its own that its scene wires up (RunServices,
+# SaveServices, AccountServices), so each can be read and tested from below.
+#
+#   cmake -DROOT=<source tree> [-DTOGETHER=<unit;unit;...>] -P CheckIncludeCircles.cmake
+#
+# A unit is a header with the sources that implement it: X.h, and every .cpp
+# whose first include is X.h (X.cpp, and method files such as XScreens.cpp).
+# TOGETHER names units (paths without extension, e.g. Scripts/playfield/Pill)
+# that are one piece on purpose and count as a single unit. Fails naming
+# every unit in a circle, or between two, with its includes that lead back.
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT DEFINED ROOT)
+    message(FATAL_ERROR "CheckIncludeCircles: pass -DROOT=<source tree>")
+endif()
+get_filename_component(ROOT "${ROOT}" ABSOLUTE)
+
+set(include_re "^[ \t]*#[ \t]*include[ \t]*[<\"](Scripts/[^>\"]+\\.h)[>\"]")
+
+file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${ROOT}" "${ROOT}/Scripts/*.h" "${ROOT}/Scripts/*.cpp")
+list(SORT files)
+if(NOT files)
+    message(FATAL_ERROR "CheckIncludeCircles: no Scripts/ under ${ROOT}")
+endif()
+
+# Which unit a file belongs to.
+function(unit_of file out)
+    string(REGEX REPLACE "\\.(h|cpp)$" "" unit "${file}")
+    if(file MATCHES "\\.cpp$")
+        file(STRINGS "${ROOT}/${file}" first REGEX "^[ \t]*#[ \t]*include" LIMIT_COUNT 1)
+        # (The match is read on a line of its own: a condition's ${CMAKE_MATCH_1}
+        # is expanded before its MATCHES runs.)
+        if(first MATCHES "${include_re}")
+            set(own "${CMAKE_MATCH_1}")
+            if(EXISTS "${ROOT}/${own}")
+                string(REGEX REPLACE "\\.h$" "" unit "${own}")
+            endif()
+        endif()
+    endif()
+    if(unit IN_LIST TOGETHER)
+        set(unit "together")
+    endif()
+    set(${out} "${unit}" PARENT_SCOPE)
+endfunction()
+
+set(units "")
+foreach(f IN LISTS files)
+    unit_of("${f}" from)
+    list(APPEND units "${from}")
+    file(STRINGS "${ROOT}/${f}" includes REGEX "^[ \t]*#[ \t]*include")
+    foreach(line IN LISTS includes)
+        if(NOT line MATCHES "${include_re}")
+            continue()
+        endif()
+        set(header "${CMAKE_MATCH_1}")
+        if(EXISTS "${ROOT}/${header}")
+            unit_of("${header}" to)
+            if(NOT to STREQUAL from)
+                list(APPEND out_${from} "${to}")
+                list(APPEND by_${from}_${to} "${f}")
+            endif()
+        endif()
+    endforeach()
+endforeach()
+list(REMOVE_DUPLICATES units)
+foreach(u IN LISTS units)
+    if(DEFINED out_${u})
+        list(REMOVE_DUPLICATES out_${u})
+    endif()
+    foreach(to IN LISTS out_${u})
+        list(APPEND in_${to} "${u}")
+    endforeach()
+endforeach()
+
+# Peel off every unit that includes nothing left, and every unit nothing left
+# includes: what stays is in a circle or between two.
+set(left ${units})
+set(changed TRUE)
+while(changed)
+    set(changed FALSE)
+    set(kept "")
+    foreach(u IN LISTS left)
+        set(has_out FALSE)
+        set(has_in FALSE)
+        foreach(to IN LISTS out_${u})
+            if(to IN_LIST left)
+                set(has_out TRUE)
+                break()
+            endif()
+        endforeach()
+        foreach(from IN LISTS in_${u})
+            if(from IN_LIST left)
+                set(has_in TRUE)
+                break()
+            endif()
+        endforeach()
+        if(has_out AND has_in)
+            list(APPEND kept "${u}")
+        else()
+            set(changed TRUE)
+        endif()
+    endforeach()
+    set(left ${kept})
+endwhile()
+
+if(left)
+    list(LENGTH left n)
+    set(lines "")
+    foreach(u IN LISTS left)
+        set(back "")
+        foreach(to IN LISTS out_${u})
+            if(to IN_LIST left)
+                list(GET by_${u}_${to} 0 where)
+                list(APPEND back "${to} (in ${where})")
+            endif()
+        endforeach()
+        list(JOIN back ", " back)
+        string(APPEND lines "\n  ${u} includes ${back}")
+    endforeach()
+    message(FATAL_ERROR "Scripts/ has an include circle: ${n} units in it or between two:${lines}\n"
+                        "Let the lower one ask through a narrow interface its scene wires up.")
+endif()
+list(LENGTH units n)
+message(STATUS "Scripts/: ${n} units, no include circle")
