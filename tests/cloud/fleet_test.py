@@ -114,13 +114,15 @@ class Instance:
         self.threads, self.pool = threads, pool
         self.port = 0
         self.proc = None
+        self.cores = None  # a taskset list ("2-4") to keep the instance on, or none
 
     def start(self):
         log = open(os.path.join(self.work, self.name + ".log"), "a")
         listen = "127.0.0.1:%d" % self.port
+        pin = ["taskset", "-c", self.cores] if self.cores else []
         self.proc = subprocess.Popen(
             # The clients write HighScore themselves: an open board.
-            [self.tool, "serve", "--scores", "open", "--listen", listen, "--store", self.store,
+            pin + [self.tool, "serve", "--scores", "open", "--listen", listen, "--store", self.store,
              "--outbox", os.path.join(self.work, self.name + "-outbox"),
              "--argon2-ops", "1", "--argon2-mem-kib", "8", "--threads", str(self.threads), "--pool", str(self.pool),
              "--sign-ups-per-client", "0", "--failures-per-account-address", "3",
