@@ -14,7 +14,8 @@ request sent to a worker (`--reads-on-workers`, as before the connection loop
 answered kept reads), then as served by default, so the two compare in one run.
 
 usage: bench/cloud/fleet.py [BUILD_DIR]     (SECONDS_EACH=10 CLIENTS=32 BOARD_CLIENTS=64 to tune;
-       INSTANCE_CORES="2-4 5-7 8-10" keeps each instance on cores of its own, BOARD_ONLY=1 skips the writes)
+       INSTANCE_CORES="2-4 5-7 8-10" keeps each instance on cores of its own, BOARD_ONLY=1 skips the writes,
+       NGINX_WORKERS=2 the worker processes of each nginx)
 """
 import os
 import shutil
@@ -51,7 +52,8 @@ def main():
             i.start()
         nginx = fleet.find_nginx()
         ports = [i.port for i in instances]
-        proxy = fleet.Nginx(nginx, work, ports) if nginx else fleet.LoopbackProxy(ports)
+        nginx_workers = int(os.environ.get("NGINX_WORKERS", "2"))
+        proxy = fleet.Nginx(nginx, work, ports, workers=nginx_workers) if nginx else fleet.LoopbackProxy(ports)
         fleet.wait_until(lambda: fleet.Client(proxy.port).call("GET", "/v1/health")[0] == 200, 20)
 
         def bench(port, field, extra=(), width=clients):
@@ -107,7 +109,7 @@ def main():
             os.makedirs(static)
             os.chmod(static, 0o755)
             one = fleet.Nginx(nginx, work, ports[:1], extra="\n        location /static/ { root %s; }" % work,
-                              name="nginx-one")
+                              name="nginx-one", workers=nginx_workers)
             fleet.wait_until(lambda: fleet.Client(one.port).call("GET", "/v1/health")[0] == 200, 20)
             board_ports.append(("through nginx to one", one.port))
         board_ports.append(("through %s to three" % proxy.kind, proxy.port))

@@ -152,7 +152,7 @@ class Instance:
 NGINX_CONF = """
 daemon off;
 master_process on;
-worker_processes 2;
+worker_processes {workers};
 pid {work}/nginx.pid;
 error_log {work}/nginx-error.log warn;
 {user}
@@ -206,14 +206,15 @@ NGINX_MODES = {
 
 
 class Nginx:
-    def __init__(self, binary, work, upstreams, mode="fleet", extra="", name="nginx"):
+    def __init__(self, binary, work, upstreams, mode="fleet", extra="", name="nginx", workers=2):
         self.port = free_port()
         fails, retry = NGINX_MODES[mode]
         servers = "\n".join("        server 127.0.0.1:%d %s;" % (p, fails) for p in upstreams)
         user = "user root;" if os.geteuid() == 0 else ""
         conf = os.path.join(work, name + ".conf")
         with open(conf, "w") as f:
-            f.write(NGINX_CONF.format(work=work, servers=servers, port=self.port, user=user, retry=retry, extra=extra)
+            f.write(NGINX_CONF.format(work=work, servers=servers, port=self.port, user=user, retry=retry, extra=extra,
+                                      workers=workers)
                     .replace(work + "/nginx.pid", work + "/" + name + ".pid"))
         self.proc = subprocess.Popen([binary, "-p", work, "-e", os.path.join(work, "nginx-error.log"), "-c", conf],
                                      stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "nginx.out"), "w"))
