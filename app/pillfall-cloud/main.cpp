@@ -54,6 +54,7 @@ struct ServeArgs {
     size_t sendBufferKib = 64;
     size_t maxQueuedMib = 32;
     bool accessLog = false;
+    bool readsOnWorkers = false;
     uint64_t argon2Ops = 0;
     size_t argon2MemKib = 0;
     size_t hashMemoryMib = 0;
@@ -229,6 +230,7 @@ int Serve(ServeArgs args, cloud::CloudOptions options) {
     cloud::ServerOptions serverOptions;
     serverOptions.threads = args.threads;
     serverOptions.accessLog = args.accessLog;
+    serverOptions.answerKeptOnLoop = !args.readsOnWorkers;
     serverOptions.maxConnections = std::min(args.maxConnections, RaiseDescriptorLimit());
     serverOptions.maxConnectionsPerAddress = args.maxConnectionsPerAddress;
     serverOptions.maxConnectionsPerPrefix = args.maxConnectionsPerPrefix;
@@ -465,6 +467,8 @@ int main(int argc, char** argv) {
     serve->add_option("--metrics-listen", args.metricsListen,
                       "HOST:PORT for GET /metrics (Prometheus text), apart from --listen; off by default");
     serve->add_flag("--access-log", args.accessLog, "log method, path and status of each request");
+    serve->add_flag("--reads-on-workers", args.readsOnWorkers,
+                    "send even the reads answered from memory to a worker (by default the connection loop answers them)");
     options.demoSocial = false;
     serve->add_flag("--demo-social", options.demoSocial,
                     "offer the demo social provider (anyone signs in as any social account: trials only)");

@@ -9,7 +9,13 @@ Scoreboard reads (the top ten and the reader's own rank) go to one instance
 direct, through nginx to one and to three, with the CPU PostgreSQL spent per
 answer, and nginx serving a file of the answer's size is measured beside them.
 
-usage: bench/cloud/fleet.py [BUILD_DIR]     (SECONDS_EACH=10 CLIENTS=32 BOARD_CLIENTS=64 to tune)
+The board is read twice, each instance restarted between: first with every
+request sent to a worker (`--reads-on-workers`, as before the connection loop
+answered kept reads), then as served by default, so the two compare in one run.
+
+usage: bench/cloud/fleet.py [BUILD_DIR]     (SECONDS_EACH=10 CLIENTS=32 BOARD_CLIENTS=64 to tune;
+       INSTANCE_CORES="2-4 5-7 8-10" keeps each instance on cores of its own, BOARD_ONLY=1 skips the writes,
+       NGINX_WORKERS=2 the worker processes of each nginx)
 """
 import os
 import shutil
@@ -40,11 +46,14 @@ def main():
         subprocess.run([pgcluster, "start", pg], check=True, capture_output=True)
         url = open(os.path.join(pg, "url")).read().strip()
         instances = [fleet.Instance(cloud, work, n, url, [], threads=32, pool=32) for n in "abc"]
+        for i, cores in zip(instances, os.environ.get("INSTANCE_CORES", "").split()):
+            i.cores = cores
         for i in instances:
             i.start()
         nginx = fleet.find_nginx()
         ports = [i.port for i in instances]
-        proxy = fleet.Nginx(nginx, work, ports) if nginx else fleet.LoopbackProxy(ports)
+        nginx_workers = int(os.environ.get("NGINX_WORKERS", "2"))
+        proxy = fleet.Nginx(nginx, work, ports, workers=nginx_workers) if nginx else fleet.LoopbackProxy(ports)
         fleet.wait_until(lambda: fleet.Client(proxy.port).call("GET", "/v1/health")[0] == 200, 20)
 
         def bench(port, field, extra=(), width=clients):
@@ -52,6 +61,7 @@ def main():
                                   "--seconds", secs] + list(extra), capture_output=True, text=True)
             return (out.stdout or out.stderr).strip()
 
+        board_only = os.environ.get("BOARD_ONLY") == "1"
         # Health and readiness of one instance while 64 clients keep all its workers busy.
         stop = threading.Event()
         waits = {"/v1/health": [], "/v1/ready": []}
@@ -65,16 +75,17 @@ def main():
                     times.append((time.monotonic() - t) * 1000 if status == 200 else float("inf"))
                 time.sleep(0.01)
 
-        prober = threading.Thread(target=probe)
-        prober.start()
-        busy = bench(instances[0].port, "save", width="64")
-        stop.set()
-        prober.join()
-        for path, times in waits.items():
-            times.sort()
-            print("%s while 64 clients write to one instance: p50 %.2f ms, p99 %.2f ms, max %.2f ms (%d probes)" %
-                  (path, times[len(times) // 2], times[int(len(times) * 0.99)], times[-1], len(times)), flush=True)
-        print("  (the load: %s)" % busy, flush=True)
+        if not board_only:
+            prober = threading.Thread(target=probe)
+            prober.start()
+            busy = bench(instances[0].port, "save", width="64")
+            stop.set()
+            prober.join()
+            for path, times in waits.items():
+                times.sort()
+                print("%s while 64 clients write to one instance: p50 %.2f ms, p99 %.2f ms, max %.2f ms (%d probes)" %
+                      (path, times[len(times) // 2], times[int(len(times) * 0.99)], times[-1], len(times)), flush=True)
+            print("  (the load: %s)" % busy, flush=True)
 
         # Scoreboard reads (top ten and the reader's rank) and what they cost PostgreSQL.
         def pg_cpu():
@@ -98,16 +109,24 @@ def main():
             os.makedirs(static)
             os.chmod(static, 0o755)
             one = fleet.Nginx(nginx, work, ports[:1], extra="\n        location /static/ { root %s; }" % work,
-                              name="nginx-one")
+                              name="nginx-one", workers=nginx_workers)
             fleet.wait_until(lambda: fleet.Client(one.port).call("GET", "/v1/health")[0] == 200, 20)
             board_ports.append(("through nginx to one", one.port))
         board_ports.append(("through %s to three" % proxy.kind, proxy.port))
-        for name, port in board_ports:
-            before = pg_cpu()
-            line = bench(port, "board", width=board_clients)
-            used = pg_cpu() - before
-            answers = int(line.split("(")[1].split()[0]) if "(" in line else 0
-            print("%s: %s; PostgreSQL CPU %.4f ms per answer" % (name, line, used * 1000 / max(answers, 1)), flush=True)
+        for mode, flag in (("every request on a worker", ["--reads-on-workers"]), ("kept reads on the loop", [])):
+            for i in instances:
+                i.stop()
+                i.extra = flag
+                i.start()
+            print("load average %s; %s:" % (open("/proc/loadavg").read().split()[0], mode), flush=True)
+            for name, port in board_ports:
+                fleet.wait_until(lambda: fleet.Client(port).call("GET", "/v1/health")[0] == 200, 20)
+                before = pg_cpu()
+                line = bench(port, "board", width=board_clients)
+                used = pg_cpu() - before
+                answers = int(line.split("(")[1].split()[0]) if "(" in line else 0
+                print("  %s: %s; PostgreSQL CPU %.4f ms per answer" % (name, line, used * 1000 / max(answers, 1)),
+                      flush=True)
         if one:
             # The answer's size as a player's client sees it, in a file nginx serves itself.
             reader = fleet.Client(instances[0].port)
@@ -122,6 +141,9 @@ def main():
             print("nginx, a static file of the same size (%d bytes): %s" %
                   (size, bench(one.port, "board", ["--path", "/static/board.json"], width=board_clients)), flush=True)
             one.stop()
+        print("load average %s" % open("/proc/loadavg").read().split()[0], flush=True)
+        if board_only:
+            return
 
         for field in ("save", "HighScore"):
             print("direct to one instance:   " + bench(instances[0].port, field), flush=True)

@@ -260,6 +260,20 @@ SignatureCheck TokenKeyring::Check(SqlConnection& conn, const std::string& token
     return claims.expiresMs <= nowMs ? SignatureCheck::Expired : SignatureCheck::Valid;
 }
 
+bool TokenKeyring::CheckKept(const std::string& token, int64_t nowMs, IdClaims& claims) {
+    auto s = state_.load();
+    if (!s || nowMs - s->polledMs >= pollMs_ || stale_.load() || !LooksSigned(token)) return false;
+    Shard& shard = shards_[std::hash<std::string>{}(token) % kShards];
+    std::lock_guard lock(shard.mutex);
+    auto it = shard.tokens.find(token);
+    if (it == shard.tokens.end()) return false;
+    auto key = s->keys.find(it->second.keyId);
+    if (key == s->keys.end() || !Accepted(key->second, nowMs)) return false;
+    if (s->revoked.count(it->second.claims.session) || it->second.claims.expiresMs <= nowMs) return false;
+    claims = it->second.claims;
+    return true;
+}
+
 void TokenKeyring::RevokeSessions(SqlConnection& conn, const std::vector<std::string>& sessions, int64_t nowMs) {
     EnsureSodium();
     // Every ID token of a session ended now has expired by this time.

@@ -50,6 +50,11 @@ public:
     // In the caller's write transaction (a key may be written there).
     std::string Sign(SqlConnection& conn, const IdClaims& claims, int64_t nowMs);
     SignatureCheck Check(SqlConnection& conn, const std::string& token, int64_t nowMs, IdClaims& claims);
+    // Whether the token reads, decided from what this instance already holds
+    // (keys and revocations read within `pollMs`, the token checked before):
+    // true only for a valid one. False also when that cannot be told without
+    // the store or a signature check; Check then gives the answer.
+    bool CheckKept(const std::string& token, int64_t nowMs, IdClaims& claims);
     // The claims of a token whose signature holds, expired or not (for sign-out).
     bool Open(SqlConnection& conn, const std::string& token, int64_t nowMs, IdClaims& claims);
 

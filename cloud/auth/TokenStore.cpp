@@ -54,6 +54,13 @@ TokenCheck TokenStore::CheckIdToken(SqlConnection& conn, const std::string& toke
     return rows[0].Int(1) <= nowMs ? TokenCheck::Expired : TokenCheck::Valid;
 }
 
+bool TokenStore::CheckKeptIdToken(const std::string& token, int64_t nowMs, TokenOwner& owner) const {
+    IdClaims claims;
+    if (!keyring_->CheckKept(token, nowMs, claims)) return false;
+    owner = {claims.uid, claims.authTimeMs, claims.session};
+    return true;
+}
+
 TokenCheck TokenStore::UseRefreshToken(SqlConnection& conn, const std::string& token, int64_t nowMs,
                                        TokenOwner& owner) const {
     if (token.empty() || token.size() > 128) return TokenCheck::Unknown;

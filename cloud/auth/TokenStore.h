@@ -50,6 +50,9 @@ public:
     std::string IssueIdToken(SqlConnection& conn, const TokenOwner& owner, int64_t nowMs) const;
 
     TokenCheck CheckIdToken(SqlConnection& conn, const std::string& token, int64_t nowMs, TokenOwner& owner) const;
+    // True for a signed ID token that reads by what this instance already
+    // holds (never touches the store); false when CheckIdToken must decide.
+    bool CheckKeptIdToken(const std::string& token, int64_t nowMs, TokenOwner& owner) const;
     // A valid refresh token's idle deadline moves on from `nowMs`; an expired
     // one is deleted. Runs in a write transaction.
     TokenCheck UseRefreshToken(SqlConnection& conn, const std::string& token, int64_t nowMs, TokenOwner& owner) const;

@@ -158,6 +158,35 @@ HttpResponse CloudService::Handle(const HttpRequest& req) {
     return out;
 }
 
+std::optional<HttpResponse> CloudService::HandleKept(const HttpRequest& req) {
+    if (req.method != "GET") return std::nullopt;
+    const auto q = req.target.find('?');
+    if (q == std::string::npos || req.target.compare(0, q, "/v1/scoreboard") != 0) return std::nullopt;
+    // Anything out of the ordinary (a bad query, the versus board) is the full path's to answer.
+    auto params = ParseQueryString(std::string_view(req.target).substr(q + 1));
+    if (!params || params->count("board")) return std::nullopt;
+    auto orderBy = params->count("orderBy") ? OrderByParam(params->at("orderBy")) : std::optional<std::string>("HighScore");
+    auto top = IntParam(*params, "top", 10);
+    if (!orderBy || !top || *top < 0 || static_cast<size_t>(*top) > kMaxScoreboardTop) return std::nullopt;
+    std::string uid = params->count("uid") ? params->at("uid") : "";
+    if (!uid.empty() && KeyProblem(uid)) return std::nullopt;
+    ApiRequest api;
+    api.bearer = BearerToken(req.authorization);
+    std::optional<Reply> reply;
+    try {
+        reply = dbApi_->KeptScoreboard(api, *orderBy, static_cast<size_t>(*top), uid);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (!reply) return std::nullopt;
+    HttpResponse out;
+    out.status = reply->status;
+    out.contentType = reply->contentType;
+    out.headers.emplace_back("Cache-Control", "no-store");
+    out.body = std::move(reply->raw);
+    return out;
+}
+
 std::optional<Reply> CloudService::ParseBodyOrRespond(const HttpRequest& req, nlohmann::json& out, bool wantObject) {
     if (req.body.size() > options_.maxBodyBytes) return ErrorReply(413, 1, "Request body too large");
     if (JsonNestingDepth(req.body) > kMaxJsonNesting) return ErrorReply(400, 1, "Request body nested too deeply");

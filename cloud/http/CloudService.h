@@ -33,6 +33,11 @@ public:
     ~CloudService();
 
     HttpResponse Handle(const HttpRequest& req);
+    // The answer to a cheap read that needs nothing this instance does not
+    // already hold (a scoreboard read with a kept token and kept rows on a
+    // board that has not moved), or none: then Handle answers it. Never
+    // blocks, so the connection loop may call it itself.
+    std::optional<HttpResponse> HandleKept(const HttpRequest& req);
     // The player an online match's hello names by its ID token, or nullopt
     // with why not. Blocks on the store: call it off the socket's thread.
     std::optional<versus::Player> VersusPlayer(const std::string& token, std::string& why);

@@ -280,6 +280,17 @@ struct HttpServer::Impl {
         return out;
     }
 
+    // A read the service answers from what it holds, on the loop itself;
+    // none, and the request goes to a worker.
+    std::optional<HttpResponse> KeptAnswer(const HttpRequest& req) {
+        if (!options.answerKeptOnLoop) return std::nullopt;
+        try {
+            return service.HandleKept(req);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }
+
     static ConnectionTable::Hooks HooksFor(const std::shared_ptr<SocketHandle>& h) {
         ConnectionTable::Hooks hooks;
         hooks.close = [h](bool abort) {
@@ -566,8 +577,13 @@ asio::awaitable<void> HttpServer::Impl::Session(tcp::socket socket, std::string 
         const bool keepAlive = in.keep_alive();
 
         HttpResponse out;
+        std::optional<HttpResponse> kept;
         if (auto probe = LoopProbe(req)) {
             out = std::move(*probe);
+        } else if (!table.Crowded() && (kept = KeptAnswer(req))) {
+            // A read from what the instance holds costs less than the two
+            // thread hand-offs of a trip to a worker and back.
+            out = std::move(*kept);
         } else {
             // The request runs on a worker; this coroutine waits without holding a thread.
             stream.expires_never();

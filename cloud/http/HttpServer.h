@@ -4,7 +4,9 @@
 // request is handed to a separate pool of workers for CloudService, whose calls
 // block on SQL and password hashing. /v1/health and /v1/ready never queue for
 // a worker: the loop answers them from state a probe thread keeps, so a load
-// balancer's check sees a busy instance as alive. The library behind it stays inside
+// balancer's check sees a busy instance as alive. Nor do reads the service
+// answers from memory alone (see ServerOptions::answerKeptOnLoop): the trip
+// to a worker and back costs them more than the answer. The library behind it stays inside
 // HttpServer.cpp so its heavy headers are compiled once.
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +27,10 @@ struct ServerOptions {
     size_t threads = 32;     // workers that run requests (SQL, password hashing)
     bool accessLog = false;  // method, path and status only: no query, header or body
     size_t loopThreads = 1;  // threads of the connection loop; it never blocks, so one or two do
+    // Reads the service can answer from what it already holds (a scoreboard
+    // read with a kept token and rows) are answered on the loop, with no
+    // trip to a worker and back. Off: every request goes to a worker.
+    bool answerKeptOnLoop = true;
 
     // Deadlines. The header one runs from a request's first byte to the end
     // of its header, so a client that trickles a header cannot hold a

@@ -177,6 +177,23 @@ void AppendRow(std::string& out, const std::string& key, int64_t position, const
 
 }  // namespace
 
+// The board's answer text from its standing and each listed row's public fields.
+static Reply BoardReply(const Standing& standing, const std::vector<std::shared_ptr<const std::string>>& rows,
+                        const std::shared_ptr<const std::string>& user) {
+    std::string out = "{\"count\":" + std::to_string(standing.count) + ",\"top\":[";
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i) out += ',';
+        AppendRow(out, standing.top[i].key, standing.top[i].position, *rows[i]);
+    }
+    out += "],\"user\":";
+    if (standing.user) AppendRow(out, standing.user->key, standing.user->position, *user);
+    else out += "null";
+    out += '}';
+    Reply r;
+    r.raw = std::move(out);
+    return r;
+}
+
 Reply DatabaseApi::Scoreboard(const ApiRequest& req, const std::string& orderBy, size_t top, const std::string& userKey) {
     if (orderBy != index_.orderBy())
         return ErrorReply(400, de::kIndexNotDefined, "Index not defined: the scoreboard orders by \"" + index_.orderBy() + "\"");
@@ -275,18 +292,35 @@ Reply DatabaseApi::Scoreboard(const ApiRequest& req, const std::string& orderBy,
         });
     }
 
-    std::string out = "{\"count\":" + std::to_string(standing.count) + ",\"top\":[";
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (i) out += ',';
-        AppendRow(out, standing.top[i].key, standing.top[i].position, *rows[i]);
+    return BoardReply(standing, rows, user);
+}
+
+std::optional<Reply> DatabaseApi::KeptScoreboard(const ApiRequest& req, const std::string& orderBy, size_t top,
+                                                 const std::string& userKey) {
+    if (orderBy != index_.orderBy()) return std::nullopt;
+    TokenOwner owner;
+    if (!ctx_.tokens.CheckKeptIdToken(req.bearer, ctx_.clock.NowMs(), owner)) return std::nullopt;
+    auto snap = index_.CurrentIfUnmoved();
+    if (!snap) return std::nullopt;
+    Standing standing = ScoreboardIndex::Read(std::move(snap), top, userKey);
+    std::vector<std::shared_ptr<const std::string>> rows(standing.top.size());
+    std::shared_ptr<const std::string> user;
+    {
+        std::lock_guard lock(listed_.mutex);
+        // Rows kept for this very version only; moving them on is the full path's work.
+        if (listed_.version != standing.version->replayNo) return std::nullopt;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            auto it = listed_.text.find(standing.top[i].key);
+            if (it == listed_.text.end()) return std::nullopt;
+            rows[i] = it->second;
+        }
+        if (standing.user) {
+            auto it = listed_.text.find(standing.user->key);
+            if (it == listed_.text.end()) return std::nullopt;
+            user = it->second;
+        }
     }
-    out += "],\"user\":";
-    if (standing.user) AppendRow(out, standing.user->key, standing.user->position, *user);
-    else out += "null";
-    out += '}';
-    Reply r;
-    r.raw = std::move(out);
-    return r;
+    return BoardReply(standing, rows, user);
 }
 
 }  // namespace cloud

@@ -25,6 +25,11 @@ public:
     Reply Put(const ApiRequest& req, const Path& path, const nlohmann::json& value);
     Reply Delete(const ApiRequest& req, const Path& path);
     Reply Scoreboard(const ApiRequest& req, const std::string& orderBy, size_t top, const std::string& userKey);
+    // The same answer when it can be given from what this instance holds
+    // (a kept token, a board the store's notices say has not moved, every
+    // row kept): it never waits on the store. None otherwise.
+    std::optional<Reply> KeptScoreboard(const ApiRequest& req, const std::string& orderBy, size_t top,
+                                        const std::string& userKey);
 
     ScoreboardIndex& index() { return index_; }
 

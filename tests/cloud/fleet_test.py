@@ -114,13 +114,15 @@ class Instance:
         self.threads, self.pool = threads, pool
         self.port = 0
         self.proc = None
+        self.cores = None  # a taskset list ("2-4") to keep the instance on, or none
 
     def start(self):
         log = open(os.path.join(self.work, self.name + ".log"), "a")
         listen = "127.0.0.1:%d" % self.port
+        pin = ["taskset", "-c", self.cores] if self.cores else []
         self.proc = subprocess.Popen(
             # The clients write HighScore themselves: an open board.
-            [self.tool, "serve", "--scores", "open", "--listen", listen, "--store", self.store,
+            pin + [self.tool, "serve", "--scores", "open", "--listen", listen, "--store", self.store,
              "--outbox", os.path.join(self.work, self.name + "-outbox"),
              "--argon2-ops", "1", "--argon2-mem-kib", "8", "--threads", str(self.threads), "--pool", str(self.pool),
              "--sign-ups-per-client", "0", "--failures-per-account-address", "3",
@@ -150,7 +152,7 @@ class Instance:
 NGINX_CONF = """
 daemon off;
 master_process on;
-worker_processes 2;
+worker_processes {workers};
 pid {work}/nginx.pid;
 error_log {work}/nginx-error.log warn;
 {user}
@@ -204,14 +206,15 @@ NGINX_MODES = {
 
 
 class Nginx:
-    def __init__(self, binary, work, upstreams, mode="fleet", extra="", name="nginx"):
+    def __init__(self, binary, work, upstreams, mode="fleet", extra="", name="nginx", workers=2):
         self.port = free_port()
         fails, retry = NGINX_MODES[mode]
         servers = "\n".join("        server 127.0.0.1:%d %s;" % (p, fails) for p in upstreams)
         user = "user root;" if os.geteuid() == 0 else ""
         conf = os.path.join(work, name + ".conf")
         with open(conf, "w") as f:
-            f.write(NGINX_CONF.format(work=work, servers=servers, port=self.port, user=user, retry=retry, extra=extra)
+            f.write(NGINX_CONF.format(work=work, servers=servers, port=self.port, user=user, retry=retry, extra=extra,
+                                      workers=workers)
                     .replace(work + "/nginx.pid", work + "/" + name + ".pid"))
         self.proc = subprocess.Popen([binary, "-p", work, "-e", os.path.join(work, "nginx-error.log"), "-c", conf],
                                      stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "nginx.out"), "w"))
