@@ -262,7 +262,7 @@ SignatureCheck TokenKeyring::Check(SqlConnection& conn, const std::string& token
 
 bool TokenKeyring::CheckKept(const std::string& token, int64_t nowMs, IdClaims& claims) {
     auto s = state_.load();
-    if (!s || nowMs - s->polledMs >= pollMs_ || stale_.load() || !LooksSigned(token)) return false;
+    if (!s || nowMs - s->polledMs >= pollMs_ || Stale() || !LooksSigned(token)) return false;
     Shard& shard = shards_[std::hash<std::string>{}(token) % kShards];
     std::lock_guard lock(shard.mutex);
     auto it = shard.tokens.find(token);
