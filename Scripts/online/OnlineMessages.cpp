@@ -47,6 +47,7 @@ std::string LoginFailure(int code, const std::string& fullText) {
         case ae::kUserNotFound: return kWrongEmailOrPassword;
         case ae::kMissingEmail: return "Missing email!";
         case ae::kMissingPassword: return "Missing password!";
+        case ae::kUserDisabled: return kBarred;
         default: return "Login Failed! Please check your connection and try again.";
     }
 }
@@ -69,6 +70,10 @@ std::string SocialLoginFailure(int code) {
         case ae::kUserNotFound: return "Account does not exist";
         case ae::kMissingEmail: return "Missing email";
         case ae::kMissingPassword: return "Missing password";
+        case ae::kUserDisabled: return kSocialBarred;
+        // The provider's verified address belongs to an account made with a
+        // password: the provider can only be added to it from inside.
+        case ae::kEmailAlreadyInUse: return kSocialLinkFirst;
         default: return "Login Failed";
     }
 }

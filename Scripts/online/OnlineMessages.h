@@ -19,6 +19,11 @@ inline constexpr const char* kWrongEmailOrPassword = "Wrong e-mail or password";
 inline constexpr const char* kMissingUsername = "Missing username!";
 inline constexpr const char* kPasswordMismatch = "Password does not match!";
 inline constexpr const char* kUsernameSetFailed = "Username Set Failed!";
+// The operator has barred the account; in the login dialog and the social one.
+inline constexpr const char* kBarred = "This account is barred!";
+inline constexpr const char* kSocialBarred = "This account is barred";
+inline constexpr const char* kSocialLinkFirst =
+    "This e-mail has an account already: sign in with your password, then link this sign-in from your profile";
 inline constexpr const char* kSocialInitError = "Social sign-in initialization error!";
 inline constexpr const char* kSocialNoUser = "Error!";
 // The service no longer accepts the sign-in kept on this device.

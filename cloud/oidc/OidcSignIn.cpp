@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cloud/auth/AuthErrors.h"
+#include "cloud/auth/Barred.h"
 #include "cloud/auth/EmailAddress.h"
 #include "cloud/auth/Secrets.h"
 #include "cloud/oidc/Base64Url.h"
@@ -199,6 +200,7 @@ Reply OidcSignIn::SignIn(const ApiRequest& req) {
             }
             auto acct = conn->Query("SELECT email, display_name, provider FROM accounts WHERE uid = ?", {uid});
             if (acct.empty()) return ErrorReply(400, ae::kUserNotFound, ae::kUserNotFoundText);
+            if (!isNew && !MaySignIn(*conn, uid)) return BarredReply();
             auto tokens = ctx_.tokens.IssuePair(*conn, uid, now, now);
             tx.Commit();
             body = {{field::kUid, uid},

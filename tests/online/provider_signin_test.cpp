@@ -6,6 +6,7 @@
 
 #include "OnlineFixture.h"
 #include "Scenes/OnlineSetup.h"
+#include "cloud/ops/AdminTool.h"
 #include "platform/engine/ui/Button.h"
 #include "support/TestIssuer.h"
 #include "support/TestServer.h"
@@ -124,6 +125,30 @@ TEST_F(ProviderSignIn, ARefusalACancelOrADownProviderSignsNobodyIn) {
     SignInThroughTheKit();
     EXPECT_TRUE(Shown(ui_->SocialSuccessUI)) << SocialWarning();
     EXPECT_TRUE(online().user);
+}
+
+// Refusals the player can act on: the provider's address already has an
+// account made with a password, or the operator has barred the account.
+TEST_F(ProviderSignIn, AnAddressWithAPasswordAccountOrABarSaysWhatToDo) {
+    Register(issuer_.user.email, "secret1", "Pat");
+    ASSERT_TRUE(RunUntil([&] { return Shown(ui_->SuccessUI); }));
+    Settle();
+    online().SignOut();
+    SignInThroughTheKit();
+    EXPECT_EQ(SocialWarning(),
+              "This e-mail has an account already: sign in with your password, then link this sign-in from your "
+              "profile");
+    EXPECT_FALSE(online().user);
+
+    issuer_.user.emailVerified = false;  // an address not vouched for makes an account of its own
+    SignInThroughTheKit();
+    ASSERT_TRUE(online().user) << SocialWarning();
+    const std::string uid = online().user->UserId;
+    online().SignOut();
+    ASSERT_TRUE(cloud::AdminTool(server_->service().database(), server_->clock(), "test-operator").Bar(uid).ok);
+    SignInThroughTheKit();
+    EXPECT_EQ(SocialWarning(), "This account is barred");
+    EXPECT_FALSE(online().user);
 }
 
 // Down when the game started: no provider to offer then, but the login asks
