@@ -682,7 +682,7 @@ void StartSceneBuilder::HowToPlay(GameObject& canvas) {
 }
 
 void StartSceneBuilder::AccountSettings(GameObject& canvas) {
-    const menu::Frame f = kit_.Screen("AccountSettingsUI", &canvas, "Account settings", 130, 572);
+    const menu::Frame f = kit_.Screen("AccountSettingsUI", &canvas, "Account settings", 130, 666);
     ui_.AccountSettingsUI = f.root;
     f.root->SetActive(false);
     GameObject& column = kit_.Node("AccountButtons", f.panel, 40, 36, 412, 500);
@@ -696,11 +696,19 @@ void StartSceneBuilder::AccountSettings(GameObject& canvas) {
                                     .gameObject();
     Button("OpenChangeUsernameSettings", &column, "Change user name", 0, 0, w, kButtonHeight,
            &UIManagerScript::OpenChangeUsernameSettings);
+#ifndef __EMSCRIPTEN__
+    // The browser game leaves its page for the provider's and comes back as a
+    // new start, which signs in: linking is the window game's.
+    if (auto* social = kit_.engine().FindObjectOfType<SocialManager>(true))
+        ui_.ButtonLinkSocial = &kit_.Button("LinkSocialSignIn", &column, "Link a social sign-in", 0, 0, w,
+                                            kButtonHeight, ui::Bind(*social, &SocialManager::SocialLink))
+                                    .gameObject();
+#endif
     Button("OpenDeleteAccountSettings", &column, "Delete account", 0, 0, w, kButtonHeight,
            &UIManagerScript::OpenDeleteAccountSettings, ButtonStyle::Danger);
-    Button("ReturnFromAccountToMainSettingsUI", f.root, "Settings", 40, 604, 220, kButtonHeight,
+    Button("ReturnFromAccountToMainSettingsUI", f.root, "Settings", 40, 698, 220, kButtonHeight,
            &UIManagerScript::ReturnFromAccountToMainSettingsUI, ButtonStyle::Secondary);
-    Button("CloseAccountSettingsUI", f.root, "Close", 280, 604, 220, kButtonHeight,
+    Button("CloseAccountSettingsUI", f.root, "Close", 280, 698, 220, kButtonHeight,
            &UIManagerScript::CloseAccountSettingsUI, ButtonStyle::Secondary).cancel = true;
 }
 

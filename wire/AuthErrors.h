@@ -64,6 +64,8 @@ inline constexpr const char* kTokenExpiredText = "The user's credential is no lo
 inline constexpr const char* kInvalidCredentialText = "The supplied auth credential is malformed or has expired.";
 inline constexpr const char* kUserDisabledText =
     "USER_DISABLED: this account has been barred by the service's operator.";
+// A provider's identity linked to one account cannot be linked to another.
+inline constexpr const char* kIdentityTakenText = "This provider account already belongs to another player.";
 inline constexpr const char* kInvalidResetCodeText = "The action code is invalid or has expired.";
 
 }  // namespace wire::auth_error

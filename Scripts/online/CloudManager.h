@@ -128,6 +128,8 @@ public:
     void ChangePasswordStart(const std::string& newPassword);
     void ChangeUsernameStart(const std::string& newusername);
     void DeleteAccountStart();
+    // A provider's sign-in (the kit's access token) added to the signed-in account.
+    engine::RoutineHandle SocialLink(const std::string& accessToken);
     void SendEmailStart(const std::string& email);
     // The code from the reset mail with the new password, from the game's reset dialog.
     void ResetPasswordWithCodeStart(const std::string& code, const std::string& newPassword);
@@ -196,6 +198,7 @@ private:
     engine::Routine ChangeUsername(std::string _username);
     engine::Routine DeleteDatabaseRecord(std::string _userId);
     engine::Routine DeleteAccount();
+    engine::Routine LinkSocialSignIn(std::string accessToken);
     engine::Routine SendEmail(std::string _email);
     engine::Routine ResetPasswordWithCode(std::string code, std::string newPassword);
     engine::Routine SetDisplayName(std::string _username);

@@ -5,6 +5,7 @@
 #include "Scripts/online/OnlineMessages.h"
 #include "Scripts/online/OnlineSupport.h"
 #include "Scripts/persistence/SaveFileNames.h"
+#include "platform/engine/Log.h"
 #include "platform/services/AuthError.h"
 
 namespace {
@@ -63,6 +64,32 @@ void CloudManager::ResetPasswordWithCodeStart(const std::string& code, const std
 // The removal of the record and of the files comes before the service has
 // answered the deletion. A restored session is refused here too, since the
 // service would refuse the deletion only after the data are gone.
+engine::RoutineHandle CloudManager::SocialLink(const std::string& accessToken) {
+    const engine::RoutineHandle call = StartRoutine(LinkSocialSignIn(accessToken));
+    TrackPlayerCall(call);
+    return call;
+}
+
+// The account stays signed in whatever the answer; on success the provider
+// signs in to it from now on.
+engine::Routine CloudManager::LinkSocialSignIn(std::string accessToken) {
+    if (!auth) {
+        AccountWarning(kNoServiceText);
+        co_return;
+    }
+    engine::Task<engine::Unit> link =
+        auth->LinkCredential(services::SocialCredential::FromAccessToken(accessToken));
+    accessToken.clear();
+    co_await online::Completion(link);
+    if (!link.Succeeded()) {
+        if (!link.IsCanceled()) engine::Debug::LogWarning("Linking a social sign-in refused: " + link.Error().message);
+        AccountWarning(link.IsCanceled() ? OnlineMessages::LinkFailure(services::auth_error::kFailure, "")
+                                         : OnlineMessages::LinkFailure(link.Error().code, link.Error().message));
+        co_return;
+    }
+    AccountSuccess();
+}
+
 void CloudManager::DeleteAccountStart() {
     if (!user || _isAutoLogin) return;
     // The service refuses a deletion once the sign-in is older than five

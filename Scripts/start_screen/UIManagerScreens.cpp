@@ -113,7 +113,8 @@ void UIManagerScript::ClosePasswordChangedUI() {
     Hide(PasswordChangedUI);
 }
 
-// A social-network account has no e-mail or password of ours to change.
+// A social-network account has no e-mail or password of ours to change, and
+// is the provider's already.
 void UIManagerScript::OpenAccountSettingsUI() {
     Click();
     Clear();
@@ -122,9 +123,11 @@ void UIManagerScript::OpenAccountSettingsUI() {
     if (socialUser) {
         Hide(ButtonChangeEmail);
         Hide(ButtonChangePassword);
+        Hide(ButtonLinkSocial);
     } else {
         Show(ButtonChangeEmail);
         Show(ButtonChangePassword);
+        Show(ButtonLinkSocial);
     }
     Show(AccountSettingsUI);
 }

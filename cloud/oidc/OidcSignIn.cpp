@@ -176,8 +176,7 @@ Reply OidcSignIn::SignIn(const ApiRequest& req) {
             isNew = false;
             if (link) {
                 if (!uid.empty() && uid != linkUid)
-                    return ErrorReply(400, ae::kInvalidCredential,
-                                      "This provider account already belongs to another player.");
+                    return ErrorReply(400, ae::kInvalidCredential, ae::kIdentityTakenText);
                 if (uid.empty())
                     conn->Exec("INSERT INTO oidc_identities(issuer, subject, uid, provider, created_at) "
                                "VALUES (?, ?, ?, ?, ?)",
