@@ -1,6 +1,7 @@
-// Account maintenance: e-mail, password and user-name changes, deleting the
-// account, the password-reset mail and the user-name save button. Each makes
-// one request and shows one message for its outcome; nothing is retried.
+// Account maintenance: e-mail, password and user-name changes, linking a
+// social sign-in, deleting the account, the password-reset mail and the
+// user-name save button. Each makes one request and shows one message for
+// its outcome; nothing is retried.
 #include "Scripts/online/CloudManager.h"
 #include "Scripts/online/OnlineMessages.h"
 #include "Scripts/online/OnlineSupport.h"
@@ -61,9 +62,6 @@ void CloudManager::ResetPasswordWithCodeStart(const std::string& code, const std
     TrackPlayerCall(StartRoutine(ResetPasswordWithCode(code, newPassword)));
 }
 
-// The removal of the record and of the files comes before the service has
-// answered the deletion. A restored session is refused here too, since the
-// service would refuse the deletion only after the data are gone.
 engine::RoutineHandle CloudManager::SocialLink(const std::string& accessToken) {
     const engine::RoutineHandle call = StartRoutine(LinkSocialSignIn(accessToken));
     TrackPlayerCall(call);
@@ -90,6 +88,9 @@ engine::Routine CloudManager::LinkSocialSignIn(std::string accessToken) {
     AccountSuccess();
 }
 
+// The removal of the record and of the files comes before the service has
+// answered the deletion. A restored session is refused here too, since the
+// service would refuse the deletion only after the data are gone.
 void CloudManager::DeleteAccountStart() {
     if (!user || _isAutoLogin) return;
     // The service refuses a deletion once the sign-in is older than five
