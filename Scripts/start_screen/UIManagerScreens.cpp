@@ -5,6 +5,7 @@
 
 #include "Scripts/online/CloudManager.h"
 #include "Scripts/persistence/PreferenceKeys.h"
+#include "platform/services/CloudServices.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ void UIManagerScript::ClosePasswordChangedUI() {
 }
 
 // A social-network account has no e-mail or password of ours to change, and
-// is the provider's already.
+// is the provider's already; the demo network's sign-in cannot be linked.
 void UIManagerScript::OpenAccountSettingsUI() {
     Click();
     Clear();
@@ -123,12 +124,15 @@ void UIManagerScript::OpenAccountSettingsUI() {
     if (socialUser) {
         Hide(ButtonChangeEmail);
         Hide(ButtonChangePassword);
-        Hide(ButtonLinkSocial);
     } else {
         Show(ButtonChangeEmail);
         Show(ButtonChangePassword);
-        Show(ButtonLinkSocial);
     }
+    services::CloudServices* services = online ? online->Services() : nullptr;
+    if (!socialUser && services && services->Social().CanLink())
+        Show(ButtonLinkSocial);
+    else
+        Hide(ButtonLinkSocial);
     Show(AccountSettingsUI);
 }
 
