@@ -689,7 +689,12 @@ void StartSceneBuilder::AccountSettings(GameObject& canvas) {
     ui_.AccountSettingsUI = f.root;
     f.root->SetActive(false);
     GameObject& column = kit_.Node("AccountButtons", f.panel, 40, 36, 412, 500);
-    column.AddComponent<RowStack>().spacing = 18;
+    // The panel fits the buttons the player has (a social account has fewer),
+    // and Settings and Close stay below it.
+    auto& stack = column.AddComponent<RowStack>();
+    stack.spacing = 18;
+    stack.fit = f.panel;
+    stack.fitBottom = 48;
     const float w = 412;
     ui_.ButtonChangeEmail = &Button("OpenChangeEmailSettings", &column, "Change e-mail", 0, 0, w, kButtonHeight,
                                     &UIManagerScript::OpenChangeEmailSettings)
@@ -699,12 +704,28 @@ void StartSceneBuilder::AccountSettings(GameObject& canvas) {
                                     .gameObject();
     Button("OpenChangeUsernameSettings", &column, "Change user name", 0, 0, w, kButtonHeight,
            &UIManagerScript::OpenChangeUsernameSettings);
+#ifndef __EMSCRIPTEN__
+    // The browser game leaves its page for the provider's and comes back as a
+    // new start, which signs in: linking is the window game's.
+    if (auto* social = kit_.engine().FindObjectOfType<SocialManager>(true))
+        ui_.ButtonLinkSocial = &kit_.Button("LinkSocialSignIn", &column, "Link a social sign-in", 0, 0, w,
+                                            kButtonHeight, ui::Bind(*social, &SocialManager::SocialLink))
+                                    .gameObject();
+#endif
     Button("OpenDeleteAccountSettings", &column, "Delete account", 0, 0, w, kButtonHeight,
            &UIManagerScript::OpenDeleteAccountSettings, ButtonStyle::Danger);
-    Button("ReturnFromAccountToMainSettingsUI", f.root, "Settings", 40, 604, 220, kButtonHeight,
-           &UIManagerScript::ReturnFromAccountToMainSettingsUI, ButtonStyle::Secondary);
-    Button("CloseAccountSettingsUI", f.root, "Close", 280, 604, 220, kButtonHeight,
-           &UIManagerScript::CloseAccountSettingsUI, ButtonStyle::Secondary).cancel = true;
+    const auto below = [&](ui::Button& b, float x) {
+        b.gameObject().GetComponent<ui::RectTransform>()->SetAnchored({0, 1}, {0, 0}, {x - menu::kPanelInset, 32}, 220,
+                                                                     kButtonHeight);
+        return &b;
+    };
+    below(Button("ReturnFromAccountToMainSettingsUI", f.panel, "Settings", 0, 0, 220, kButtonHeight,
+                 &UIManagerScript::ReturnFromAccountToMainSettingsUI, ButtonStyle::Secondary),
+          40);
+    below(Button("CloseAccountSettingsUI", f.panel, "Close", 0, 0, 220, kButtonHeight,
+                 &UIManagerScript::CloseAccountSettingsUI, ButtonStyle::Secondary),
+          280)
+        ->cancel = true;
 }
 
 engine::ObjectRef StartSceneBuilder::ChangeDialog(const std::string& name, GameObject& canvas,

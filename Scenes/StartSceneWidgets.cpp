@@ -57,7 +57,6 @@ constexpr float kCaptionPadding = 16;
 
 constexpr float kTitleSize = 40;        // a screen's title, over the backdrop
 constexpr float kDialogTitleSize = 34;  // the same style inside a dialog's smaller panel
-constexpr float kPanelInset = 24;
 
 }  // namespace
 

@@ -23,6 +23,8 @@ inline constexpr float kScreenHeight = 960;
 inline constexpr float kButtonHeight = 76;
 inline constexpr float kSmallButtonHeight = 60;
 inline constexpr float kFieldHeight = 64;
+// A screen's panel from the screen's left and right edges.
+inline constexpr float kPanelInset = 24;
 
 const engine::Color& Ink();       // body text
 const engine::Color& SoftInk();   // hints and secondary text

@@ -108,6 +108,9 @@ struct CloudOptions {
     int resetMailsPerEmail = 5;
     int resetMailsPerClient = 20;
     int signUpsPerClient = 20;
+    // Public reads of a player's best game (`runs/best`) from one client
+    // address per `perClientWindowMs`; a watched game asks once per 64 levels.
+    int watchesPerClient = 600;
     int64_t perClientWindowMs = 60 * 60 * 1000;
 
     size_t maxBodyBytes = 1024 * 1024;

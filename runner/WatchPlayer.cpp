@@ -67,6 +67,7 @@ void WatchPlayer::Load() {
     framesBeforeLevel_ = PrepareLevel(*engine_, OptionsOf(p), resources_);
     frame_ = 0;
     over_ = false;
+    ticksOver_ = 0;
     endState_ = nlohmann::ordered_json();
 }
 
@@ -96,8 +97,15 @@ void WatchPlayer::StepLevel() {
 
 void WatchPlayer::Tick() {
     if (paused_) return;
+    if (TicksToNextLevel() == 0) NextLevel();
     const int steps = over_ ? 1 : speed_;
     for (int i = 0; i < steps; ++i) StepLevel();
+    if (over_) ++ticksOver_;
+}
+
+int WatchPlayer::TicksToNextLevel() const {
+    if (!over_ || !HasNextLevel()) return -1;
+    return std::max(kNextLevelAfterTicks - ticksOver_, 0);
 }
 
 }  // namespace runner

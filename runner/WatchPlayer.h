@@ -33,10 +33,19 @@ public:
     WatchPlayer(const WatchPlayer&) = delete;
     WatchPlayer& operator=(const WatchPlayer&) = delete;
 
+    static constexpr int kTicksASecond = 60;
+    // A cleared level with one after it goes on to that one by itself after
+    // this many ticks of the watcher's clock (a paused replay waits).
+    static constexpr int kNextLevelAfterTicks = 2 * kTicksASecond;
+
     // One tick of the watcher's clock: the level's next 0 (paused), 1, 2 or
     // 4 frames. Once the level has reached its proof's end the field stays
-    // as it ended; its end dialog goes on showing at 1x.
+    // as it ended; its end dialog goes on showing at 1x, and when the run
+    // goes on, the next level starts kNextLevelAfterTicks later.
     void Tick();
+    // Ticks left before the next level starts by itself; -1 while the level
+    // plays and after the run's last one.
+    int TicksToNextLevel() const;
 
     bool paused() const { return paused_; }
     void SetPaused(bool paused) { paused_ = paused; }
@@ -73,6 +82,7 @@ private:
     int64_t framesBeforeLevel_ = 0;
     uint32_t frame_ = 0;
     bool over_ = false;
+    int ticksOver_ = 0;  // unpaused ticks since the level ended
     bool paused_ = false;
     int speed_ = 1;
     nlohmann::ordered_json endState_;

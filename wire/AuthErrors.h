@@ -7,6 +7,8 @@ namespace wire::auth_error {
 
 inline constexpr int kFailure = 1;  // also every network failure the client sees
 inline constexpr int kInvalidCredential = 4;
+// The operator has barred the account: it signs in no more.
+inline constexpr int kUserDisabled = 7;
 inline constexpr int kEmailAlreadyInUse = 8;
 inline constexpr int kRequiresRecentLogin = 9;
 inline constexpr int kInvalidEmail = 11;
@@ -22,7 +24,7 @@ inline constexpr int kMissingEmail = 37;
 inline constexpr int kMissingPassword = 38;
 
 // Every code the service may send; the client's own codes must stay clear of them.
-inline constexpr int kSentCodes[] = {kFailure,          kInvalidCredential, kEmailAlreadyInUse,
+inline constexpr int kSentCodes[] = {kFailure,          kInvalidCredential, kUserDisabled,      kEmailAlreadyInUse,
                                      kRequiresRecentLogin, kInvalidEmail,  kWrongPassword,
                                      kTooManyRequests,  kUserNotFound,      kInvalidLoginCredentials,
                                      kInvalidUserToken, kUserTokenExpired,  kWeakPassword,
@@ -60,6 +62,10 @@ inline constexpr const char* kInvalidTokenText =
     "This user's credential isn't valid for this project anymore. Please sign in again.";
 inline constexpr const char* kTokenExpiredText = "The user's credential is no longer valid. The user must sign in again.";
 inline constexpr const char* kInvalidCredentialText = "The supplied auth credential is malformed or has expired.";
+inline constexpr const char* kUserDisabledText =
+    "USER_DISABLED: this account has been barred by the service's operator.";
+// A provider's identity linked to one account cannot be linked to another.
+inline constexpr const char* kIdentityTakenText = "This provider account already belongs to another player.";
 inline constexpr const char* kInvalidResetCodeText = "The action code is invalid or has expired.";
 
 }  // namespace wire::auth_error

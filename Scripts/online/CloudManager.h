@@ -130,6 +130,8 @@ public:
     void ChangePasswordStart(const std::string& newPassword) override;
     void ChangeUsernameStart(const std::string& newusername) override;
     void DeleteAccountStart() override;
+    // A provider's sign-in (the kit's access token) added to the signed-in account.
+    engine::RoutineHandle SocialLink(const std::string& accessToken);
     void SendEmailStart(const std::string& email) override;
     // The code from the reset mail with the new password, from the game's reset dialog.
     void ResetPasswordWithCodeStart(const std::string& code, const std::string& newPassword) override;
@@ -177,6 +179,7 @@ public:
     bool DeletingSave() const override { return _isInDeleteSaveState; }
     bool SignedInAutomatically() const override { return _isAutoLogin; }
     bool SocialSignIn() const override { return _isSocialUser; }
+    bool CanLinkSocial() const override;
     // The picture a photo sprite shows (null for atlas sprites).
     const engine::Image* PhotoImage(std::string_view spriteId) const { return photos_.Find(spriteId); }
     // The sprite for a photo text, or the missing-photo sprite.
@@ -202,6 +205,7 @@ private:
     engine::Routine ChangeUsername(std::string _username);
     engine::Routine DeleteDatabaseRecord(std::string _userId);
     engine::Routine DeleteAccount();
+    engine::Routine LinkSocialSignIn(std::string accessToken);
     engine::Routine SendEmail(std::string _email);
     engine::Routine ResetPasswordWithCode(std::string code, std::string newPassword);
     engine::Routine SetDisplayName(std::string _username);

@@ -1,10 +1,12 @@
-// Account maintenance: e-mail, password and user-name changes, deleting the
-// account, the password-reset mail and the user-name save button. Each makes
-// one request and shows one message for its outcome; nothing is retried.
+// Account maintenance: e-mail, password and user-name changes, linking a
+// social sign-in, deleting the account, the password-reset mail and the
+// user-name save button. Each makes one request and shows one message for
+// its outcome; nothing is retried.
 #include "Scripts/online/CloudManager.h"
 #include "Scripts/online/OnlineMessages.h"
 #include "Scripts/online/OnlineSupport.h"
 #include "Scripts/persistence/SaveFileNames.h"
+#include "platform/engine/Log.h"
 #include "platform/services/AuthError.h"
 
 namespace {
@@ -58,6 +60,37 @@ void CloudManager::ChangeUsernameStart(const std::string& newusername) {
 void CloudManager::SendEmailStart(const std::string& email) { TrackPlayerCall(StartRoutine(SendEmail(email))); }
 void CloudManager::ResetPasswordWithCodeStart(const std::string& code, const std::string& newPassword) {
     TrackPlayerCall(StartRoutine(ResetPasswordWithCode(code, newPassword)));
+}
+
+bool CloudManager::CanLinkSocial() const {
+    services::CloudServices* cloud = Services();
+    return cloud && cloud->Social().CanLink();
+}
+
+engine::RoutineHandle CloudManager::SocialLink(const std::string& accessToken) {
+    const engine::RoutineHandle call = StartRoutine(LinkSocialSignIn(accessToken));
+    TrackPlayerCall(call);
+    return call;
+}
+
+// The account stays signed in whatever the answer; on success the provider
+// signs in to it from now on.
+engine::Routine CloudManager::LinkSocialSignIn(std::string accessToken) {
+    if (!auth) {
+        AccountWarning(kNoServiceText);
+        co_return;
+    }
+    engine::Task<engine::Unit> link =
+        auth->LinkCredential(services::SocialCredential::FromAccessToken(accessToken));
+    accessToken.clear();
+    co_await online::Completion(link);
+    if (!link.Succeeded()) {
+        if (!link.IsCanceled()) engine::Debug::LogWarning("Linking a social sign-in refused: " + link.Error().message);
+        AccountWarning(link.IsCanceled() ? OnlineMessages::LinkFailure(services::auth_error::kFailure, "")
+                                         : OnlineMessages::LinkFailure(link.Error().code, link.Error().message));
+        co_return;
+    }
+    AccountSuccess();
 }
 
 // The removal of the record and of the files comes before the service has

@@ -14,6 +14,8 @@ namespace ae = services::auth_error;
 // reworded on the service's side stops the build here, not the message.
 static_assert(wire::TextHas(ae::kInvalidEmailText, kBadAddressPhrase), "the bad-address phrase left the service's text");
 static_assert(wire::TextHas(ae::kUserNotFoundText, kNoUserPhrase), "the no-user phrase left the service's text");
+static_assert(wire::TextHas(ae::kIdentityTakenText, kIdentityTakenPhrase),
+              "the taken-identity phrase left the service's text");
 
 namespace {
 
@@ -47,6 +49,7 @@ std::string LoginFailure(int code, const std::string& fullText) {
         case ae::kUserNotFound: return kWrongEmailOrPassword;
         case ae::kMissingEmail: return "Missing email!";
         case ae::kMissingPassword: return "Missing password!";
+        case ae::kUserDisabled: return kBarred;
         default: return "Login Failed! Please check your connection and try again.";
     }
 }
@@ -69,7 +72,25 @@ std::string SocialLoginFailure(int code) {
         case ae::kUserNotFound: return "Account does not exist";
         case ae::kMissingEmail: return "Missing email";
         case ae::kMissingPassword: return "Missing password";
+        case ae::kUserDisabled: return kSocialBarred;
+        // The provider's verified address belongs to an account made with a
+        // password: the provider can only be added to it from inside.
+        case ae::kEmailAlreadyInUse: return kSocialLinkFirst;
         default: return "Login Failed";
+    }
+}
+
+std::string LinkFailure(int code, const std::string& fullText) {
+    switch (code) {
+        case ae::kInvalidCredential:
+            if (fullText.find(kIdentityTakenPhrase) != std::string::npos)
+                return "This social account already belongs to another player.";
+            return "This sign-in cannot be linked.";
+        case ae::kInvalidUserToken:
+        case ae::kUserTokenExpired:
+        case ae::kNoSignedInUser: return "Please sign in again to link a social sign-in.";
+        case ae::kUserDisabled: return kBarred;
+        default: return "Linking failed! Please check your connection and try again.";
     }
 }
 

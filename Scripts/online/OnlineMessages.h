@@ -19,6 +19,11 @@ inline constexpr const char* kWrongEmailOrPassword = "Wrong e-mail or password";
 inline constexpr const char* kMissingUsername = "Missing username!";
 inline constexpr const char* kPasswordMismatch = "Password does not match!";
 inline constexpr const char* kUsernameSetFailed = "Username Set Failed!";
+// The operator has barred the account; in the login dialog and the social one.
+inline constexpr const char* kBarred = "This account is barred!";
+inline constexpr const char* kSocialBarred = "This account is barred";
+inline constexpr const char* kSocialLinkFirst =
+    "This e-mail has an account already: sign in with your password, then link this sign-in in its Account settings";
 inline constexpr const char* kSocialInitError = "Social sign-in initialization error!";
 inline constexpr const char* kSocialNoUser = "Error!";
 // The service no longer accepts the sign-in kept on this device.
@@ -58,6 +63,12 @@ inline constexpr const char* kResetFailed = "Sending e-mail failed! Please check
 inline constexpr const char* kBadAddressPhrase = "address is badly formatted";
 inline constexpr const char* kNoUserPhrase = "There is no user record corresponding to this identifier";
 std::string ResetFailure(const std::string& fullText);
+// Linking a provider's sign-in to the signed-in account, in the account
+// settings' warning. `fullText` tells a provider account that is another
+// player's from other refused credentials.
+std::string LinkFailure(int code, const std::string& fullText);
+inline constexpr const char* kIdentityTakenPhrase = "already belongs to another player";
+
 // Setting the new password with the mail's code, shown in the sign-in warning.
 std::string ResetCodeFailure(int code, const std::string& fullText);
 inline constexpr const char* kResetCodeMissing = "Please enter the code from the mail.";

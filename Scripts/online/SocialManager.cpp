@@ -51,10 +51,28 @@ void SocialManager::ActivateApp() { ++activations_; }
 
 void SocialManager::OnHideGame(bool isGameShown) { engine().SetTimeScale(isGameShown ? 1.0f : 0.0f); }
 
+void SocialManager::Warn(const std::string& message) const {
+    if (!linking_) {
+        SocialWarning(message);
+        return;
+    }
+    if (UIManagerScript* ui = online::StartScreen()) ui->OpenAccSetWarningUI(message);
+}
+
 void SocialManager::SocialSignIn() {
+    linking_ = false;
+    StartLogin();
+}
+
+void SocialManager::SocialLink() {
+    linking_ = true;
+    StartLogin();
+}
+
+void SocialManager::StartLogin() {
     services::SocialKit* kit = Kit();
     if (!kit || !kit->IsInitialized()) {
-        SocialWarning(OnlineMessages::kSocialInitError);
+        Warn(OnlineMessages::kSocialInitError);
         return;
     }
     SocialLoginScreen* screen = showLoginScreen ? showLoginScreen(engine()) : nullptr;
@@ -105,13 +123,18 @@ engine::Routine SocialManager::LoginRequest() {
 // A cancelled login carries no error text and leaves nobody logged in.
 void SocialManager::AuthCallResult(const services::SocialLoginResult& result) {
     if (!result.error.empty()) {
-        SocialWarning(result.error);
+        Warn(result.error);
         return;
     }
     services::SocialKit* kit = Kit();
     if (!kit || !kit->IsLoggedIn() || result.cancelled || !result.accessToken) {
-        SocialWarning(OnlineMessages::kSocialNoUser);
+        Warn(OnlineMessages::kSocialNoUser);
         return;
     }
-    if (CloudManager* online = CloudManager::_instance.get()) online->SocialLogin(result.accessToken->tokenString);
+    CloudManager* online = CloudManager::_instance.get();
+    if (!online) return;
+    if (linking_)
+        online->SocialLink(result.accessToken->tokenString);
+    else
+        online->SocialLogin(result.accessToken->tokenString);
 }

@@ -31,6 +31,10 @@ public:
     // The kit's screens: game time stops while they hide the game.
     void OnHideGame(bool isGameShown);
     void SocialSignIn();
+    // The same login, for the signed-in player: its sign-in is added to their
+    // account instead of signing in (the account settings' Link button).
+    // Its messages go to the account settings' dialogs.
+    void SocialLink();
     void AuthCallResult(const services::SocialLoginResult& result);
 
     // The kit's own login is under way (before the online controller's sign-in takes over).
@@ -50,6 +54,10 @@ private:
     engine::Routine Initialise();
     engine::Routine LoginRequest();
 
+    void Warn(const std::string& message) const;
+    void StartLogin();
+
     int activations_ = 0;
     engine::RoutineHandle login_;
+    bool linking_ = false;  // the login under way links rather than signs in
 };

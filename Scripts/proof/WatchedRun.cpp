@@ -1,6 +1,7 @@
 #include "Scripts/proof/WatchedRun.h"
 
 #include "Scripts/persistence/Base64.h"
+#include "wire/AuthErrors.h"
 #include "wire/DbErrors.h"
 
 namespace proof {
@@ -54,6 +55,10 @@ std::string WatchedRun::FailureText(const engine::TaskError& error) {
     if (error.message.rfind("A network error", 0) == 0) return "Could not load this game: no connection to the service.";
     if (error.message.find(wire::db_error::kNoVerifiedRunText) != std::string::npos)
         return "This player has no verified game to watch.";
+    // The service's share of watching for one address is used up; its own
+    // words are about blocked devices, which reads worse than it is.
+    if (error.code == wire::auth_error::kTooManyRequests)
+        return "Too many games watched from here: try again later.";
     return "Could not load this game: " + error.message;
 }
 

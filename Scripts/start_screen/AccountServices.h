@@ -16,6 +16,8 @@ public:
     virtual bool SignedInAutomatically() const = 0;
     // The player signed in through a social network: no e-mail or password of ours.
     virtual bool SocialSignIn() const = 0;
+    // A sign-in provider could be added to this account (the service offers a real one).
+    virtual bool CanLinkSocial() const = 0;
 
     virtual void LoginStart(const std::string& email, const std::string& password) = 0;
     virtual void RegisterStart(const std::string& email, const std::string& password, const std::string& username) = 0;

@@ -14,4 +14,10 @@ void RowStack::Layout() {
         rect->SetTopLeft(0, y, rect->sizeDelta.x, height);
         y += height + spacing;
     }
+    engine::GameObject* panel = fit.get();
+    auto* own = gameObject().GetComponent<engine::ui::RectTransform>();
+    auto* panelRect = panel ? panel->GetComponent<engine::ui::RectTransform>() : nullptr;
+    if (!panelRect || !own) return;
+    const float rows = y > top ? y - spacing : top;
+    panelRect->sizeDelta.y = own->anchoredPosition.y + rows + fitBottom;
 }

@@ -112,7 +112,8 @@ void UIManagerScript::ClosePasswordChangedUI() {
     Hide(PasswordChangedUI);
 }
 
-// A social-network account has no e-mail or password of ours to change.
+// A social-network account has no e-mail or password of ours to change, and
+// is the provider's already; the demo network's sign-in cannot be linked.
 void UIManagerScript::OpenAccountSettingsUI() {
     Click();
     Clear();
@@ -125,6 +126,10 @@ void UIManagerScript::OpenAccountSettingsUI() {
         Show(ButtonChangeEmail);
         Show(ButtonChangePassword);
     }
+    if (!socialUser && online && online->CanLinkSocial())
+        Show(ButtonLinkSocial);
+    else
+        Hide(ButtonLinkSocial);
     Show(AccountSettingsUI);
 }
 

@@ -65,6 +65,8 @@ public:
     engine::ObjectRef PlayButton;
     // --- buttons that come and go ---
     engine::ObjectRef ResumeButton, ScoreboardButton, AccSettingsButton, ButtonChangeEmail, ButtonChangePassword;
+    // Adds a social sign-in to an e-mail account (none where the scene has no social kit).
+    engine::ObjectRef ButtonLinkSocial;
 
     // --- audio controls; each toggle's image is its target graphic ---
     engine::Ref<engine::ui::Toggle> _musicEnabler, _soundsEnabler;

@@ -455,6 +455,9 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     serve->add_option("--sign-ups-per-client", options.signUpsPerClient, "sign-ups per client address per hour")
         ->capture_default_str();
+    serve->add_option("--watches-per-client", options.watchesPerClient,
+                      "reads of a player's best game (runs/best) per client address per hour")
+        ->capture_default_str();
     serve->add_option("--failures-per-address", options.failuresPerAddress, "failed sign-ins per client address per window")
         ->capture_default_str();
     serve->add_option("--trusted-proxy", args.trustedProxies,

@@ -13,13 +13,8 @@ namespace {
 constexpr double kTick = 1.0 / 60.0;
 constexpr int kMaxTicksAFrame = 4;
 
-std::string LevelLine(const WatchPlayer& player) {
-    std::string line = "Level " + std::to_string(player.level().level) + " of " +
-                       std::to_string(player.run().levels.back().level);
-    if (player.levelOver())
-        line += player.level().proof.end == proof::End::Complete ? ": cleared" : ": the game ends";
-    return line;
-}
+// Whole seconds, rounded up: "in 2 s" until the last second has begun.
+int SecondsLeft(int ticks) { return (ticks + WatchPlayer::kTicksASecond - 1) / WatchPlayer::kTicksASecond; }
 
 int NextSpeed(int speed) {
     const auto* at = std::find(std::begin(WatchPlayer::kSpeeds), std::end(WatchPlayer::kSpeeds), speed);
@@ -32,6 +27,17 @@ ReplayBar& Bar(engine::Engine& overlay) {
 }
 
 }  // namespace
+
+std::string WatchSession::StripLine(const WatchPlayer& player) {
+    std::string line = "Level " + std::to_string(player.level().level) + " of " +
+                       std::to_string(player.run().levels.back().level);
+    if (player.levelOver())
+        line += player.level().proof.end == proof::End::Complete ? ": cleared" : ": the game ends";
+    // The next level starts by itself; the watcher sees when, or that Play starts it.
+    if (const int left = player.TicksToNextLevel(); left >= 0)
+        line += player.paused() ? ", next on Play" : ", next in " + std::to_string(SecondsLeft(left)) + " s";
+    return line;
+}
 
 WatchSession::WatchSession(proof::WatchedRun run, std::shared_ptr<const Scenes::GameResources> resources, int speed)
     : bar_(&Bar(overlay_)), player_(std::move(run), std::move(resources)) {
@@ -67,10 +73,12 @@ std::optional<WatchExit> WatchSession::Frame(sdl::FrontEnd& fe, double elapsedSe
         dressed_ = &player_.engine();
     }
     overlay_.MakeCurrent();
-    const Shown now{player_.level().level, player_.levelOver(), player_.paused(), player_.HasNextLevel(), player_.speed()};
+    const int nextIn = player_.TicksToNextLevel();
+    const Shown now{player_.level().level, player_.levelOver(), player_.paused(), player_.HasNextLevel(),
+                    player_.speed(),       nextIn < 0 ? -1 : SecondsLeft(nextIn)};
     if (!(now == shown_)) {
         shown_ = now;
-        bar_->Show(LevelLine(player_), now.paused, now.speed, now.hasNext);
+        bar_->Show(StripLine(player_), now.paused, now.speed, now.hasNext);
     }
 
     if (!draw) return std::nullopt;

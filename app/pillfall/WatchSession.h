@@ -5,6 +5,7 @@
 // (PlayWatch); the browser's loop gives it its frames while it lasts.
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "Scenes/GameResources.h"
 #include "Scripts/level_screen/ReplayBar.h"
@@ -34,6 +35,9 @@ public:
     std::optional<WatchExit> Frame(sdl::FrontEnd& frontEnd, double elapsedSeconds, bool draw = true);
 
     const WatchPlayer& player() const { return player_; }
+    // The strip's line for where `player` is: the level, how it ended, and
+    // when the next one starts by itself.
+    static std::string StripLine(const WatchPlayer& player);
     // Pumped after each of the level's steps (the replay heard); null: unheard.
     void SetAudio(engine::AudioDevice* audio) { player_.SetAudio(audio); }
 
@@ -48,6 +52,7 @@ private:
         int level = -1;
         bool over = false, paused = false, hasNext = false;
         int speed = 0;
+        int nextInSeconds = -1;  // the next level's countdown, -1 when none runs
         bool operator==(const Shown&) const = default;
     };
     Shown shown_;

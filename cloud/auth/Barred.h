@@ -8,8 +8,6 @@
 
 namespace cloud {
 
-inline constexpr const char* kBarredText = "USER_DISABLED: this account has been barred by the service's operator.";
-
 // Whether account `uid` may sign in, in the sign-in's write transaction,
 // before its tokens are issued. The no-op update takes the account row's lock
 // on PostgreSQL, so a bar committing meanwhile is waited for and seen: no
@@ -18,6 +16,6 @@ inline bool MaySignIn(SqlConnection& conn, const std::string& uid) {
     return conn.Exec("UPDATE accounts SET barred = 0 WHERE uid = ? AND barred = 0", {uid}) == 1;
 }
 
-inline Reply BarredReply() { return ErrorReply(403, auth_error::kFailure, kBarredText); }
+inline Reply BarredReply() { return ErrorReply(403, auth_error::kUserDisabled, auth_error::kUserDisabledText); }
 
 }  // namespace cloud

@@ -412,7 +412,7 @@ Reply CloudService::Runs(const HttpRequest& req, const std::string& path, const 
         if (uid.empty() || KeyProblem(uid)) return ErrorReply(400, db_error::kInvalidPath, "uid must be a player's key");
         auto from = IntParam(*params, "from", 1);
         if (!from || *from < 1 || *from > 100000) return ErrorReply(400, 1, "from must be a level number from 1");
-        return runs_->BestRun(uid, static_cast<int>(*from));
+        return runs_->BestRun(uid, static_cast<int>(*from), req.remoteAddress);
     }
     if (parts.size() == 1 && req.method == "GET") return runs_->Describe(api, parts[0]);
     if (req.method != "POST") return WrongMethod();

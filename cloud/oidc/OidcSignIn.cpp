@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cloud/auth/AuthErrors.h"
+#include "cloud/auth/Barred.h"
 #include "cloud/auth/EmailAddress.h"
 #include "cloud/auth/Secrets.h"
 #include "cloud/oidc/Base64Url.h"
@@ -175,8 +176,7 @@ Reply OidcSignIn::SignIn(const ApiRequest& req) {
             isNew = false;
             if (link) {
                 if (!uid.empty() && uid != linkUid)
-                    return ErrorReply(400, ae::kInvalidCredential,
-                                      "This provider account already belongs to another player.");
+                    return ErrorReply(400, ae::kInvalidCredential, ae::kIdentityTakenText);
                 if (uid.empty())
                     conn->Exec("INSERT INTO oidc_identities(issuer, subject, uid, provider, created_at) "
                                "VALUES (?, ?, ?, ?, ?)",
@@ -199,6 +199,7 @@ Reply OidcSignIn::SignIn(const ApiRequest& req) {
             }
             auto acct = conn->Query("SELECT email, display_name, provider FROM accounts WHERE uid = ?", {uid});
             if (acct.empty()) return ErrorReply(400, ae::kUserNotFound, ae::kUserNotFoundText);
+            if (!isNew && !MaySignIn(*conn, uid)) return BarredReply();
             auto tokens = ctx_.tokens.IssuePair(*conn, uid, now, now);
             tx.Commit();
             body = {{field::kUid, uid},

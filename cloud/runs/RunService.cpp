@@ -323,8 +323,24 @@ void RunService::DropOldProofs(SqlConnection& conn, const std::string& uid, cons
         {uid, best, uid, newRun, int64_t{kRunsKeepingProofs - 1}});
 }
 
-Reply RunService::BestRun(const std::string& uid, int from) {
+Reply RunService::BestRun(const std::string& uid, int from, const std::string& remoteAddress) {
     auto conn = ctx_.db.Acquire();
+    // An answer is up to 1 MiB of proofs read for nobody in particular: one
+    // address asking without end is held to its share. A refused ask rolls
+    // back and is not counted.
+    if (const int limit = ctx_.options.watchesPerClient; limit > 0) {
+        Transaction count(*conn, TxKind::Write);
+        const int64_t now = ctx_.clock.NowMs();
+        const AttemptCount c =
+            ctx_.limiter.Count(*conn, "watch-from:" + remoteAddress, ctx_.options.perClientWindowMs, now);
+        if (c.count > limit) {
+            const int64_t minutes = std::max<int64_t>(1, (c.windowEnds - now + 59999) / 60000);
+            return ErrorReply(429, auth_error::kTooManyRequests,
+                              std::string(auth_error::kTooManyRequestsText) + " Try again in " +
+                                  std::to_string(minutes) + (minutes == 1 ? " minute." : " minutes."));
+        }
+        count.Commit();
+    }
     Transaction tx(*conn, TxKind::Read);
     // Listed: an account whose record holds a verified best (a removed score,
     // a deleted account or a board reset leaves nothing to watch).

@@ -68,7 +68,8 @@ public:
     Reply Describe(const ApiRequest& req, const std::string& runId);
     // Public: the proofs of the best verified run of a player the board lists
     // (whose `HighScore` a verdict wrote), levels `from` on, within the answer's bounds.
-    Reply BestRun(const std::string& uid, int from);
+    // Anyone may ask, so asks are limited per client address.
+    Reply BestRun(const std::string& uid, int from, const std::string& remoteAddress);
 
     // The least time after its seed was issued that a proof of `frames` frames may arrive.
     static int64_t MinPlayMs(uint32_t frames);

@@ -41,6 +41,10 @@ public:
     virtual engine::Task<engine::Unit> UpdateEmail(const std::string& email) = 0;
     virtual engine::Task<engine::Unit> UpdatePassword(const std::string& password) = 0;
     virtual engine::Task<engine::Unit> DeleteUser() = 0;
+    // Adds the provider identity that `credential` proves to the current
+    // user's account: the provider signs in to it from then on. Only a
+    // provider's code can be linked.
+    virtual engine::Task<engine::Unit> LinkCredential(const SocialCredential& credential) = 0;
 
     virtual engine::Task<engine::Unit> SendPasswordResetEmail(const std::string& email) = 0;
     // Sets a new password with the code of a reset mail; no user need be signed in.

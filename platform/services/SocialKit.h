@@ -47,6 +47,9 @@ public:
     // Whether a login waits on the player in another program (the system
     // browser), where the game cannot see how it goes: it then offers a Cancel.
     virtual bool LoginWaitsElsewhere() const { return false; }
+    // Whether a login proves an identity at a sign-in provider, which an
+    // account signed in another way may add to itself (LinkCredential).
+    virtual bool CanLink() const { return false; }
     // A login that ended while the game was away: the browser game leaves its
     // page for the provider's and starts anew when it comes back. Once, after Init.
     virtual std::optional<SocialLoginResult> TakeReturnedLogin() { return std::nullopt; }

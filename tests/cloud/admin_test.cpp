@@ -4,6 +4,7 @@
 // bad ids and addresses change nothing.
 #include <gtest/gtest.h>
 
+#include "cloud/auth/AuthErrors.h"
 #include "cloud/ops/AdminTool.h"
 #include "cloud/sql/OpenDatabase.h"
 #include "support/StoreParam.h"
@@ -74,6 +75,7 @@ TEST_P(AdminTest, ABarredPlayerLosesTheirSessionsLeavesTheBoardAndCannotSignIn) 
     EXPECT_EQ(server_->Post("/v1/token", {{"refreshToken", ann_.refreshToken}}).status, 401);
     auto in = SignIn(ann_);
     EXPECT_EQ(in.status, 403) << in.raw;
+    EXPECT_EQ(in.code(), cloud::auth_error::kUserDisabled) << in.raw;
     EXPECT_NE(in.message().find("barred"), std::string::npos) << in.raw;
     EXPECT_FALSE(in.body.contains("idToken"));
     // The server's board follows the store's change log: the running instance

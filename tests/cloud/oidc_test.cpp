@@ -8,6 +8,7 @@
 
 #include "cloud/auth/AuthErrors.h"
 #include "cloud/oidc/Base64Url.h"
+#include "cloud/ops/AdminTool.h"
 #include "cloud/oidc/HttpFetch.h"
 #include "cloud/oidc/OidcProvider.h"
 #include "cloud/oidc/ProfilePicture.h"
@@ -334,6 +335,28 @@ TEST_P(OidcTest, AVerifiedAddressLinksOnlyWhenItsAccountAsks) {
 }
 
 // Every attempt may cost a call to the provider: one address gets a bounded number.
+// A barred account is barred whichever way it signs in; unbarred, the
+// provider signs in to it again.
+TEST_P(OidcTest, ABarredAccountCannotSignInThroughItsProvider) {
+    PF_SKIP_WITHOUT_STORE();
+    auto& s = Service();
+    auto first = CodeSignIn(s);
+    ASSERT_EQ(first.status, 200) << first.raw;
+    const std::string uid = first.body["localId"];
+    cloud::AdminTool tool(s.service().database(), s.clock(), "test-operator");
+    ASSERT_TRUE(tool.Bar(uid).ok);
+
+    auto barred = CodeSignIn(s);
+    EXPECT_EQ(barred.status, 403) << barred.raw;
+    EXPECT_EQ(barred.code(), ae::kUserDisabled);
+    EXPECT_FALSE(barred.body.contains("idToken"));
+
+    ASSERT_TRUE(tool.Unbar(uid).ok);
+    auto back = CodeSignIn(s);
+    ASSERT_EQ(back.status, 200) << back.raw;
+    EXPECT_EQ(back.body["localId"], uid);
+}
+
 TEST_P(OidcTest, AttemptsFromOneAddressAreLimited) {
     PF_SKIP_WITHOUT_STORE();
     auto& s = Service();

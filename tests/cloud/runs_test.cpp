@@ -392,6 +392,26 @@ TEST_P(RunsTest, StartingRunsIsLimitedPerPlayer) {
     EXPECT_EQ(s.Post("/v1/runs", json::object(), again.idToken).status, 200);
 }
 
+// Watching is public, so one client address gets its share an hour: a
+// refused ask or a broken one uses none of it.
+TEST_P(RunsTest, WatchingIsLimitedPerClientAddress) {
+    PF_SKIP_WITHOUT_STORE();
+    cloud::CloudOptions o = Verified(0);
+    o.watchesPerClient = 3;
+    TestServer& s = Server(o);
+    const auto best = [&s](const std::string& query) { return s.Call("GET", "/v1/runs/best" + query); };
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(best("?uid=").status, 400);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(best("?uid=nobody").status, 404) << i;
+    for (int i = 0; i < 2; ++i) {
+        Answer over = best("?uid=nobody");
+        EXPECT_EQ(over.status, 429) << over.raw;
+        EXPECT_EQ(over.code(), 13);
+        EXPECT_NE(over.message().find("Try again in 60 minutes."), std::string::npos) << over.raw;
+    }
+    s.clock().Advance(60 * 60 * 1000 + 1);
+    EXPECT_EQ(best("?uid=nobody").status, 404);
+}
+
 // A worker's lease ends: another takes the proof; the first one's late verdict is dropped.
 TEST_P(RunsTest, ExpiredLeaseGoesToAnotherWorkerAndIsDecidedOnce) {
     PF_SKIP_WITHOUT_STORE();

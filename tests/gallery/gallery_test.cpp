@@ -19,6 +19,7 @@
 #include "Picture.h"
 #include "Scripts/level_screen/InGameUIManager.h"
 #include "Scripts/online/CloudManager.h"
+#include "platform/services/AuthError.h"
 #include "Scripts/persistence/PreferenceKeys.h"
 #include "Scripts/start_screen/HowToPlayUIManager.h"
 #include "Scenes/GameLevelScene.h"
@@ -124,6 +125,23 @@ std::vector<Screen> Screens() {
                                              "click SendEmailYesButton"})});
     s.push_back({"reset_code", Then(signIn, {"type emailLoginField ada@example.com", "click OpenResetPasswordUI",
                                              "click OpenResetCodeUI", "type resetCodeField 4F7K2Q"})});
+    // Refusals that tell the player what to do, in the dialog each shows in.
+    Screen barred{"sign_in_barred", Then(signIn, {"type emailLoginField ada@example.com",
+                                                  "type passwordLoginField secret1", "click LoginButton"})};
+    barred.prepare = [](GalleryApp&) {
+        if (CloudManager* online = CloudManager::_instance.get())
+            online->Services()->Faults().Inject(
+                "auth.signIn", services::Fault::Fail(services::auth_error::kUserDisabled, "USER_DISABLED"), -1);
+    };
+    s.push_back(barred);
+    Screen linkFirst{"social_link_first", Then(signIn, {"click SocialSignIn", "click ContinueButton"})};
+    linkFirst.prepare = [](GalleryApp&) {
+        if (CloudManager* online = CloudManager::_instance.get())
+            online->Services()->Faults().Inject(
+                "auth.signInWithCredential",
+                services::Fault::Fail(services::auth_error::kEmailAlreadyInUse, "An account has this address"), -1);
+    };
+    s.push_back(linkFirst);
     const std::vector<std::string> account = Then(kMenu, {"click OpenSettingsUI", "click OpenAccountSettingsUI_2"});
     s.push_back({"account_settings", account, SignedIn()});
     s.push_back({"account_change_name", Then(account, {"click OpenChangeUsernameSettings", "type newUserNameField Ada L"}),
@@ -344,6 +362,12 @@ TEST(WatchGallery, TheReplayMatchesItsReferenceAtEveryShape) {
         const engine::Image frame = windowtest::ReadPng(play.screenshotPath, &error);
         ASSERT_FALSE(frame.empty()) << error;
         CheckPicture("replay_" + shape.Name(), frame);
+        // Half a second after the first level's end: the strip counts down to the next.
+        play.screenshotFrames = static_cast<int>(first.frames) + 30;
+        ASSERT_EQ(runner::RunWatchWindow(run, resources, wo, play), runner::WatchExit::Quit);
+        const engine::Image cleared = windowtest::ReadPng(play.screenshotPath, &error);
+        ASSERT_FALSE(cleared.empty()) << error;
+        CheckPicture("replay_next_" + shape.Name(), cleared);
     }
 }
 

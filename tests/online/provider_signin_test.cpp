@@ -6,6 +6,7 @@
 
 #include "OnlineFixture.h"
 #include "Scenes/OnlineSetup.h"
+#include "cloud/ops/AdminTool.h"
 #include "platform/engine/ui/Button.h"
 #include "support/TestIssuer.h"
 #include "support/TestServer.h"
@@ -124,6 +125,78 @@ TEST_F(ProviderSignIn, ARefusalACancelOrADownProviderSignsNobodyIn) {
     SignInThroughTheKit();
     EXPECT_TRUE(Shown(ui_->SocialSuccessUI)) << SocialWarning();
     EXPECT_TRUE(online().user);
+}
+
+// Refusals the player can act on: the provider's address already has an
+// account made with a password, or the operator has barred the account.
+TEST_F(ProviderSignIn, AnAddressWithAPasswordAccountOrABarSaysWhatToDo) {
+    Register(issuer_.user.email, "secret1", "Pat");
+    ASSERT_TRUE(RunUntil([&] { return Shown(ui_->SuccessUI); }));
+    Settle();
+    online().SignOut();
+    SignInThroughTheKit();
+    EXPECT_EQ(SocialWarning(),
+              "This e-mail has an account already: sign in with your password, then link this sign-in in its "
+              "Account settings");
+    EXPECT_FALSE(online().user);
+
+    issuer_.user.emailVerified = false;  // an address not vouched for makes an account of its own
+    SignInThroughTheKit();
+    ASSERT_TRUE(online().user) << SocialWarning();
+    const std::string uid = online().user->UserId;
+    online().SignOut();
+    ASSERT_TRUE(cloud::AdminTool(server_->service().database(), server_->clock(), "test-operator").Bar(uid).ok);
+    SignInThroughTheKit();
+    EXPECT_EQ(SocialWarning(), "This account is barred");
+    EXPECT_FALSE(online().user);
+}
+
+// A player with a password account adds the provider to it from the account
+// settings; the provider then signs in to that account. A provider account
+// that is another player's cannot be added.
+TEST_F(ProviderSignIn, APasswordAccountLinksTheProviderFromItsSettings) {
+    const auto link = [this] {
+        CloseDialogs();
+        social_->SocialLink();
+        ASSERT_TRUE(RunUntil([&] { return Shown(ui_->AccSetSuccessUI) || Shown(ui_->AccSetWarningUI); }));
+        Settle();
+    };
+    Register(issuer_.user.email, "secret1", "Pat");
+    ASSERT_TRUE(RunUntil([&] { return Shown(ui_->SuccessUI); }));
+    Settle();
+    const std::string uid = online().user->UserId;
+    link();
+    ASSERT_TRUE(Shown(ui_->AccSetSuccessUI)) << AccountWarning();
+    EXPECT_FALSE(Shown(ui_->SocialSuccessUI));
+    ASSERT_TRUE(online().user);
+    EXPECT_EQ(online().user->UserId, uid);
+    EXPECT_FALSE(online()._isSocialUser);
+    // The account's new session works: a write after the link goes through.
+    online().UpdateHighScore(77);
+    Settle();
+    EXPECT_EQ(Record(uid).Child("HighScore").ValueText(), "77");
+
+    online().SignOut();
+    SignInThroughTheKit();
+    ASSERT_TRUE(Shown(ui_->SocialSuccessUI)) << SocialWarning();
+    EXPECT_EQ(online().user->UserId, uid);
+    EXPECT_EQ(Record(uid).Child("username").ValueText(), "Pat");
+
+    online().SignOut();
+    Register("other@example.com", "secret1", "Ray");
+    ASSERT_TRUE(RunUntil([&] { return Shown(ui_->SuccessUI); }));
+    Settle();
+    const std::string other = online().user->UserId;
+    link();
+    EXPECT_EQ(AccountWarning(), "This social account already belongs to another player.");
+    EXPECT_EQ(online().user->UserId, other);
+
+    // Given up at the consent screen: nothing is linked and the dialog says so.
+    issuer_.refuseConsent = true;
+    link();
+    EXPECT_EQ(AccountWarning(), "The sign-in was refused at the provider.");
+    EXPECT_FALSE(Shown(ui_->SocialWarningUI));
+    EXPECT_EQ(online().user->UserId, other);
 }
 
 // Down when the game started: no provider to offer then, but the login asks

@@ -1,6 +1,7 @@
 // The main paths against a pillfall-cloud server on loopback: two players on
 // two devices, and the service's own recent-sign-in rule.
 #include "OnlineFixture.h"
+#include "cloud/ops/AdminTool.h"
 #include "cloud/scoreboard/ScoreboardIndex.h"
 #include "cloud/sql/Transaction.h"
 #include "cloud/tree/TreeStore.h"
@@ -90,6 +91,20 @@ TEST_F(Server, AWrongPasswordAndAnUnknownAddressReadTheSame) {
         ASSERT_TRUE(RunUntil([&] { return Shown(ui_->WarningUI); }));
         EXPECT_EQ(LoginWarning(), "Wrong e-mail or password");
     }
+}
+
+// An account the operator has barred is told so, not sent to check its connection.
+TEST_F(Server, ABarredAccountIsToldSoAtItsSignIn) {
+    OnDevice("first");
+    RegisterAndPlay("ann@example.com", "Ann", 300);
+    const std::string uid = online().user->UserId;
+    online().SignOut();
+    ASSERT_TRUE(cloud::AdminTool(server_.service().database(), server_.clock(), "test-operator").Bar(uid).ok);
+    CloseDialogs();
+    online().LoginStart("ann@example.com", "secret1");
+    ASSERT_TRUE(RunUntil([&] { return Shown(ui_->WarningUI); }));
+    EXPECT_EQ(LoginWarning(), "This account is barred!");
+    EXPECT_FALSE(online().user);
 }
 
 // A level lost while the server was away: its deletion waits on the device

@@ -49,6 +49,7 @@ TEST_F(Watch, ARowsWatchFetchesTheWholeRunOrSaysWhyNot) {
         {Target("star", 2), {200, json{{"uid", "star"}, {"runId", "r"}, {"score", 2100}, {"levels", {Level(2, levels[1])}}}.dump()}},
         {Target("gone", 1), {404, R"({"error":{"code":1,"message":"This player has no verified game to watch"}})"}},
         {Target("bad", 1), {200, bad.dump()}},
+        {Target("busy", 1), {429, R"({"error":{"code":13,"message":"We have blocked all requests. Try again in 60 minutes."}})"}},
         // Its second answer is another run's.
         {Target("mixed", 1), {200, json{{"uid", "mixed"}, {"runId", "r"}, {"score", 2100}, {"levels", {Level(1, levels[0])}}, {"next", 2}}.dump()}},
         {Target("mixed", 2), {200, json{{"uid", "mixed"}, {"runId", "other"}, {"score", 2100}, {"levels", {Level(2, levels[1])}}}.dump()}},
@@ -64,6 +65,7 @@ TEST_F(Watch, ARowsWatchFetchesTheWholeRunOrSaysWhyNot) {
     const Case cases[] = {
         {"star", ""},
         {"gone", "This player has no verified game to watch."},
+        {"busy", "Too many games watched from here: try again later."},
         {"bad", "Could not load this game: the service's answer is damaged (level 2: its proof ends at 2100, the answer says 2000)."},
         {"mixed", "Could not load this game: the service's answer is damaged (the next answer is of another run)."},
     };

@@ -187,6 +187,40 @@ TEST(WatchPlayer, PausesSpeedsAndTheWatchersInputLeaveTheVerifiedGameAsItWas) {
     EXPECT_EQ(player.endState(), verifier[1].state);
 }
 
+// A cleared level goes on to the next by itself after its pause, which a
+// paused replay holds; the run's last level stays where it ended.
+TEST(WatchPlayer, AClearedLevelGoesOnByItselfUnlessPaused) {
+    runner::WatchPlayer player(Watched(TwoLevels()), nullptr);
+    player.SetSpeed(4);
+    EXPECT_EQ(player.TicksToNextLevel(), -1);
+    PlayToTheEnd(player, [](int) {});
+    const int wait = runner::WatchPlayer::kNextLevelAfterTicks;
+    EXPECT_EQ(player.TicksToNextLevel(), wait - 1);  // the tick it ended in counts
+    for (int i = 0; i < wait / 2; ++i) player.Tick();
+    player.SetPaused(true);
+    const int left = player.TicksToNextLevel();
+    for (int i = 0; i < 10 * wait; ++i) player.Tick();
+    EXPECT_EQ(player.level().level, 1);
+    EXPECT_EQ(player.TicksToNextLevel(), left);
+    player.SetPaused(false);
+    for (int i = 0; i < left; ++i) player.Tick();
+    EXPECT_EQ(player.level().level, 1);
+    EXPECT_EQ(player.TicksToNextLevel(), 0);
+    player.Tick();
+    EXPECT_EQ(player.level().level, 2);
+    EXPECT_FALSE(player.levelOver());
+    EXPECT_EQ(player.frame(), 4u);  // its first tick, at the watcher's speed
+
+    // The level it went on to plays as the verifier played it.
+    const runner::ReplayResult verifier = runner::Replay(TwoLevels()[1]);
+    PlayToTheEnd(player, [](int) {});
+    EXPECT_EQ(player.endState(), verifier.state);
+    EXPECT_EQ(player.TicksToNextLevel(), -1);
+    for (int i = 0; i < 2 * wait; ++i) player.Tick();
+    EXPECT_EQ(player.level().level, 2);
+    EXPECT_EQ(player.endState(), verifier.state);
+}
+
 }  // namespace
 
 namespace {

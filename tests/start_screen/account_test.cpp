@@ -230,6 +230,34 @@ TEST_F(AccountTest, ADeletedAccountLeavesTheSignedOutMenuWithTheSettingsAndTheNo
     EXPECT_TRUE(Shown("SuccessfullDeleteDialog"));
 }
 
+// The account panel is as tall as the buttons the player has (a social
+// account has no e-mail or password of ours), and Settings and Close stay
+// below it, where a tap reaches them.
+TEST_F(AccountTest, TheAccountPanelFitsItsButtonsAndItsFooterFollows) {
+    ui().ShowUserData("PillWizard");
+    const auto rect = [this](const std::string& name) {
+        return Named(name)->GetComponent<engine::ui::RectTransform>()->CanvasRect();
+    };
+    const auto panel = [this] {
+        return ui().AccountSettingsUI->transform().Find("Panel")->GetComponent<engine::ui::RectTransform>()->CanvasRect();
+    };
+    ui().OpenAccountSettingsUI();
+    Step();
+    const engine::ui::Rect email = panel();
+    EXPECT_GT(email.y + email.height, rect("OpenDeleteAccountSettings").y + rect("OpenDeleteAccountSettings").height);
+    EXPECT_GT(rect("CloseAccountSettingsUI").y, email.y + email.height);
+
+    CloudManager::_instance->_isSocialUser = true;
+    ui().OpenAccountSettingsUI();
+    Step();
+    const engine::ui::Rect social = panel();
+    EXPECT_FALSE(Shown("OpenChangeEmailSettings"));
+    EXPECT_NEAR(email.height - social.height, 2 * (rect("OpenDeleteAccountSettings").height + 18), 0.5f);
+    EXPECT_NEAR(rect("CloseAccountSettingsUI").y - (social.y + social.height), 32, 0.5f);
+    Tap("CloseAccountSettingsUI");
+    EXPECT_FALSE(Shown("AccountSettingsUI"));
+}
+
 struct BoardButton {
     bool signedIn, online, shown;
 };

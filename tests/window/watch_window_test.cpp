@@ -136,5 +136,30 @@ TEST(WatchWindow, TheStripPausesTheReplayAndGoesBackToTheBoard) {
     }
 }
 
+// The strip says when a cleared level goes on by itself, and that a paused
+// replay waits for Play; the run's last level says nothing of a next one.
+TEST(WatchWindow, TheStripCountsDownToTheNextLevel) {
+    proof::WatchedRun run = OneLevel();
+    run.levels.push_back({2, runner::PlayAutoplayProof({0, 3, false, 24, static_cast<uint32_t>(run.score)})});
+    run.score = run.levels.back().proof.endScore;
+    runner::WatchPlayer player(std::move(run), nullptr);
+    player.SetSpeed(4);
+    const auto line = [&player] { return runner::WatchSession::StripLine(player); };
+    EXPECT_EQ(line(), "Level 1 of 2");
+    while (!player.levelOver()) player.Tick();
+    ASSERT_EQ(player.level().proof.end, proof::End::Complete);
+    EXPECT_EQ(line(), "Level 1 of 2: cleared, next in 2 s");
+    for (int i = 0; i < 60; ++i) player.Tick();
+    EXPECT_EQ(line(), "Level 1 of 2: cleared, next in 1 s");
+    player.SetPaused(true);
+    EXPECT_EQ(line(), "Level 1 of 2: cleared, next on Play");
+    player.SetPaused(false);
+    while (player.level().level == 1) player.Tick();
+    EXPECT_EQ(line(), "Level 2 of 2");
+    while (!player.levelOver()) player.Tick();
+    EXPECT_NE(line().find("Level 2 of 2: "), std::string::npos);
+    EXPECT_EQ(line().find("next"), std::string::npos) << line();
+}
+
 }  // namespace
 }  // namespace windowtest

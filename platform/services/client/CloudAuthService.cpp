@@ -86,19 +86,31 @@ engine::Task<AuthUser> CloudAuthService::SignInWithCredential(const SocialCreden
     return SignIn("auth.signInWithCredential", "/v1/accounts:signInWithIdp", {{field::kProviderToken, credential.accessToken}});
 }
 
+// The answer is a new session of the same account, kept as the current one.
+engine::Task<engine::Unit> CloudAuthService::LinkCredential(const SocialCredential& credential) {
+    auto oidc = OidcCredential::FromTokenText(credential.accessToken);
+    if (!oidc)
+        return runner_.FailLater<engine::Unit>({auth_error::kInvalidCredential, "Only a provider's sign-in can be linked"});
+    return Update("auth.linkCredential",
+                  {{"provider", oidc->provider}, {"code", oidc->code}, {"codeVerifier", oidc->codeVerifier},
+                   {"redirectUri", oidc->redirectUri}, {"nonce", oidc->nonce}, {"link", true}},
+                  "/v1/accounts:signInWithIdp");
+}
+
 engine::Task<AuthUser> CloudAuthService::CreateUserWithEmailAndPassword(const std::string& email,
                                                                         const std::string& password) {
     return SignIn("auth.createUser", "/v1/accounts:signUp", {{field::kEmail, email}, {field::kPassword, password}});
 }
 
-engine::Task<engine::Unit> CloudAuthService::Update(const std::string& operation, nlohmann::json body) {
+engine::Task<engine::Unit> CloudAuthService::Update(const std::string& operation, nlohmann::json body,
+                                                  const std::string& target) {
     if (!state_->user) return runner_.FailLater<engine::Unit>(NoUser());
     auto text = DumpOrNull(body);
     if (!text) return runner_.FailLater<engine::Unit>({auth_error::kFailure, "Text is not valid UTF-8"});
     auto state = state_;
     const std::string uid = state_->user->userId;
-    return runner_.Run<engine::Unit>(operation, [this, text = *text, state, uid]() {
-        auto answer = ServiceClient::Parse(client_.AuthedCall({"POST", "/v1/accounts:update", "", text}));
+    return runner_.Run<engine::Unit>(operation, [this, target, text = *text, state, uid]() {
+        auto answer = ServiceClient::Parse(client_.AuthedCall({"POST", target, "", text}));
         if (auto* err = std::get_if<engine::TaskError>(&answer)) return Completion<engine::Unit>::Fail(*err);
         const auto& j = std::get<nlohmann::json>(answer);
         AuthUser user = UserFrom(j);

@@ -27,6 +27,7 @@ public:
     engine::Task<engine::Unit> UpdateEmail(const std::string& email) override;
     engine::Task<engine::Unit> UpdatePassword(const std::string& password) override;
     engine::Task<engine::Unit> DeleteUser() override;
+    engine::Task<engine::Unit> LinkCredential(const SocialCredential& credential) override;
     engine::Task<engine::Unit> SendPasswordResetEmail(const std::string& email) override;
     engine::Task<engine::Unit> ConfirmPasswordReset(const std::string& code, const std::string& newPassword) override;
     void SignOut() override;
@@ -41,7 +42,8 @@ private:
     };
 
     engine::Task<AuthUser> SignIn(const std::string& operation, const std::string& target, nlohmann::json body);
-    engine::Task<engine::Unit> Update(const std::string& operation, nlohmann::json body);
+    engine::Task<engine::Unit> Update(const std::string& operation, nlohmann::json body,
+                                      const std::string& target = "/v1/accounts:update");
 
     ServiceClient& client_;
     RequestRunner& runner_;

@@ -33,6 +33,8 @@ public:
     void LogOut() override { state_->token.reset(); }
     void CancelLogin() override;
     bool LoginWaitsElsewhere() const override { return !state_->provider.empty() || !state_->demo; }
+    // The demo network's logins name an account; only a provider's can be linked.
+    bool CanLink() const override { return !state_->provider.empty(); }
     std::optional<SocialLoginResult> TakeReturnedLogin() override;
     std::vector<std::string> ProviderNames() const override { return state_->offered; }
     void UseProvider(const std::string& name) override;

@@ -58,6 +58,7 @@ EmbeddedTransport::EmbeddedTransport(const std::filesystem::path& dataFolder, cl
     // Every call comes from this one player: limits per client guard a shared server.
     options.signUpsPerClient = 0;
     options.resetMailsPerClient = 0;
+    options.watchesPerClient = 0;
     // Its mails go to a folder in the data folder that nobody reads, and the
     // store holds this machine's players only: a new address counts at once.
     options.verifyEmailChanges = false;
