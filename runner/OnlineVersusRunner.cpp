@@ -59,11 +59,14 @@ public:
                 resume.kind = Kind::Resume;
                 resume.text = result_.match;
                 Send(resume);
+                // Until the service says what it holds, the field plays on
+                // unsent: what it makes goes with the resend after start.
+                resuming_ = true;
             }
             if (link_ && !Drain()) break;
             if (play_) {
                 for (const Message& m : play_->Step()) {
-                    if (link_) Send(m);
+                    if (link_ && !resuming_) Send(m);
                 }
                 if (o_.dropAtFrame > 0 && !dropped_ && play_->round() == 1 && play_->own().frame() >= o_.dropAtFrame) {
                     dropped_ = true;
@@ -145,6 +148,7 @@ private:
                         play_ = std::make_unique<OnlinePlay>(po);
                     } else {
                         ++result_.resumes;
+                        resuming_ = false;
                         for (const Message& again : play_->Resume(m)) Send(again);
                     }
                     break;
@@ -172,6 +176,7 @@ private:
     std::unique_ptr<OnlinePlay> play_;
     OnlineVersusResult result_;
     bool dropped_ = false;
+    bool resuming_ = false;  // resume sent, its start not here yet
     // Every message both ways on standard error (PF_VERSUS_TRACE=1).
     const bool trace_ = std::getenv("PF_VERSUS_TRACE") != nullptr;
 };
