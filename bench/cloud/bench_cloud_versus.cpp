@@ -14,6 +14,7 @@
 //                      [--server build/app/pillfall-cloud/pillfall-cloud]
 #include <signal.h>
 #include <sched.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <netinet/in.h>
@@ -120,7 +121,9 @@ struct Client {
 };
 
 struct Shared {
-    std::shared_ptr<const Scenes::GameResources> resources;
+    // One set per driver thread: the fields of one thread share theirs, but
+    // the engine's resources are not to be shared between threads.
+    std::vector<std::shared_ptr<const Scenes::GameResources>> resources;
     runner::InputScript script;
     std::mutex registryMutex;
     std::map<std::string, std::array<Client*, 2>> registry;
@@ -140,7 +143,7 @@ void Pair(Shared& shared, Client& c) {
     }
 }
 
-void Drain(Shared& shared, Client& c) {
+void Drain(Shared& shared, Client& c, size_t driver) {
     for (const std::string& text : c.socket->Take()) {
         wv::Message m;
         wv::Verdict v = wv::Parse(text, wv::From::Service, m);
@@ -162,7 +165,7 @@ void Drain(Shared& shared, Client& c) {
             po.autoplay = false;
             const runner::InputScript* script = &shared.script;
             po.keysAt = [script](int, int64_t frame) { return script->ActionsAt(frame); };
-            c.play = std::make_unique<runner::OnlinePlay>(po, shared.resources);
+            c.play = std::make_unique<runner::OnlinePlay>(po, shared.resources[driver]);
             Pair(shared, c);
             continue;
         }
@@ -226,6 +229,7 @@ int main(int argc, char** argv) {
     const std::string outbox = folder + "/outbox";
     const pid_t server = ::fork();
     if (server == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the bench
         // Cheap hashes: this measures matches, not Argon2id.
         ::execl(program.c_str(), program.c_str(), "serve", "--listen", listen.c_str(), "--store", store.c_str(),
                 "--outbox", outbox.c_str(), "--argon2-ops", "1", "--argon2-mem-kib", "8", "--sign-ups-per-client",
@@ -258,8 +262,8 @@ int main(int argc, char** argv) {
     }
 
     Shared shared;
-    shared.resources = Scenes::LoadResources(Scenes::ResourceOptions::Verifier());
-    shared.script = Record(shared.resources, level, speed);
+    for (int d = 0; d < drivers; ++d) shared.resources.push_back(Scenes::LoadResources(Scenes::ResourceOptions::Verifier()));
+    shared.script = Record(shared.resources[0], level, speed);
 
     std::vector<std::unique_ptr<Client>> clients(static_cast<size_t>(2 * matches));
     {
@@ -275,6 +279,7 @@ int main(int argc, char** argv) {
             });
         for (auto& s : signers) s.join();
     }
+    std::fprintf(stderr, "%zu players signed up\n", clients.size());
     const std::string url = "ws://" + listen + wv::kPath;
     for (auto& c : clients) {
         std::string error;
@@ -306,7 +311,7 @@ int main(int argc, char** argv) {
                 for (size_t i = static_cast<size_t>(d); i < clients.size(); i += static_cast<size_t>(drivers)) {
                     Client& c = *clients[i];
                     if (c.done) continue;
-                    Drain(shared, c);
+                    Drain(shared, c, static_cast<size_t>(d));
                     if (!step || c.done || !c.play) continue;
                     for (const wv::Message& m : c.play->Step()) c.Send(m);
                     ++c.frames;
@@ -326,6 +331,11 @@ int main(int argc, char** argv) {
         for (auto& c : clients) playing += c->play ? 1 : 0;
         if (playing == clients.size() || bench::MsSince(began) > 30000) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    {
+        size_t playing = 0;
+        for (auto& c : clients) playing += c->play ? 1 : 0;
+        std::fprintf(stderr, "%zu sides playing after %.1f s\n", playing, bench::MsSince(began) / 1000);
     }
     std::this_thread::sleep_for(std::chrono::seconds(2));  // past the start of every match
     const std::vector<pid_t> family = Family(server);
