@@ -107,7 +107,7 @@ struct Client {
     int64_t frames = 0;
     std::mutex sentMutex;
     std::unordered_map<int64_t, SteadyClock::time_point> sentAt;  // round << 32 | frame
-    Client* opponent = nullptr;
+    std::atomic<Client*> opponent{nullptr};  // set by whichever side starts second
     std::vector<double> delaysMs;
 
     void Send(wv::Message m) {
@@ -169,9 +169,10 @@ void Drain(Shared& shared, Client& c, size_t driver) {
             Pair(shared, c);
             continue;
         }
-        if (m.kind == wv::Kind::Input && c.opponent && shared.measuring) {
+        Client* const opponent = c.opponent.load();
+        if (m.kind == wv::Kind::Input && opponent && shared.measuring) {
             const auto now = SteadyClock::now();
-            Client& o = *c.opponent;
+            Client& o = *opponent;
             std::lock_guard<std::mutex> lock(o.sentMutex);
             auto it = o.sentAt.find((static_cast<int64_t>(m.round) << 32) | m.frame);
             if (it != o.sentAt.end()) {
