@@ -42,6 +42,9 @@ if [ -n "${PG_URL:-}" ]; then
     echo "== cloud: the same, PostgreSQL"
     "$bin/bench_cloud_reset" --store "$PG_URL"
 fi
+echo "== cloud: 1,000 online versus matches at once on one instance, forwarding delay and CPU per match"
+"$bin/bench_cloud_versus" --matches 1000 --seconds "$secs" --server "$build/app/pillfall-cloud/pillfall-cloud" 2>&1 |
+    grep -v -e "AudioSource" -e "^pillfall-cloud"
 if ls /usr/lib/postgresql/*/bin/pg_ctl >/dev/null 2>&1; then
     echo "== cloud: saves and best scores, one instance direct and three behind a load balancer, one killed"
     python3 "$(dirname "$0")/fleet.py" "$build"

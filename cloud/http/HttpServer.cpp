@@ -357,6 +357,14 @@ asio::awaitable<void> HttpServer::Impl::VersusSession(beast::tcp_stream stream, 
     if (ec) co_return;
     versus::VersusHub& hub = *options.versus;
     const uint64_t id = hub.Connect(socket);
+    // The hub lets go of the socket however this ends, also when the server
+    // stops with the socket open and this frame is only destroyed: a socket
+    // the hub kept would outlive the loop it belongs to.
+    struct LeavesHub {
+        versus::VersusHub& hub;
+        uint64_t id;
+        ~LeavesHub() { hub.Disconnected(id); }
+    } leaves{hub, id};
     beast::flat_buffer buffer;
     while (!stopped) {
         co_await socket->ws.async_read(buffer, asio::redirect_error(asio::use_awaitable, ec));
@@ -383,7 +391,6 @@ asio::awaitable<void> HttpServer::Impl::VersusSession(beast::tcp_stream stream, 
             hub.SignedIn(id, std::move(player), why);
         }
     }
-    hub.Disconnected(id);
     socket->Abort();
 }
 
