@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "Scenes/VersusScreenBuilder.h"
+#include "Scripts/versus/VersusSideHud.h"
 #include "app/pillfall/VersusControls.h"
 #include "platform/engine/Engine.h"
 #include "platform/sdl/FrontEnd.h"
@@ -44,6 +45,15 @@ versus::MatchResult ResultOf(OnlineSession& session) {
     return r;
 }
 
+// A field's match marks (its side's tag and rounds won), added once its level screen is built;
+// each round's field is a new one.
+VersusSideHud* HudOf(engine::Engine& field, const VersusSideName& name) {
+    field.MakeCurrent();
+    if (VersusSideHud* hud = field.FindObjectOfType<VersusSideHud>()) return hud;
+    if (!field.Find("MenuButton")) return nullptr;  // not built yet
+    return &Scenes::DressVersusSide(field, name);
+}
+
 }  // namespace
 
 std::string RatingLine(double before, double after) {
@@ -59,7 +69,7 @@ VersusExit PlayOnlineVersus(sdl::FrontEnd& fe, OnlineSession& session, const Onl
     engine::Engine overlay;
     VersusScreen& screen = Scenes::BuildVersusScreen(overlay, true);
     const std::string opponent = session.opponentName().empty() ? "Opponent" : session.opponentName();
-    screen.sides[1] = VersusSideName{"VS", opponent, opponent + " wins"};
+    screen.sides[1] = VersusSideName{"RIVAL", opponent, opponent + " wins"};
     if (screen.playAgainButton) screen.playAgainButton->gameObject().SetActive(false);  // a new match is a new search
     VersusControls controls(play.bindings, 1);
     engine::Input scratch;  // the player's frame of input, read back as the field's keys
@@ -104,6 +114,13 @@ VersusExit PlayOnlineVersus(sdl::FrontEnd& fe, OnlineSession& session, const Onl
                 line += "\n" + rating;
             }
             if (screen.roundsText) screen.roundsText->text = line;
+        }
+        if (match) {
+            const int own = std::max(session.result().side, 0);
+            static const std::vector<int> kNone;
+            if (VersusSideHud* hud = HudOf(match->own().engine(), screen.sides[0])) hud->Show(match->score().wins(own), kNone);
+            if (VersusSideHud* hud = HudOf(match->opponent().engine(), screen.sides[1]))
+                hud->Show(match->score().wins(1 - own), kNone);
         }
         controls.NextFrame();
         const sdl::Viewport whole = fe.window().CurrentViewport();
