@@ -1,5 +1,7 @@
 #include "app/pillfall/LevelLaunch.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -70,6 +72,12 @@ namespace launch {
 
 namespace {
 
+// Frames a second an online match plays at: 60, or PF_VERSUS_FPS (tests play faster, against a service that does too).
+double MatchPace() {
+    const char* fps = std::getenv("PF_VERSUS_FPS");
+    return fps ? std::clamp(std::atof(fps), 1.0, 6000.0) : 60.0;
+}
+
 // Everything the window's loop reads while it runs: the flags, the level's
 // launch, the engine, the recorders, the sound device and the frame driver.
 // On the desktop the loop returns before RunWindow does. In the page it runs
@@ -99,7 +107,8 @@ struct WindowGame {
             Scenes::ResourceOptions ro = Scenes::ResourceOptions::Headless();
             ro.audio = true;  // its music logic runs, unheard
             return std::shared_ptr<const Scenes::GameResources>(Scenes::LoadResources(ro));
-        }}};
+        },
+        MatchPace()}};
 };
 
 }  // namespace
