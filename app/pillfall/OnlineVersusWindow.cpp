@@ -54,6 +54,8 @@ VersusSideHud* HudOf(engine::Engine& field, const VersusSideName& name) {
     return &Scenes::DressVersusSide(field, name);
 }
 
+constexpr int kMostFramesADraw = 8;
+
 }  // namespace
 
 std::string RatingLine(double before, double after) {
@@ -78,6 +80,7 @@ VersusExit PlayOnlineVersus(sdl::FrontEnd& fe, OnlineSession& session, const Onl
     int frame = 0;
     bool shown = false;
     int shownFrames = 0;
+    int64_t stepped = 0;  // the match's frames played here
     VersusExit exit = VersusExit::Quit;
     while (true) {
         if (!fe.PollEvents(overlay)) {
@@ -99,7 +102,14 @@ VersusExit PlayOnlineVersus(sdl::FrontEnd& fe, OnlineSession& session, const Onl
             *play.keys = SampleActions(scratch);
             scratch.EndFrame();
         }
-        session.Frame();
+        // The match's clock is the wall's: a window that draws slower than the pace plays the frames it is
+        // behind before drawing again (a few at most, so the window still answers).
+        const Uint64 elapsed = SDL_GetTicks64() - started;
+        const auto due = static_cast<int64_t>(static_cast<double>(elapsed) * fps / 1000.0);
+        for (int n = 0; n < kMostFramesADraw && (n == 0 || stepped < due); ++n) {
+            session.Frame();
+            ++stepped;
+        }
         OnlinePlay* match = session.play();
         const bool over = session.phase() == OnlineSession::Phase::Over || session.phase() == OnlineSession::Phase::Failed;
         if (over && !shown) {
@@ -107,12 +117,16 @@ VersusExit PlayOnlineVersus(sdl::FrontEnd& fe, OnlineSession& session, const Onl
             overlay.MakeCurrent();
             screen.ShowResult(ResultOf(session));
             std::string line = screen.roundsText ? screen.roundsText->text : std::string();
+            const std::string& reason = session.result().reason;
             if (session.phase() == OnlineSession::Phase::Failed) {
                 if (screen.winnerText) screen.winnerText->text = "Match lost to the network";
                 line = session.result().error;
-            } else if (const std::string rating = RatingLine(session.ratingBefore(), session.ratingAfter()); !rating.empty()) {
-                line += "\n" + rating;
+            } else if (reason.rfind("forfeit", 0) == 0) {
+                line = reason;  // "forfeit: ..." says which rule the losing side broke
             }
+            if (session.phase() != OnlineSession::Phase::Failed)
+                if (const std::string rating = RatingLine(session.ratingBefore(), session.ratingAfter()); !rating.empty())
+                    line += "\n" + rating;
             if (screen.roundsText) screen.roundsText->text = line;
         }
         if (match) {
@@ -149,10 +163,9 @@ VersusExit PlayOnlineVersus(sdl::FrontEnd& fe, OnlineSession& session, const Onl
             session.Leave();
             break;
         }
-        // The match's clock is the wall's: frame N is due N / fps seconds after the start.
-        const auto due = started + static_cast<Uint64>(std::llround(frame * 1000.0 / fps));
+        const auto next = started + static_cast<Uint64>(std::llround(static_cast<double>(stepped) * 1000.0 / fps));
         const Uint64 now = SDL_GetTicks64();
-        if (now < due) SDL_Delay(static_cast<Uint32>(due - now));
+        if (now < next) SDL_Delay(static_cast<Uint32>(next - now));
     }
     return exit;
 }
