@@ -200,6 +200,11 @@ private:
     engine::Routine ResetPasswordWithCode(std::string code, std::string newPassword);
     engine::Routine SetDisplayName(std::string _username);
     engine::Routine LoadUserData();
+    engine::Routine LoadVersusStanding();
+public:
+    // The profile's line for a versus record ("Versus: 3 won, 2 lost, rating 1516").
+    static std::string VersusLine(const services::VersusStanding& standing);
+private:
     engine::Routine LoadUserDataFromFile();
     engine::Routine WriteUserData(std::string HighScore, std::string UserName, std::string UserPhoto,
                                   std::string _userId);

@@ -114,6 +114,11 @@ VersusExit PlayOnlineVersus(sdl::FrontEnd& fe, OnlineSession& session, const Onl
         const bool over = session.phase() == OnlineSession::Phase::Over || session.phase() == OnlineSession::Phase::Failed;
         if (over && !shown) {
             shown = true;
+            // The result screen stands for the fields' own end-of-level panels.
+            if (match) {
+                if (VersusSideHud* hud = HudOf(match->own().engine(), screen.sides[0])) hud->HideLevelEnds();
+                if (VersusSideHud* hud = HudOf(match->opponent().engine(), screen.sides[1])) hud->HideLevelEnds();
+            }
             overlay.MakeCurrent();
             screen.ShowResult(ResultOf(session));
             std::string line = screen.roundsText ? screen.roundsText->text : std::string();
