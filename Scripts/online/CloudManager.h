@@ -202,7 +202,7 @@ private:
     engine::Routine LoadUserData();
     engine::Routine LoadVersusStanding();
 public:
-    // The profile's line for a versus record ("Versus: 3 won, 2 lost, rating 1516").
+    // The profile's line for a versus record ("Versus 3-2, rating 1516": wins, losses and any draws).
     static std::string VersusLine(const services::VersusStanding& standing);
 private:
     engine::Routine LoadUserDataFromFile();

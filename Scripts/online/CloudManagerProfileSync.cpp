@@ -91,9 +91,9 @@ void CloudManager::ReloadData() { StartRoutine(LoadUserData()); }
 void CloudManager::ReloadDataFromFile() { StartRoutine(LoadUserDataFromFile()); }
 
 std::string CloudManager::VersusLine(const services::VersusStanding& s) {
-    if (!s.rated) return "Versus: no rated match yet";
-    std::string line = "Versus: " + std::to_string(s.wins) + " won, " + std::to_string(s.losses) + " lost";
-    if (s.draws > 0) line += ", " + std::to_string(s.draws) + " drawn";
+    if (!s.rated) return "Versus: no rated match";
+    std::string line = "Versus " + std::to_string(s.wins) + "-" + std::to_string(s.losses);
+    if (s.draws > 0) line += "-" + std::to_string(s.draws);
     return line + ", rating " + std::to_string(std::lround(s.rating));
 }
 

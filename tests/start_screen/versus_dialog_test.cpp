@@ -249,3 +249,20 @@ TEST_F(OnlineVersusDialogTest, WithoutAMatchmakerTheButtonsSaySoAndWaitForNothin
 }
 
 }  // namespace starttest
+
+namespace starttest {
+
+TEST(VersusProfileLine, SaysTheRecordOrThatThereIsNoneYet) {
+    struct Case {
+        services::VersusStanding standing;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{false, 0, 0, 0, 0, 0}, "Versus: no rated match"},
+        {{true, 1516.4, 3, 2, 0, 7}, "Versus 3-2, rating 1516"},
+        {{true, 1499.6, 0, 1, 2, 9}, "Versus 0-1-2, rating 1500"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CloudManager::VersusLine(c.standing), c.line);
+}
+
+}  // namespace starttest
