@@ -82,7 +82,7 @@ VersusDialog& BuildVersusDialog(engine::Engine& e, GameObject& canvas, engine::P
                ui::Bind(dialog, &VersusDialog::QuickMatch), menu::ButtonStyle::Secondary);
     kit.Button("VersusFriend", &panel, "Online: play a friend", 30, kOnlineTop + 94, 262, 56,
                ui::Bind(dialog, &VersusDialog::PlayFriend), menu::ButtonStyle::Secondary);
-    auto& room = kit.Field("VersusRoomCode", &panel, "Friend's code", 302, kOnlineTop + 90, 144, false);
+    auto& room = kit.Field("VersusRoomCode", &panel, "Code", 302, kOnlineTop + 90, 144, false);
     room.characterLimit = 8;
     dialog.roomField = &room;
     auto& online = kit.Label("VersusOnlineLine", &panel, "", 10, kOnlineTop + 158, kWidth - 20, 28, 17);
