@@ -114,14 +114,16 @@ void OnlineSession::Frame() {
         resume.kind = Kind::Resume;
         resume.text = result_.match;
         Send(resume);
+        resuming_ = true;
     }
     if (link_ && !Drain()) {
         Fail(result_.error);
         return;
     }
     if (play_) {
+        // Until the service says where it stands, what the field plays waits: the resume sends it, in order.
         for (const Message& m : play_->Step()) {
-            if (link_) Send(m);
+            if (link_ && !resuming_) Send(m);
         }
     }
     if (result_.finished) {
@@ -176,6 +178,7 @@ bool OnlineSession::Drain() {
                     phase_ = Phase::Playing;
                 } else {
                     ++result_.resumes;
+                    resuming_ = false;
                     for (const Message& again : play_->Resume(m)) Send(again);
                 }
                 break;

@@ -68,6 +68,7 @@ private:
     std::string roomCode_, opponentName_;
     double ratingBefore_ = 0, ratingAfter_ = 0;
     bool dropped_ = false;
+    bool resuming_ = false;  // back on a new connection, the service's start not heard yet
     std::optional<std::chrono::steady_clock::time_point> backAt_;
     // Every message both ways on standard error (PF_VERSUS_TRACE=1).
     bool trace_ = false;
