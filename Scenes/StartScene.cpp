@@ -308,6 +308,9 @@ void StartSceneBuilder::Profile(GameObject& menu) {
     auto& best = kit_.Label("highScoreField", &signedIn, "0", 186, 64, 124, 44, 30, ui::HorizontalAlign::Left, true);
     best.color = menu::Gold();
     ui_.highScoreField = &best;
+    auto& versus = kit_.Label("versusField", &signedIn, "", 122, 98, 190, 22, 15, ui::HorizontalAlign::Left);
+    versus.color = menu::SoftInk();
+    ui_.versusField = &versus;
     auto& account = Button("OpenAccountSettingsUI", &signedIn, "Account", 318, 14, 148, 46,
                            &UIManagerScript::OpenAccountSettingsUI);
     ui_.AccSettingsButton = &account.gameObject();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Scenes/StartSceneWidgets.h"
+#include "Scripts/start_screen/VersusWait.h"
 #include "platform/engine/ui/Event.h"
 #include "platform/engine/ui/ToggleGroup.h"
 
@@ -13,9 +14,11 @@ using engine::GameObject;
 
 namespace {
 
-constexpr float kHeight = 800;
+constexpr float kHeight = 940;
 constexpr float kWidth = 476;
-constexpr float kSideTop = 256, kSideStep = 170;
+constexpr float kSideTop = 248, kSideStep = 156;
+constexpr float kOnlineTop = 646;
+constexpr float kWaitHeight = 440;
 constexpr float kStepperH = 56;
 
 // A row "Virus level  [-] 04 [+]": the value between the two buttons.
@@ -68,10 +71,42 @@ VersusDialog& BuildVersusDialog(engine::Engine& e, GameObject& canvas, engine::P
             &Stepper(kit, panel, "Speed" + n, "Speed", top + 96, [&dialog, s] { dialog.StepSpeed(s, -1); },
                      [&dialog, s] { dialog.StepSpeed(s, 1); });
     }
-    auto& keys = kit.Paragraph("VersusKeys", &panel, "", 24, 598, kWidth - 48, 88, 18);
+    auto& keys = kit.Paragraph("VersusKeys", &panel, "", 24, 564, kWidth - 48, 78, 18);
     keys.horizontalAlign = ui::HorizontalAlign::Center;
     keys.color = menu::SoftInk();
     dialog.keysText = &keys;
+
+    kit.Label("OnlineLabel", &panel, "ONLINE", 0, kOnlineTop, kWidth, 26, 20, ui::HorizontalAlign::Center, true).color =
+        menu::SoftInk();
+    kit.Button("VersusQuickMatch", &panel, "Online: quick match", 30, kOnlineTop + 30, 416, 56,
+               ui::Bind(dialog, &VersusDialog::QuickMatch), menu::ButtonStyle::Secondary);
+    kit.Button("VersusFriend", &panel, "Online: play a friend", 30, kOnlineTop + 94, 262, 56,
+               ui::Bind(dialog, &VersusDialog::PlayFriend), menu::ButtonStyle::Secondary);
+    auto& room = kit.Field("VersusRoomCode", &panel, "Code", 302, kOnlineTop + 90, 144, false);
+    room.characterLimit = 8;
+    dialog.roomField = &room;
+    auto& online = kit.Label("VersusOnlineLine", &panel, "", 10, kOnlineTop + 158, kWidth - 20, 28, 17);
+    online.color = menu::SoftInk();
+    dialog.onlineText = &online;
+
+    // The wait for an online match: a dialog of its own over the menu.
+    const menu::Frame w = kit.Dialog("VersusWaitUI", &canvas, "Online versus", kWaitHeight);
+    auto& wait = w.root->AddComponent<VersusWait>();
+    VersusWait::_instance = &wait;
+    wait.titleText = &kit.Label("VersusWaitTitle", w.panel, "", 0, 90, kWidth, 34, 24, ui::HorizontalAlign::Center, true);
+    auto& code = kit.Label("VersusWaitCode", w.panel, "", 0, 140, kWidth, 80, 56, ui::HorizontalAlign::Center, true);
+    code.color = menu::Gold();
+    wait.codeText = &code;
+    auto& seconds = kit.Paragraph("VersusWaitSeconds", w.panel, "", 24, 230, kWidth - 48, 70, 20);
+    seconds.horizontalAlign = ui::HorizontalAlign::Center;
+    seconds.color = menu::SoftInk();
+    wait.secondsText = &seconds;
+    kit.Button("CancelVersusWait", w.panel, "Cancel", 120, kWaitHeight - menu::kButtonHeight - 30, 236, menu::kButtonHeight,
+               ui::Bind(wait, &VersusWait::Cancel), menu::ButtonStyle::Secondary)
+        .cancel = true;
+    wait.onBack = [&dialog](const std::string& line) { dialog.BackFromWait(line); };
+    dialog.wait = &wait;
+    w.root->SetActive(false);
 
     kit.Button("CloseVersusUI", &panel, "Back", 28, kHeight - menu::kButtonHeight - 30, 170, menu::kButtonHeight,
                ui::Bind(dialog, &VersusDialog::Close), menu::ButtonStyle::Secondary)

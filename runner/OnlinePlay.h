@@ -58,6 +58,8 @@ public:
     int winner() const { return winner_; }
     const std::string& reason() const { return reason_; }
     int round() const { return round_; }
+    // The rounds the service has judged, by its sides.
+    const versus::MatchScore& score() const { return score_; }
     bool waiting() const { return own_->ended() || roundOver_; }  // for the service to start the next round
     OnlineField& own() { return *own_; }
     OnlineField& opponent() { return *shadow_; }

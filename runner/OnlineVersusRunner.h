@@ -26,6 +26,8 @@ struct OnlineVersusOptions {
     bool autoplay = true;
     std::optional<Autoplayer::Strength> strength;  // the built-in player's; unset: its best
     const InputScript* script = nullptr;
+    // Without autoplay or a script: the keys of each frame (a player at the window).
+    std::function<uint8_t(int round, int64_t frame)> keysAt;
     double fps = 60;
     double maxSeconds = 600;  // gives up (leaves) past this
     // Tests: the socket goes at this frame of round 1 and comes back after `dropMs`.

@@ -210,6 +210,11 @@ private:
     engine::Routine ResetPasswordWithCode(std::string code, std::string newPassword);
     engine::Routine SetDisplayName(std::string _username);
     engine::Routine LoadUserData();
+    engine::Routine LoadVersusStanding();
+public:
+    // The profile's line for a versus record ("Versus 3-2, rating 1516": wins, losses and any draws).
+    static std::string VersusLine(const services::VersusStanding& standing);
+private:
     engine::Routine LoadUserDataFromFile();
     engine::Routine WriteUserData(std::string HighScore, std::string UserName, std::string UserPhoto,
                                   std::string _userId);

@@ -9,6 +9,7 @@
 // Save texts are copied, never decrypted, here. A user data file that
 // cannot be read is moved aside (NAME.damaged, kept for support) and the load
 // goes on as without one, so the next online load rebuilds it from the cloud.
+#include <cmath>
 #include <charconv>
 
 #include "Scripts/online/CloudManager.h"
@@ -89,6 +90,24 @@ bool LocalCopyWins(const UserData& local, const services::DataSnapshot& record) 
 void CloudManager::ReloadData() { StartRoutine(LoadUserData()); }
 void CloudManager::ReloadDataFromFile() { StartRoutine(LoadUserDataFromFile()); }
 
+std::string CloudManager::VersusLine(const services::VersusStanding& s) {
+    if (!s.rated) return "Versus: no rated match";
+    std::string line = "Versus " + std::to_string(s.wins) + "-" + std::to_string(s.losses);
+    if (s.draws > 0) line += "-" + std::to_string(s.draws);
+    return line + ", rating " + std::to_string(std::lround(s.rating));
+}
+
+engine::Routine CloudManager::LoadVersusStanding() {
+    if (!services_ || !user) co_return;
+    const std::string uid = user->UserId;
+    if (UIManagerScript* ui = online::StartScreen()) ShowText(ui->versusField, "");
+    engine::Task<services::VersusStanding> read = services_->Db().GetVersusStanding(uid);
+    co_await online::Completion(read);
+    // A service without a board (or out of reach) leaves the line empty.
+    if (!read.Succeeded() || !user || user->UserId != uid) co_return;
+    if (UIManagerScript* ui = online::StartScreen()) ShowText(ui->versusField, VersusLine(read.Result()));
+}
+
 engine::Routine CloudManager::LoadUserData() {
     std::optional<services::DatabaseReference> reference = UserRecord();
     if (!reference) co_return;
@@ -100,6 +119,7 @@ engine::Routine CloudManager::LoadUserData() {
     if (!read.Succeeded() || !user || user->UserId != uid) co_return;
     const services::DataSnapshot& record = read.Result();
     UIManagerScript* ui = online::StartScreen();
+    StartRoutine(LoadVersusStanding());
 
     // The local copy, when there is one that reads.
     std::optional<UserData> local;

@@ -95,6 +95,7 @@ public:
     engine::Ref<engine::ui::InputField> resetCodeField, resetPasswordField, resetPasswordVerifyField;
     engine::Ref<engine::ui::Image> userPhoto;
     engine::Ref<engine::ui::Text> usernameField, highScoreField;
+    engine::Ref<engine::ui::Text> versusField;  // the profile's online versus record
 
     // --- scoreboard: rows are copies of the template under the container ---
     engine::TemplateRef scoreElement;

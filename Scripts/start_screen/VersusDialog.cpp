@@ -1,9 +1,13 @@
 #include "Scripts/start_screen/VersusDialog.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "Scripts/audio/AudioManager.h"
+#include "Scripts/online/CloudManager.h"
 #include "Scripts/playfield/ControlPreferences.h"
+#include "Scripts/start_screen/VersusMatchmaker.h"
+#include "Scripts/start_screen/VersusWait.h"
 
 namespace {
 
@@ -15,12 +19,18 @@ void Click() {
 
 std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
+// The letters and digits of a room's code: none that reads as another (no I, L, O, 0 or 1).
+constexpr std::string_view kCodeAlphabet = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";
+constexpr size_t kCodeChars = 6;
+constexpr const char* kSignInLine = "Sign in (Account) to play online.";
+
 }  // namespace
 
 void VersusDialog::Awake() { _instance = this; }
 
 void VersusDialog::Open() {
     Click();
+    onlineLine_.clear();
     gameObject().SetActive(true);
     Refresh();
 }
@@ -40,6 +50,61 @@ std::optional<VersusChoice> VersusDialog::TakeRequest() {
     std::optional<VersusChoice> out;
     out.swap(request_);
     return out;
+}
+
+bool VersusDialog::SignedIn() const {
+    const CloudManager* online = CloudManager::_instance.get();
+    return online && online->SignedIn();
+}
+
+std::string VersusDialog::RoomCodeOf(const std::string& typed) {
+    std::string code;
+    for (const char c : typed) {
+        if (c == ' ' || c == '-') continue;
+        const char up = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        if (kCodeAlphabet.find(up) == std::string_view::npos) return {};
+        code += up;
+    }
+    return code.size() == kCodeChars ? code : std::string();
+}
+
+void VersusDialog::QuickMatch() { GoOnline(""); }
+
+void VersusDialog::PlayFriend() {
+    const std::string typed = roomField ? roomField->text() : std::string();
+    if (typed.find_first_not_of(" ") == std::string::npos) {
+        GoOnline("new");
+        return;
+    }
+    const std::string code = RoomCodeOf(typed);
+    if (code.empty()) {
+        Click();
+        onlineLine_ = "A room's code is six letters and digits, as your friend sees it.";
+        Refresh();
+        return;
+    }
+    GoOnline(code);
+}
+
+void VersusDialog::GoOnline(const std::string& room) {
+    Click();
+    if (!SignedIn()) {
+        onlineLine_ = kSignInLine;
+    } else if (!matchmaker || !wait) {
+        onlineLine_ = "Online versus is not in this version of the game.";
+    } else {
+        onlineLine_.clear();
+        gameObject().SetActive(false);
+        wait->Open(*matchmaker, room);
+        return;
+    }
+    Refresh();
+}
+
+void VersusDialog::BackFromWait(const std::string& line) {
+    onlineLine_ = line;
+    gameObject().SetActive(true);
+    Refresh();
 }
 
 void VersusDialog::OpponentChanged() {
@@ -83,6 +148,7 @@ void VersusDialog::Refresh() {
     }
     if (sideTitles[0]) sideTitles[0]->text = two ? "PLAYER ONE, LEFT" : "YOU, LEFT";
     if (sideTitles[1]) sideTitles[1]->text = two ? "PLAYER TWO, RIGHT" : "COMPUTER, RIGHT";
+    if (onlineText) onlineText->text = !onlineLine_.empty() ? onlineLine_ : SignedIn() ? "" : kSignInLine;
     if (!keysText) return;
     const std::string one = KeysOf(engine().input().bindings());
     if (!two) {

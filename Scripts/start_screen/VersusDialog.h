@@ -4,6 +4,9 @@
 // keys each player has. Start closes it and leaves the choice as a request
 // that the app takes between frames (a match runs outside this scene, in
 // engines of its own); back from the match, the menu is where it was.
+// A signed-in player can also play online: a quick match against a player of
+// near rating, or a friend by a room's short code (open one, or type the
+// friend's); the wait (VersusWait) takes over until the service pairs them.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -14,6 +17,7 @@
 #include "platform/engine/ObjectRef.h"
 #include "platform/engine/Preferences.h"
 #include "platform/engine/Singleton.h"
+#include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/Toggle.h"
 
@@ -35,6 +39,11 @@ public:
     std::array<engine::Ref<engine::ui::Text>, 2> sideTitles, levelTexts, speedTexts;
     engine::Ref<engine::ui::Text> keysText;
     engine::Preferences* preferences = nullptr;  // player two's keys; outlives the scene
+    engine::Ref<engine::ui::Text> onlineText;        // the online line: sign in, or why the last search ended
+    engine::Ref<engine::ui::InputField> roomField;   // a friend's room code
+    engine::Ref<class VersusWait> wait;
+    // --- set by the app; null: online versus is not in this build ---
+    class VersusMatchmaker* matchmaker = nullptr;
 
     VersusDialog() {
         needsStart_ = false;
@@ -47,6 +56,13 @@ public:
     // Closes the dialog and leaves the choice for the app.
     void StartMatch();
     void OpponentChanged();
+    // Online: a quick match, or a friend's room (the code typed joins it; none typed opens one).
+    void QuickMatch();
+    void PlayFriend();
+    // Back from the wait, with the line to show (empty: none).
+    void BackFromWait(const std::string& line);
+    // A typed room code as the service spells it (capitals, no spaces); empty when it is not one.
+    static std::string RoomCodeOf(const std::string& typed);
     // Steps a side's level or speed by `by`, kept in range.
     void StepLevel(int side, int by);
     void StepSpeed(int side, int by);
@@ -62,6 +78,10 @@ public:
     void Refresh();
 
 private:
+    void GoOnline(const std::string& room);
+    bool SignedIn() const;
+
     VersusChoice choice_;
+    std::string onlineLine_;
     std::optional<VersusChoice> request_;
 };

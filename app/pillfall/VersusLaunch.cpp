@@ -141,8 +141,48 @@ runner::VersusExit PlayVersusFromMenu(const AppFlags& f, const VersusChoice& cho
 }
 #endif
 
+// An online match against another player through the service: the result
+// and both fields as JSON. The player's ID token comes from PF_VERSUS_TOKEN
+// (never a flag, which other users of the machine could read); PF_VERSUS_FPS
+// sets the frames a second it plays at (60).
+static int RunOnlineVersus(const AppFlags& f) {
+    runner::OnlineVersusOptions o;
+    o.url = f.versus.substr(std::string("online:").size());
+    if (!f.headless) return Fail("--versus online: from the command line is headless (--headless); in the window, use the start screen's Versus");
+    const char* token = std::getenv("PF_VERSUS_TOKEN");
+    if (!token || !*token) return Fail("--versus online: needs the player's ID token in PF_VERSUS_TOKEN");
+    o.token = token;
+    o.room = f.room;
+    // Tests and load clients play faster than real time.
+    if (const char* fps = std::getenv("PF_VERSUS_FPS")) o.fps = std::clamp(std::atof(fps), 1.0, 6000.0);
+    o.onRoom = [](const std::string& code) {
+        std::fprintf(stderr, "pillfall: room code %s\n", code.c_str());
+        std::fflush(stderr);
+    };
+    if (f.autoplay && !f.inputFile.empty()) return Fail("--autoplay plays the field: give --input or --autoplay, not both");
+    runner::InputScript script;
+    if (!f.inputFile.empty()) {
+        std::string text, error;
+        if (!ReadFile(f.inputFile, text, error)) return Fail(error);
+        if (std::string e = script.Parse(text); !e.empty()) return Fail(f.inputFile + ": " + e);
+        o.script = &script;
+    }
+    o.autoplay = f.autoplay || f.inputFile.empty();
+    if (f.frames > 0) o.maxSeconds = static_cast<double>(f.frames) / 60.0;
+    const runner::OnlineVersusResult r = runner::PlayOnline(o);
+    const std::string state = runner::OnlineResultJson(r).dump(2) + "\n";
+    if (f.stateOut.empty()) {
+        std::fwrite(state.data(), 1, state.size(), stdout);
+    } else if (!WriteFile(f.stateOut, state)) {
+        return Fail("cannot write '" + f.stateOut + "'");
+    }
+    if (!r.finished) return Fail("online match: " + r.error);
+    return 0;
+}
+
 // A headless match: both sides' states and the rounds, as JSON.
 int RunVersus(const AppFlags& f) {
+    if (f.versus.rfind("online:", 0) == 0) return RunOnlineVersus(f);
     runner::VersusOptions options;
     // Repeatable by default headless, as a level is; a new match each time in the window.
     options.seed = f.given.seed ? f.seed : f.headless ? 1 : std::random_device{}();

@@ -1,5 +1,7 @@
 #include "app/pillfall/LevelLaunch.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -10,7 +12,10 @@
 #include "Scripts/online/CloudManager.h"
 #include "Scripts/persistence/PreferenceKeys.h"
 #include "Scripts/start_screen/VersusDialog.h"
+#include "Scripts/start_screen/VersusWait.h"
 #include "app/pillfall/LaunchSupport.h"
+#include "app/pillfall/MenuMatchmaker.h"
+#include "app/pillfall/OnlineVersusWindow.h"
 #include "app/pillfall/VersusLaunch.h"
 #include "app/pillfall/WatchLaunch.h"
 #include "app/pillfall/WatchSession.h"
@@ -67,6 +72,12 @@ namespace launch {
 
 namespace {
 
+// Frames a second an online match plays at: 60, or PF_VERSUS_FPS (tests play faster, against a service that does too).
+double MatchPace() {
+    const char* fps = std::getenv("PF_VERSUS_FPS");
+    return fps ? std::clamp(std::atof(fps), 1.0, 6000.0) : 60.0;
+}
+
 // Everything the window's loop reads while it runs: the flags, the level's
 // launch, the engine, the recorders, the sound device and the frame driver.
 // On the desktop the loop returns before RunWindow does. In the page it runs
@@ -86,6 +97,18 @@ struct WindowGame {
     int64_t uiFrame = 0;  // the next frame of a UI script, when one drives the window
     // A game the scoreboard fetched to be watched, while it has the page's frames.
     std::unique_ptr<runner::WatchSession> watching;
+    // Online versus from the Versus dialog: the search, then the match's session.
+    MenuMatchmaker matchmaker{MenuMatchmaker::Options{
+        [] {
+            const CloudManager* online = CloudManager::_instance.get();
+            return online ? online->Services() : nullptr;
+        },
+        [] {
+            Scenes::ResourceOptions ro = Scenes::ResourceOptions::Headless();
+            ro.audio = true;  // its music logic runs, unheard
+            return std::shared_ptr<const Scenes::GameResources>(Scenes::LoadResources(ro));
+        },
+        MatchPace()}};
 };
 
 }  // namespace
@@ -185,6 +208,27 @@ int RunWindow(const AppFlags& flags, LevelLaunch& level) {
             }
         }
         VersusDialog* dialog = VersusDialog::_instance.get();
+        if (dialog) dialog->matchmaker = &game->matchmaker;
+        // An online match the wait found: played here at the match's pace, then the menu again.
+        if (VersusWait* wait = VersusWait::_instance.get(); wait && wait->TakeMatch()) {
+            if (std::unique_ptr<runner::OnlineSession> session = game->matchmaker.TakeSession()) {
+                runner::OnlineWindowPlay play;
+                play.bindings[0] = engine.input().bindings();
+                play.keys = game->matchmaker.keys();
+                play.fps = game->matchmaker.fps();
+                // A capture of the app that finds a match is of the match's frame --frames.
+                if (!f.screenshot.empty() && f.frames > 0) {
+                    play.screenshotPath = f.screenshot;
+                    play.screenshotFrames = WindowFrames(f.frames);
+                }
+                const runner::VersusExit how = runner::PlayOnlineVersus(fe, *session, play);
+                session.reset();
+                engine.MakeCurrent();
+                engine.input().Reset();
+                if (how == runner::VersusExit::Quit) engine.Quit();
+                return true;
+            }
+        }
         const std::optional<VersusChoice> request = dialog ? dialog->TakeRequest() : std::nullopt;
         if (!request) return false;
         const runner::VersusExit how = PlayVersusFromMenu(f, *request, *resources, engine, fe);

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/services/AuthError.h"
 #include "platform/services/client/CloudAuthService.h"
 #include "platform/services/client/CloudDatabase.h"
 #include "platform/services/client/CloudSocialKit.h"
@@ -28,6 +29,7 @@ std::unique_ptr<Transport> MakeTransport(const CloudServicesOptions& o, std::str
 
 struct CloudServices::Parts {
     std::string startupError;
+    std::string endpoint;  // the server's URL, when the services are a server's
     FaultInjector faults;
     std::unique_ptr<ServiceClient> client;
     std::unique_ptr<CloudAuthService> auth;
@@ -41,6 +43,7 @@ CloudServices::CloudServices(const CloudServicesOptions& o, engine::MainThreadQu
     auto& p = *parts_;
     auto transport = MakeTransport(o, p.startupError);
     std::string endpoint = transport->Endpoint();
+    if (o.endpoint.rfind("http://", 0) == 0 || o.endpoint.rfind("https://", 0) == 0) p.endpoint = o.endpoint;
     p.client = std::make_unique<ServiceClient>(std::move(transport), p.faults,
                                                SessionFile(o.dataFolder / "cloud-session.json", endpoint));
     p.runner = std::make_unique<RequestRunner>(queue, p.faults, o.workerThreads);
@@ -59,6 +62,23 @@ AuthService& CloudServices::Auth() { return *parts_->auth; }
 Database& CloudServices::Db() { return *parts_->db; }
 SocialKit& CloudServices::Social() { return *parts_->social; }
 FaultInjector& CloudServices::Faults() { return parts_->faults; }
+engine::Task<MatchTicket> CloudServices::Ticket() {
+    ServiceClient* client = parts_->client.get();
+    const std::string url = parts_->endpoint;
+    return parts_->runner->Run<MatchTicket>("match-ticket", [client, url]() -> Completion<MatchTicket> {
+        if (url.empty())
+            return Completion<MatchTicket>::Fail({0, "Online versus plays through a server: start the game with --cloud URL."});
+        WireResponse failure;
+        std::optional<std::string> token = client->IdToken(failure);
+        if (!token || token->empty()) {
+            const Answer answer = ServiceClient::Parse(failure);
+            if (const auto* e = std::get_if<engine::TaskError>(&answer)) return Completion<MatchTicket>::Fail(*e);
+            return Completion<MatchTicket>::Fail({auth_error::kNoSignedInUser, "No user is signed in."});
+        }
+        return Completion<MatchTicket>::Ok(MatchTicket{url, std::move(*token)});
+    });
+}
+
 const std::string& CloudServices::StartupError() const { return parts_->startupError; }
 
 }  // namespace services

@@ -50,6 +50,12 @@ struct CloudServicesOptions {
 // line, when it is not a program this user can run.
 std::filesystem::path FindVerifier(const std::filesystem::path& named, std::string& error);
 
+// Where a match socket goes and the token it greets with.
+struct MatchTicket {
+    std::string url;    // the server's address (http:// or https://)
+    std::string token;  // the signed-in player's ID token; never logged
+};
+
 class CloudServices {
 public:
     CloudServices(const CloudServicesOptions& options, engine::MainThreadQueue& queue);
@@ -61,6 +67,11 @@ public:
     Database& Db();
     SocialKit& Social();
     FaultInjector& Faults();
+
+    // For online versus: the server's address and a fresh ID token of the
+    // signed-in player. Fails without a user, and when the services are not a
+    // server's (embedded or off: matches need other players).
+    engine::Task<MatchTicket> Ticket();
 
     // Why the services run offline although they were not asked to (the
     // embedded store could not be opened); empty otherwise.

@@ -80,6 +80,14 @@ struct BestRunProofs {
     int next = 0;                      // the level the next answer starts at; 0 when this one ends the run
 };
 
+// A player's online versus record, from the versus board.
+struct VersusStanding {
+    bool rated = false;  // false: no rated match yet (the figures are zero)
+    double rating = 0;
+    int wins = 0, losses = 0, draws = 0;
+    int64_t position = 0;  // on the board, 1 the best
+};
+
 class Database {
 public:
     virtual ~Database() = default;
@@ -95,6 +103,13 @@ public:
     // computed by the service from its index.
     virtual engine::Task<ScoreboardResult> GetScoreboard(const std::string& orderBy, int top,
                                                          const std::string& userId) = 0;
+    // `userId`'s online versus record. A database without a versus board fails it.
+    virtual engine::Task<VersusStanding> GetVersusStanding(const std::string& userId) {
+        (void)userId;
+        engine::Task<VersusStanding> none;
+        none.SetError({0, "This service has no versus board."});
+        return none;
+    }
 
     // Runs and their proofs, for a service whose board takes only verified
     // scores. "verified" or "open" (the client writes HighScore itself).

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -13,6 +14,7 @@
 #include "cloud/versus/RefereeProcess.h"
 #include "cloud/versus/VersusHub.h"
 #include "support/TestServer.h"
+#include "tests/support/ShellRun.h"
 #include "wire/VersusFields.h"
 
 namespace cloudtest {
@@ -169,6 +171,46 @@ TEST_F(OnlineVersusTest, ADroppedGameComesBackWithinTheReconnectTime) {
     ExpectServiceFields(rd);
     ExpectServiceFields(rb);
 }
+
+#ifdef PILLFALL_BINARY
+// The start screen's way in, as a player takes it: the game in a window signs
+// in, opens Versus and asks for a quick match; the computer's player waits in
+// the queue. The window's player presses nothing, so its field fills up and
+// the other side takes the match on rounds, which the result screen shows.
+TEST_F(OnlineVersusTest, TheStartScreensQuickMatchPlaysInTheWindowToTheResult) {
+    const std::filesystem::path script = folder_ / "quick.ui";
+    {
+        std::ofstream out(script);
+        out << "160 click CloseHowToPlayUI\n"
+               "170 click OpenRegisterEmailUIScreen_2\n"
+               "180 type emailLoginField ann@example.com\n"
+               "181 type passwordLoginField secret1\n"
+               "185 click LoginButton\n"
+               "270 click ReturnFromRegisterEmailToSettings\n"
+               "275 click CloseSettingsUI\n"
+               "285 click OpenVersusUI\n"
+               "295 click VersusQuickMatch\n";
+    }
+    auto waiting = std::async(std::launch::async, [o = Side(bo_)] { return runner::PlayOnline(o); });
+    const std::filesystem::path shot = folder_ / "result.png";
+    // The capture is of the result screen; the frame bound is never reached (the timeout ends a hung run).
+    const testsupport::ShellResult game = testsupport::RunShell(
+        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PF_VERSUS_FPS=1200 timeout 60 '" PILLFALL_BINARY
+        "' --mute --cloud http://127.0.0.1:" + std::to_string(server_->port()) + " --data-dir '" +
+        (folder_ / "game").string() + "' --window-size 540x960 --ui '" + script.string() + "' --screenshot '" +
+        shot.string() + "' --frames 1000000 2>&1");
+    const runner::OnlineVersusResult other = waiting.get();
+    EXPECT_EQ(game.code, 0) << game.out;
+    EXPECT_TRUE(std::filesystem::exists(shot)) << game.out;
+    ASSERT_TRUE(other.finished) << other.error;
+    EXPECT_EQ(other.reason, "rounds");
+    EXPECT_EQ(other.winner, other.side);
+    const Answer board = server_->Call("GET", "/v1/scoreboard?board=versus", "", ann_);
+    ASSERT_EQ(board.status, 200) << board.raw;
+    ASSERT_EQ(board.body["rows"].size(), 2u);
+    EXPECT_EQ(board.body["rows"][1]["losses"], 1);
+}
+#endif
 
 }  // namespace
 }  // namespace cloudtest

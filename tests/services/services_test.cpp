@@ -366,6 +366,32 @@ TEST_P(ServicesTest, RunsOnAVerifiedBoardAndNoneOnAnOpenOne) {
               services::db_error::kPermissionDenied);
 }
 
+// A match ticket is the server's address and a token the service takes for
+// the signed-in player; never one without a user, and none from the embedded
+// service (a match needs other players). The versus standing reads the board.
+TEST_P(ServicesTest, AMatchTicketNeedsAServerAndASignedInPlayer) {
+    auto& dev = Device();
+    const auto signedOut = Await(dev.Ticket());
+    EXPECT_FALSE(signedOut.Succeeded());
+    auto user = Ok(dev.Auth().CreateUserWithEmailAndPassword("ann@example.com", "secret1"));
+    const auto ticket = Await(dev.Ticket());
+    const services::VersusStanding standing = Ok(dev.Db().GetVersusStanding(user.userId));
+    EXPECT_FALSE(standing.rated);  // no match played
+    if (!server_) {
+        ASSERT_FALSE(ticket.Succeeded());
+        EXPECT_EQ(ticket.Error().message, "Online versus plays through a server: start the game with --cloud URL.");
+        return;
+    }
+    EXPECT_EQ(signedOut.Error().code, ae::kNoSignedInUser);
+    ASSERT_TRUE(ticket.Succeeded()) << ticket.Error().message;
+    EXPECT_EQ(ticket.Result().url, "http://127.0.0.1:" + std::to_string(server_->port()));
+    // The service knows the token as the player's.
+    const cloudtest::Answer me = server_->Call("GET", "/v1/scoreboard?board=versus", "", ticket.Result().token);
+    EXPECT_EQ(me.status, 200) << me.raw;
+    dev.Auth().SignOut();
+    EXPECT_FALSE(Await(dev.Ticket()).Succeeded());
+}
+
 INSTANTIATE_TEST_SUITE_P(Clients, ServicesTest, ::testing::Values("embedded", "http"), ClientName);
 
 TEST(OfflineServices, EveryRequestFailsAsANetworkFailure) {

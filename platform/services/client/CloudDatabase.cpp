@@ -107,6 +107,35 @@ engine::Task<ScoreboardResult> CloudDatabase::GetScoreboard(const std::string& o
     });
 }
 
+engine::Task<VersusStanding> CloudDatabase::GetVersusStanding(const std::string& userId) {
+    // No rows of the board, only the player's own (which the service gives once the player has a rated match).
+    const std::string target = "/v1/scoreboard?board=versus&top=0&uid=" + EncodeComponent(userId);
+    return runner_.Run<VersusStanding>("db.versus", [this, target]() {
+        auto answer = ServiceClient::Parse(client_.AuthedCall({"GET", target, "", ""}));
+        if (auto* err = std::get_if<engine::TaskError>(&answer)) return Completion<VersusStanding>::Fail(*err);
+        const auto& j = std::get<nlohmann::json>(answer);
+        VersusStanding s;
+        const auto own = j.is_object() ? j.find("own") : j.end();
+        if (!j.is_object() || own == j.end() || !own->is_object()) return Completion<VersusStanding>::Ok(s);
+        const auto whole = [&](const char* key) {
+            const auto it = own->find(key);
+            return it != own->end() && it->is_number_integer() && it->get<int64_t>() >= 0 && it->get<int64_t>() < (int64_t{1} << 31)
+                       ? it->get<int64_t>()
+                       : int64_t{0};
+        };
+        const auto rating = own->find("rating");
+        if (rating == own->end() || !rating->is_number() || !(rating->get<double>() > 0) || rating->get<double>() > 1e6)
+            return Completion<VersusStanding>::Ok(s);
+        s.rated = true;
+        s.rating = rating->get<double>();
+        s.wins = static_cast<int>(whole("wins"));
+        s.losses = static_cast<int>(whole("losses"));
+        s.draws = static_cast<int>(whole("draws"));
+        s.position = whole("position");
+        return Completion<VersusStanding>::Ok(s);
+    });
+}
+
 engine::Task<std::string> CloudDatabase::GetScoresMode() {
     return runner_.Run<std::string>("runs.mode", [this]() {
         auto answer = ServiceClient::Parse(client_.Call({"GET", "/v1/runs", "", ""}));

@@ -13,6 +13,7 @@ public:
     CloudDatabase(ServiceClient& client, RequestRunner& runner) : client_(client), runner_(runner) {}
 
     engine::Task<engine::Unit> Set(const std::vector<std::string>& keys, nlohmann::json value) override;
+    engine::Task<VersusStanding> GetVersusStanding(const std::string& userId) override;
     engine::Task<engine::Unit> Remove(const std::vector<std::string>& keys) override;
     engine::Task<DataSnapshot> Get(const std::vector<std::string>& keys) override;
     engine::Task<DataSnapshot> GetOrderedByChild(const std::vector<std::string>& keys, const std::string& childKey) override;

@@ -112,6 +112,19 @@ std::optional<WireResponse> ServiceClient::RefreshOrFailure() {
     return std::nullopt;
 }
 
+std::optional<std::string> ServiceClient::IdToken(WireResponse& failure) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!idToken_.empty() && std::chrono::steady_clock::now() + kRefreshMargin < idExpires_) return idToken_;
+    }
+    if (auto refused = RefreshOrFailure()) {
+        failure = *refused;
+        return std::nullopt;
+    }
+    std::lock_guard lock(mutex_);
+    return idToken_;
+}
+
 WireResponse ServiceClient::AuthedCall(WireRequest req) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::string token;

@@ -29,6 +29,10 @@ public:
     // With the session's ID token; refreshes it as needed.
     WireResponse AuthedCall(WireRequest req);
 
+    // The session's ID token, refreshed when it is about to expire; the
+    // failure's answer when there is none (no session, or the service refused it).
+    std::optional<std::string> IdToken(WireResponse& failure);
+
     // The JSON answer, or the error it carries (code and full text).
     static Answer Parse(const WireResponse& res);
 
