@@ -54,6 +54,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE long pf_watch_frame() {
     return g_watching ? static_cast<long>(g_watching->player().frame()) : -1;
 }
 extern "C" EMSCRIPTEN_KEEPALIVE long pf_frames_painted() { return web::FramesPainted(); }
+// When the page's loop last took a frame (ms, performance.now()'s clock): the moment the state is of.
+extern "C" EMSCRIPTEN_KEEPALIVE double pf_last_frame_ms() { return web::LastFrameMs(); }
 // Where the active widget of that name is, in canvas units of the 540 x 960 layout, as
 // {"x","y","width","height"} text; "null" when there is none. Tests click there for real.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* pf_ui_rect(const char* name) {

@@ -197,6 +197,7 @@ EM_BOOL PageTouch(int, const EmscriptenTouchEvent*, void* arg) {
 
 long FramesDrawn() { return g_loop ? g_loop->frames : 0; }
 long FramesPainted() { return g_loop ? g_loop->painted : 0; }
+double LastFrameMs() { return g_loop ? g_loop->lastMs : 0; }
 
 int RunInBrowser(engine::Engine& engine, const sdl::WindowOptions& options,
                  const std::function<engine::AudioDevice*()>& openAudio) {

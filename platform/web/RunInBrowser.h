@@ -31,5 +31,8 @@ int RunInBrowser(engine::Engine& engine, const sdl::WindowOptions& options,
 long FramesDrawn();
 // Of those, the frames that were drawn and presented.
 long FramesPainted();
+// When the page's loop last took a frame, on performance.now()'s clock (ms); 0 before the first.
+// What the game shows is of that moment: a reading taken later has waited for the next frame.
+double LastFrameMs();
 
 }  // namespace web

@@ -380,8 +380,11 @@ async function toFastLevel(page) {
 }
 
 // The state and the page's clock (ms) read together, between two frames.
+// The state and the moment it is of: the loop's last frame, not the moment
+// this reads it (on a busy machine the reading can come well after the frame).
 async function stamped(page) {
-  const [text, now] = await page.evaluate(() => [Module.ccall('pf_state_json', 'string', [], []), performance.now()]);
+  const [text, now] = await page.evaluate(() => [Module.ccall('pf_state_json', 'string', [], []),
+                                                 Module.ccall('pf_last_frame_ms', 'number', [], [])]);
   return { st: JSON.parse(text), now };
 }
 
