@@ -20,21 +20,6 @@ static_assert(proof::kMaxRepeatDelayMs == LevelSettingsManager::kMaxRepeatDelayM
               proof::kDefaultRepeatIntervalMs == LevelSettingsManager::kDefaultRepeatIntervalMs,
               "a proof holds the repeat timing the Controls settings allow");
 
-LevelOptions OptionsFor(const ProofLevel& l) {
-    LevelOptions o;
-    o.level = static_cast<float>(l.virusLevel);
-    o.speed = l.speed;
-    o.sixColours = l.sixColours;
-    o.seed = l.seed;
-    o.startScore = static_cast<int>(l.startScore);
-    // The level set up as the player had it: the defaults are what a format 1 proof was played with.
-    o.timing = RepeatTiming{l.repeatDelayMs, l.repeatIntervalMs};
-    o.turnBack = l.turnBack;
-    o.hardDrop = l.hardDrop;
-    o.startClock = l.startClock;
-    o.curtainCutOff = l.curtainCutOff;
-    return o;
-}
 
 uint32_t CurrentScore() {
     const ScoreManager* s = ScoreManager::_instance.get();
@@ -54,6 +39,22 @@ std::shared_ptr<const Scenes::GameResources> OrHeadless(std::shared_ptr<const Sc
 }
 
 }  // namespace
+
+LevelOptions OptionsFor(const ProofLevel& l) {
+    LevelOptions o;
+    o.level = static_cast<float>(l.virusLevel);
+    o.speed = l.speed;
+    o.sixColours = l.sixColours;
+    o.seed = l.seed;
+    o.startScore = static_cast<int>(l.startScore);
+    // The level set up as the player had it: the defaults are what a format 1 proof was played with.
+    o.timing = RepeatTiming{l.repeatDelayMs, l.repeatIntervalMs};
+    o.turnBack = l.turnBack;
+    o.hardDrop = l.hardDrop;
+    o.startClock = l.startClock;
+    o.curtainCutOff = l.curtainCutOff;
+    return o;
+}
 
 ProofLevel LevelOf(const proof::LevelProof& p) {
     ProofLevel l;

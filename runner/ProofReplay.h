@@ -7,6 +7,7 @@
 
 #include "Scenes/GameResources.h"
 #include "Scripts/proof/LevelProof.h"
+#include "runner/HeadlessRunner.h"
 
 namespace runner {
 
@@ -29,6 +30,8 @@ struct ProofLevel {
 
 // The level a proof was played on.
 ProofLevel LevelOf(const proof::LevelProof& p);
+// That level set up as the player had it: what the verifier replays, and what a watcher sees.
+LevelOptions OptionsFor(const ProofLevel& level);
 
 // The proof of the level just run on `engine`'s current level (ended or not),
 // from its recorded input and the frames stepped.

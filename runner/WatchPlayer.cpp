@@ -11,22 +11,6 @@ namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
 
-LevelOptions OptionsOf(const proof::LevelProof& p) {
-    const ProofLevel l = LevelOf(p);
-    LevelOptions o;
-    o.level = static_cast<float>(l.virusLevel);
-    o.speed = l.speed;
-    o.sixColours = l.sixColours;
-    o.seed = l.seed;
-    o.startScore = static_cast<int>(l.startScore);
-    o.timing = RepeatTiming{l.repeatDelayMs, l.repeatIntervalMs};
-    o.turnBack = l.turnBack;
-    o.hardDrop = l.hardDrop;
-    o.startClock = l.startClock;
-    o.curtainCutOff = l.curtainCutOff;
-    return o;
-}
-
 }  // namespace
 
 WatchPlayer::WatchPlayer(proof::WatchedRun run, std::shared_ptr<const Scenes::GameResources> resources)
@@ -64,7 +48,7 @@ void WatchPlayer::Load() {
     const bool paused = std::any_of(p.input.begin(), p.input.end(),
                                     [](const proof::InputChange& c) { return c.actions & proof::kPausedBit; });
     pauses_ = paused ? &AddPauseReplay(*engine_) : nullptr;
-    framesBeforeLevel_ = PrepareLevel(*engine_, OptionsOf(p), resources_);
+    framesBeforeLevel_ = PrepareLevel(*engine_, OptionsFor(LevelOf(p)), resources_);
     frame_ = 0;
     over_ = false;
     ticksOver_ = 0;
